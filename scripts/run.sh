@@ -1,0 +1,10 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds Rezavodi and runs it with the given arguments.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+cd "$root"
+bash scripts/bootstrap.sh
+bash scripts/build.sh build/main -DCMAKE_BUILD_TYPE=RelWithDebInfo
+if [[ -x build/main/Rezavodi/Rezavodi ]]; then
+  exec build/main/Rezavodi/Rezavodi "$@"
+fi

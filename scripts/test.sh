@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds everything and runs every test: the normal
+# build, then the core library's tests again under AddressSanitizer and
+# UndefinedBehaviorSanitizer.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+cd "$root"
+bash scripts/bootstrap.sh
+
+jobs=$(nproc)
+export QT_QPA_PLATFORM=offscreen
+
+echo "== build (RelWithDebInfo)"
+bash scripts/build.sh build/main -DCMAKE_BUILD_TYPE=RelWithDebInfo
+echo "== build (address and undefined-behaviour sanitizers)"
+bash scripts/build.sh build/asan -DCMAKE_BUILD_TYPE=Debug -DREZAVODI_SANITIZE=ON -DREZAVODI_BUILD_UI=OFF
+
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+
+echo "== tests under sanitizers"
+ctest --test-dir build/asan --output-on-failure --parallel "$jobs" --timeout 300
+echo "== tests"
+ctest --test-dir build/main --output-on-failure --parallel "$jobs" --timeout 300
