@@ -1,0 +1,42 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+
+#include "CorvaneKit/Model/MetricSource.h"
+#include "CorvaneKit/Model/SystemSnapshot.h"
+
+namespace corvane {
+
+// The switch of the network collector's public-address lookup. Safe from any
+// thread: the lookup guards its own state with its own lock.
+class PublicIPLookupSwitch {
+public:
+    virtual ~PublicIPLookupSwitch() = default;
+    virtual void setEnabled(bool enabled) = 0;
+};
+
+// The network source also owns the public-address lookup, which the sampling
+// core switches on and off.
+class NetworkSource : public MetricSource<NetworkSnapshot> {
+public:
+    virtual PublicIPLookupSwitch& publicIPLookup() = 0;
+};
+
+// The nine sources of one sampling core. The application fills it with the
+// system collectors; tests with scripted sources.
+struct SamplingSources {
+    std::unique_ptr<MetricSource<CPUSnapshot>> cpu;
+    std::unique_ptr<MetricSource<MemorySnapshot>> memory;
+    std::unique_ptr<MetricSource<GPUSnapshot>> gpu;
+    std::unique_ptr<NetworkSource> network;
+    std::unique_ptr<MetricSource<DiskSnapshot>> disk;
+    std::unique_ptr<MetricSource<PowerSnapshot>> power;
+    std::unique_ptr<MetricSource<ThermalSnapshot>> thermal;
+    std::unique_ptr<MetricSource<ProcessSnapshot>> processes;
+    std::unique_ptr<MetricSource<SystemInfoSnapshot>> system;
+};
+
+using SamplingSourceFactory = std::function<SamplingSources()>;
+
+}  // namespace corvane
