@@ -1,0 +1,102 @@
+#include "CorvaneKit/History/MinuteHistoryFile.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "CorvaneKit/Model/ApplicationDirectory.h"
+
+namespace corvane {
+
+namespace {
+
+// Closes a descriptor on every way out.
+struct Descriptor {
+    int fd = -1;
+    ~Descriptor() {
+        if (fd >= 0) ::close(fd);
+    }
+    int release() {
+        const int result = fd;
+        fd = -1;
+        return result;
+    }
+};
+
+std::optional<std::vector<uint8_t>> readWhole(const std::filesystem::path& path) {
+    Descriptor file{::open(path.c_str(), O_RDONLY | O_CLOEXEC)};
+    if (file.fd < 0) return std::nullopt;
+    struct stat info {};
+    if (::fstat(file.fd, &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
+    std::vector<uint8_t> bytes;
+    bytes.reserve(static_cast<std::size_t>(info.st_size));
+    uint8_t buffer[1 << 16];
+    for (;;) {
+        const ssize_t n = ::read(file.fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return std::nullopt;
+        if (n == 0) break;
+        bytes.insert(bytes.end(), buffer, buffer + n);
+    }
+    return bytes;
+}
+
+bool writeAll(int fd, const std::vector<uint8_t>& bytes) {
+    std::size_t written = 0;
+    while (written < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        written += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+}  // namespace
+
+MinuteHistoryFile::MinuteHistoryFile() : MinuteHistoryFile(applicationDirectory()) {}
+
+MinuteHistoryFile::MinuteHistoryFile(const std::filesystem::path& directory) : url(directory / "history.bin") {}
+
+std::optional<MinuteHistory> MinuteHistoryFile::load(int64_t capacity) const {
+    try {
+        const auto bytes = readWhole(url);
+        if (!bytes) return std::nullopt;
+        return MinuteHistory::fromEncoded(*bytes, capacity);
+    } catch (...) {
+        // A file too large to hold in memory is no history either.
+        return std::nullopt;
+    }
+}
+
+bool MinuteHistoryFile::save(const MinuteHistory& history) const {
+    try {
+        const std::vector<uint8_t> bytes = history.encoded();
+        const std::filesystem::path directory = url.parent_path();
+        std::error_code ignored;
+        if (!directory.empty()) std::filesystem::create_directories(directory, ignored);
+
+        std::string temporary = (url.string() + ".XXXXXX");
+        Descriptor file{::mkstemp(temporary.data())};
+        if (file.fd < 0) return false;
+        const bool complete = writeAll(file.fd, bytes) && ::fsync(file.fd) == 0 && ::close(file.release()) == 0 &&
+                              ::rename(temporary.c_str(), url.c_str()) == 0;
+        if (!complete) {
+            ::unlink(temporary.c_str());
+            return false;
+        }
+        // Make the rename itself durable; the file is complete either way.
+        Descriptor folder{::open(directory.empty() ? "." : directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
+        if (folder.fd >= 0) ::fsync(folder.fd);
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+}  // namespace corvane

@@ -1,0 +1,59 @@
+#include "CorvaneKit/History/UTF8.h"
+
+namespace corvane::utf8 {
+
+std::size_t sequenceLength(std::span<const uint8_t> bytes) {
+    if (bytes.empty()) return 0;
+    const uint8_t b0 = bytes[0];
+    if (b0 < 0x80) return 1;
+    std::size_t length = 0;
+    uint8_t low = 0x80, high = 0xBF;  // allowed range of the second byte
+    if (b0 >= 0xC2 && b0 <= 0xDF) {
+        length = 2;
+    } else if (b0 >= 0xE0 && b0 <= 0xEF) {
+        length = 3;
+        if (b0 == 0xE0) low = 0xA0;   // no overlong forms
+        if (b0 == 0xED) high = 0x9F;  // no surrogates
+    } else if (b0 >= 0xF0 && b0 <= 0xF4) {
+        length = 4;
+        if (b0 == 0xF0) low = 0x90;   // no overlong forms
+        if (b0 == 0xF4) high = 0x8F;  // nothing beyond U+10FFFF
+    } else {
+        return 0;
+    }
+    if (bytes.size() < length) return 0;
+    if (bytes[1] < low || bytes[1] > high) return 0;
+    for (std::size_t i = 2; i < length; ++i)
+        if (bytes[i] < 0x80 || bytes[i] > 0xBF) return 0;
+    return length;
+}
+
+bool isValid(std::span<const uint8_t> bytes) {
+    while (!bytes.empty()) {
+        const std::size_t length = sequenceLength(bytes);
+        if (length == 0) return false;
+        bytes = bytes.subspan(length);
+    }
+    return true;
+}
+
+std::string validPrefix(std::string_view text, std::size_t limit) {
+    static constexpr std::string_view replacement = "\xEF\xBF\xBD";
+    std::span<const uint8_t> rest(reinterpret_cast<const uint8_t*>(text.data()), text.size());
+    std::string result;
+    while (!rest.empty()) {
+        const std::size_t length = sequenceLength(rest);
+        const std::size_t written = length == 0 ? replacement.size() : length;
+        if (result.size() + written > limit) break;
+        if (length == 0) {
+            result += replacement;
+            rest = rest.subspan(1);
+        } else {
+            result.append(reinterpret_cast<const char*>(rest.data()), length);
+            rest = rest.subspan(length);
+        }
+    }
+    return result;
+}
+
+}  // namespace corvane::utf8

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace corvane::utf8 {
+
+// The length of the well-formed UTF-8 sequence at the start of `bytes` (1 to 4),
+// or 0 when it does not start with one (stray continuation byte, overlong form,
+// surrogate, beyond U+10FFFF, cut short).
+std::size_t sequenceLength(std::span<const uint8_t> bytes);
+
+bool isValid(std::span<const uint8_t> bytes);
+
+// The longest prefix of `text` of at most `limit` bytes that ends on a character
+// boundary. Ill-formed bytes, which a process name read from the system may hold,
+// come out as U+FFFD, so the result is always valid UTF-8.
+std::string validPrefix(std::string_view text, std::size_t limit);
+
+}  // namespace corvane::utf8
