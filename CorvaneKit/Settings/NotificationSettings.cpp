@@ -1,0 +1,119 @@
+#include "CorvaneKit/Settings/NotificationSettings.h"
+
+#include <algorithm>
+#include <set>
+
+#include "CorvaneKit/Settings/SettingsCoding.h"
+
+namespace corvane {
+
+using namespace SettingsCoding;
+
+std::string_view unitSuffix(ThresholdMetric metric) {
+    switch (metric) {
+    case ThresholdMetric::cpuUsage:
+    case ThresholdMetric::memoryPressure:
+    case ThresholdMetric::batteryLow:
+    case ThresholdMetric::batteryFull: return "%";
+    case ThresholdMetric::diskFree: return "GB";
+    case ThresholdMetric::cpuTemperature: return "°";
+    case ThresholdMetric::thermalPressure: return "";
+    }
+    return "";
+}
+
+double defaultThreshold(ThresholdMetric metric) {
+    switch (metric) {
+    case ThresholdMetric::cpuUsage: return 90;
+    case ThresholdMetric::memoryPressure: return 80;
+    case ThresholdMetric::diskFree: return 10;
+    case ThresholdMetric::batteryLow: return 20;
+    case ThresholdMetric::batteryFull: return 100;
+    case ThresholdMetric::cpuTemperature: return 95;
+    case ThresholdMetric::thermalPressure: return 2;
+    }
+    return 0;
+}
+
+CollectorID requiredSource(ThresholdMetric metric) {
+    switch (metric) {
+    case ThresholdMetric::cpuUsage: return CollectorID::cpu;
+    case ThresholdMetric::memoryPressure: return CollectorID::memory;
+    case ThresholdMetric::diskFree: return CollectorID::disk;
+    case ThresholdMetric::batteryLow:
+    case ThresholdMetric::batteryFull: return CollectorID::power;
+    case ThresholdMetric::cpuTemperature:
+    case ThresholdMetric::thermalPressure: return CollectorID::thermal;
+    }
+    return CollectorID::system;
+}
+
+ThresholdRule ThresholdRule::make(UUID id, ThresholdMetric metric, std::optional<double> threshold, bool isEnabled,
+                                  double sustainedFor, double cooldown) {
+    return ThresholdRule{id, metric, threshold.value_or(defaultThreshold(metric)), isEnabled, sustainedFor, cooldown};
+}
+
+std::optional<ThresholdRule> ThresholdRule::fromJSON(const Json& object) {
+    if (!object.is_object()) return std::nullopt;
+    ThresholdRule rule;
+    rule.id = value(object, "id", UUID::random());
+    rule.metric = value(object, "metric", ThresholdMetric::cpuUsage);
+    rule.threshold = value(object, "threshold", defaultThreshold(rule.metric));  // kept as read, however large
+    rule.isEnabled = value(object, "isEnabled", false);
+    rule.sustainedFor = std::clamp(value(object, "sustainedFor", 30.0), 0.0, maximumSustainedFor);
+    rule.cooldown = std::clamp(value(object, "cooldown", 900.0), minimumCooldown, maximumCooldown);
+    return rule;
+}
+
+Json ThresholdRule::toJSON() const {
+    Json object = Json::object();
+    object["id"] = id.uuidString();
+    object["metric"] = writeEnum(metric);
+    object["threshold"] = threshold;
+    object["isEnabled"] = isEnabled;
+    object["sustainedFor"] = sustainedFor;
+    object["cooldown"] = cooldown;
+    return object;
+}
+
+std::vector<ThresholdRule> NotificationSettings::defaultRules() {
+    std::vector<ThresholdRule> rules;
+    for (ThresholdMetric metric : allCases<ThresholdMetric>())
+        rules.push_back(ThresholdRule::make(UUID::random(), metric, std::nullopt, false, 30, 900));
+    return rules;
+}
+
+std::vector<ThresholdRule> NotificationSettings::enabledRules() const {
+    std::vector<ThresholdRule> result;
+    std::copy_if(rules.begin(), rules.end(), std::back_inserter(result),
+                 [](const ThresholdRule& rule) { return rule.isEnabled; });
+    return result;
+}
+
+std::optional<NotificationSettings> NotificationSettings::fromJSON(const Json& object) {
+    if (!object.is_object()) return std::nullopt;
+    NotificationSettings s;
+    s.isEnabled = value(object, "isEnabled", false);
+    if (const Json* list = member(object, "rules")) {
+        // A readable array replaces the defaults whole, even when empty; the
+        // completion below then gives every metric its rule again.
+        if (auto rules = readArray<ThresholdRule>(*list, ThresholdRule::fromJSON)) s.rules = std::move(*rules);
+    }
+    std::set<ThresholdMetric> covered;
+    for (const auto& rule : s.rules) covered.insert(rule.metric);
+    for (ThresholdMetric metric : allCases<ThresholdMetric>())
+        if (!covered.contains(metric))
+            s.rules.push_back(ThresholdRule::make(UUID::random(), metric, std::nullopt, false, 30, 900));
+    return s;
+}
+
+Json NotificationSettings::toJSON() const {
+    Json list = Json::array();
+    for (const auto& rule : rules) list.push_back(rule.toJSON());
+    Json object = Json::object();
+    object["isEnabled"] = isEnabled;
+    object["rules"] = std::move(list);
+    return object;
+}
+
+}  // namespace corvane

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include <nlohmann/json_fwd.hpp>
+
+#include "CorvaneKit/Model/CollectorID.h"
+#include "CorvaneKit/Model/Expected.h"
+#include "CorvaneKit/Settings/ChartSettings.h"
+#include "CorvaneKit/Settings/DesktopWidgetSettings.h"
+#include "CorvaneKit/Settings/GeneralSettings.h"
+#include "CorvaneKit/Settings/MenuBarSettings.h"
+#include "CorvaneKit/Settings/NotificationSettings.h"
+#include "CorvaneKit/Settings/PanelSettings.h"
+#include "CorvaneKit/Settings/ShortcutSettings.h"
+#include "CorvaneKit/Settings/ThemeSettings.h"
+
+namespace corvane {
+
+// The user's whole configuration: a schema version and eight sections. A
+// default-constructed value is the default document.
+struct Settings {
+    int64_t schemaVersion = currentSchemaVersion;  // written back as read; nothing migrates documents
+    GeneralSettings general;
+    MenuBarSettings menuBar;
+    PanelSettings panel;
+    ChartSettings charts;
+    DesktopWidgetSettings desktopWidget;  // stored under "overlay"
+    NotificationSettings notifications;
+    ShortcutSettings shortcuts;
+    ThemeSettings theme;
+
+    static constexpr int64_t currentSchemaVersion = 1;
+
+    // Samples the short history keeps per series: the chart duration over the
+    // update interval (at least 0.5 s), truncated, plus 2, within 30...4096.
+    int64_t historyCapacity() const;
+
+    // The sources that must keep sampling: those of the enabled menu-bar readouts,
+    // all nine while the panel is visible, those of the widget's modules while the
+    // widget is visible, those of the enabled rules while notifications are on,
+    // and always the system source.
+    CollectorSet requiredSources(bool panelVisible, bool desktopWidgetVisible) const;
+
+    // Reads a document tolerantly. Fails, with the parser's message, only when the
+    // data is not JSON or its top level is not an object; any other defect falls
+    // back member by member.
+    static Expected<Settings> decode(std::string_view data);
+    static Expected<Settings> fromJSON(const nlohmann::json& document);
+
+    // The document as pretty-printed JSON with sorted keys, every section complete.
+    // Fails when the writer fails (a number that is not finite, text that is not UTF-8).
+    Expected<std::string> encode() const;
+    nlohmann::json toJSON() const;
+
+    bool operator==(const Settings&) const = default;
+};
+
+}  // namespace corvane

@@ -1,0 +1,137 @@
+#include "CorvaneKit/Settings/SettingsCoding.h"
+
+#include <cmath>
+#include <limits>
+
+namespace corvane::SettingsCoding {
+
+namespace {
+
+// 2^63 and 2^64 as doubles: the first values beyond int64_t and uint64_t.
+constexpr double twoTo63 = 9223372036854775808.0;
+constexpr double twoTo64 = 18446744073709551616.0;
+
+bool isIntegral(double d) { return std::isfinite(d) && std::trunc(d) == d; }
+
+// "general" + "updateInterval" gives "general.updateInterval"; "rules" + "[0].id" gives "rules[0].id".
+std::string joinPath(const std::string& prefix, const std::string& rest) {
+    if (rest.empty()) return prefix;
+    return prefix + (rest.front() == '[' ? "" : ".") + rest;
+}
+
+// Finds the first number that is not finite; `path` names where it is.
+bool findNonFinite(const Json& value, std::string& path) {
+    if (value.is_number_float()) return !std::isfinite(value.get<double>());
+    if (value.is_object()) {
+        for (const auto& [key, item] : value.items()) {
+            if (findNonFinite(item, path)) {
+                path = joinPath(key, path);
+                return true;
+            }
+        }
+    } else if (value.is_array()) {
+        for (size_t i = 0; i < value.size(); ++i) {
+            if (findNonFinite(value[i], path)) {
+                path = joinPath("[" + std::to_string(i) + "]", path);
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+std::optional<bool> readBool(const Json& value) {
+    if (!value.is_boolean()) return std::nullopt;
+    return value.get<bool>();
+}
+
+std::optional<double> readDouble(const Json& value) {
+    if (value.is_number_integer() || value.is_number_unsigned() || value.is_number_float()) {
+        const double d = value.get<double>();
+        if (std::isfinite(d)) return d;
+    }
+    return std::nullopt;
+}
+
+std::optional<int64_t> readInt64(const Json& value) {
+    if (value.is_number_unsigned()) {
+        const auto u = value.get<uint64_t>();
+        if (u > static_cast<uint64_t>(std::numeric_limits<int64_t>::max())) return std::nullopt;
+        return static_cast<int64_t>(u);
+    }
+    if (value.is_number_integer()) return value.get<int64_t>();
+    if (value.is_number_float()) {
+        const double d = value.get<double>();
+        if (isIntegral(d) && d >= -twoTo63 && d < twoTo63) return static_cast<int64_t>(d);
+    }
+    return std::nullopt;
+}
+
+std::optional<uint64_t> readUInt64(const Json& value) {
+    if (value.is_number_unsigned()) return value.get<uint64_t>();
+    if (value.is_number_integer()) {
+        const auto i = value.get<int64_t>();
+        if (i < 0) return std::nullopt;
+        return static_cast<uint64_t>(i);
+    }
+    if (value.is_number_float()) {
+        const double d = value.get<double>();
+        if (isIntegral(d) && d >= 0 && d < twoTo64) return static_cast<uint64_t>(d);
+    }
+    return std::nullopt;
+}
+
+std::optional<uint16_t> readUInt16(const Json& value) {
+    const auto wide = readUInt64(value);
+    if (!wide || *wide > std::numeric_limits<uint16_t>::max()) return std::nullopt;
+    return static_cast<uint16_t>(*wide);
+}
+
+std::optional<std::string> readString(const Json& value) {
+    if (!value.is_string()) return std::nullopt;
+    return value.get<std::string>();
+}
+
+std::optional<UUID> readUUID(const Json& value) {
+    if (!value.is_string()) return std::nullopt;
+    return UUID::parse(value.get_ref<const std::string&>());
+}
+
+const Json* member(const Json& object, const char* key) {
+    if (!object.is_object()) return nullptr;
+    const auto it = object.find(key);
+    if (it == object.end() || it->is_null()) return nullptr;
+    return &*it;
+}
+
+Expected<Json> parseObject(std::string_view bytes) {
+    Json document;
+    try {
+        document = Json::parse(bytes.begin(), bytes.end());
+    } catch (const Json::exception& e) {
+        return Error{e.what()};
+    }
+    if (!document.is_object()) return notAnObject(document);
+    return document;
+}
+
+Error notAnObject(const Json& document) {
+    return Error{std::string("The data is not a settings document: its top level is ") + document.type_name() +
+                 ", not an object."};
+}
+
+Expected<std::string> serialize(const Json& document) {
+    std::string path;
+    if (findNonFinite(document, path))
+        return Error{"Cannot write the number at \"" + path + "\": it is not finite."};
+    try {
+        // nlohmann's objects keep their members sorted by key.
+        return document.dump(2);
+    } catch (const Json::exception& e) {
+        return Error{e.what()};  // a string that is not valid UTF-8
+    }
+}
+
+}  // namespace corvane::SettingsCoding

@@ -1,0 +1,113 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "CorvaneKit/Model/EnumTable.h"
+#include "CorvaneKit/Model/Expected.h"
+#include "CorvaneKit/Settings/UUID.h"
+
+namespace corvane {
+
+// How every part of the settings document is read and written. Reading is
+// tolerant: each value is checked against the exact JSON type its field takes
+// (the library's implicit conversions would turn 1 into true or 2.7 into 2), and a
+// value that does not fit gives its field's fallback instead of failing the
+// document.
+namespace SettingsCoding {
+
+using Json = nlohmann::json;
+
+// A JSON Boolean, never a number.
+std::optional<bool> readBool(const Json& value);
+// Any JSON number that is finite; an integral number reads as a whole double.
+std::optional<double> readDouble(const Json& value);
+// Integral JSON numbers that fit the type; a fraction or an out-of-range value is
+// unreadable rather than truncated or wrapped.
+std::optional<int64_t> readInt64(const Json& value);
+std::optional<uint64_t> readUInt64(const Json& value);
+std::optional<uint16_t> readUInt16(const Json& value);
+std::optional<std::string> readString(const Json& value);
+// The standard 36-character text, in either case.
+std::optional<UUID> readUUID(const Json& value);
+
+// A string equal to one of the enumeration's raw values, compared exactly.
+template <typename E>
+std::optional<E> readEnum(const Json& value) {
+    if (!value.is_string()) return std::nullopt;
+    return fromRawValue<E>(value.get_ref<const std::string&>());
+}
+
+template <typename T>
+std::optional<T> read(const Json& value) {
+    if constexpr (std::is_same_v<T, bool>) return readBool(value);
+    else if constexpr (std::is_same_v<T, double>) return readDouble(value);
+    else if constexpr (std::is_same_v<T, int64_t>) return readInt64(value);
+    else if constexpr (std::is_same_v<T, uint64_t>) return readUInt64(value);
+    else if constexpr (std::is_same_v<T, uint16_t>) return readUInt16(value);
+    else if constexpr (std::is_same_v<T, std::string>) return readString(value);
+    else if constexpr (std::is_same_v<T, UUID>) return readUUID(value);
+    else if constexpr (std::is_enum_v<T>) return readEnum<T>(value);
+    else static_assert(sizeof(T) == 0, "no reader for this type");
+}
+
+// The member `key` of `object`, or null when `object` is not an object, the key
+// is absent or its value is null.
+const Json* member(const Json& object, const char* key);
+
+// Reads one key of an object: the fallback when the key is absent, its value is
+// null or the value is unreadable. Never fails.
+template <typename T>
+T value(const Json& object, const char* key, T fallback) {
+    const Json* found = member(object, key);
+    if (!found) return fallback;
+    if (auto read = SettingsCoding::read<T>(*found)) return std::move(*read);
+    return fallback;
+}
+
+// Like `value`, for an optional field: absent when the key is absent, null or unreadable.
+template <typename T>
+std::optional<T> optionalValue(const Json& object, const char* key) {
+    const Json* found = member(object, key);
+    if (!found) return std::nullopt;
+    return read<T>(*found);
+}
+
+// Lists are read whole: none when `value` is not an array or any element fails
+// to read (`element` returns an optional).
+template <typename T, typename ReadElement>
+std::optional<std::vector<T>> readArray(const Json& value, ReadElement element) {
+    if (!value.is_array()) return std::nullopt;
+    std::vector<T> result;
+    result.reserve(value.size());
+    for (const auto& item : value) {
+        std::optional<T> read = element(item);
+        if (!read) return std::nullopt;
+        result.push_back(std::move(*read));
+    }
+    return result;
+}
+
+template <typename E>
+Json writeEnum(E value) {
+    return Json(std::string(rawValue(value)));
+}
+
+// Parses `bytes` as JSON whose top level must be an object; the error carries the
+// parser's message.
+Expected<Json> parseObject(std::string_view bytes);
+// The error for a document whose top level is not an object.
+Error notAnObject(const Json& document);
+
+// Pretty-printed text with the members of every object in ascending key order.
+// A number that is not finite has no JSON form: it is an error naming the member,
+// never a silent null.
+Expected<std::string> serialize(const Json& document);
+
+}  // namespace SettingsCoding
+}  // namespace corvane

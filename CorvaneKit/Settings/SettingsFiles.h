@@ -1,0 +1,44 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <system_error>
+
+#include "CorvaneKit/Model/Expected.h"
+
+namespace corvane {
+
+// The file work behind the settings store: whole-file reads, atomic replacement
+// and setting an unreadable settings file aside.
+namespace SettingsFiles {
+
+// The whole content of `path`.
+Expected<std::string> read(const std::filesystem::path& path);
+
+// Replaces `target` with `bytes` so that it always holds either the old or the
+// new content: a temporary file in the same folder is written in full and synced,
+// then renamed over `target`. On any error the temporary file is removed and
+// `target` is left as it was.
+Status writeAtomically(const std::filesystem::path& target, std::string_view bytes);
+
+// "settings.corrupt-" + whole Unix seconds + ".json".
+std::string recoveryName(int64_t unixSeconds);
+
+using Transfer = std::function<std::error_code(const std::filesystem::path& from, const std::filesystem::path& to)>;
+// Renames `from` to `to`; fails rather than replace an existing `to`.
+std::error_code move(const std::filesystem::path& from, const std::filesystem::path& to);
+// Copies `from` to a new file `to`; fails rather than replace an existing `to`.
+std::error_code copy(const std::filesystem::path& from, const std::filesystem::path& to);
+
+// Keeps an unreadable settings file under its recovery name in its own folder:
+// moved there, or copied when the move fails. Returns the name it was kept under,
+// or none when neither worked.
+std::optional<std::string> setAside(const std::filesystem::path& file, int64_t unixSeconds,
+                                    const Transfer& moveFile = move, const Transfer& copyFile = copy);
+
+}  // namespace SettingsFiles
+}  // namespace corvane

@@ -1,0 +1,243 @@
+#include "CorvaneKit/Settings/SettingsStore.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <limits>
+#include <mutex>
+
+#include "CorvaneKit/Model/ApplicationDirectory.h"
+#include "CorvaneKit/Model/Monotonic.h"
+#include "CorvaneKit/Settings/SettingsFiles.h"
+
+namespace corvane {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* restoredDiagnostic = "Settings file was unreadable; restored the previous version.";
+constexpr const char* resetDiagnostic = "Settings file was unreadable and has been reset. The old file was kept at ";
+// When the unreadable file could be neither moved nor copied aside, saying it was
+// kept would be untrue, and replacing it on the next save would lose it unseen.
+constexpr const char* notKeptDiagnostic =
+    "Settings file was unreadable and has been reset. The old file could not be set aside, so it is left in "
+    "place and settings are not saved over it until it can be.";
+
+struct ThemeSlot {
+    std::mutex mutex;
+    ThemeSettings theme;
+};
+
+ThemeSlot& themeSlot() {
+    static ThemeSlot slot;
+    return slot;
+}
+
+void setCurrentTheme(const ThemeSettings& theme) {
+    auto& slot = themeSlot();
+    std::lock_guard lock(slot.mutex);
+    slot.theme = theme;
+}
+
+std::optional<Settings> readDocument(const fs::path& path) {
+    auto bytes = SettingsFiles::read(path);
+    if (!bytes) return std::nullopt;
+    auto document = Settings::decode(*bytes);
+    if (!document) return std::nullopt;
+    return std::move(document.value());
+}
+
+struct Loaded {
+    Settings settings;
+    std::optional<std::string> diagnostic;
+    bool unreadableFileNotKept = false;
+};
+
+Loaded load(const fs::path& file, const fs::path& backup) {
+    std::error_code error;
+    if (fs::symlink_status(file, error).type() == fs::file_type::not_found) return {Settings{}, std::nullopt};
+    if (auto document = readDocument(file)) return {SettingsStore::sanitize(std::move(*document)), std::nullopt};
+    if (auto document = readDocument(backup)) return {SettingsStore::sanitize(std::move(*document)), restoredDiagnostic};
+    if (auto name = SettingsFiles::setAside(file, unixSeconds(WallClock::now())))
+        return {Settings{}, resetDiagnostic + *name + "."};
+    return {Settings{}, notKeptDiagnostic, true};
+}
+
+// `value` within lower...upper (at or below the lower bound gives the lower
+// bound); a value that is not a number gives `fallback`.
+double clampOrDefault(double value, double lower, double upper, double fallback) {
+    if (std::isnan(value)) return fallback;
+    if (value <= lower) return lower;
+    if (value > upper) return upper;
+    return value;
+}
+
+}  // namespace
+
+// What the store shares with its pending and running saves. Writes never overlap,
+// and each carries the sequence number it was issued with on the main thread: a
+// write older than one already done is dropped, so the file always ends with the
+// newest document whatever order the writes reach the lock in.
+struct SettingsStore::SaveChannel {
+    fs::path file;
+    fs::path backup;
+    std::atomic<uint64_t> issued{0};
+
+    std::mutex mutex;
+    uint64_t lastWritten = 0;           // guarded by mutex
+    bool unreadableFileNotKept = false;  // guarded by mutex
+
+    uint64_t issue() { return ++issued; }
+
+    void write(uint64_t sequence, const Settings& document) {
+        std::lock_guard lock(mutex);
+        if (sequence <= lastWritten) return;
+        lastWritten = sequence;
+
+        const auto bytes = document.encode();
+        if (!bytes) return;  // nothing is written; the next save tries again
+
+        const auto old = SettingsFiles::read(file);
+        if (old && Settings::decode(*old)) {
+            (void)SettingsFiles::writeAtomically(backup, *old);  // a failed backup does not stop the save
+            unreadableFileNotKept = false;
+        } else if (unreadableFileNotKept) {
+            std::error_code error;
+            if (fs::symlink_status(file, error).type() == fs::file_type::not_found) {
+                unreadableFileNotKept = false;
+            } else if (SettingsFiles::setAside(file, unixSeconds(WallClock::now()))) {
+                unreadableFileNotKept = false;
+            } else {
+                return;  // still not kept anywhere else: leave it alone
+            }
+        }
+        (void)SettingsFiles::writeAtomically(file, *bytes);  // save errors are dropped
+    }
+};
+
+SettingsStore::SettingsStore(MainQueue& mainQueue, Executor& saveQueue, std::optional<fs::path> directory,
+                             double saveDebounce)
+    : mainQueue_(mainQueue),
+      saveQueue_(saveQueue),
+      saveDebounce_(saveDebounce),
+      channel_(std::make_shared<SaveChannel>()) {
+    const fs::path folder = directory ? *directory : defaultDirectory();
+    fileURL_ = folder / "settings.json";
+    backupURL_ = folder / "settings.backup.json";
+    channel_->file = fileURL_;
+    channel_->backup = backupURL_;
+
+    Loaded loaded = load(fileURL_, backupURL_);
+    settings_.set(std::move(loaded.settings));  // nobody observes yet: no change handling
+    loadDiagnostic_ = std::move(loaded.diagnostic);
+    channel_->unreadableFileNotKept = loaded.unreadableFileNotKept;
+    setCurrentTheme(settings().theme);
+}
+
+SettingsStore::~SettingsStore() = default;
+
+fs::path SettingsStore::defaultDirectory() {
+    const fs::path folder = applicationDirectory();
+    std::error_code ignored;
+    fs::create_directories(folder, ignored);
+    return folder;
+}
+
+ThemeSettings SettingsStore::currentTheme() {
+    auto& slot = themeSlot();
+    std::lock_guard lock(slot.mutex);
+    return slot.theme;
+}
+
+Settings SettingsStore::sanitize(Settings s) {
+    for (auto& item : s.menuBar.items) item = item.sanitized();
+    if (s.menuBar.items.empty()) s.menuBar.items = MenuBarSettings::defaultItems();
+    if (s.menuBar.enabledItems().empty()) s.menuBar.items.front().isEnabled = true;
+
+    auto& widget = s.desktopWidget;
+    if (widget.modules.empty()) widget.modules = DesktopWidgetSettings::defaultModules();
+
+    // A value that is not a number would compare unequal to itself and could never
+    // be written; it takes the field's default instead.
+    const GeneralSettings general;
+    s.general.updateInterval = clampOrDefault(s.general.updateInterval, GeneralSettings::minimumInterval,
+                                              GeneralSettings::maximumInterval, general.updateInterval);
+    const ChartSettings charts;
+    s.charts.historyDuration = clampOrDefault(s.charts.historyDuration, ChartSettings::minimumDuration,
+                                              ChartSettings::maximumDuration, charts.historyDuration);
+    const DesktopWidgetSettings widgetDefaults;
+    widget.inactiveOpacity =
+        clampOrDefault(widget.inactiveOpacity, DesktopWidgetSettings::minimumInactiveOpacity,
+                       std::numeric_limits<double>::infinity(),
+                       widgetDefaults.inactiveOpacity);
+    widget.width = clampOrDefault(widget.width, DesktopWidgetSettings::minimumWidth, DesktopWidgetSettings::maximumWidth,
+                                  widgetDefaults.width);
+    widget.opacity = clampOrDefault(widget.opacity, DesktopWidgetSettings::minimumOpacity,
+                                    DesktopWidgetSettings::maximumOpacity, widgetDefaults.opacity);
+    widget.inactiveOpacity = std::min(widget.inactiveOpacity, widget.opacity);
+    return s;
+}
+
+void SettingsStore::setSettings(Settings newValue) {
+    if (!settings_.set(std::move(newValue))) return;  // equal: nothing happens
+    setCurrentTheme(settings().theme);
+    revision_.set(revision_.value() + 1);
+    scheduleSave();
+}
+
+void SettingsStore::update(const std::function<void(Settings&)>& change) {
+    Settings copy = settings();
+    change(copy);
+    setSettings(sanitize(std::move(copy)));
+}
+
+void SettingsStore::scheduleSave() {
+    if (saveTask_) mainQueue_.cancel(*saveTask_);
+    // The document is captured now: a burst of changes closer together than the
+    // debounce ends in one write of the last of them.
+    saveTask_ = mainQueue_.postAfter(
+        saveDebounce_, [channel = channel_, queue = &saveQueue_, document = settings()]() mutable {
+            const uint64_t sequence = channel->issue();
+            queue->post([channel, sequence, document = std::move(document)] { channel->write(sequence, document); });
+        });
+}
+
+void SettingsStore::flush() {
+    if (saveTask_) {
+        mainQueue_.cancel(*saveTask_);
+        saveTask_.reset();
+    }
+    channel_->write(channel_->issue(), settings());
+}
+
+void SettingsStore::resetToDefaults() {
+    setSettings(Settings{});
+    flush();
+}
+
+void SettingsStore::resetSection(SettingsSection section) {
+    Settings copy = settings();
+    switch (section) {
+    case SettingsSection::general: copy.general = {}; break;
+    case SettingsSection::menuBar: copy.menuBar = {}; break;
+    case SettingsSection::charts: copy.charts = {}; break;
+    case SettingsSection::desktopWidget: copy.desktopWidget = {}; break;
+    case SettingsSection::notifications: copy.notifications = {}; break;
+    case SettingsSection::shortcuts: copy.shortcuts = {}; break;
+    case SettingsSection::theme: copy.theme = {}; break;  // the appearance belongs to the general section
+    }
+    setSettings(sanitize(std::move(copy)));
+}
+
+Expected<std::string> SettingsStore::exportJSON() const { return settings().encode(); }
+
+Status SettingsStore::importJSON(std::string_view data) {
+    auto document = Settings::decode(data);
+    if (!document) return document.error();
+    setSettings(sanitize(std::move(document.value())));
+    flush();
+    return Ok{};
+}
+
+}  // namespace corvane

@@ -1,0 +1,123 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "CorvaneKit/Dispatch/Executor.h"
+#include "CorvaneKit/Dispatch/MainQueue.h"
+#include "CorvaneKit/Dispatch/Observable.h"
+#include "CorvaneKit/Model/EnumTable.h"
+#include "CorvaneKit/Model/Expected.h"
+#include "CorvaneKit/Settings/Settings.h"
+
+namespace corvane {
+
+// The one owner of the current settings and of the file that holds them. Every
+// change goes through update(), which repairs the document, raises `revision`
+// when something really changed and saves it after a short debounce. Main thread
+// only, apart from the file writes, which run on the save queue.
+//
+// The main queue and the save queue must outlive the store and any save it left
+// pending: a pending save holds copies of what it writes, not the store.
+class SettingsStore {
+public:
+    // The sections the settings panes can restore one by one.
+    enum class SettingsSection { general, menuBar, charts, desktopWidget, notifications, shortcuts, theme };
+
+    static constexpr double defaultSaveDebounce = 0.4;  // seconds
+
+    // Reads the settings in `directory` (the default directory when none) at once;
+    // never writes a file. A directory passed in must exist for saves to succeed.
+    SettingsStore(MainQueue& mainQueue, Executor& saveQueue, std::optional<std::filesystem::path> directory = std::nullopt,
+                  double saveDebounce = defaultSaveDebounce);
+    ~SettingsStore();
+    SettingsStore(const SettingsStore&) = delete;
+    SettingsStore& operator=(const SettingsStore&) = delete;
+
+    // The application's folder, created (with its parents) on each use if missing.
+    static std::filesystem::path defaultDirectory();
+
+    // The theme of the most recently constructed or changed store, for drawing code
+    // that has no store at hand. Empty until a store exists.
+    static ThemeSettings currentTheme();
+
+    // Repairs a document: readouts brought to a supported style, never an empty
+    // readout list or no enabled readout, never an empty widget module list, and
+    // the interval, chart duration and widget size and opacities within range.
+    static Settings sanitize(Settings settings);
+
+    const Settings& settings() const { return settings_.value(); }
+    uint64_t revision() const { return revision_.value(); }
+    // Observers of the settings run on every real change; observers of the revision
+    // once per change, after the settings observers.
+    const Observable<Settings>& observableSettings() const { return settings_; }
+    const Observable<uint64_t>& observableRevision() const { return revision_; }
+
+    // Set once, at construction, when the file had to be restored or reset.
+    const std::optional<std::string>& loadDiagnostic() const { return loadDiagnostic_; }
+
+    const std::filesystem::path& fileURL() const { return fileURL_; }
+    const std::filesystem::path& backupURL() const { return backupURL_; }
+    const std::filesystem::path& settingsFileURL() const { return fileURL_; }
+    double saveDebounce() const { return saveDebounce_; }
+
+    // Assigns a document as it is, without repair. A document equal to the current
+    // one changes nothing; any other raises the revision and schedules a save.
+    void setSettings(Settings settings);
+
+    // Applies `change` to a copy of the current document, repairs it and assigns it.
+    void update(const std::function<void(Settings&)>& change);
+
+    // Cancels the pending save and writes the current document now, after any
+    // write still in progress.
+    void flush();
+
+    // The default document, written at once.
+    void resetToDefaults();
+    // Puts one section back to its defaults; saved by the debounced save.
+    void resetSection(SettingsSection section);
+
+    // The current document exactly as a save writes it.
+    Expected<std::string> exportJSON() const;
+    // Replaces the document with `data` and writes it at once. Data that is not a
+    // settings document changes nothing and gives the parser's message.
+    Status importJSON(std::string_view data);
+
+private:
+    struct SaveChannel;
+
+    void scheduleSave();
+
+    MainQueue& mainQueue_;
+    Executor& saveQueue_;
+    std::filesystem::path fileURL_;
+    std::filesystem::path backupURL_;
+    double saveDebounce_;
+    Observable<Settings> settings_;
+    Observable<uint64_t> revision_{0};
+    std::optional<std::string> loadDiagnostic_;
+    std::optional<MainQueue::TaskID> saveTask_;
+    std::shared_ptr<SaveChannel> channel_;
+};
+
+template <>
+struct EnumTraits<SettingsStore::SettingsSection> {
+    using S = SettingsStore::SettingsSection;
+    static constexpr std::array rows{
+        EnumRow<S>{S::general, "general", "General"},
+        EnumRow<S>{S::menuBar, "menuBar", "Menu Bar"},
+        EnumRow<S>{S::charts, "charts", "Charts"},
+        EnumRow<S>{S::desktopWidget, "desktopWidget", "Desktop Widget"},
+        EnumRow<S>{S::notifications, "notifications", "Notifications"},
+        EnumRow<S>{S::shortcuts, "shortcuts", "Shortcuts"},
+        EnumRow<S>{S::theme, "theme", "Colors"},
+    };
+};
+
+}  // namespace corvane

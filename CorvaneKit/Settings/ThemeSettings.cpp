@@ -1,0 +1,86 @@
+#include "CorvaneKit/Settings/ThemeSettings.h"
+
+#include "CorvaneKit/Settings/SettingsCoding.h"
+
+namespace corvane {
+
+using namespace SettingsCoding;
+
+namespace {
+
+double clampComponent(double value) {
+    if (value <= 0) return 0;
+    if (value > 1) return 1;
+    return value;
+}
+
+}  // namespace
+
+ThemeColor::ThemeColor(double r, double g, double b)
+    : red(clampComponent(r)), green(clampComponent(g)), blue(clampComponent(b)) {}
+
+std::optional<ThemeColor> ThemeColor::fromJSON(const Json& object) {
+    if (!object.is_object()) return std::nullopt;
+    return ThemeColor(value(object, "red", 0.5), value(object, "green", 0.5), value(object, "blue", 0.5));
+}
+
+Json ThemeColor::toJSON() const {
+    Json object = Json::object();
+    object["red"] = red;
+    object["green"] = green;
+    object["blue"] = blue;
+    return object;
+}
+
+std::optional<ThemeColor> ThemeSettings::color(CollectorID source) const {
+    const auto it = metrics.find(std::string(rawValue(source)));
+    if (it == metrics.end()) return std::nullopt;
+    return it->second;
+}
+
+void ThemeSettings::setColor(std::optional<ThemeColor> newColor, CollectorID source) {
+    const std::string key(rawValue(source));
+    if (newColor)
+        metrics.insert_or_assign(key, *newColor);
+    else
+        metrics.erase(key);
+}
+
+void ThemeSettings::setAllColors(std::optional<ThemeColor> newColor) {
+    if (!newColor) {
+        metrics.clear();
+        return;
+    }
+    for (CollectorID source : allCases<CollectorID>()) metrics.insert_or_assign(std::string(rawValue(source)), *newColor);
+}
+
+std::optional<ThemeColor> ThemeSettings::uniformColor() const {
+    const auto first = color(CollectorID::cpu);
+    if (!first) return std::nullopt;
+    for (CollectorID source : allCases<CollectorID>())
+        if (color(source) != first) return std::nullopt;
+    return first;
+}
+
+std::optional<ThemeSettings> ThemeSettings::fromJSON(const Json& object) {
+    if (!object.is_object()) return std::nullopt;
+    ThemeSettings s;
+    const Json* colors = member(object, "metrics");
+    if (!colors || !colors->is_object()) return s;
+    for (const auto& [key, item] : colors->items()) {
+        auto read = ThemeColor::fromJSON(item);
+        if (!read) return ThemeSettings{};  // one unreadable colour empties the whole map
+        s.metrics.insert_or_assign(key, *read);
+    }
+    return s;
+}
+
+Json ThemeSettings::toJSON() const {
+    Json colors = Json::object();
+    for (const auto& [key, entry] : metrics) colors[key] = entry.toJSON();
+    Json object = Json::object();
+    object["metrics"] = std::move(colors);
+    return object;
+}
+
+}  // namespace corvane

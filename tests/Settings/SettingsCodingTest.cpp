@@ -1,0 +1,160 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "CorvaneKit/Settings/ChartSettings.h"
+#include "CorvaneKit/Settings/SettingsCoding.h"
+
+namespace corvane {
+namespace {
+
+using namespace SettingsCoding;
+
+TEST(SettingsCodingTest, BooleansAreOnlyJSONBooleans) {
+    EXPECT_EQ(readBool(Json(true)), true);
+    EXPECT_EQ(readBool(Json(false)), false);
+    for (const char* text : {"1", "0", "\"true\"", "null", "[]", "{}"}) {
+        SCOPED_TRACE(text);
+        EXPECT_EQ(readBool(Json::parse(text)), std::nullopt);
+    }
+}
+
+TEST(SettingsCodingTest, NumbersAreCheckedAgainstTheFieldsType) {
+    struct Case {
+        const char* json;
+        std::optional<double> asDouble;
+        std::optional<int64_t> asInt64;
+        std::optional<uint64_t> asUInt64;
+        std::optional<uint16_t> asUInt16;
+    };
+    const Case cases[] = {
+        {"2", 2.0, 2, 2u, 2},
+        {"2.0", 2.0, 2, 2u, 2},  // an integral number written with a fraction
+        {"2.5", 2.5, std::nullopt, std::nullopt, std::nullopt},
+        {"-1", -1.0, -1, std::nullopt, std::nullopt},
+        {"65535", 65535.0, 65535, 65535u, 65535},
+        {"65536", 65536.0, 65536, 65536u, std::nullopt},
+        {"9223372036854775807", 9223372036854775807.0, std::numeric_limits<int64_t>::max(), 9223372036854775807u,
+         std::nullopt},
+        {"9223372036854775808", 9223372036854775808.0, std::nullopt, 9223372036854775808u, std::nullopt},
+        {"18446744073709551615", 18446744073709551615.0, std::nullopt, std::numeric_limits<uint64_t>::max(),
+         std::nullopt},
+        // Beyond 64 bits the parser gives a double equal to 2^64: no wrap-around to 0.
+        {"18446744073709551616", 18446744073709551616.0, std::nullopt, std::nullopt, std::nullopt},
+        {"1e300", 1e300, std::nullopt, std::nullopt, std::nullopt},
+        {"\"2\"", std::nullopt, std::nullopt, std::nullopt, std::nullopt},
+        {"true", std::nullopt, std::nullopt, std::nullopt, std::nullopt},
+        {"null", std::nullopt, std::nullopt, std::nullopt, std::nullopt},
+        {"[2]", std::nullopt, std::nullopt, std::nullopt, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.json);
+        const Json value = Json::parse(c.json);
+        EXPECT_EQ(readDouble(value), c.asDouble);
+        EXPECT_EQ(readInt64(value), c.asInt64);
+        EXPECT_EQ(readUInt64(value), c.asUInt64);
+        EXPECT_EQ(readUInt16(value), c.asUInt16);
+    }
+}
+
+TEST(SettingsCodingTest, ANumberThatIsNotFiniteIsUnreadable) {
+    EXPECT_EQ(readDouble(Json(std::numeric_limits<double>::infinity())), std::nullopt);
+    EXPECT_EQ(readDouble(Json(-std::numeric_limits<double>::infinity())), std::nullopt);
+    EXPECT_EQ(readDouble(Json(std::nan(""))), std::nullopt);
+    EXPECT_EQ(readInt64(Json(std::numeric_limits<double>::infinity())), std::nullopt);
+}
+
+TEST(SettingsCodingTest, EnumerationsMatchTheirRawValuesExactly) {
+    EXPECT_EQ(readEnum<ChartStyle>(Json("bars")), ChartStyle::bars);
+    for (const char* text : {"\"Bars\"", "\" bars\"", "\"bars \"", "\"\"", "1", "null", "{}"}) {
+        SCOPED_TRACE(text);
+        EXPECT_EQ(readEnum<ChartStyle>(Json::parse(text)), std::nullopt);
+    }
+}
+
+TEST(SettingsCodingTest, IdentifiersReadInEitherCaseAndWriteUpperCase) {
+    const auto upper = readUUID(Json("E621E1F8-C36C-495A-93FC-0C247A3E6E5F"));
+    const auto lower = readUUID(Json("e621e1f8-c36c-495a-93fc-0c247a3e6e5f"));
+    ASSERT_TRUE(upper.has_value());
+    EXPECT_EQ(upper, lower);
+    EXPECT_EQ(lower->uuidString(), "E621E1F8-C36C-495A-93FC-0C247A3E6E5F");
+    for (const char* text : {"E621E1F8C36C495A93FC0C247A3E6E5F", "E621E1F8-C36C-495A-93FC-0C247A3E6E5", "E621E1F8-C36C-495A-93FC-0C247A3E6E5FF",
+                             "G621E1F8-C36C-495A-93FC-0C247A3E6E5F", "E621E1F-8C36C-495A-93FC-0C247A3E6E5F", ""}) {
+        SCOPED_TRACE(text);
+        EXPECT_EQ(UUID::parse(text), std::nullopt);
+    }
+    EXPECT_EQ(readUUID(Json(5)), std::nullopt);
+}
+
+TEST(SettingsCodingTest, RandomIdentifiersAreVersionFourAndDistinct) {
+    const UUID a = UUID::random();
+    const UUID b = UUID::random();
+    EXPECT_NE(a, b);
+    const std::string text = a.uuidString();
+    EXPECT_EQ(text[14], '4');
+    EXPECT_NE(std::string("89AB").find(text[19]), std::string::npos);
+    EXPECT_EQ(UUID::parse(text), a);
+}
+
+TEST(SettingsCodingTest, ValueFallsBackForAbsentNullAndUnreadableMembers) {
+    const Json object = Json::parse(R"({"a": 4, "b": null, "c": "4", "d": 4.5})");
+    EXPECT_EQ(value(object, "a", 1.0), 4.0);
+    EXPECT_EQ(value(object, "b", 1.0), 1.0);
+    EXPECT_EQ(value(object, "c", 1.0), 1.0);
+    EXPECT_EQ(value(object, "missing", 1.0), 1.0);
+    EXPECT_EQ(value<int64_t>(object, "d", 7), 7);
+    EXPECT_EQ(value(Json::array(), "a", 1.0), 1.0);
+    EXPECT_EQ(optionalValue<double>(object, "a"), 4.0);
+    EXPECT_EQ(optionalValue<double>(object, "b"), std::nullopt);
+}
+
+TEST(SettingsCodingTest, ArraysAreReadWhole) {
+    const auto read = [](const char* text) { return readArray<ChartStyle>(Json::parse(text), readEnum<ChartStyle>); };
+    EXPECT_EQ(read(R"(["line", "bars"])"), (std::vector<ChartStyle>{ChartStyle::line, ChartStyle::bars}));
+    EXPECT_EQ(read("[]"), std::vector<ChartStyle>{});
+    EXPECT_EQ(read(R"(["line", "curve"])"), std::nullopt);
+    EXPECT_EQ(read(R"(["line", 3])"), std::nullopt);
+    EXPECT_EQ(read(R"({"0": "line"})"), std::nullopt);
+}
+
+TEST(SettingsCodingTest, OnlyAJSONObjectParsesAsADocument) {
+    EXPECT_TRUE(parseObject("{}").hasValue());
+    struct Case {
+        const char* data;
+        const char* messagePart;
+    };
+    const Case cases[] = {
+        {"[]", "array"},     {"\"text\"", "string"}, {"3", "number"},      {"true", "boolean"},
+        {"null", "null"},    {"", "parse error"},    {"{", "parse error"}, {"settings", "parse error"},
+        {"{} {}", "parse error"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.data);
+        const auto parsed = parseObject(c.data);
+        ASSERT_FALSE(parsed.hasValue());
+        EXPECT_NE(parsed.error().message.find(c.messagePart), std::string::npos) << parsed.error().message;
+    }
+}
+
+TEST(SettingsCodingTest, WriterSortsKeysAndRejectsNumbersThatAreNotFinite) {
+    Json document = Json::parse(R"({"b": 1, "a": {"d": [1, 2], "c": true}})");
+    const auto text = serialize(document);
+    ASSERT_TRUE(text.hasValue());
+    EXPECT_LT(text->find("\"a\""), text->find("\"b\""));
+    EXPECT_LT(text->find("\"c\""), text->find("\"d\""));
+    EXPECT_NE(text->find('\n'), std::string::npos);  // pretty-printed
+
+    document["a"]["d"][1] = std::numeric_limits<double>::infinity();
+    const auto failed = serialize(document);
+    ASSERT_FALSE(failed.hasValue());
+    EXPECT_NE(failed.error().message.find("a.d[1]"), std::string::npos) << failed.error().message;
+
+    document["a"]["d"][1] = std::nan("");
+    EXPECT_FALSE(serialize(document).hasValue());
+
+    EXPECT_FALSE(serialize(Json{{"text", "\xff\xfe"}}).hasValue());  // not UTF-8
+}
+
+}  // namespace
+}  // namespace corvane

@@ -1,0 +1,619 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <future>
+#include <limits>
+
+#include <nlohmann/json.hpp>
+
+#include "CorvaneKit/Dispatch/SerialQueue.h"
+#include "CorvaneKit/Settings/SettingsFiles.h"
+#include "CorvaneKit/Settings/SettingsStore.h"
+#include "tests/Settings/Printing.h"
+#include "tests/Settings/StoreSupport.h"
+
+namespace corvane {
+namespace {
+
+namespace fs = std::filesystem;
+using Json = nlohmann::json;
+
+// The default rules carry new identifiers every time they are made.
+Settings withoutRuleIDs(Settings s) {
+    for (auto& rule : s.notifications.rules) rule.id = UUID{};
+    return s;
+}
+
+Settings documentWithInterval(double seconds) {
+    Settings s;
+    s.general.updateInterval = seconds;
+    return s;
+}
+
+std::string textOf(const Settings& s) { return s.encode().value(); }
+
+class SettingsStoreTest : public ::testing::Test {
+protected:
+    static constexpr int64_t startSeconds = 1767225600;
+
+    std::unique_ptr<SettingsStore> makeStore(std::optional<fs::path> directory = std::nullopt) {
+        return std::make_unique<SettingsStore>(*main, saves, directory ? *directory : folder.path());
+    }
+    fs::path file() const { return folder.path() / "settings.json"; }
+    fs::path backup() const { return folder.path() / "settings.backup.json"; }
+    std::optional<Settings> fileDocument() const {
+        const auto text = readFile(file());
+        if (!text) return std::nullopt;
+        auto read = Settings::decode(*text);
+        if (!read) return std::nullopt;
+        return read.value();
+    }
+    size_t filesInFolder() const {
+        return static_cast<size_t>(std::distance(fs::directory_iterator(folder.path()), fs::directory_iterator()));
+    }
+
+    VirtualTime time{dateFromUnixSeconds(startSeconds + 0.7)};
+    std::unique_ptr<MainQueue> main = time.makeMainQueue();
+    std::unique_ptr<Executor> background = time.makeExecutor();
+    CountingExecutor saves{*background};
+    TemporaryDirectory folder;
+};
+
+// Loading and recovery
+
+TEST_F(SettingsStoreTest, LoadsTheFileOrItsBackupOrResetsAndSetsTheBadFileAside) {
+    const std::string fileText = textOf(documentWithInterval(5));
+    const std::string backupText = textOf(documentWithInterval(10));
+    const std::string corruptName = "settings.corrupt-" + std::to_string(startSeconds) + ".json";
+    enum class Outcome { defaults, file, backup };
+    struct Case {
+        const char* name;
+        std::optional<std::string> file;
+        std::optional<std::string> backup;
+        Outcome outcome;
+        std::optional<std::string> diagnostic;
+        bool movedAside;
+    };
+    const std::string restored = "Settings file was unreadable; restored the previous version.";
+    const std::string reset =
+        "Settings file was unreadable and has been reset. The old file was kept at " + corruptName + ".";
+    const Case cases[] = {
+        {"no file: the backup is not consulted", std::nullopt, backupText, Outcome::defaults, std::nullopt, false},
+        {"nothing at all", std::nullopt, std::nullopt, Outcome::defaults, std::nullopt, false},
+        {"a readable file", fileText, backupText, Outcome::file, std::nullopt, false},
+        {"an empty object is readable", "{}", backupText, Outcome::defaults, std::nullopt, false},
+        {"an empty file", "", backupText, Outcome::backup, restored, false},
+        {"truncated JSON", fileText.substr(0, fileText.size() / 2), backupText, Outcome::backup, restored, false},
+        {"a top-level array", "[]", backupText, Outcome::backup, restored, false},
+        {"both unreadable", "garbage", "[1]", Outcome::defaults, reset, true},
+        {"unreadable, no backup", "{\"general\":", std::nullopt, Outcome::defaults, reset, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TemporaryDirectory dir;
+        const fs::path path = dir.path() / "settings.json";
+        const fs::path backupPath = dir.path() / "settings.backup.json";
+        if (c.file) writeFile(path, *c.file);
+        if (c.backup) writeFile(backupPath, *c.backup);
+
+        const auto store = makeStore(dir.path());
+        switch (c.outcome) {
+        case Outcome::defaults: EXPECT_EQ(withoutRuleIDs(store->settings()), withoutRuleIDs(Settings{})); break;
+        case Outcome::file: EXPECT_EQ(store->settings().general.updateInterval, 5); break;
+        case Outcome::backup: EXPECT_EQ(store->settings().general.updateInterval, 10); break;
+        }
+        EXPECT_EQ(store->loadDiagnostic(), c.diagnostic);
+        EXPECT_EQ(store->revision(), 0u);
+        EXPECT_EQ(readFile(backupPath), c.backup);  // the backup is never changed by loading
+        if (c.movedAside) {
+            EXPECT_FALSE(fs::exists(path));
+            EXPECT_EQ(readFile(dir.path() / corruptName), c.file);
+        } else {
+            EXPECT_EQ(readFile(path), c.file);  // left where it was, untouched
+        }
+    }
+    EXPECT_EQ(saves.posted, 0);  // loading never writes
+}
+
+TEST_F(SettingsStoreTest, LoadedDocumentsAreSanitized) {
+    Json document = Json::parse(textOf(Settings{}));
+    for (auto& item : document["menuBar"]["items"]) item["isEnabled"] = false;
+    document["overlay"]["opacity"] = 0.5;
+    document["overlay"]["inactiveOpacity"] = 0.8;
+    writeFile(file(), document.dump());
+    const auto store = makeStore();
+    EXPECT_TRUE(store->settings().menuBar.items[0].isEnabled);
+    EXPECT_FALSE(store->settings().menuBar.items[1].isEnabled);
+    EXPECT_EQ(store->settings().desktopWidget.inactiveOpacity, 0.5);
+}
+
+TEST_F(SettingsStoreTest, TheConstructorPublishesTheLoadedTheme) {
+    Settings themed;
+    themed.theme.setColor(ThemeColor(1, 0, 0), CollectorID::gpu);
+    writeFile(file(), textOf(themed));
+    const auto store = makeStore();
+    EXPECT_EQ(SettingsStore::currentTheme(), themed.theme);
+    TemporaryDirectory empty;
+    const auto plain = makeStore(empty.path());
+    EXPECT_EQ(SettingsStore::currentTheme(), ThemeSettings{});  // the most recent store wins
+}
+
+TEST_F(SettingsStoreTest, TheDefaultFolderIsCreatedUnderTheConfigurationHome) {
+    const char* previous = std::getenv("XDG_CONFIG_HOME");
+    const std::optional<std::string> saved = previous ? std::optional<std::string>(previous) : std::nullopt;
+    ::setenv("XDG_CONFIG_HOME", (folder.path() / "config").c_str(), 1);
+    const fs::path expected = folder.path() / "config" / "Rezavodi";
+    EXPECT_EQ(SettingsStore::defaultDirectory(), expected);
+    EXPECT_TRUE(fs::is_directory(expected));
+    const auto store = std::make_unique<SettingsStore>(*main, saves);
+    EXPECT_EQ(store->settingsFileURL(), expected / "settings.json");
+    EXPECT_EQ(store->backupURL(), expected / "settings.backup.json");
+    if (saved)
+        ::setenv("XDG_CONFIG_HOME", saved->c_str(), 1);
+    else
+        ::unsetenv("XDG_CONFIG_HOME");
+}
+
+// The unreadable file could not be kept anywhere: the diagnostic must not claim
+// it was, and no save may overwrite it until it has been set aside.
+TEST_F(SettingsStoreTest, AnUnreadableFileThatCannotBeSetAsideIsNeverOverwritten) {
+    writeFile(file(), "garbage");
+    // Folders under the recovery names of the next seconds: neither a move nor a copy can use them.
+    std::vector<fs::path> obstacles;
+    for (int64_t second = startSeconds; second <= startSeconds + 2; ++second) {
+        obstacles.push_back(folder.path() / SettingsFiles::recoveryName(second));
+        fs::create_directory(obstacles.back());
+        writeFile(obstacles.back() / "keep", "x");
+    }
+
+    const auto store = makeStore();
+    ASSERT_TRUE(store->loadDiagnostic().has_value());
+    EXPECT_EQ(store->loadDiagnostic()->find("kept at"), std::string::npos);
+    EXPECT_NE(store->loadDiagnostic()->find("could not be set aside"), std::string::npos);
+    EXPECT_EQ(readFile(file()), "garbage");
+
+    store->update([](Settings& s) { s.general.updateInterval = 5; });
+    time.advance(1);  // the debounced save
+    store->flush();
+    EXPECT_EQ(readFile(file()), "garbage");
+    EXPECT_FALSE(fs::exists(backup()));
+
+    // Once a recovery name is free, the next save keeps the file there and then replaces it.
+    for (const auto& obstacle : obstacles) fs::remove_all(obstacle);
+    store->flush();
+    EXPECT_EQ(readFile(folder.path() / SettingsFiles::recoveryName(startSeconds + 1)), "garbage");
+    EXPECT_EQ(fileDocument()->general.updateInterval, 5);
+}
+
+TEST(SettingsFilesTest, SetAsideCopiesWhenTheMoveFails) {
+    TemporaryDirectory dir;
+    const fs::path file = dir.path() / "settings.json";
+    writeFile(file, "garbage");
+    const auto failingMove = [](const fs::path&, const fs::path&) {
+        return std::make_error_code(std::errc::device_or_resource_busy);
+    };
+    const auto name = SettingsFiles::setAside(file, 42, failingMove);
+    EXPECT_EQ(name, "settings.corrupt-42.json");
+    EXPECT_EQ(readFile(dir.path() / "settings.corrupt-42.json"), "garbage");
+    EXPECT_EQ(readFile(file), "garbage");  // a copy: the original stays
+
+    const auto failingCopy = failingMove;
+    EXPECT_EQ(SettingsFiles::setAside(file, 43, failingMove, failingCopy), std::nullopt);
+    EXPECT_FALSE(fs::exists(dir.path() / "settings.corrupt-43.json"));
+
+    // An earlier recovery file of the same second is never replaced.
+    EXPECT_EQ(SettingsFiles::setAside(file, 42), std::nullopt);
+    EXPECT_EQ(readFile(dir.path() / "settings.corrupt-42.json"), "garbage");
+    EXPECT_EQ(SettingsFiles::setAside(file, 44), "settings.corrupt-44.json");
+    EXPECT_FALSE(fs::exists(file));  // moved
+}
+
+TEST(SettingsFilesTest, AtomicWritesLeaveTheOldFileAndNoTemporaryFileOnFailure) {
+    TemporaryDirectory dir;
+    const fs::path target = dir.path() / "settings.json";
+    ASSERT_TRUE(SettingsFiles::writeAtomically(target, "first").hasValue());
+    ASSERT_TRUE(SettingsFiles::writeAtomically(target, "second").hasValue());
+    EXPECT_EQ(readFile(target), "second");
+
+    // A target that cannot be replaced (a non-empty folder) fails and leaves nothing behind.
+    const fs::path blocked = dir.path() / "blocked.json";
+    fs::create_directory(blocked);
+    writeFile(blocked / "inside", "x");
+    EXPECT_FALSE(SettingsFiles::writeAtomically(blocked, "new").hasValue());
+    EXPECT_TRUE(fs::is_directory(blocked));
+
+    EXPECT_FALSE(SettingsFiles::writeAtomically(dir.path() / "missing" / "settings.json", "x").hasValue());
+
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir.path())) names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"blocked.json", "settings.json"}));
+}
+
+// Sanitizing
+
+TEST(SettingsSanitizeTest, RepairsReadoutsModulesAndRanges) {
+    struct Case {
+        const char* name;
+        std::function<void(Settings&)> input;
+        std::function<void(Settings&)> expected;  // applied to the defaults
+    };
+    const UUID a = UUID::random();
+    const UUID b = UUID::random();
+    const Case cases[] = {
+        {"nothing to repair", [](Settings&) {}, [](Settings&) {}},
+        {"empty readouts", [](Settings& s) { s.menuBar.items.clear(); }, [](Settings&) {}},
+        {"no enabled readout",
+         [&](Settings& s) {
+             s.menuBar.items = {{a, MenuBarMetric::uptime, MenuBarDisplayStyle::text, false, true},
+                                {b, MenuBarMetric::cpuUsage, MenuBarDisplayStyle::text, false, true}};
+         },
+         [&](Settings& s) {
+             s.menuBar.items = {{a, MenuBarMetric::uptime, MenuBarDisplayStyle::text, true, true},
+                                {b, MenuBarMetric::cpuUsage, MenuBarDisplayStyle::text, false, true}};
+         }},
+        {"unsupported style",
+         [&](Settings& s) { s.menuBar.items = {{a, MenuBarMetric::uptime, MenuBarDisplayStyle::graph, true, true}}; },
+         [&](Settings& s) { s.menuBar.items = {{a, MenuBarMetric::uptime, MenuBarDisplayStyle::text, true, true}}; }},
+        {"empty widget modules", [](Settings& s) { s.desktopWidget.modules.clear(); }, [](Settings&) {}},
+        {"repeated widget modules are left alone",
+         [](Settings& s) { s.desktopWidget.modules = {PanelModule::cpu, PanelModule::cpu}; },
+         [](Settings& s) { s.desktopWidget.modules = {PanelModule::cpu, PanelModule::cpu}; }},
+        {"interval 0.1", [](Settings& s) { s.general.updateInterval = 0.1; },
+         [](Settings& s) { s.general.updateInterval = 0.5; }},
+        {"interval 120", [](Settings& s) { s.general.updateInterval = 120; },
+         [](Settings& s) { s.general.updateInterval = 60; }},
+        {"duration 10", [](Settings& s) { s.charts.historyDuration = 10; },
+         [](Settings& s) { s.charts.historyDuration = 30; }},
+        {"duration 7200", [](Settings& s) { s.charts.historyDuration = 7200; },
+         [](Settings& s) { s.charts.historyDuration = 3600; }},
+        {"width 100", [](Settings& s) { s.desktopWidget.width = 100; }, [](Settings& s) { s.desktopWidget.width = 160; }},
+        {"width 600", [](Settings& s) { s.desktopWidget.width = 600; }, [](Settings& s) { s.desktopWidget.width = 480; }},
+        {"opacity 0.1", [](Settings& s) { s.desktopWidget.opacity = 0.1; },
+         [](Settings& s) {
+             s.desktopWidget.opacity = 0.2;
+             s.desktopWidget.inactiveOpacity = 0.2;
+         }},
+        {"opacity 1.5", [](Settings& s) { s.desktopWidget.opacity = 1.5; },
+         [](Settings& s) { s.desktopWidget.opacity = 1; }},
+        {"inactive opacity 0.1", [](Settings& s) { s.desktopWidget.inactiveOpacity = 0.1; },
+         [](Settings& s) { s.desktopWidget.inactiveOpacity = 0.15; }},
+        {"inactive opacity above opacity",
+         [](Settings& s) {
+             s.desktopWidget.inactiveOpacity = 0.8;
+             s.desktopWidget.opacity = 0.5;
+         },
+         [](Settings& s) {
+             s.desktopWidget.inactiveOpacity = 0.5;
+             s.desktopWidget.opacity = 0.5;
+         }},
+        // A value that is not a number could never be written; it takes the default.
+        {"interval not a number", [](Settings& s) { s.general.updateInterval = std::nan(""); }, [](Settings&) {}},
+        {"opacity not a number", [](Settings& s) { s.desktopWidget.opacity = std::nan(""); }, [](Settings&) {}},
+        {"fields it does not repair",
+         [](Settings& s) {
+             s.notifications.rules[0].threshold = -5;
+             s.panel.collapsedModules = {};
+             s.desktopWidget.originX = -1e6;
+         },
+         [](Settings& s) {
+             s.notifications.rules[0].threshold = -5;
+             s.panel.collapsedModules = {};
+             s.desktopWidget.originX = -1e6;
+         }},
+    };
+    const Settings base;  // one set of rule identifiers for input and expectation
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Settings input = base;
+        c.input(input);
+        Settings expected = base;
+        c.expected(expected);
+        const Settings once = SettingsStore::sanitize(input);
+        EXPECT_EQ(once, expected);
+        EXPECT_EQ(SettingsStore::sanitize(once), once);
+    }
+}
+
+// Updates and saving
+
+TEST_F(SettingsStoreTest, AnUpdateThatChangesNothingRaisesNoRevisionAndSavesNothing) {
+    const auto store = makeStore();
+    int notified = 0;
+    auto settingsToken = store->observableSettings().subscribe([&](const Settings&) { ++notified; });
+    auto revisionToken = store->observableRevision().subscribe([&](uint64_t) { ++notified; });
+    store->update([](Settings& s) { s.general.updateInterval = 2; });
+    store->update([](Settings& s) {
+        s.general.updateInterval = 1;
+        s.general.updateInterval = 2;  // changed and changed back: the same document
+    });
+    EXPECT_EQ(store->revision(), 0u);
+    EXPECT_EQ(notified, 0);
+    EXPECT_EQ(time.pendingEventCount(), 0u);
+    time.advance(5);
+    EXPECT_EQ(saves.posted, 0);
+    EXPECT_FALSE(fs::exists(file()));
+}
+
+TEST_F(SettingsStoreTest, ABurstOfUpdatesGivesOneWriteOfTheLastDocument) {
+    const auto store = makeStore();
+    std::vector<uint64_t> revisions;
+    auto token = store->observableRevision().subscribe([&](uint64_t r) { revisions.push_back(r); });
+    store->update([](Settings& s) { s.general.updateInterval = 5; });
+    time.advance(0.1);
+    store->update([](Settings& s) { s.general.updateInterval = 10; });
+    EXPECT_EQ(revisions, (std::vector<uint64_t>{1, 2}));
+
+    time.advance(0.39);  // 0.49 s after the first update, 0.39 s after the second
+    EXPECT_FALSE(fs::exists(file()));
+    EXPECT_EQ(saves.posted, 0);
+    time.advance(0.01);
+    EXPECT_EQ(saves.posted, 1);
+    ASSERT_TRUE(fileDocument().has_value());
+    EXPECT_EQ(*fileDocument(), store->settings());
+    EXPECT_EQ(fileDocument()->general.updateInterval, 10);
+    EXPECT_FALSE(fs::exists(backup()));  // one write: no earlier file to back up
+    time.advance(5);
+    EXPECT_EQ(saves.posted, 1);
+}
+
+TEST_F(SettingsStoreTest, UpdatesAreSanitizedAndObserversSeeTheNewDocumentFirst) {
+    const auto store = makeStore();
+    std::vector<std::string> order;
+    auto settingsToken = store->observableSettings().subscribe([&](const Settings& s) {
+        order.push_back("settings " + std::to_string(s.general.updateInterval));
+    });
+    auto revisionToken = store->observableRevision().subscribe([&](uint64_t r) {
+        order.push_back("revision " + std::to_string(r));
+        EXPECT_EQ(SettingsStore::currentTheme(), store->settings().theme);  // refreshed before the revision
+    });
+    store->update([](Settings& s) {
+        s.general.updateInterval = 0.1;
+        s.theme.setAllColors(ThemeColor(0, 1, 0));
+    });
+    EXPECT_EQ(store->settings().general.updateInterval, 0.5);
+    EXPECT_EQ(order, (std::vector<std::string>{"settings 0.500000", "revision 1"}));
+
+    store->update([](Settings& s) { s.menuBar.items.clear(); });
+    EXPECT_EQ(store->settings().menuBar.items, MenuBarSettings::defaultItems());
+    EXPECT_EQ(store->revision(), 1u);  // the default items were there already: no change
+}
+
+TEST_F(SettingsStoreTest, ASaveBacksUpTheExactBytesOfAReadableFile) {
+    const std::string handWritten = "{ \"general\" : { \"updateInterval\" : 3 } }\n";
+    writeFile(file(), handWritten);
+    const auto store = makeStore();
+    store->update([](Settings& s) { s.general.updateInterval = 5; });
+    time.advance(0.4);
+    EXPECT_EQ(readFile(backup()), handWritten);
+    EXPECT_EQ(readFile(file()), textOf(store->settings()));
+}
+
+TEST_F(SettingsStoreTest, ASaveOverAnUnreadableFileLeavesTheBackupAlone) {
+    const std::string backupText = textOf(documentWithInterval(10));
+    writeFile(file(), "garbage");
+    writeFile(backup(), backupText);
+    const auto store = makeStore();
+    ASSERT_TRUE(store->loadDiagnostic().has_value());
+    store->update([](Settings& s) { s.general.updateInterval = 5; });
+    time.advance(0.4);
+    EXPECT_EQ(readFile(backup()), backupText);
+    EXPECT_EQ(fileDocument()->general.updateInterval, 5);
+}
+
+TEST_F(SettingsStoreTest, FlushWritesAtOnceAndRewritesBothFilesWithoutAChange) {
+    const auto store = makeStore();
+    store->flush();
+    EXPECT_EQ(readFile(file()), textOf(store->settings()));
+    EXPECT_FALSE(fs::exists(backup()));
+    store->flush();
+    EXPECT_EQ(readFile(backup()), readFile(file()));
+    EXPECT_EQ(store->exportJSON().value(), readFile(file()));
+}
+
+TEST_F(SettingsStoreTest, FlushCancelsThePendingSave) {
+    const auto store = makeStore();
+    store->update([](Settings& s) { s.general.updateInterval = 5; });
+    store->flush();
+    EXPECT_EQ(fileDocument()->general.updateInterval, 5);
+    fs::remove(file());
+    time.advance(1);
+    EXPECT_FALSE(fs::exists(file()));
+    EXPECT_EQ(saves.posted, 0);
+}
+
+TEST_F(SettingsStoreTest, SaveErrorsAreSwallowedAndTheDocumentStaysCurrent) {
+    const fs::path missing = folder.path() / "missing";
+    const auto store = makeStore(missing);
+    store->update([](Settings& s) { s.general.updateInterval = 5; });
+    time.advance(0.4);
+    store->flush();
+    EXPECT_FALSE(fs::exists(missing));
+    EXPECT_EQ(store->settings().general.updateInterval, 5);
+
+    // A document the writer cannot write leaves the file as it was.
+    const auto other = makeStore();
+    other->flush();
+    const auto before = readFile(file());
+    other->setSettings([&] {
+        Settings s = other->settings();
+        s.notifications.rules[0].threshold = std::numeric_limits<double>::infinity();
+        return s;
+    }());
+    other->flush();
+    EXPECT_EQ(readFile(file()), before);
+}
+
+TEST_F(SettingsStoreTest, APendingSaveCompletesAfterTheStoreIsGone) {
+    auto store = makeStore();
+    store->update([](Settings& s) { s.general.updateInterval = 30; });
+    store.reset();
+    time.advance(0.4);
+    EXPECT_EQ(fileDocument()->general.updateInterval, 30);
+}
+
+// Resets, export and import
+
+TEST_F(SettingsStoreTest, ResettingASectionRestoresOnlyThatSection) {
+    struct Case {
+        SettingsStore::SettingsSection section;
+        const char* label;
+        std::function<void(Settings& changed, const Settings& defaults)> restore;
+    };
+    using S = SettingsStore::SettingsSection;
+    const Case cases[] = {
+        {S::general, "General", [](Settings& s, const Settings& d) { s.general = d.general; }},
+        {S::menuBar, "Menu Bar", [](Settings& s, const Settings& d) { s.menuBar = d.menuBar; }},
+        {S::charts, "Charts", [](Settings& s, const Settings& d) { s.charts = d.charts; }},
+        {S::desktopWidget, "Desktop Widget", [](Settings& s, const Settings& d) { s.desktopWidget = d.desktopWidget; }},
+        {S::notifications, "Notifications", [](Settings& s, const Settings& d) { s.notifications = d.notifications; }},
+        {S::shortcuts, "Shortcuts", [](Settings& s, const Settings& d) { s.shortcuts = d.shortcuts; }},
+        {S::theme, "Colors", [](Settings& s, const Settings& d) { s.theme = d.theme; }},
+    };
+    ASSERT_EQ(allCases<S>().size(), std::size(cases));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        EXPECT_EQ(label(c.section), c.label);
+        TemporaryDirectory dir;
+        const auto store = makeStore(dir.path());
+        store->update([](Settings& s) {
+            s.general.updateInterval = 10;
+            s.general.appearance = AppearanceMode::dark;
+            s.general.launchAtLogin = false;
+            s.menuBar.isVisible = false;
+            s.panel = PanelSettings({}, false);
+            s.charts.style = ChartStyle::bars;
+            s.desktopWidget.isEnabled = true;
+            s.notifications.isEnabled = true;
+            s.shortcuts.bindings[ShortcutAction::openSettings] = {43, 1 << 20, ","};
+            s.theme.setAllColors(ThemeColor(1, 1, 0));
+        });
+        const Settings changed = store->settings();
+        const uint64_t revision = store->revision();
+        store->resetSection(c.section);
+
+        Settings expected = changed;
+        c.restore(expected, Settings{});
+        EXPECT_EQ(withoutRuleIDs(store->settings()), withoutRuleIDs(expected));
+        EXPECT_EQ(store->revision(), revision + 1);
+        EXPECT_FALSE(fs::exists(dir.path() / "settings.json"));  // not flushed: the debounced save writes it
+        time.advance(0.4);
+        EXPECT_TRUE(fs::exists(dir.path() / "settings.json"));
+    }
+}
+
+TEST_F(SettingsStoreTest, ResetToDefaultsWritesAtOnceAndAlwaysChangesTheRules) {
+    const auto store = makeStore();
+    store->update([](Settings& s) { s.panel = PanelSettings({}, false); });
+    store->resetToDefaults();
+    EXPECT_EQ(store->revision(), 2u);
+    EXPECT_EQ(store->settings().panel, PanelSettings{});
+    EXPECT_EQ(fileDocument(), store->settings());
+    const UUID firstRule = store->settings().notifications.rules[0].id;
+    store->resetToDefaults();
+    EXPECT_EQ(store->revision(), 3u);  // the default rules get new identifiers
+    EXPECT_NE(store->settings().notifications.rules[0].id, firstRule);
+    EXPECT_EQ(saves.posted, 0);
+}
+
+TEST_F(SettingsStoreTest, AFailedImportChangesNothing) {
+    const auto store = makeStore();
+    store->update([](Settings& s) { s.general.updateInterval = 5; });
+    const Settings before = store->settings();
+    for (const char* data : {"[]", "not json", "", "\"settings\""}) {
+        SCOPED_TRACE(data);
+        const auto result = store->importJSON(data);
+        ASSERT_FALSE(result.hasValue());
+        EXPECT_FALSE(result.error().message.empty());
+        EXPECT_EQ(store->settings(), before);
+        EXPECT_EQ(store->revision(), 1u);
+        EXPECT_FALSE(fs::exists(file()));
+    }
+    time.advance(0.4);  // the pending save is still there
+    EXPECT_EQ(fileDocument(), before);
+}
+
+TEST_F(SettingsStoreTest, AnImportIsSanitizedAssignedAndWrittenAtOnce) {
+    const auto store = makeStore();
+    ASSERT_TRUE(store->importJSON(R"({"general": {"updateInterval": 10}, "overlay": {"modules": []}})").hasValue());
+    EXPECT_EQ(store->settings().general.updateInterval, 10);
+    EXPECT_FALSE(store->settings().general.launchAtLogin);
+    EXPECT_EQ(store->settings().desktopWidget.modules, DesktopWidgetSettings::defaultModules());
+    EXPECT_EQ(store->revision(), 1u);
+    EXPECT_EQ(fileDocument(), store->settings());
+
+    ASSERT_TRUE(store->importJSON("{}").hasValue());
+    EXPECT_EQ(withoutRuleIDs(store->settings()), withoutRuleIDs(Settings{}));
+    EXPECT_EQ(fileDocument(), store->settings());
+}
+
+TEST_F(SettingsStoreTest, ExportGivesTheBytesASaveWrites) {
+    const auto store = makeStore();
+    store->update([](Settings& s) { s.shortcuts.bindings[ShortcutAction::togglePanel] = {35, 1 << 20, "p"}; });
+    const auto exported = store->exportJSON();
+    ASSERT_TRUE(exported.hasValue());
+    time.advance(0.4);
+    EXPECT_EQ(readFile(file()), *exported);
+    TemporaryDirectory other;
+    const auto second = makeStore(other.path());
+    ASSERT_TRUE(second->importJSON(*exported).hasValue());
+    EXPECT_EQ(second->settings(), store->settings());
+}
+
+// Writes are serialised: the newest document always lands last.
+
+TEST_F(SettingsStoreTest, AnOlderQueuedWriteNeverLandsAfterAFlush) {
+    ManualExecutor manual;
+    const auto store = std::make_unique<SettingsStore>(*main, manual, folder.path());
+    store->update([](Settings& s) { s.general.updateInterval = 5; });
+    time.advance(0.4);  // the debounced save is queued but has not run
+    ASSERT_EQ(manual.pending(), 1u);
+    store->update([](Settings& s) { s.general.updateInterval = 10; });
+    store->flush();
+    EXPECT_EQ(fileDocument()->general.updateInterval, 10);
+    manual.runAll();  // the older write comes too late and is dropped
+    EXPECT_EQ(fileDocument()->general.updateInterval, 10);
+    EXPECT_FALSE(fs::exists(backup()));  // had it run, it would have backed up the newer file
+}
+
+TEST_F(SettingsStoreTest, QueuedWritesRunningOutOfOrderStillEndWithTheNewest) {
+    ManualExecutor manual;
+    const auto store = std::make_unique<SettingsStore>(*main, manual, folder.path());
+    store->update([](Settings& s) { s.general.updateInterval = 5; });
+    time.advance(0.4);
+    store->update([](Settings& s) { s.general.updateInterval = 10; });
+    time.advance(0.4);
+    ASSERT_EQ(manual.pending(), 2u);
+    auto older = manual.take();
+    auto newer = manual.take();
+    newer();
+    older();
+    EXPECT_EQ(fileDocument()->general.updateInterval, 10);
+}
+
+TEST(SettingsStoreConcurrencyTest, FlushWaitsForAWriteInProgressAndLandsLast) {
+    // Real threads: the debounced write runs on a serial queue while the main
+    // thread flushes a newer document. Whichever reaches the files first, the
+    // newest document must be the one in "settings.json".
+    for (int round = 0; round < 25; ++round) {
+        TemporaryDirectory dir;
+        VirtualTime time;
+        auto main = time.makeMainQueue();
+        SerialQueue queue("test.saves");
+        SettingsStore store(*main, queue, dir.path(), 0.4);
+        store.update([](Settings& s) { s.general.updateInterval = 5; });
+        time.advance(0.4);  // posts the write to the serial queue, which starts at once
+        store.update([](Settings& s) { s.general.updateInterval = 10; });
+        store.flush();
+        std::promise<void> drained;
+        queue.post([&] { drained.set_value(); });
+        drained.get_future().wait();
+        const auto text = readFile(dir.path() / "settings.json");
+        ASSERT_TRUE(text.has_value());
+        EXPECT_EQ(Settings::decode(*text)->general.updateInterval, 10) << "round " << round;
+    }
+}
+
+}  // namespace
+}  // namespace corvane
