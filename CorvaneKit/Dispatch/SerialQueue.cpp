@@ -1,10 +1,18 @@
 #include "CorvaneKit/Dispatch/SerialQueue.h"
 
 #include <pthread.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 
 namespace corvane {
+
+namespace {
+// How much less eagerly the scheduler runs a utility queue than a normal thread.
+constexpr int kUtilityNiceIncrement = 5;
+}  // namespace
 
 struct SerialQueue::Shared {
     struct Timer {
@@ -22,8 +30,8 @@ struct SerialQueue::Shared {
     std::thread::id worker;
 };
 
-SerialQueue::SerialQueue(std::string name) : shared_(std::make_shared<Shared>()) {
-    thread_ = std::thread(&SerialQueue::run, shared_);
+SerialQueue::SerialQueue(std::string name, Priority priority) : shared_(std::make_shared<Shared>()) {
+    thread_ = std::thread(&SerialQueue::run, shared_, priority);
     {
         std::lock_guard lock(shared_->mutex);
         shared_->worker = thread_.get_id();
@@ -33,11 +41,15 @@ SerialQueue::SerialQueue(std::string name) : shared_(std::make_shared<Shared>())
 }
 
 SerialQueue::~SerialQueue() {
+    // The dropped work is destroyed off the lock: a task's captures may post to or
+    // cancel on this queue from their destructors.
+    std::deque<Task> droppedTasks;
+    std::map<TimerID, Shared::Timer> droppedTimers;
     {
         std::lock_guard lock(shared_->mutex);
         shared_->stopping = true;
-        shared_->tasks.clear();
-        shared_->timers.clear();
+        droppedTasks.swap(shared_->tasks);
+        droppedTimers.swap(shared_->timers);
     }
     shared_->wake.notify_all();
     if (std::this_thread::get_id() == thread_.get_id())
@@ -48,25 +60,30 @@ SerialQueue::~SerialQueue() {
 
 bool SerialQueue::isCurrent() const { return std::this_thread::get_id() == thread_.get_id(); }
 
+// Once the lock is released, the worker may run the new work at once, and that
+// work may let go of the last owner of this queue: from then on only a local
+// reference to the shared state is touched, never `this`.
 void SerialQueue::post(Task task) {
+    const std::shared_ptr<Shared> shared = shared_;
     {
-        std::lock_guard lock(shared_->mutex);
-        if (shared_->stopping) return;
-        shared_->tasks.push_back(std::move(task));
+        std::lock_guard lock(shared->mutex);
+        if (shared->stopping) return;
+        shared->tasks.push_back(std::move(task));
     }
-    shared_->wake.notify_one();
+    shared->wake.notify_one();
 }
 
 Executor::TimerID SerialQueue::scheduleRepeating(Duration period, Duration /*leeway*/, Task handler) {
+    const std::shared_ptr<Shared> shared = shared_;
     TimerID id;
     {
-        std::lock_guard lock(shared_->mutex);
-        id = shared_->nextTimerID++;
+        std::lock_guard lock(shared->mutex);
+        id = shared->nextTimerID++;
         if (period <= Duration::zero()) period = std::chrono::milliseconds(1);
-        shared_->timers[id] = Shared::Timer{period, ContinuousClock::now() + period,
-                                            std::make_shared<Task>(std::move(handler))};
+        shared->timers[id] = Shared::Timer{period, ContinuousClock::now() + period,
+                                           std::make_shared<Task>(std::move(handler))};
     }
-    shared_->wake.notify_one();
+    shared->wake.notify_one();
     return id;
 }
 
@@ -75,7 +92,15 @@ void SerialQueue::cancelTimer(TimerID id) {
     shared_->timers.erase(id);
 }
 
-void SerialQueue::run(std::shared_ptr<Shared> shared) {
+void SerialQueue::run(std::shared_ptr<Shared> shared, Priority priority) {
+    if (priority == Priority::utility) {
+        // A thread's nice value is its own on Linux. Raising it needs no privilege;
+        // should it fail all the same, the queue simply runs at normal priority.
+        const auto tid = static_cast<id_t>(gettid());
+        errno = 0;
+        const int current = getpriority(PRIO_PROCESS, tid);
+        if (errno == 0) setpriority(PRIO_PROCESS, tid, std::min(current + kUtilityNiceIncrement, 19));
+    }
     std::unique_lock lock(shared->mutex);
     while (!shared->stopping) {
         if (!shared->tasks.empty()) {

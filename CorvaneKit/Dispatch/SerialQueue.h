@@ -19,7 +19,11 @@ namespace corvane {
 // finishes on its own.
 class SerialQueue final : public Executor {
 public:
-    explicit SerialQueue(std::string name = "com.corvane.sampling");
+    // `utility` lowers the worker's scheduling priority: for periodic background
+    // work that must not compete with the user interface.
+    enum class Priority { normal, utility };
+
+    explicit SerialQueue(std::string name = "com.corvane.sampling", Priority priority = Priority::normal);
     ~SerialQueue() override;
     SerialQueue(const SerialQueue&) = delete;
     SerialQueue& operator=(const SerialQueue&) = delete;
@@ -32,7 +36,7 @@ public:
 
 private:
     struct Shared;
-    static void run(std::shared_ptr<Shared> shared);
+    static void run(std::shared_ptr<Shared> shared, Priority priority);
 
     std::shared_ptr<Shared> shared_;
     std::thread thread_;

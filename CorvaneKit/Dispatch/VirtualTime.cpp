@@ -20,7 +20,8 @@ class VirtualExecutor final : public Executor {
 public:
     explicit VirtualExecutor(VirtualTime& time) : time_(time) {}
     ~VirtualExecutor() override {
-        for (auto id : timers_) cancelTimer(id);
+        // cancelTimer erases from timers_, so take them from the back one by one.
+        while (!timers_.empty()) cancelTimer(timers_.back());
     }
     void post(Task task) override { time_.schedule(time_.now_, std::move(task)); }
     TimerID scheduleRepeating(Duration period, Duration leeway, Task handler) override {
@@ -67,6 +68,15 @@ VirtualTime::VirtualTime(Date wallStart)
 }
 
 VirtualTime::~VirtualTime() {
+    // Work that never ran may own an executor made from this time (a queued task
+    // holding the last reference to its owner); destroying it cancels that
+    // executor's timers here, so drop it one event at a time while the lists
+    // still exist.
+    while (!events_.empty()) {
+        auto node = events_.extract(events_.begin());
+        keyBySequence_.erase(std::get<1>(node.key()));
+    }
+    while (!timers_.empty()) timers_.extract(timers_.begin());
     Monotonic::clearTestOverride();
     WallClock::clearTestOverride();
 }
