@@ -8,3 +8,5 @@ bash scripts/build.sh build/main -DCMAKE_BUILD_TYPE=RelWithDebInfo
 if [[ -x build/main/Rezavodi/Rezavodi ]]; then
   exec build/main/Rezavodi/Rezavodi "$@"
 fi
+echo "run.sh: build/main/Rezavodi/Rezavodi was not built" >&2
+exit 1

@@ -1,9 +1,17 @@
 #include "CorvaneKit/Platform/Linux/LinuxSystemControls.h"
 
+#include "CorvaneKit/Platform/Linux/LinuxMemoryPressure.h"
+#include "CorvaneKit/Platform/Linux/ProcFields.h"
+
+#include <algorithm>
+#include <array>
 #include <charconv>
 #include <functional>
 #include <map>
 #include <set>
+
+#include "CorvaneKit/Platform/Linux/CPUList.h"
+#include "CorvaneKit/Platform/Linux/LinuxIdentityFiles.h"
 
 namespace corvane {
 
@@ -49,6 +57,50 @@ std::optional<int64_t> physicalCores(const FileTree& tree) {
     return static_cast<int64_t>(cores.size());
 }
 
+// Processor counts of the two performance levels: [0] the faster processors,
+// [1] the slower ones. Given only where the levels map exactly onto a listing
+// that puts the higher level's processors first and level 0's last, as the
+// callers number them: two kinds of processor that together are every present
+// processor, with every slower processor numbered below every faster one.
+// Otherwise (one kind only, three kinds, faster processors numbered first) no
+// levels are reported and every processor's kind stays unknown.
+std::optional<std::array<int64_t, 2>> performanceLevels(const FileTree& tree) {
+    const auto presentText = tree.readLine("/sys/devices/system/cpu/present");
+    if (!presentText) return std::nullopt;
+    const auto present = parseCPUList(*presentText);
+    if (!present || present->empty()) return std::nullopt;
+
+    std::vector<int> faster, slower;
+    // Hybrid processors publish one PMU per core type with the processors of each.
+    const auto coreText = tree.readLine("/sys/devices/cpu_core/cpus");
+    const auto atomText = tree.readLine("/sys/devices/cpu_atom/cpus");
+    if (coreText && atomText) {
+        auto core = parseCPUList(*coreText);
+        auto atom = parseCPUList(*atomText);
+        if (!core || !atom) return std::nullopt;
+        faster = std::move(*core);
+        slower = std::move(*atom);
+    } else {
+        // Otherwise the scheduler's relative capacity, when it has exactly two values.
+        std::vector<std::pair<int, int64_t>> capacities;
+        for (int cpu : *present) {
+            const auto capacity = tree.readInteger("/sys/devices/system/cpu/cpu" + std::to_string(cpu) + "/cpu_capacity");
+            if (!capacity) return std::nullopt;
+            capacities.emplace_back(cpu, *capacity);
+        }
+        std::set<int64_t> distinct;
+        for (const auto& entry : capacities) distinct.insert(entry.second);
+        if (distinct.size() != 2) return std::nullopt;
+        for (const auto& [cpu, capacity] : capacities) (capacity == *distinct.rbegin() ? faster : slower).push_back(cpu);
+    }
+    if (faster.empty() || slower.empty()) return std::nullopt;
+    std::vector<int> both = slower;
+    both.insert(both.end(), faster.begin(), faster.end());
+    // Exact only when slower-then-faster is the present list in order.
+    if (both != *present) return std::nullopt;
+    return std::array<int64_t, 2>{static_cast<int64_t>(faster.size()), static_cast<int64_t>(slower.size())};
+}
+
 using IntegerRow = std::function<std::optional<int64_t>(const FileTree&)>;
 using TextRow = std::function<std::optional<std::string>(const FileTree&)>;
 
@@ -57,6 +109,30 @@ const std::map<std::string, IntegerRow, std::less<>>& integerRows() {
         {"hw.logicalcpu", [](const FileTree& t) { return countCPUList(t.readLine("/sys/devices/system/cpu/online")); }},
         {"hw.ncpu", [](const FileTree& t) { return countCPUList(t.readLine("/sys/devices/system/cpu/present")); }},
         {"hw.physicalcpu", [](const FileTree& t) { return physicalCores(t); }},
+        {"hw.nperflevels",
+         [](const FileTree& t) -> std::optional<int64_t> {
+             if (!performanceLevels(t)) return std::nullopt;
+             return 2;
+         }},
+        {"hw.perflevel0.logicalcpu",
+         [](const FileTree& t) -> std::optional<int64_t> {
+             if (auto levels = performanceLevels(t)) return (*levels)[0];
+             return std::nullopt;
+         }},
+        {"hw.perflevel1.logicalcpu",
+         [](const FileTree& t) -> std::optional<int64_t> {
+             if (auto levels = performanceLevels(t)) return (*levels)[1];
+             return std::nullopt;
+         }},
+        {"hw.memsize", [](const FileTree& t) -> std::optional<int64_t> {
+             const auto meminfo = t.read("/proc/meminfo");
+             if (!meminfo) return std::nullopt;
+             const auto bytes = ProcFields::memInfoBytes(*meminfo, "MemTotal");
+             if (!bytes) return std::nullopt;
+             return static_cast<int64_t>(*bytes);
+         }},
+        {"kern.memorystatus_vm_pressure_level", [](const FileTree& t) { return LinuxMemoryPressure::level(t); }},
+        {"kern.boottime", [](const FileTree& t) { return LinuxIdentityFiles::bootTime(t); }},
     };
     return rows;
 }
@@ -65,6 +141,12 @@ const std::map<std::string, TextRow, std::less<>>& textRows() {
     static const std::map<std::string, TextRow, std::less<>> rows{
         {"kern.hostname", [](const FileTree& t) { return t.readLine("/proc/sys/kernel/hostname"); }},
         {"kern.osrelease", [](const FileTree& t) { return t.readLine("/proc/sys/kernel/osrelease"); }},
+        {"kern.ostype", [](const FileTree& t) { return t.readLine("/proc/sys/kernel/ostype"); }},
+        // The operating system's own name and version, as os-release gives them.
+        {"kern.osproductname", [](const FileTree& t) { return LinuxIdentityFiles::osRelease(t, "NAME"); }},
+        {"kern.osproductversion", [](const FileTree& t) { return LinuxIdentityFiles::osRelease(t, "VERSION_ID"); }},
+        {"hw.model", [](const FileTree& t) { return LinuxIdentityFiles::modelIdentifier(t); }},
+        {"machdep.cpu.brand_string", [](const FileTree& t) { return LinuxIdentityFiles::processorName(t); }},
     };
     return rows;
 }

@@ -1,0 +1,96 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "CorvaneKit/Model/CPUSnapshot.h"
+#include "CorvaneKit/Model/MetricSource.h"
+#include "CorvaneKit/Model/Monotonic.h"
+#include "CorvaneKit/Platform/ProcessTable.h"
+#include "CorvaneKit/Platform/ProcessorTicks.h"
+#include "CorvaneKit/Platform/SystemControls.h"
+#include "CorvaneKit/Platform/SystemLoad.h"
+
+namespace corvane {
+
+// Processor load of every logical processor, of the whole machine and of the
+// performance and efficiency clusters, from the deltas of the per-processor
+// tick counters between two collections; with the load averages and the
+// numbers of processes and threads.
+//
+// The first collection after a start, a first-sample context or a wake only
+// records a baseline and is pending. Ticks are unsigned 32-bit counters: a delta
+// is their unsigned 32-bit difference, so a counter that wrapped once between
+// two readings still gives its true delta.
+class CPUCollector final : public MetricSource<CPUSnapshot> {
+public:
+    // The facilities read; all four are required.
+    struct Backends {
+        std::unique_ptr<ProcessorTicks> ticks;
+        std::unique_ptr<SystemControls> controls;
+        std::unique_ptr<SystemLoad> load;
+        std::unique_ptr<ProcessTable> processes;
+    };
+
+    // Reads this machine.
+    CPUCollector();
+    explicit CPUCollector(Backends backends);
+
+    CPUCollector(const CPUCollector&) = delete;
+    CPUCollector& operator=(const CPUCollector&) = delete;
+
+    CollectorID identifier() const override { return CollectorID::cpu; }
+    double preferredInterval() const override { return 1.0; }
+
+    void start() override;
+    void stop() override;
+    MetricState<CPUSnapshot> collect(const SampleContext& context) override;
+
+private:
+    // The kind of every logical processor: the slower performance levels'
+    // processors first, level 0's (performance) last; all unknown when the
+    // levels are not known or do not add up to the logical processor count.
+    std::vector<CoreKind> resolveCoreKinds() const;
+
+    // System-wide threads, recomputed at most every 3 seconds.
+    std::optional<int64_t> threadCount();
+    std::optional<int64_t> liveThreadCount();
+    std::optional<int64_t> ownedThreadCount();
+
+    // listPIDs below on this collector's table, keeping the errno of a failure.
+    std::optional<int64_t> listPIDs(std::vector<int32_t>& buffer, uint32_t filter, uint32_t argument);
+
+    // The reading just taken becomes the baseline; the old baseline's storage
+    // receives the next reading.
+    void advanceBaseline();
+
+    Backends platform_;
+    bool started_ = false;
+    std::vector<uint32_t> previousTicks_;
+    std::vector<uint32_t> currentTicks_;
+    bool hasBaseline_ = false;
+    std::vector<CoreKind> coreKinds_;
+    std::vector<int32_t> pidBuffer_;
+    std::vector<int32_t> ownPIDBuffer_;
+    int64_t cachedThreadCount_ = 0;
+    std::optional<Instant> threadCountTakenAt_;
+    bool threadZoneReadable_ = true;
+    int listErrno_ = 0;  // errno of the last failed listing
+};
+
+// Lists the PIDs that pass `filter` into `buffer` and returns how many it holds
+// at its start. An empty buffer first gets room for 1,024; a listing that comes
+// back exactly full may have been cut short, so the buffer is doubled and the
+// listing repeated. The buffer lives on in the caller, so it grows to the
+// machine's process count once. Absent when the listing fails, with errno as
+// the failing call left it.
+std::optional<int64_t> listPIDs(ProcessTable& table, std::vector<int32_t>& buffer, uint32_t filter, uint32_t argument);
+
+// The text of a kernel result: the system's text with the code in brackets, or
+// "kern_return " and the code when the system has no text for it.
+std::string machMessage(int32_t result);
+
+}  // namespace corvane

@@ -1,0 +1,81 @@
+#pragma once
+
+#include <dirent.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "CorvaneKit/Platform/FileTree.h"
+
+namespace corvane {
+
+// Whether an open file or directory lives on procfs or sysfs, whose files the
+// kernel generates at each read.
+bool isKernelGenerated(int fd);
+
+// The first line of a file's text without its line break, trimmed of
+// surrounding blanks (as FileTree::readLine gives it).
+std::string_view firstLineTrimmed(std::string_view text);
+
+// A procfs or sysfs file read at every sample. The kernel builds such a file's
+// text afresh whenever it is read from its start, so the file is kept open and
+// reread from offset 0: a sample then costs one or two reads instead of an
+// open, the reads and a close. A read that fails (the device went away) closes
+// it, and the next read opens the path again, so a device that comes back under
+// the same name is found. Files of ordinary file systems (fixture trees in
+// tests) may be replaced between reads, so they are opened afresh every time.
+// Not for per-process files: a kept descriptor would outlive a reused PID.
+class KernelFile {
+public:
+    KernelFile() = default;
+    KernelFile(const FileTree& tree, std::string_view absolute);
+    ~KernelFile();
+    KernelFile(KernelFile&& other) noexcept;
+    KernelFile& operator=(KernelFile&& other) noexcept;
+    KernelFile(const KernelFile&) = delete;
+    KernelFile& operator=(const KernelFile&) = delete;
+
+    // The whole file into a caller-owned buffer, as FileTree::readInto.
+    bool readInto(std::string& buffer);
+    // Lets go of the descriptor; the next read opens the file again.
+    void close();
+
+    // Reads an open descriptor from its position to the end into `buffer`.
+    static bool readDescriptor(int fd, std::string& buffer);
+
+private:
+    bool readHeld(std::string& buffer);
+
+    std::string path_;
+    int fd_ = -1;
+};
+
+// A procfs or sysfs directory listed at every sample, kept open and rewound
+// instead of being opened again (see KernelFile for which are kept).
+class KernelDirectory {
+public:
+    KernelDirectory() = default;
+    KernelDirectory(const FileTree& tree, std::string_view absolute);
+    ~KernelDirectory();
+    KernelDirectory(KernelDirectory&& other) noexcept;
+    KernelDirectory& operator=(KernelDirectory&& other) noexcept;
+    KernelDirectory(const KernelDirectory&) = delete;
+    KernelDirectory& operator=(const KernelDirectory&) = delete;
+
+    // Entry names, sorted, without "." and ".."; empty when unreadable (as
+    // FileTree::list). The vector is reused: names of the same length keep
+    // their storage.
+    void list(std::vector<std::string>& names);
+    void close();
+
+    // A descriptor of the directory at `path` when it is procfs or sysfs, to
+    // open its files relative to; -1 otherwise. The caller closes it.
+    static int openKernelDirectory(const std::string& path);
+
+private:
+    std::string path_;
+    DIR* directory_ = nullptr;
+};
+
+}  // namespace corvane

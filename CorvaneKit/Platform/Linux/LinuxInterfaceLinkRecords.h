@@ -1,0 +1,45 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "CorvaneKit/Platform/FileTree.h"
+#include "CorvaneKit/Platform/InterfaceLinkRecords.h"
+
+namespace corvane {
+
+// The interface records from /proc/net/dev (names and byte counters) with each
+// interface's flags word from the interface ioctl; the flags files of sysfs lack
+// the running bit. Tests hand in their own flags.
+class LinuxInterfaceLinkRecords final : public InterfaceLinkRecords {
+public:
+    // The flags of one interface; absent when it has none (it just vanished).
+    using FlagsReader = std::function<std::optional<uint32_t>(const std::string& name)>;
+
+    // Without a flags reader the interface ioctl answers.
+    explicit LinuxInterfaceLinkRecords(FileTree tree = FileTree(), FlagsReader flags = {});
+    ~LinuxInterfaceLinkRecords() override;
+    LinuxInterfaceLinkRecords(const LinuxInterfaceLinkRecords&) = delete;
+    LinuxInterfaceLinkRecords& operator=(const LinuxInterfaceLinkRecords&) = delete;
+
+    int read(std::byte* buffer, size_t& size) override;
+
+private:
+    struct Row {
+        std::string name;
+        uint64_t inBytes = 0;
+        uint64_t outBytes = 0;
+    };
+    int readRows();
+    uint32_t flagsOf(const std::string& name);
+
+    FileTree tree_;
+    FlagsReader flags_;
+    int socket_ = -1;  // for the ioctl, opened on first use
+    std::string text_;
+    std::vector<Row> rows_;
+};
+
+}  // namespace corvane

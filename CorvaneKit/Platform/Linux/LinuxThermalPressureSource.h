@@ -1,0 +1,28 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "CorvaneKit/Platform/FileTree.h"
+#include "CorvaneKit/Platform/Linux/KernelFile.h"
+#include "CorvaneKit/Platform/ThermalPressureSource.h"
+
+namespace corvane {
+
+// The thermal state from the trip points of /sys/class/thermal zones: the worst
+// over the enabled zones of the trip each has reached. An active (cooling) trip
+// is fair, a passive (throttling) trip serious, a hot or critical trip critical;
+// no zone, or no trip reached, is nominal.
+class LinuxThermalPressureSource final : public ThermalPressureSource {
+public:
+    explicit LinuxThermalPressureSource(FileTree tree = FileTree());
+    int64_t thermalState() const override;
+
+private:
+    FileTree tree_;
+    // Listed at every sample: kept open, and the names' storage reused.
+    mutable KernelDirectory zones_;
+    mutable std::vector<std::string> zoneNames_;
+};
+
+}  // namespace corvane

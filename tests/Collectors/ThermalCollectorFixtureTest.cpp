@@ -1,0 +1,175 @@
+// The thermal collector over its Linux backends, reading fixture trees of
+// /sys/class/hwmon and /sys/class/thermal, and once over this machine.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <set>
+#include <string>
+
+#include "CorvaneKit/Collectors/ThermalCollector.h"
+#include "CorvaneKit/Platform/Linux/LinuxSMCUserClient.h"
+#include "CorvaneKit/Platform/Linux/LinuxThermalPressureSource.h"
+#include "tests/Platform/ScratchTree.h"
+
+namespace corvane {
+namespace {
+
+const std::string kLaptop = std::string(CORVANE_TEST_FIXTURES) + "/thermal/laptop";
+
+std::unique_ptr<ThermalCollector> collectorAt(const std::string& root) {
+    return std::make_unique<ThermalCollector>(std::make_unique<LinuxSMCUserClient>(FileTree(root)),
+                                              std::make_unique<LinuxThermalPressureSource>(FileTree(root)));
+}
+
+ThermalSnapshot sample(ThermalCollector& collector) {
+    const auto state = collector.collect(SampleContext{});
+    EXPECT_TRUE(state.value());  // never a failure
+    return state.value() ? *state.value() : ThermalSnapshot{};
+}
+
+void copyLaptop(const testing::ScratchTree& tree) {
+    std::filesystem::copy(kLaptop, tree.root(), std::filesystem::copy_options::recursive);
+}
+
+TEST(ThermalCollectorFixtureTest, ALaptop) {
+    auto collector = collectorAt(kLaptop);
+    collector->start();
+    ThermalSnapshot expected;
+    expected.pressure = ThermalPressure::fair;  // the package zone reached its fan trip
+    expected.sensors = {
+        {"TA0P", "Enclosure", SensorCategory::ambient, 45.0},  {"TB00", "Battery", SensorCategory::battery, 30.5},
+        {"TC0P", "CPU die 1", SensorCategory::cpu, 62.0},      {"Tp00", "CPU die 2", SensorCategory::cpu, 58.0},
+        {"Tp01", "CPU die 3", SensorCategory::cpu, 60.0},      {"Tp02", "CPU die 4", SensorCategory::cpu, 64.0},
+        {"Tp03", "CPU die 5", SensorCategory::cpu, 66.0},      {"Tg00", "GPU die", SensorCategory::gpu, 50.0},
+        {"TH00", "Storage", SensorCategory::storage, 38.5},
+    };
+    expected.fans = {{0, "Fan 1", 2400.0, 1200.0, 5200.0}, {1, "Fan 2", 0.0, std::nullopt, std::nullopt}};
+    expected.cpuCelsius = 62.0;
+    expected.gpuCelsius = 50.0;
+    EXPECT_EQ(sample(*collector), expected);
+}
+
+TEST(ThermalCollectorFixtureTest, SensorsThatChangeAfterTheStart) {
+    struct Case {
+        const char* name;
+        std::function<void(const testing::ScratchTree&)> change;
+        std::optional<std::string> reason;
+        size_t sensors;
+        std::optional<double> enclosure = std::nullopt;  // the first sensor's reading
+    };
+    const auto eachInput = [](const testing::ScratchTree& tree, const std::function<void(const std::string&)>& f) {
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(tree.root() + "/sys/class/hwmon")) {
+            const auto name = entry.path().filename().string();
+            if (name.rfind("temp", 0) == 0 && name.find("_input") != std::string::npos)
+                f("/" + std::filesystem::relative(entry.path(), tree.root()).string());
+        }
+    };
+    const Case cases[] = {
+        {"a changed temperature",
+         [](const testing::ScratchTree& t) { t.write("/sys/class/hwmon/hwmon0/temp1_input", "47000\n"); },
+         std::nullopt, 9, 47.0},
+        {"one sensor gone", [](const testing::ScratchTree& t) { t.remove("/sys/class/hwmon/hwmon5/temp1_input"); },
+         std::nullopt, 8},
+        {"every sensor gone",
+         [&](const testing::ScratchTree& t) { eachInput(t, [&](const std::string& f) { t.remove(f); }); },
+         "SMC stopped responding to sensor reads", 0},
+        {"every sensor powered down",
+         [&](const testing::ScratchTree& t) { eachInput(t, [&](const std::string& f) { t.write(f, "0\n"); }); },
+         "all sensor domains are powered down", 0},
+    };
+    for (const auto& c : cases) {
+        testing::ScratchTree tree;
+        copyLaptop(tree);
+        auto collector = collectorAt(tree.root());
+        collector->start();
+        c.change(tree);
+        const auto snapshot = sample(*collector);
+        EXPECT_EQ(snapshot.sensorsUnavailableReason, c.reason) << c.name;
+        EXPECT_EQ(snapshot.sensors.size(), c.sensors) << c.name;
+        EXPECT_EQ(snapshot.fans.size(), 2u) << c.name;
+        if (c.enclosure) {
+            ASSERT_FALSE(snapshot.sensors.empty());
+            EXPECT_EQ(snapshot.sensors[0].celsius, *c.enclosure) << c.name;
+        }
+    }
+}
+
+TEST(ThermalCollectorFixtureTest, MachinesWithoutUsableTemperatures) {
+    struct Case {
+        const char* name;
+        std::function<void(const testing::ScratchTree&)> build;
+        std::optional<std::string> reason;
+        size_t fans;
+    };
+    const Case cases[] = {
+        {"nothing at all", [](const testing::ScratchTree&) {}, "no AppleSMC service on this machine", 0},
+        {"an empty hwmon class", [](const testing::ScratchTree& t) { t.makeDirectory("/sys/class/hwmon"); },
+         "no AppleSMC service on this machine", 0},
+        {"fans only",
+         [](const testing::ScratchTree& t) {
+             t.write("/sys/class/hwmon/hwmon0/name", "nct6798\n");
+             t.write("/sys/class/hwmon/hwmon0/fan1_input", "900\n");
+         },
+         "this Mac's SMC exposes no recognised temperature keys", 1},
+        {"an unrecognised sensor only",
+         [](const testing::ScratchTree& t) {
+             t.write("/sys/class/hwmon/hwmon0/name", "iwlwifi_1\n");
+             t.write("/sys/class/hwmon/hwmon0/temp1_input", "41000\n");
+         },
+         "this Mac's SMC exposes no recognised temperature keys", 0},
+    };
+    for (const auto& c : cases) {
+        testing::ScratchTree tree;
+        c.build(tree);
+        auto collector = collectorAt(tree.root());
+        collector->start();
+        const auto snapshot = sample(*collector);
+        EXPECT_EQ(snapshot.sensorsUnavailableReason, c.reason) << c.name;
+        EXPECT_EQ(snapshot.fans.size(), c.fans) << c.name;
+        EXPECT_EQ(snapshot.pressure, ThermalPressure::nominal) << c.name;
+    }
+}
+
+// This machine: always a value; without a temperature input or a fan under
+// /sys/class/hwmon the controller is absent and the reason says so.
+TEST(ThermalCollectorFixtureTest, LiveOnThisMachine) {
+    namespace fs = std::filesystem;
+    ThermalCollector collector;
+    EXPECT_EQ(sample(collector).sensorsUnavailableReason, "SMC not open");
+    collector.start();
+    const auto first = sample(collector);
+    const auto second = sample(collector);
+    collector.stop();
+
+    bool anyInput = false;
+    std::error_code ec;
+    for (auto it = fs::recursive_directory_iterator("/sys/class/hwmon", fs::directory_options::none, ec);
+         !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
+        if (it.depth() >= 2) it.disable_recursion_pending();  // hwmonN and hwmonN/device only
+        const auto name = it->path().filename().string();
+        if ((name.rfind("temp", 0) == 0 || name.rfind("fan", 0) == 0) && name.find("_input") != std::string::npos)
+            anyInput = true;
+    }
+    if (!anyInput) {
+        EXPECT_EQ(first.sensorsUnavailableReason, "no AppleSMC service on this machine");
+        EXPECT_TRUE(first.sensors.empty());
+        EXPECT_TRUE(first.fans.empty());
+    }
+    const std::set<std::string> documented{
+        "SMC key directory unreadable", "this Mac's SMC exposes no recognised temperature keys",
+        "SMC stopped responding to sensor reads", "all sensor domains are powered down"};
+    for (const auto& snapshot : {first, second}) {
+        if (snapshot.sensorsUnavailableReason && anyInput) {
+            EXPECT_TRUE(documented.count(*snapshot.sensorsUnavailableReason)) << *snapshot.sensorsUnavailableReason;
+        }
+        for (const auto& sensor : snapshot.sensors) {
+            EXPECT_GE(sensor.celsius, 1.0);
+            EXPECT_LE(sensor.celsius, 130.0);
+        }
+        EXPECT_EQ(snapshot.sensors.empty(), snapshot.sensorsUnavailableReason.has_value());
+    }
+}
+
+}  // namespace
+}  // namespace corvane

@@ -1,0 +1,90 @@
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstring>
+#include <map>
+#include <vector>
+
+#include "CorvaneKit/Platform/Linux/LinuxInterfaceLinkRecords.h"
+
+namespace corvane {
+namespace {
+
+struct Record {
+    std::string name;
+    uint32_t flags = 0;
+    uint64_t in = 0;
+    uint64_t out = 0;
+    bool operator==(const Record&) const = default;
+};
+
+std::vector<Record> unpack(const std::vector<std::byte>& buffer, size_t size) {
+    std::vector<Record> records;
+    for (size_t at = 0; at + InterfaceLinkRecords::recordSize <= size; at += InterfaceLinkRecords::recordSize) {
+        Record record;
+        const char* name = reinterpret_cast<const char*>(buffer.data() + at);
+        record.name.assign(name, strnlen(name, InterfaceLinkRecords::nameSize));
+        std::memcpy(&record.flags, buffer.data() + at + InterfaceLinkRecords::flagsOffset, 4);
+        std::memcpy(&record.in, buffer.data() + at + InterfaceLinkRecords::inBytesOffset, 8);
+        std::memcpy(&record.out, buffer.data() + at + InterfaceLinkRecords::outBytesOffset, 8);
+        records.push_back(record);
+    }
+    return records;
+}
+
+LinuxInterfaceLinkRecords fixtureRecords() {
+    static const std::map<std::string, uint32_t> flags{{"lo", 0x49}, {"eth0", 0x1043}, {"wlan0", 0x1003}};
+    return LinuxInterfaceLinkRecords(FileTree(CORVANE_TEST_FIXTURES "/network"), [](const std::string& name) {
+        auto it = flags.find(name);
+        return it == flags.end() ? std::nullopt : std::optional<uint32_t>(it->second);
+    });
+}
+
+TEST(LinuxInterfaceLinkRecordsTest, PacksTheCountersOfProcNetDevWithTheFlags) {
+    auto records = fixtureRecords();
+    size_t needed = 0;
+    ASSERT_EQ(records.read(nullptr, needed), 0);
+    EXPECT_EQ(needed, 4 * InterfaceLinkRecords::recordSize);  // the malformed line is left out
+
+    std::vector<std::byte> buffer(needed, std::byte{0xAA});
+    size_t size = buffer.size();
+    ASSERT_EQ(records.read(buffer.data(), size), 0);
+    EXPECT_EQ(size, needed);
+    EXPECT_EQ(unpack(buffer, size), (std::vector<Record>{
+                                        {"lo", 0x49, 3267, 3267},
+                                        {"eth0", 0x1043, 18446744073709551000u, 71142},
+                                        {"averylongname15", 0, 5, 7},  // no flags: it vanished
+                                        {"wlan0", 0x1003, 123456789, 987654},
+                                    }));
+}
+
+TEST(LinuxInterfaceLinkRecordsTest, SaysWhenTheBufferIsTooSmallOrTheFileIsMissing) {
+    auto records = fixtureRecords();
+    std::vector<std::byte> buffer(3 * InterfaceLinkRecords::recordSize);
+    size_t size = buffer.size();
+    EXPECT_EQ(records.read(buffer.data(), size), ENOMEM);
+
+    LinuxInterfaceLinkRecords missing(FileTree(CORVANE_TEST_FIXTURES "/network/nowhere"));
+    size = buffer.size();
+    EXPECT_EQ(missing.read(buffer.data(), size), ENOENT);
+}
+
+TEST(LinuxInterfaceLinkRecordsTest, ReadsThisMachine) {
+    LinuxInterfaceLinkRecords records;
+    size_t needed = 0;
+    ASSERT_EQ(records.read(nullptr, needed), 0);
+    std::vector<std::byte> buffer(needed + 4 * InterfaceLinkRecords::recordSize);
+    size_t size = buffer.size();
+    ASSERT_EQ(records.read(buffer.data(), size), 0);
+    bool sawLoopback = false;
+    for (const auto& record : unpack(buffer, size)) {
+        if (record.name != "lo") continue;
+        sawLoopback = true;
+        // The interface ioctl reports loopback, up and running.
+        EXPECT_EQ(record.flags & 0x49u, 0x49u);
+    }
+    EXPECT_TRUE(sawLoopback);
+}
+
+}  // namespace
+}  // namespace corvane

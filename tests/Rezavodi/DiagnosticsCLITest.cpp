@@ -1,0 +1,236 @@
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/Probe/CommaLocale.h"
+#include "tests/Rezavodi/RunProgram.h"
+
+// Read by the leak checker of sanitizer builds: glibc's own allocation under LOCPATH.
+extern "C" const char* __lsan_default_suppressions() { return corvane::testing::leakSuppressions; }
+
+namespace corvane {
+namespace {
+
+using testing::ProgramResult;
+
+const std::string kRule = "────────────────────────────────────────────────────────────────────";
+const std::string kKnown = "cpu, memory, gpu, network, disk, power, thermal, processes, system";
+
+class DiagnosticsCLITest : public ::testing::Test {
+protected:
+    void SetUp() override {
+#ifndef REZAVODI_EXECUTABLE
+        GTEST_SKIP() << "the executable is not part of this build";
+#endif
+    }
+
+    static ProgramResult rezavodi(const std::vector<std::string>& arguments,
+                                  std::map<std::string, std::optional<std::string>> environment = {}) {
+#ifdef REZAVODI_EXECUTABLE
+        environment.try_emplace("LC_ALL", "C");
+        return testing::runProgram(REZAVODI_EXECUTABLE, arguments, environment);
+#else
+        (void)arguments;
+        (void)environment;
+        return {};
+#endif
+    }
+
+    static std::string golden(const char* name) {
+        return testing::slurp(std::string(CORVANE_TEST_FIXTURES) + "/" + name);
+    }
+};
+
+std::vector<std::string> splitLines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream stream(text);
+    for (std::string line; std::getline(stream, line);) lines.push_back(line);
+    return lines;
+}
+
+std::size_t occurrences(const std::string& text, const std::string& part) {
+    std::size_t count = 0;
+    for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++count;
+    return count;
+}
+
+// The collector of each reported block, in report order.
+std::vector<std::string> blockNames(const std::string& report) {
+    static const std::regex blockLine(R"(^\[([a-z]+)\]  [0-9]+\.[0-9]{2} ms$)");
+    std::vector<std::string> names;
+    std::smatch match;
+    for (const auto& line : splitLines(report))
+        if (std::regex_match(line, match, blockLine)) names.push_back(match[1]);
+    return names;
+}
+
+// The frame every printed report has: header first, closing rule, and the extra
+// line feed that printing adds.
+void expectFrame(const ProgramResult& result) {
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(result.out.rfind("Rezavodi metric probe\ncollectors: ", 0), 0u) << result.out;
+    const std::string ending = "\n\n" + kRule + "\n\n";
+    ASSERT_GE(result.out.size(), ending.size());
+    EXPECT_EQ(result.out.substr(result.out.size() - ending.size()), ending);
+}
+
+TEST_F(DiagnosticsCLITest, HelpMatchesTheGoldenCopy) {
+    const std::string expected = golden("help.txt");
+    ASSERT_FALSE(expected.empty());
+    for (const char* word : {"--help", "-h"}) {
+        SCOPED_TRACE(word);
+        const ProgramResult result = rezavodi({word, "--probe", "ignored"});
+        EXPECT_EQ(result.status, 0);
+        EXPECT_EQ(result.out, expected);
+        EXPECT_EQ(result.err, "");
+    }
+}
+
+// Only an exact first word is a command. Anything else would start the menu-bar
+// application, which this build does not have: the help goes to standard error
+// instead, with the bad-arguments status, and nothing is sampled.
+TEST_F(DiagnosticsCLITest, WithoutACommandWordNothingRuns) {
+    const std::vector<std::vector<std::string>> cases{
+        {}, {"--HELP"}, {"-H"}, {"--render", "panel", "--probe"}, {"cpu", "--probe"}, {"probe"}, {""},
+    };
+    for (const auto& arguments : cases) {
+        SCOPED_TRACE(arguments.empty() ? "(none)" : arguments.front());
+        const ProgramResult result = rezavodi(arguments);
+        EXPECT_EQ(result.status, 2);
+        EXPECT_EQ(result.out, "");
+        EXPECT_EQ(result.err, golden("help.txt"));
+    }
+}
+
+TEST_F(DiagnosticsCLITest, UnknownCollectorEndsWithStatus2AndNothingOnStandardOutput) {
+    struct Case {
+        std::vector<std::string> arguments;
+        std::string word;
+    };
+    const Case cases[] = {
+        {{"--probe", "--help"}, "--help"},
+        {{"--probe", "CPU"}, "CPU"},
+        {{"--probe", "cpu", "bogus", "memory"}, "bogus"},
+        {{"--probe", "--repeat", "3", "memry"}, "memry"},
+        {{"--probe", "--verbose", "-h"}, "-h"},
+        {{"--probe", ""}, ""},
+        {{"--probe", "Données"}, "Données"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.word);
+        const ProgramResult result = rezavodi(c.arguments);
+        EXPECT_EQ(result.status, 2);
+        EXPECT_EQ(result.out, "");
+        EXPECT_EQ(result.err, "unknown collector '" + c.word + "'. Known: " + kKnown + "\n");
+    }
+}
+
+TEST_F(DiagnosticsCLITest, ProbeArgumentRules) {
+    const std::string all = "cpu, disk, gpu, memory, network, power, processes, system, thermal";
+    struct Case {
+        std::vector<std::string> words;
+        std::string collectors;
+        std::string samples;
+        std::size_t blocks;
+    };
+    const Case cases[] = {
+        {{"memory", "memory", "system", "--interval", "0.05"}, "memory, system", "2 every 0.05s", 2},
+        {{"--interval", "0.05", "memory", "--repeat"}, "memory", "2 every 0.05s", 1},
+        {{"memory", "--repeat", "0"}, "memory", "1 every 1.0s", 1},
+        {{"memory", "--repeat", "-5"}, "memory", "1 every 1.0s", 1},
+        {{"memory", "--interval", "0.05", "--repeat", "3x"}, "memory", "2 every 0.05s", 1},
+        {{"memory", "--interval", "0.05", "--repeat", "+"}, "memory", "2 every 0.05s", 1},
+        {{"memory", "--interval", "0.05", "--repeat", "99999999999999999999"}, "memory", "2 every 0.05s", 1},
+        {{"memory", "--repeat", "+3", "--interval", "0.05"}, "memory", "3 every 0.05s", 1},
+        {{"memory", "--repeat", "1", "--repeat", "2", "--interval", "0.05"}, "memory", "2 every 0.05s", 1},
+        // The value of a flag is never a collector.
+        {{"--interval", "0.05", "--repeat", "cpu"}, all, "2 every 0.05s", 9},
+        {{"memory", "--repeat", "1", "--interval", "0.01"}, "memory", "1 every 0.05s", 1},
+        {{"memory", "--repeat", "1", "--interval", "0,5"}, "memory", "1 every 1.0s", 1},
+        {{"memory", "--repeat", "2", "--interval", "2e-1"}, "memory", "2 every 0.2s", 1},
+        {{"memory", "--repeat", "1", "--interval", " 0.5"}, "memory", "1 every 1.0s", 1},
+        {{"memory", "--repeat", "1", "--interval", "0.5 "}, "memory", "1 every 1.0s", 1},
+        {{"memory", "--repeat", "1", "--interval", ""}, "memory", "1 every 1.0s", 1},
+        {{"memory", "--repeat", "1", "--interval", "0x1p-2"}, "memory", "1 every 0.25s", 1},
+        {{"memory", "--repeat", "1", "--interval", "nan"}, "memory", "1 every 0.05s", 1},
+        {{"memory", "--repeat", "1", "--interval", "-3"}, "memory", "1 every 0.05s", 1},
+        // Intervals without a sane bound are capped at an hour.
+        {{"memory", "--repeat", "1", "--interval", "inf"}, "memory", "1 every 3600.0s", 1},
+        {{"memory", "--repeat", "1", "--interval", "1e300"}, "memory", "1 every 3600.0s", 1},
+        {{"memory", "--verbose", "--repeat", "2", "--interval", "0.05"}, "memory", "2 every 0.05s", 2},
+        {{"memory", "--verbose", "--verbose", "--repeat", "1"}, "memory", "1 every 1.0s", 1},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> arguments{"--probe"};
+        arguments.insert(arguments.end(), c.words.begin(), c.words.end());
+        std::string trace;
+        for (const auto& word : c.words) trace += "[" + word + "] ";
+        SCOPED_TRACE(trace);
+
+        const ProgramResult result = rezavodi(arguments);
+        expectFrame(result);
+        const auto lines = splitLines(result.out);
+        ASSERT_GE(lines.size(), 4u);
+        EXPECT_EQ(lines[1], "collectors: " + c.collectors);
+        EXPECT_EQ(lines[2], "samples: " + c.samples);
+        EXPECT_EQ(blockNames(result.out).size(), c.blocks);
+    }
+}
+
+// The full probe of this machine: every collector reports, whatever it finds.
+TEST_F(DiagnosticsCLITest, LiveProbeOfEveryCollector) {
+    const ProgramResult result = rezavodi({"--probe"});
+    expectFrame(result);
+    const auto lines = splitLines(result.out);
+    ASSERT_GE(lines.size(), 3u);
+    EXPECT_EQ(lines[1], "collectors: cpu, disk, gpu, memory, network, power, processes, system, thermal");
+    EXPECT_EQ(lines[2], "samples: 2 every 1.0s");
+    EXPECT_EQ(blockNames(result.out), (std::vector<std::string>{"system", "cpu", "memory", "gpu", "network", "disk",
+                                                                "power", "thermal", "processes"}));
+    // The second pass has rates to report, so these two are values, not failures.
+    EXPECT_NE(result.out.find("%  user="), std::string::npos);
+    EXPECT_NE(result.out.find("\n    PID     CPU%    MEM        THR  NAME\n"), std::string::npos);
+}
+
+TEST_F(DiagnosticsCLITest, VerboseProbeReportsEveryPass) {
+    const ProgramResult result =
+        rezavodi({"--probe", "cpu", "memory", "--repeat", "3", "--interval", "0.2", "--verbose"});
+    expectFrame(result);
+    EXPECT_EQ(blockNames(result.out), (std::vector<std::string>{"cpu", "memory", "cpu", "memory", "cpu", "memory"}));
+    // The first cpu sample can only record its baseline.
+    const auto firstBlock = result.out.find("[cpu]");
+    EXPECT_EQ(result.out.find("  UNAVAILABLE (pending): Collecting…\n", firstBlock),
+              result.out.find('\n', firstBlock) + 1);
+    EXPECT_EQ(occurrences(result.out, "%  user="), 2u);
+}
+
+// Under a locale with a decimal comma the flags still read with a full stop and
+// the fixed-format figures keep theirs; only the formatter's sizes take the comma.
+TEST_F(DiagnosticsCLITest, CommaLocale) {
+    const auto comma = testing::commaLocale();
+    if (!comma) GTEST_SKIP() << "no locale with a decimal comma can be loaded or built here";
+    const auto environment = comma->environment();
+
+    const ProgramResult result =
+        rezavodi({"--probe", "memory", "disk", "--repeat", "1", "--interval", "0.5"}, environment);
+    expectFrame(result);
+    const auto lines = splitLines(result.out);
+    ASSERT_GE(lines.size(), 3u);
+    EXPECT_EQ(lines[2], "samples: 1 every 0.5s");
+    EXPECT_EQ(blockNames(result.out).size(), 2u);
+    EXPECT_TRUE(std::regex_search(result.out, std::regex(R"(\n  used         .* \([0-9]+\.[0-9]%\)\n)")));
+    EXPECT_FALSE(std::regex_search(result.out, std::regex(R"([0-9],[0-9]%)")));
+    EXPECT_FALSE(std::regex_search(result.out, std::regex(R"([0-9]\.[0-9] (B|KB|MB|GB|TB|PB)\b)")));
+
+    const ProgramResult commaInterval =
+        rezavodi({"--probe", "memory", "--repeat", "1", "--interval", "0,5"}, environment);
+    expectFrame(commaInterval);
+    EXPECT_EQ(splitLines(commaInterval.out)[2], "samples: 1 every 1.0s");
+}
+
+}  // namespace
+}  // namespace corvane
