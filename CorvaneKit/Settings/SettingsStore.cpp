@@ -179,6 +179,12 @@ Settings SettingsStore::sanitize(Settings s) {
     return s;
 }
 
+ObservedChanges SettingsStore::changes() const {
+    return ObservedChanges(mainQueue_, [this, alive = std::weak_ptr<const int>(lifetime_)](ChangeTracker& tracker) {
+        if (!alive.expired()) tracker.read(revision_);
+    });
+}
+
 void SettingsStore::setSettings(Settings newValue) {
     if (!settings_.set(std::move(newValue))) return;  // equal: nothing happens
     setCurrentTheme(settings().theme);

@@ -12,6 +12,7 @@
 #include "CorvaneKit/Dispatch/Executor.h"
 #include "CorvaneKit/Dispatch/MainQueue.h"
 #include "CorvaneKit/Dispatch/Observable.h"
+#include "CorvaneKit/Dispatch/ObservedChanges.h"
 #include "CorvaneKit/Model/EnumTable.h"
 #include "CorvaneKit/Model/Expected.h"
 #include "CorvaneKit/Settings/Settings.h"
@@ -58,6 +59,10 @@ public:
     // once per change, after the settings observers.
     const Observable<Settings>& observableSettings() const { return settings_; }
     const Observable<uint64_t>& observableRevision() const { return revision_; }
+    // Wakes its reader once per burst of settings changes (it follows the revision).
+    // A new sequence on every call, for one consumer each. Once the store is gone
+    // it never wakes again.
+    ObservedChanges changes() const;
 
     // Set once, at construction, when the file had to be restored or reset.
     const std::optional<std::string>& loadDiagnostic() const { return loadDiagnostic_; }
@@ -104,6 +109,7 @@ private:
     std::optional<std::string> loadDiagnostic_;
     std::optional<MainQueue::TaskID> saveTask_;
     std::shared_ptr<SaveChannel> channel_;
+    std::shared_ptr<const int> lifetime_ = std::make_shared<const int>(0);  // checked by changes()
 };
 
 template <>
