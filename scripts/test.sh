@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything and runs every test: the normal
 # build, then the core library's tests again under AddressSanitizer and
-# UndefinedBehaviorSanitizer.
+# UndefinedBehaviorSanitizer, with a short run of each fuzz target before them.
+# The normal tests run last, so the output ends with their summary.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
@@ -18,6 +19,8 @@ bash scripts/build.sh build/asan -DCMAKE_BUILD_TYPE=Debug -DREZAVODI_SANITIZE=ON
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
+echo "== fuzzing (a short run of each target; scripts/fuzz.sh runs them longer by hand)"
+bash scripts/fuzz.sh 20
 echo "== tests under sanitizers"
 ctest --test-dir build/asan --output-on-failure --parallel "$jobs" --timeout 300
 echo "== tests"

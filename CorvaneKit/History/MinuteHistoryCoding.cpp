@@ -80,8 +80,10 @@ std::optional<MinuteHistory> MinuteHistory::fromEncoded(std::span<const uint8_t>
         if (*position >= history.notes_.size()) return std::nullopt;
         const auto name = in.bytes(*length);
         if (!name || !utf8::isValid(*name)) return std::nullopt;
-        history.notes_[*position] =
-            MinuteNote{std::string(reinterpret_cast<const char*>(name->data()), name->size()), *value};
+        // A longer name than this build writes (another build's file) is cut the same
+        // way, so what is read is what the next save keeps and reads back.
+        const std::string_view text(reinterpret_cast<const char*>(name->data()), name->size());
+        history.notes_[*position] = MinuteNote{utf8::validPrefix(text, kMaximumNameBytes), *value};
     }
     if (!in.atEnd()) return std::nullopt;
 

@@ -177,14 +177,35 @@ TEST(HistoryFileFormatTest, ARecordForAnOccupiedSlotReplacesIt) {
     EXPECT_EQ(decoded->note(NoteKind::memory, newest - std::chrono::minutes(8))->name, "last slot");
 }
 
-TEST(HistoryFileFormatTest, NamesUpTo255BytesAreRead) {
-    Bytes b = MinuteHistory(2).encoded();
-    putU32(b, b.size() - 4, 1);
-    appendRecord(b, 0, 1, repeat("n", 255));
-    putI64(b, 16, 0);
-    const auto decoded = MinuteHistory::fromEncoded(b, 2);
-    ASSERT_TRUE(decoded.has_value());
-    EXPECT_EQ(decoded->note(NoteKind::cpu, MinuteHistory::date(0))->name, repeat("n", 255));
+// Another build may have written longer names: the file is read, and each name is
+// cut as this build writes it, so that a decoded history encodes to a file that
+// decodes to an equal history (a 60-letter name once broke that).
+TEST(HistoryFileFormatTest, NamesUpTo255BytesAreReadCutAsWritten) {
+    const std::string euro = "\xE2\x82\xAC";
+    struct Case {
+        const char* what;
+        std::string stored;
+        std::string read;
+    };
+    const Case cases[] = {
+        {"255 letters", repeat("n", 255), repeat("n", 48)},
+        {"60 letters", repeat("n", 60), repeat("n", 48)},
+        {"a letter and 20 three-byte characters", "a" + repeat(euro, 20), "a" + repeat(euro, 15)},
+        {"exactly 48 bytes", repeat("y", 48), repeat("y", 48)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Bytes b = MinuteHistory(2).encoded();
+        putU32(b, b.size() - 4, 1);
+        appendRecord(b, 0, 1, c.stored);
+        putI64(b, 16, 0);
+        const auto decoded = MinuteHistory::fromEncoded(b, 2);
+        ASSERT_TRUE(decoded.has_value());
+        EXPECT_EQ(decoded->note(NoteKind::cpu, MinuteHistory::date(0))->name, c.read);
+        const auto again = MinuteHistory::fromEncoded(decoded->encoded(), 2);
+        ASSERT_TRUE(again.has_value());
+        EXPECT_EQ(*again, *decoded);
+    }
 }
 
 TEST(HistoryFileFormatTest, LongNamesAreCutOnACharacterBoundary) {
