@@ -36,7 +36,7 @@ std::optional<uint64_t> nextNumber(std::string_view& text) {
 }  // namespace
 
 LinuxInterfaceLinkRecords::LinuxInterfaceLinkRecords(FileTree tree, FlagsReader flags)
-    : tree_(std::move(tree)), flags_(std::move(flags)) {}
+    : tree_(std::move(tree)), flags_(std::move(flags)), netDev_(tree_, "/proc/net/dev") {}
 
 LinuxInterfaceLinkRecords::~LinuxInterfaceLinkRecords() {
     if (socket_ >= 0) ::close(socket_);
@@ -57,7 +57,7 @@ uint32_t LinuxInterfaceLinkRecords::flagsOf(const std::string& name) {
 int LinuxInterfaceLinkRecords::readRows() {
     rows_.clear();
     errno = 0;
-    if (!tree_.readInto("/proc/net/dev", text_)) return errno != 0 ? errno : EIO;
+    if (!netDev_.readInto(text_)) return errno != 0 ? errno : EIO;
     std::string_view rest = text_;
     int lineNumber = 0;
     while (!rest.empty()) {

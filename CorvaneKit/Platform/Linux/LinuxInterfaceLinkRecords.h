@@ -6,6 +6,7 @@
 #include <string>
 
 #include "CorvaneKit/Platform/FileTree.h"
+#include "CorvaneKit/Platform/Linux/KernelFile.h"
 #include "CorvaneKit/Platform/InterfaceLinkRecords.h"
 
 namespace corvane {
@@ -38,6 +39,7 @@ private:
     FileTree tree_;
     FlagsReader flags_;
     int socket_ = -1;  // for the ioctl, opened on first use
+    KernelFile netDev_;  // /proc/net/dev, kept open between samples
     std::string text_;
     std::vector<Row> rows_;
 };

@@ -14,6 +14,7 @@ LinuxPowerSupplies::LinuxPowerSupplies(FileTree tree) : tree_(std::move(tree)), 
 bool LinuxPowerSupplies::isAvailable() const { return tree_.isDirectory(kClassDirectory); }
 
 std::vector<std::string> LinuxPowerSupplies::names() const {
+    const std::lock_guard lock(classLock_);
     classDirectory_.list(names_);
     return names_;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -61,7 +62,9 @@ private:
     std::optional<double> hoursAtPresentRate(std::string_view battery, bool toFull) const;
 
     FileTree tree_;
-    // Listed at every sample: kept open, and the names' storage reused.
+    // Listed at every sample: kept open, and the names' storage reused; a lock
+    // of its own, since the other readers are const.
+    mutable std::mutex classLock_;
     mutable KernelDirectory classDirectory_;
     mutable std::vector<std::string> names_;
 };

@@ -21,6 +21,7 @@ LinuxThermalPressureSource::LinuxThermalPressureSource(FileTree tree)
 
 int64_t LinuxThermalPressureSource::thermalState() const {
     int64_t state = 0;
+    const std::lock_guard lock(zonesLock_);
     zones_.list(zoneNames_);
     for (const auto& zone : zoneNames_) {
         if (zone.rfind("thermal_zone", 0) != 0) continue;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -20,7 +21,10 @@ public:
 
 private:
     FileTree tree_;
-    // Listed at every sample: kept open, and the names' storage reused.
+    // Listed at every sample: kept open, and the names' storage reused. The
+    // state is asked through a const reference that may be shared, so the kept
+    // listing has its own lock.
+    mutable std::mutex zonesLock_;
     mutable KernelDirectory zones_;
     mutable std::vector<std::string> zoneNames_;
 };

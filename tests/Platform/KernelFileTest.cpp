@@ -1,0 +1,158 @@
+#include "CorvaneKit/Platform/Linux/KernelFile.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+
+#include "tests/Platform/ScratchTree.h"
+
+namespace corvane {
+namespace {
+
+using testing::ScratchTree;
+
+// Files of an ordinary file system are opened afresh at each read: a file
+// rewritten, replaced by another, removed or put back is read as it is now.
+TEST(KernelFileTest, AnOrdinaryFileIsReadAsItIsNow) {
+    ScratchTree tree;
+    tree.write("/proc/stat", "first\n");
+    KernelFile file(FileTree(tree.root()), "/proc/stat");
+    std::string text;
+    ASSERT_TRUE(file.readInto(text));
+    EXPECT_EQ(text, "first\n");
+
+    tree.write("/proc/stat", "second, longer than the first\n");
+    ASSERT_TRUE(file.readInto(text));
+    EXPECT_EQ(text, "second, longer than the first\n");
+
+    // Replaced by rename: a kept descriptor would still read the old file.
+    tree.write("/proc/stat.new", "third\n");
+    std::filesystem::rename(tree.root() + "/proc/stat.new", tree.root() + "/proc/stat");
+    ASSERT_TRUE(file.readInto(text));
+    EXPECT_EQ(text, "third\n");
+
+    tree.remove("/proc/stat");
+    EXPECT_FALSE(file.readInto(text));
+    EXPECT_EQ(text, "");
+    tree.write("/proc/stat", "back\n");
+    ASSERT_TRUE(file.readInto(text));
+    EXPECT_EQ(text, "back\n");
+}
+
+TEST(KernelFileTest, ALargeFileIsReadWhole) {
+    ScratchTree tree;
+    const std::string large(3 * 4096 + 17, 'x');
+    tree.write("/proc/vmstat", large);
+    KernelFile file(FileTree(tree.root()), "/proc/vmstat");
+    std::string text;
+    ASSERT_TRUE(file.readInto(text));
+    EXPECT_EQ(text, large);
+    ASSERT_TRUE(file.readInto(text));  // and again, into the grown buffer
+    EXPECT_EQ(text, large);
+}
+
+// Live: a kept procfs file, reread from its start, gives what a fresh open gives.
+TEST(KernelFileTest, AKeptProcFileIsGeneratedAfreshAtEachRead) {
+    const FileTree root;
+    KernelFile file(root, "/proc/self/stat");
+    std::string kept;
+    ASSERT_TRUE(file.readInto(kept));
+    ASSERT_TRUE(file.readInto(kept));
+    // "pid (comm) state …": the same process as a fresh open reads.
+    const auto fresh = root.read("/proc/self/stat");
+    ASSERT_TRUE(fresh.has_value());
+    EXPECT_EQ(kept.substr(0, kept.find(')')), fresh->substr(0, fresh->find(')')));
+
+    // /proc/self/io counts this process's reads: a second read must see the
+    // first one counted, which a cached text would not.
+    KernelFile io(root, "/proc/self/io");
+    std::string first, second;
+    if (!io.readInto(first)) GTEST_SKIP() << "no /proc/self/io here";
+    ASSERT_TRUE(io.readInto(second));
+    EXPECT_NE(first, second);  // rchar grew by the first read
+}
+
+TEST(KernelFileTest, AMissingFileFailsAndAnEmptyOneIsRead) {
+    ScratchTree tree;
+    tree.write("/sys/empty", "");
+    const FileTree root(tree.root());
+    std::string text = "old";
+    EXPECT_FALSE(KernelFile(root, "/sys/missing").readInto(text));
+    EXPECT_EQ(text, "");
+    text = "old";
+    EXPECT_TRUE(KernelFile(root, "/sys/empty").readInto(text));
+    EXPECT_EQ(text, "");
+    EXPECT_FALSE(KernelFile().readInto(text));
+}
+
+TEST(KernelFileTest, FirstLineTrimmed) {
+    struct Case {
+        std::string_view text, line;
+    } cases[] = {
+        {"254:0\n", "254:0"},
+        {"  0.52 0.58 0.59 3/193 10229 \r\nnext\n", "0.52 0.58 0.59 3/193 10229"},
+        {"\n", ""},
+        {"   \t\n", ""},
+        {"no line break", "no line break"},
+        {"", ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(firstLineTrimmed(c.text), c.line) << c.text;
+}
+
+TEST(KernelDirectoryTest, ListsSortedNamesAsTheyAreNow) {
+    ScratchTree tree;
+    tree.makeDirectory("/sys/class/thermal/thermal_zone1");
+    tree.makeDirectory("/sys/class/thermal/cooling_device0");
+    KernelDirectory directory(FileTree(tree.root()), "/sys/class/thermal");
+    std::vector<std::string> names = {"stale", "entries", "from", "before"};
+    directory.list(names);
+    EXPECT_EQ(names, (std::vector<std::string>{"cooling_device0", "thermal_zone1"}));
+
+    tree.makeDirectory("/sys/class/thermal/thermal_zone0");
+    tree.remove("/sys/class/thermal/cooling_device0");
+    directory.list(names);
+    EXPECT_EQ(names, (std::vector<std::string>{"thermal_zone0", "thermal_zone1"}));
+
+    tree.remove("/sys/class/thermal");
+    directory.list(names);
+    EXPECT_TRUE(names.empty());
+}
+
+// Live: a kept /proc listing, rewound, sees a process that started since.
+TEST(KernelDirectoryTest, AKeptProcListingSeesNewProcesses) {
+    KernelDirectory proc(FileTree(), "/proc");
+    std::vector<std::string> names;
+    proc.list(names);
+    ASSERT_FALSE(names.empty());
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::pause();
+        ::_exit(0);
+    }
+    proc.list(names);
+    const bool listed = std::binary_search(names.begin(), names.end(), std::to_string(child));
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    EXPECT_TRUE(listed);
+}
+
+TEST(KernelDirectoryTest, OnlyProcAndSysDirectoriesAreKept) {
+    ScratchTree tree;
+    tree.makeDirectory("/proc");
+    EXPECT_EQ(KernelDirectory::openKernelDirectory(tree.root() + "/proc"), -1);
+    const int fd = KernelDirectory::openKernelDirectory("/proc");
+    EXPECT_GE(fd, 0);
+    if (fd >= 0) ::close(fd);
+}
+
+}  // namespace
+}  // namespace corvane
