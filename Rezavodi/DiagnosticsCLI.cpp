@@ -11,15 +11,6 @@ namespace corvane::DiagnosticsCLI {
 
 namespace {
 
-std::string knownCollectors() {
-    std::string joined;
-    for (CollectorID id : allCases<CollectorID>()) {
-        if (!joined.empty()) joined += ", ";
-        joined += rawValue(id);
-    }
-    return joined;
-}
-
 void write(std::FILE* stream, std::string_view text) {
     std::fwrite(text.data(), 1, text.size(), stream);
 }

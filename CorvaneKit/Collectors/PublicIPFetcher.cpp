@@ -3,44 +3,12 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 
+#include "CorvaneKit/Model/UTF8.h"
 #include "CorvaneKit/Platform/Linux/LinuxHTTPSClient.h"
 
 namespace corvane {
 
 namespace {
-
-bool isValidUTF8(std::string_view text) {
-    size_t i = 0;
-    while (i < text.size()) {
-        const auto byte = static_cast<unsigned char>(text[i]);
-        size_t length = 0;
-        uint32_t codePoint = 0;
-        if (byte < 0x80) {
-            ++i;
-            continue;
-        } else if ((byte & 0xE0) == 0xC0) {
-            length = 2, codePoint = byte & 0x1F;
-        } else if ((byte & 0xF0) == 0xE0) {
-            length = 3, codePoint = byte & 0x0F;
-        } else if ((byte & 0xF8) == 0xF0) {
-            length = 4, codePoint = byte & 0x07;
-        } else {
-            return false;
-        }
-        if (i + length > text.size()) return false;
-        for (size_t k = 1; k < length; ++k) {
-            const auto next = static_cast<unsigned char>(text[i + k]);
-            if ((next & 0xC0) != 0x80) return false;
-            codePoint = (codePoint << 6) | (next & 0x3F);
-        }
-        // Overlong forms, surrogates and values past the last code point are not UTF-8.
-        static constexpr uint32_t smallest[] = {0, 0, 0x80, 0x800, 0x10000};
-        if (codePoint < smallest[length] || codePoint > 0x10FFFF || (codePoint >= 0xD800 && codePoint <= 0xDFFF))
-            return false;
-        i += length;
-    }
-    return true;
-}
 
 std::string_view trimmed(std::string_view text) {
     constexpr std::string_view blanks = " \t\n\r\v\f";
@@ -108,7 +76,7 @@ MetricState<std::string> PublicIPFetcher::interpret(const HTTPSReply& reply) {
         return MetricFailure::failed("the lookup service answered HTTP " + std::to_string(*reply.statusCode));
     // A body cut off at the size cap is far longer than any address.
     if (reply.bodyTooLarge) return MetricFailure::failed("the reply was not an IP address");
-    if (reply.body && isValidUTF8(*reply.body)) {
+    if (reply.body && utf8::isValid(std::span(reinterpret_cast<const uint8_t*>(reply.body->data()), reply.body->size()))) {
         const std::string_view text = trimmed(*reply.body);
         if (isIPAddress(text)) return std::string(text);
         return MetricFailure::failed("the reply was not an IP address");

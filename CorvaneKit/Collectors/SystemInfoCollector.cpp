@@ -4,6 +4,7 @@
 #include <array>
 #include <charconv>
 
+#include "CorvaneKit/Model/UTF8.h"
 #include "CorvaneKit/Platform/Linux/LinuxGraphicsDevices.h"
 #include "CorvaneKit/Platform/Linux/LinuxHostNames.h"
 #include "CorvaneKit/Platform/Linux/LinuxProductInformation.h"
@@ -64,37 +65,6 @@ std::string normalizedVersion(const std::string& text) {
     return formatVersion(parts[0], parts[1], parts[2]);
 }
 
-bool isValidUTF8(const std::string& text) {
-    size_t i = 0;
-    while (i < text.size()) {
-        const auto c = static_cast<unsigned char>(text[i]);
-        size_t length = 0;
-        uint32_t point = 0;
-        if (c < 0x80) {
-            ++i;
-            continue;
-        } else if ((c & 0xE0) == 0xC0) {
-            length = 2, point = c & 0x1F;
-        } else if ((c & 0xF0) == 0xE0) {
-            length = 3, point = c & 0x0F;
-        } else if ((c & 0xF8) == 0xF0) {
-            length = 4, point = c & 0x07;
-        } else {
-            return false;
-        }
-        if (i + length > text.size()) return false;
-        for (size_t k = 1; k < length; ++k) {
-            const auto next = static_cast<unsigned char>(text[i + k]);
-            if ((next & 0xC0) != 0x80) return false;
-            point = (point << 6) | (next & 0x3F);
-        }
-        const uint32_t minimum = length == 2 ? 0x80 : length == 3 ? 0x800 : 0x10000;
-        if (point < minimum || point > 0x10FFFF || (point >= 0xD800 && point <= 0xDFFF)) return false;
-        i += length;
-    }
-    return true;
-}
-
 }  // namespace
 
 SystemInfoCollector::SystemInfoCollector()
@@ -149,7 +119,7 @@ std::optional<std::string> SystemInfoCollector::deviceTreeProductString(std::str
     if (const auto* data = std::get_if<std::vector<uint8_t>>(&property->value)) {
         const auto end = std::find(data->begin(), data->end(), uint8_t{0});
         std::string text(data->begin(), end);
-        if (!isValidUTF8(text)) return std::nullopt;
+        if (!utf8::isValid(std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()))) return std::nullopt;
         return text;
     }
     return std::nullopt;

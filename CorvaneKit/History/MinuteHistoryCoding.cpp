@@ -5,7 +5,7 @@
 
 #include "CorvaneKit/History/ByteCoding.h"
 #include "CorvaneKit/History/MinuteHistory.h"
-#include "CorvaneKit/History/UTF8.h"
+#include "CorvaneKit/Model/UTF8.h"
 
 namespace corvane {
 

@@ -10,8 +10,6 @@
 
 namespace corvane {
 
-namespace {
-
 std::string knownCollectors() {
     std::string joined;
     for (CollectorID id : allCases<CollectorID>()) {
@@ -20,6 +18,8 @@ std::string knownCollectors() {
     }
     return joined;
 }
+
+namespace {
 
 // A decimal integer: an optional sign, then one or more ASCII digits, fitting 64 bits.
 std::optional<int64_t> parseInteger(std::string_view word) {

@@ -13,6 +13,9 @@ namespace corvane {
 // stays); a word that is neither a flag nor a collector is an error whose message
 // is the exact line for standard error, without its line feed. With no collector
 // named, every collector is probed.
+// The collector names as the help text and the error line list them: "cpu, memory, …".
+std::string knownCollectors();
+
 Expected<MetricProbe::Options> parseProbeArguments(const std::vector<std::string>& words);
 
 }  // namespace corvane

@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/Support/TemporaryDirectory.h"
+
 #include "CorvaneKit/Dispatch/Executor.h"
 #include "CorvaneKit/Dispatch/VirtualTime.h"
 #include "CorvaneKit/Engine/MetricsEngine.h"
@@ -21,38 +23,6 @@
 #include "tests/Support/ScriptedSources.h"
 
 namespace corvane::testing {
-
-// A fresh folder under the system's temporary directory, removed at the end.
-class TemporaryDirectory {
-public:
-    TemporaryDirectory() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "corvane-engine-XXXXXX").string();
-        if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-        path_ = pattern;
-    }
-    ~TemporaryDirectory() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
-    }
-    TemporaryDirectory(const TemporaryDirectory&) = delete;
-    TemporaryDirectory& operator=(const TemporaryDirectory&) = delete;
-    const std::filesystem::path& path() const { return path_; }
-
-private:
-    std::filesystem::path path_;
-};
-
-inline std::optional<std::string> readFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream content;
-    content << in.rdbuf();
-    return content.str();
-}
-
-inline void writeFile(const std::filesystem::path& path, const std::string& content) {
-    std::ofstream(path, std::ios::binary) << content;
-}
 
 // Holds posted work until the test runs it, so a background write can be caught
 // queued but not yet done. Counts every post.

@@ -12,41 +12,17 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/Support/TemporaryDirectory.h"
+
 #include "CorvaneKit/Dispatch/Executor.h"
 #include "CorvaneKit/Dispatch/VirtualTime.h"
 #include "CorvaneKit/Settings/SettingsStore.h"
 
 namespace corvane {
 
-// A fresh folder under the system's temporary directory, removed at the end.
-class TemporaryDirectory {
-public:
-    TemporaryDirectory() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "corvane-settings-XXXXXX").string();
-        if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-        path_ = pattern;
-    }
-    ~TemporaryDirectory() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
-    }
-    const std::filesystem::path& path() const { return path_; }
-
-private:
-    std::filesystem::path path_;
-};
-
-inline std::optional<std::string> readFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream content;
-    content << in.rdbuf();
-    return content.str();
-}
-
-inline void writeFile(const std::filesystem::path& path, const std::string& content) {
-    std::ofstream(path, std::ios::binary) << content;
-}
+using testing::TemporaryDirectory;
+using testing::readFile;
+using testing::writeFile;
 
 // Passes work on to another executor and counts what was posted: one post is one save.
 class CountingExecutor final : public Executor {

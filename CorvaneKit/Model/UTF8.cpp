@@ -1,4 +1,4 @@
-#include "CorvaneKit/History/UTF8.h"
+#include "CorvaneKit/Model/UTF8.h"
 
 namespace corvane::utf8 {
 
