@@ -12,9 +12,11 @@ jobs=$(nproc)
 export QT_QPA_PLATFORM=offscreen
 
 echo "== build (RelWithDebInfo)"
-bash scripts/build.sh build/main -DCMAKE_BUILD_TYPE=RelWithDebInfo
+# Line tables (-g1) are all a failing test's stack trace needs, and they keep the
+# builds noticeably cheaper than full debug information.
+bash scripts/build.sh build/main -DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG"
 echo "== build (address and undefined-behaviour sanitizers)"
-bash scripts/build.sh build/asan -DCMAKE_BUILD_TYPE=Debug -DREZAVODI_SANITIZE=ON -DREZAVODI_BUILD_UI=OFF
+bash scripts/build.sh build/asan -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DREZAVODI_SANITIZE=ON -DREZAVODI_BUILD_UI=OFF
 
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
