@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "tests/Support/TextLines.h"
+
 #include <chrono>
 #include <cmath>
 #include <fstream>
@@ -21,18 +23,8 @@ using testing::SourceTrace;
 constexpr double nan = std::numeric_limits<double>::quiet_NaN();
 constexpr double inf = std::numeric_limits<double>::infinity();
 
-std::vector<std::string> splitLines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream stream(text);
-    for (std::string line; std::getline(stream, line);) lines.push_back(line);
-    return lines;
-}
-
-std::size_t occurrences(const std::string& text, const std::string& part) {
-    std::size_t count = 0;
-    for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++count;
-    return count;
-}
+using testing::occurrences;
+using testing::splitLines;
 
 TEST(MetricProbeOptionsTest, InitialiserEnforcesTheLimits) {
     struct Case {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "tests/Support/TextLines.h"
+
 #include <regex>
 #include <sstream>
 #include <string>
@@ -44,18 +46,8 @@ protected:
     }
 };
 
-std::vector<std::string> splitLines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream stream(text);
-    for (std::string line; std::getline(stream, line);) lines.push_back(line);
-    return lines;
-}
-
-std::size_t occurrences(const std::string& text, const std::string& part) {
-    std::size_t count = 0;
-    for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++count;
-    return count;
-}
+using testing::occurrences;
+using testing::splitLines;
 
 // The collector of each reported block, in report order.
 std::vector<std::string> blockNames(const std::string& report) {
