@@ -79,6 +79,26 @@ TEST(KernelFileTest, AKeptProcFileIsGeneratedAfreshAtEachRead) {
     EXPECT_NE(first, second);  // rchar grew by the first read
 }
 
+// Live: a kept file read as one whole text gives what a full read gives, for a
+// procfs file of a single record and a sysfs attribute, again and again.
+TEST(KernelFileTest, AKeptWholeTextIsReadCompletely) {
+    const FileTree root;
+    for (const char* path : {"/proc/version", "/proc/self/status", "/sys/devices/system/cpu/present"}) {
+        SCOPED_TRACE(path);
+        const auto full = root.read(path);
+        if (!full) continue;
+        KernelFile file(root, path, KernelFile::Text::whole);
+        std::string text;
+        for (int round = 0; round < 3; ++round) {
+            ASSERT_TRUE(file.readInto(text));
+            // status names this process and ends with its last line, whatever changed between.
+            EXPECT_EQ(text.substr(0, 40), full->substr(0, 40));
+            EXPECT_EQ(text.size() > 0 ? text.back() : '\0', '\n');
+            EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), std::count(full->begin(), full->end(), '\n'));
+        }
+    }
+}
+
 TEST(KernelFileTest, AMissingFileFailsAndAnEmptyOneIsRead) {
     ScratchTree tree;
     tree.write("/sys/empty", "");

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "CorvaneKit/Platform/Linux/LinuxInterfaceAddresses.h"
+#include "tests/Platform/AnnouncementPair.h"
 
 namespace corvane {
 namespace {
@@ -56,6 +57,42 @@ TEST(LinuxInterfaceAddressesTest, ListsThisMachinesLoopbackAddress) {
     ASSERT_TRUE(entries.has_value());
     const InterfaceAddress loopback{"lo", true, AddressFamily::inet, {127, 0, 0, 1}};
     EXPECT_NE(std::find(entries->begin(), entries->end(), loopback), entries->end());
+}
+
+// The list is read again only after the kernel announced a change, and a list
+// that could not be read is not kept.
+TEST(LinuxInterfaceAddressesTest, KeepsTheListUntilAChangeIsAnnounced) {
+    testing::AnnouncementPair pair;
+    int reads = 0;
+    std::optional<std::vector<InterfaceAddress>> next =
+        std::vector<InterfaceAddress>{{"lo", true, AddressFamily::inet, {127, 0, 0, 1}}};
+    LinuxInterfaceAddresses addresses(
+        [&] {
+            ++reads;
+            return next;
+        },
+        pair.watch());
+
+    const auto first = addresses.list();
+    EXPECT_EQ(reads, 1);
+    EXPECT_EQ(first, next);
+    next->push_back({"eth0", true, AddressFamily::inet, {10, 0, 0, 2}});
+    EXPECT_EQ(addresses.list(), first);  // nothing announced: the kept list
+    EXPECT_EQ(reads, 1);
+
+    pair.announce();
+    EXPECT_EQ(addresses.list(), next);
+    EXPECT_EQ(reads, 2);
+
+    pair.announce();
+    next.reset();  // the read fails
+    EXPECT_EQ(addresses.list(), std::nullopt);
+    EXPECT_EQ(reads, 3);
+    next = std::vector<InterfaceAddress>{};
+    EXPECT_EQ(addresses.list(), next);  // read again without an announcement
+    EXPECT_EQ(reads, 4);
+    EXPECT_EQ(addresses.list(), next);
+    EXPECT_EQ(reads, 4);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "CorvaneKit/Platform/Linux/LinuxInterfaceLinkRecords.h"
+#include "tests/Platform/AnnouncementPair.h"
 
 namespace corvane {
 namespace {
@@ -67,6 +68,46 @@ TEST(LinuxInterfaceLinkRecordsTest, SaysWhenTheBufferIsTooSmallOrTheFileIsMissin
     LinuxInterfaceLinkRecords missing(FileTree(CORVANE_TEST_FIXTURES "/network/nowhere"));
     size = buffer.size();
     EXPECT_EQ(missing.read(buffer.data(), size), ENOENT);
+}
+
+// With a watch, flags are asked for once and kept until links change; an
+// interface that gave none is asked again.
+TEST(LinuxInterfaceLinkRecordsTest, KeepsFlagsUntilLinksChange) {
+    testing::AnnouncementPair pair;
+    std::map<std::string, uint32_t> flags{{"lo", 0x49}, {"eth0", 0x1043}};
+    std::map<std::string, int> asked;
+    LinuxInterfaceLinkRecords records(
+        FileTree(CORVANE_TEST_FIXTURES "/network"),
+        [&](const std::string& name) {
+            ++asked[name];
+            auto it = flags.find(name);
+            return it == flags.end() ? std::nullopt : std::optional<uint32_t>(it->second);
+        },
+        pair.watch());
+    std::vector<std::byte> buffer(4 * InterfaceLinkRecords::recordSize);
+    auto flagsNow = [&] {
+        size_t size = buffer.size();
+        EXPECT_EQ(records.read(buffer.data(), size), 0);
+        std::map<std::string, uint32_t> result;
+        for (const auto& record : unpack(buffer, size)) result[record.name] = record.flags;
+        return result;
+    };
+
+    EXPECT_EQ(flagsNow()["eth0"], 0x1043u);
+    flags["eth0"] = 0x1002;  // went down, but nothing was announced yet
+    flags["wlan0"] = 0x1003;
+    const auto kept = flagsNow();
+    EXPECT_EQ(kept.at("eth0"), 0x1043u);
+    EXPECT_EQ(kept.at("wlan0"), 0x1003u);  // had none: asked again
+    EXPECT_EQ(asked["lo"], 1);
+    EXPECT_EQ(asked["wlan0"], 2);
+
+    pair.announce();
+    EXPECT_EQ(flagsNow()["eth0"], 0x1002u);
+    EXPECT_EQ(asked["lo"], 2);  // everything is asked afresh
+    EXPECT_EQ(asked["wlan0"], 3);
+    flagsNow();
+    EXPECT_EQ(asked["wlan0"], 3);  // and kept again
 }
 
 TEST(LinuxInterfaceLinkRecordsTest, ReadsThisMachine) {

@@ -68,9 +68,9 @@ protected:
     void SetUp() override { std::filesystem::create_directories(root / "proc/pressure"); }
     void TearDown() override { std::filesystem::remove_all(root); }
     void write(const char* path, const std::string& text) { std::ofstream(root / path) << text; }
-    std::optional<int64_t> level() const {
-        return LinuxSystemControls(FileTree(root.string())).integer("kern.memorystatus_vm_pressure_level");
-    }
+    // One reader for the whole test, as a collector keeps it: every level is read afresh.
+    LinuxSystemControls controls{FileTree(root.string())};
+    std::optional<int64_t> level() const { return controls.integer("kern.memorystatus_vm_pressure_level"); }
 };
 
 TEST_F(LinuxMemoryPressureTreeTest, StallInformationWinsOverAvailability) {
@@ -84,12 +84,15 @@ TEST_F(LinuxMemoryPressureTreeTest, AvailabilityServesWhenStallInformationIsMiss
     EXPECT_EQ(level(), 4);
     write("proc/pressure/memory", "");
     EXPECT_EQ(level(), 4);
+    write("proc/pressure/memory", psi("0.00", "11.00"));
+    EXPECT_EQ(level(), 4);
+    write("proc/pressure/memory", psi("0.00", "0.00"));
+    EXPECT_EQ(level(), 1);
 }
 
 TEST_F(LinuxMemoryPressureTreeTest, NothingToReadGivesNoLevel) { EXPECT_EQ(level(), std::nullopt); }
 
 TEST_F(LinuxMemoryPressureTreeTest, MemorySizeIsMemTotalInBytes) {
-    const LinuxSystemControls controls(FileTree(root.string()));
     EXPECT_EQ(controls.integer("hw.memsize"), std::nullopt);
     write("proc/meminfo", "MemTotal:       24682156 kB\nMemFree: 1 kB\n");
     EXPECT_EQ(controls.integer("hw.memsize"), int64_t{24682156} * 1024);

@@ -29,7 +29,8 @@ std::string_view firstLineTrimmed(std::string_view text) {
 namespace {
 
 // Reads until the end: from offset 0 with pread, or from the current position.
-bool readAll(int fd, std::string& buffer, bool positioned) {
+// With `shortReadEnds`, a read that returns less than it asked for is the end.
+bool readAll(int fd, std::string& buffer, bool positioned, bool shortReadEnds = false) {
     buffer.clear();
     if (buffer.capacity() < 4096) buffer.reserve(4096);
     for (;;) {
@@ -43,25 +44,28 @@ bool readAll(int fd, std::string& buffer, bool positioned) {
             if (errno == EINTR) continue;
             return false;
         }
+        const size_t asked = buffer.size() - used;
         buffer.resize(used + static_cast<size_t>(n));
-        if (n == 0) return true;
+        if (n == 0 || (shortReadEnds && static_cast<size_t>(n) < asked)) return true;
     }
 }
 
 }  // namespace
 
-KernelFile::KernelFile(const FileTree& tree, std::string_view absolute) : path_(tree.path(absolute)) {}
+KernelFile::KernelFile(const FileTree& tree, std::string_view absolute, Text text)
+    : path_(tree.path(absolute)), text_(text) {}
 
 KernelFile::~KernelFile() { close(); }
 
 KernelFile::KernelFile(KernelFile&& other) noexcept
-    : path_(std::move(other.path_)), fd_(std::exchange(other.fd_, -1)) {}
+    : path_(std::move(other.path_)), fd_(std::exchange(other.fd_, -1)), text_(other.text_) {}
 
 KernelFile& KernelFile::operator=(KernelFile&& other) noexcept {
     if (this != &other) {
         close();
         path_ = std::move(other.path_);
         fd_ = std::exchange(other.fd_, -1);
+        text_ = other.text_;
     }
     return *this;
 }
@@ -72,7 +76,7 @@ void KernelFile::close() {
 }
 
 bool KernelFile::readHeld(std::string& buffer) {
-    if (readAll(fd_, buffer, true)) return true;
+    if (readAll(fd_, buffer, true, text_ == Text::whole)) return true;
     close();
     return false;
 }

@@ -28,8 +28,17 @@ std::string_view firstLineTrimmed(std::string_view text);
 // Not for per-process files: a kept descriptor would outlive a reused PID.
 class KernelFile {
 public:
+    // How the kernel hands out the file's text. `records` files (vmstat,
+    // diskstats, net/dev) are built record by record into a page at a time, so
+    // a read can stop short of the end and only an empty read ends the text.
+    // `whole` files are built in one go: every sysfs attribute, and the procfs
+    // files of a single record (stat, meminfo, loadavg, the pressure files).
+    // A read of a kept `whole` file that returns less than it asked for has the
+    // whole text, which saves the empty read that would follow.
+    enum class Text { records, whole };
+
     KernelFile() = default;
-    KernelFile(const FileTree& tree, std::string_view absolute);
+    KernelFile(const FileTree& tree, std::string_view absolute, Text text = Text::records);
     ~KernelFile();
     KernelFile(KernelFile&& other) noexcept;
     KernelFile& operator=(KernelFile&& other) noexcept;
@@ -49,6 +58,7 @@ private:
 
     std::string path_;
     int fd_ = -1;
+    Text text_ = Text::records;
 };
 
 // A procfs or sysfs directory listed at every sample, kept open and rewound

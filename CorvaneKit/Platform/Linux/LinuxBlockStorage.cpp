@@ -55,7 +55,7 @@ std::optional<LinuxBlockDevices::DeviceNumber> LinuxBlockStorage::deviceNumber(S
                                                                                const std::string& name) {
     auto file = deviceNumberFiles_.find(service);
     if (file == deviceNumberFiles_.end())
-        file = deviceNumberFiles_.emplace(service, KernelFile(tree_, "/sys/block/" + name + "/dev")).first;
+        file = deviceNumberFiles_.emplace(service, KernelFile(tree_, "/sys/block/" + name + "/dev", KernelFile::Text::whole)).first;
     if (!file->second.readInto(lineBuffer_)) return std::nullopt;
     return LinuxBlockDevices::parseDeviceNumber(firstLineTrimmed(lineBuffer_));
 }

@@ -12,7 +12,7 @@ namespace corvane {
 LinuxHostStatistics::LinuxHostStatistics(FileTree tree, std::optional<uint64_t> pageSize)
     : tree_(std::move(tree)),
       pageSize_(pageSize),
-      meminfoFile_(tree_, "/proc/meminfo"),
+      meminfoFile_(tree_, "/proc/meminfo", KernelFile::Text::whole),
       vmstatFile_(tree_, "/proc/vmstat"),
       blockDirectory_(tree_, "/sys/block") {}
 
@@ -40,7 +40,7 @@ uint64_t LinuxHostStatistics::zramBytes() {
         if (name.rfind("zram", 0) != 0) continue;
         auto stats = zramStats_.find(name);
         if (stats == zramStats_.end())
-            stats = zramStats_.emplace(name, KernelFile(tree_, "/sys/block/" + name + "/mm_stat")).first;
+            stats = zramStats_.emplace(name, KernelFile(tree_, "/sys/block/" + name + "/mm_stat", KernelFile::Text::whole)).first;
         if (!stats->second.readInto(scratch_)) continue;
         std::string_view rest = scratch_;
         for (int column = 0; column < 3; ++column) {

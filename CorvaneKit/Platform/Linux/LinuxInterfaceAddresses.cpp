@@ -50,7 +50,22 @@ InterfaceAddress LinuxInterfaceAddresses::translate(const ifaddrs& entry) {
     return result;
 }
 
+LinuxInterfaceAddresses::LinuxInterfaceAddresses()
+    : LinuxInterfaceAddresses(readNow, NetlinkChangeWatch(NetlinkChangeWatch::linkGroup |
+                                                           NetlinkChangeWatch::ipv4AddressGroup |
+                                                           NetlinkChangeWatch::ipv6AddressGroup)) {}
+
+LinuxInterfaceAddresses::LinuxInterfaceAddresses(Reader read, NetlinkChangeWatch watch)
+    : read_(std::move(read)), watch_(std::move(watch)) {}
+
 std::optional<std::vector<InterfaceAddress>> LinuxInterfaceAddresses::list() {
+    // The watch is looked at every time, so that what arrived is drained; a
+    // list that could not be read is not kept.
+    if (watch_.changed() || !kept_) kept_ = read_();
+    return kept_;
+}
+
+std::optional<std::vector<InterfaceAddress>> LinuxInterfaceAddresses::readNow() {
     ifaddrs* head = nullptr;
     if (::getifaddrs(&head) != 0) return std::nullopt;
     std::vector<InterfaceAddress> entries;

@@ -35,20 +35,33 @@ std::optional<uint64_t> nextNumber(std::string_view& text) {
 
 }  // namespace
 
-LinuxInterfaceLinkRecords::LinuxInterfaceLinkRecords(FileTree tree, FlagsReader flags)
-    : tree_(std::move(tree)), flags_(std::move(flags)), netDev_(tree_, "/proc/net/dev") {}
+LinuxInterfaceLinkRecords::LinuxInterfaceLinkRecords(FileTree tree, FlagsReader flags,
+                                                     std::optional<NetlinkChangeWatch> watch)
+    : tree_(std::move(tree)), flags_(std::move(flags)), netDev_(tree_, "/proc/net/dev") {
+    if (watch) linkWatch_ = std::move(*watch);
+    else if (!flags_) linkWatch_ = NetlinkChangeWatch(NetlinkChangeWatch::linkGroup);
+}
 
 LinuxInterfaceLinkRecords::~LinuxInterfaceLinkRecords() {
     if (socket_ >= 0) ::close(socket_);
 }
 
 uint32_t LinuxInterfaceLinkRecords::flagsOf(const std::string& name) {
-    if (flags_) return flags_(name).value_or(0);
+    if (const auto kept = keptFlags_.find(name); kept != keptFlags_.end()) return kept->second;
+    // An interface that gave no flags (it just vanished) is asked again next time.
+    const auto flags = readFlags(name);
+    if (!flags) return 0;
+    keptFlags_.emplace(name, *flags);
+    return *flags;
+}
+
+std::optional<uint32_t> LinuxInterfaceLinkRecords::readFlags(const std::string& name) {
+    if (flags_) return flags_(name);
     if (socket_ < 0) socket_ = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-    if (socket_ < 0 || name.size() >= IFNAMSIZ) return 0;
+    if (socket_ < 0 || name.size() >= IFNAMSIZ) return std::nullopt;
     ifreq request{};
     std::memcpy(request.ifr_name, name.data(), name.size());
-    if (::ioctl(socket_, SIOCGIFFLAGS, &request) != 0) return 0;
+    if (::ioctl(socket_, SIOCGIFFLAGS, &request) != 0) return std::nullopt;
     return static_cast<uint16_t>(request.ifr_flags);
 }
 
@@ -88,6 +101,7 @@ int LinuxInterfaceLinkRecords::read(std::byte* buffer, size_t& size) {
         return 0;
     }
     if (size < needed) return ENOMEM;
+    if (linkWatch_.changed()) keptFlags_.clear();
     for (size_t i = 0; i < rows_.size(); ++i)
         packLinkRecord(buffer + i * recordSize, rows_[i].name, flagsOf(rows_[i].name), rows_[i].inBytes,
                        rows_[i].outBytes);

@@ -49,12 +49,16 @@ int64_t levelFromAvailability(std::string_view meminfo) {
     return normalLevel;
 }
 
-std::optional<int64_t> level(const FileTree& tree) {
+Reader::Reader(const FileTree& tree)
+    : psi_(tree, "/proc/pressure/memory", KernelFile::Text::whole),
+      meminfo_(tree, "/proc/meminfo", KernelFile::Text::whole) {}
+
+std::optional<int64_t> Reader::level() {
     // The file exists but cannot be read when the kernel was booted with psi=0.
-    if (const auto psi = tree.read("/proc/pressure/memory")) {
-        if (auto stall = levelFromStall(*psi)) return stall;
+    if (psi_.readInto(text_)) {
+        if (auto stall = levelFromStall(text_)) return stall;
     }
-    if (const auto meminfo = tree.read("/proc/meminfo")) return levelFromAvailability(*meminfo);
+    if (meminfo_.readInto(text_)) return levelFromAvailability(text_);
     return std::nullopt;
 }
 

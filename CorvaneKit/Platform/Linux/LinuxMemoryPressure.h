@@ -4,7 +4,10 @@
 #include <optional>
 #include <string_view>
 
+#include <string>
+
 #include "CorvaneKit/Platform/FileTree.h"
+#include "CorvaneKit/Platform/Linux/KernelFile.h"
 
 namespace corvane {
 
@@ -27,8 +30,18 @@ inline constexpr double warningSomeStall = 10.0;
 inline constexpr double criticalAvailable = 0.05;
 inline constexpr double warningAvailable = 0.15;
 
-// The level; absent only when neither source can be read.
-std::optional<int64_t> level(const FileTree& tree);
+// Reads the level at every memory sample, its two files kept open between reads.
+class Reader {
+public:
+    explicit Reader(const FileTree& tree);
+    // The level; absent only when neither source can be read.
+    std::optional<int64_t> level();
+
+private:
+    KernelFile psi_;
+    KernelFile meminfo_;
+    std::string text_;
+};
 
 // The level of a /proc/pressure/memory text; absent when it holds no "some" line.
 std::optional<int64_t> levelFromStall(std::string_view psi);

@@ -1,5 +1,6 @@
 #include "CorvaneKit/Platform/Linux/LinuxNetworkStateStore.h"
 
+#include <array>
 #include <charconv>
 #include <cstdint>
 #include <limits>
@@ -13,14 +14,23 @@ namespace {
 constexpr uint32_t routeUp = 0x0001;      // RTF_UP
 constexpr uint32_t routeReject = 0x0200;  // RTF_REJECT
 
-std::vector<std::string_view> fields(std::string_view line) {
-    std::vector<std::string_view> result;
+// The first fields of a line (as many as either table needs), and how many there were.
+struct Fields {
+    std::array<std::string_view, 10> values;
+    size_t count = 0;
+    size_t size() const { return count; }
+    std::string_view operator[](size_t index) const { return values[index]; }
+};
+
+Fields fields(std::string_view line) {
+    Fields result;
     size_t at = 0;
-    while (at < line.size()) {
+    while (at < line.size() && result.count < result.values.size()) {
         const auto first = line.find_first_not_of(" \t\r", at);
         if (first == std::string_view::npos) break;
         const auto last = line.find_first_of(" \t\r", first);
-        result.push_back(line.substr(first, last == std::string_view::npos ? std::string_view::npos : last - first));
+        result.values[result.count++] =
+            line.substr(first, last == std::string_view::npos ? std::string_view::npos : last - first);
         if (last == std::string_view::npos) break;
         at = last;
     }
@@ -49,7 +59,8 @@ private:
 
 }  // namespace
 
-LinuxNetworkStateStore::LinuxNetworkStateStore(FileTree tree) : tree_(std::move(tree)) {}
+LinuxNetworkStateStore::LinuxNetworkStateStore(FileTree tree)
+    : tree_(std::move(tree)), ipv4Routes_(tree_, "/proc/net/route"), ipv6Routes_(tree_, "/proc/net/ipv6_route") {}
 
 std::unique_ptr<NetworkStateSession> LinuxNetworkStateStore::open(std::string_view) {
     return std::make_unique<LinuxNetworkStateSession>(*this);
@@ -57,11 +68,10 @@ std::unique_ptr<NetworkStateSession> LinuxNetworkStateStore::open(std::string_vi
 
 std::optional<std::string> LinuxNetworkStateStore::defaultRouteInterface(GlobalEntity entity) const {
     const bool v4 = entity == GlobalEntity::ipv4;
-    const auto text = tree_.read(v4 ? "/proc/net/route" : "/proc/net/ipv6_route");
-    if (!text) return std::nullopt;
+    if (!(v4 ? ipv4Routes_ : ipv6Routes_).readInto(text_)) return std::nullopt;
     std::optional<std::string> best;
     uint64_t bestMetric = std::numeric_limits<uint64_t>::max();
-    std::string_view rest = *text;
+    std::string_view rest = text_;
     bool heading = v4;  // the IPv4 table starts with a line of column names
     while (!rest.empty()) {
         const auto end = rest.find('\n');

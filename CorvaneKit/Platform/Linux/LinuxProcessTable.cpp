@@ -43,7 +43,7 @@ std::optional<int64_t> fieldAfter(std::string_view text, std::string_view key) {
 
 }  // namespace
 
-LinuxProcessTable::LinuxProcessTable(FileTree tree) : tree_(std::move(tree)), loadavg_(tree_, "/proc/loadavg") {}
+LinuxProcessTable::LinuxProcessTable(FileTree tree) : tree_(std::move(tree)), loadavg_(tree_, "/proc/loadavg", KernelFile::Text::whole) {}
 
 LinuxProcessTable::~LinuxProcessTable() {
     if (proc_ != nullptr) ::closedir(proc_);

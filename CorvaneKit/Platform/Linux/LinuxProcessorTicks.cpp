@@ -63,8 +63,8 @@ void forEachLine(std::string_view text, Visit visit) {
 
 LinuxProcessorTicks::LinuxProcessorTicks(FileTree tree)
     : tree_(std::move(tree)),
-      statFile_(tree_, "/proc/stat"),
-      presentFile_(tree_, "/sys/devices/system/cpu/present") {}
+      statFile_(tree_, "/proc/stat", KernelFile::Text::whole),
+      presentFile_(tree_, "/sys/devices/system/cpu/present", KernelFile::Text::whole) {}
 
 ProcessorTicks::Reading LinuxProcessorTicks::read() {
     if (!statFile_.readInto(statText_)) return Reading{KernelResult::failure, 0, nullptr, 0};

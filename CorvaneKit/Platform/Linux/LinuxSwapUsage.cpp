@@ -6,7 +6,7 @@
 
 namespace corvane {
 
-LinuxSwapUsage::LinuxSwapUsage(FileTree tree) : tree_(std::move(tree)), meminfoFile_(tree_, "/proc/meminfo") {}
+LinuxSwapUsage::LinuxSwapUsage(FileTree tree) : tree_(std::move(tree)), meminfoFile_(tree_, "/proc/meminfo", KernelFile::Text::whole) {}
 
 std::optional<SwapUsageRecord> LinuxSwapUsage::read() {
     if (!meminfoFile_.readInto(meminfo_)) return std::nullopt;

@@ -131,7 +131,6 @@ const std::map<std::string, IntegerRow, std::less<>>& integerRows() {
              if (!bytes) return std::nullopt;
              return static_cast<int64_t>(*bytes);
          }},
-        {"kern.memorystatus_vm_pressure_level", [](const FileTree& t) { return LinuxMemoryPressure::level(t); }},
         {"kern.boottime", [](const FileTree& t) { return LinuxIdentityFiles::bootTime(t); }},
     };
     return rows;
@@ -153,9 +152,11 @@ const std::map<std::string, TextRow, std::less<>>& textRows() {
 
 }  // namespace
 
-LinuxSystemControls::LinuxSystemControls(FileTree tree) : tree_(std::move(tree)) {}
+LinuxSystemControls::LinuxSystemControls(FileTree tree) : tree_(std::move(tree)), pressure_(tree_) {}
 
 std::optional<int64_t> LinuxSystemControls::integer(std::string_view name) const {
+    // Read at every memory sample, so its reader keeps its files open.
+    if (name == "kern.memorystatus_vm_pressure_level") return pressure_.level();
     const auto& rows = integerRows();
     if (auto it = rows.find(name); it != rows.end()) return it->second(tree_);
     return std::nullopt;

@@ -4,7 +4,7 @@
 
 namespace corvane {
 
-LinuxSystemLoad::LinuxSystemLoad(FileTree tree) : tree_(std::move(tree)), loadavg_(tree_, "/proc/loadavg") {}
+LinuxSystemLoad::LinuxSystemLoad(FileTree tree) : tree_(std::move(tree)), loadavg_(tree_, "/proc/loadavg", KernelFile::Text::whole) {}
 
 int LinuxSystemLoad::loadAverage(double* averages, int count) {
     if (averages == nullptr || count < 1) return -1;
