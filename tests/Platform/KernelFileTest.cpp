@@ -99,6 +99,29 @@ TEST(KernelFileTest, AKeptWholeTextIsReadCompletely) {
     }
 }
 
+// Live: an open per-process file read as one whole text is complete too.
+TEST(KernelFileTest, AWholeTextDescriptorIsReadCompletely) {
+    for (const char* path : {"/proc/self/stat", "/proc/self/status", "/proc/self/io"}) {
+        SCOPED_TRACE(path);
+        const int whole = ::open(path, O_RDONLY | O_CLOEXEC);
+        const int records = ::open(path, O_RDONLY | O_CLOEXEC);
+        if (whole < 0 || records < 0) {
+            if (whole >= 0) ::close(whole);
+            if (records >= 0) ::close(records);
+            continue;
+        }
+        std::string wholeText, recordsText;
+        EXPECT_TRUE(KernelFile::readDescriptor(whole, wholeText, KernelFile::Text::whole));
+        EXPECT_TRUE(KernelFile::readDescriptor(records, recordsText));
+        ::close(whole);
+        ::close(records);
+        EXPECT_FALSE(wholeText.empty());
+        EXPECT_EQ(std::count(wholeText.begin(), wholeText.end(), '\n'),
+                  std::count(recordsText.begin(), recordsText.end(), '\n'));
+        EXPECT_EQ(wholeText.substr(0, wholeText.find(' ')), recordsText.substr(0, recordsText.find(' ')));
+    }
+}
+
 TEST(KernelFileTest, AMissingFileFailsAndAnEmptyOneIsRead) {
     ScratchTree tree;
     tree.write("/sys/empty", "");

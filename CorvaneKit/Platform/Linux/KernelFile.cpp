@@ -96,7 +96,9 @@ bool KernelFile::readInto(std::string& buffer) {
     return ok;
 }
 
-bool KernelFile::readDescriptor(int fd, std::string& buffer) { return readAll(fd, buffer, false); }
+bool KernelFile::readDescriptor(int fd, std::string& buffer, Text text) {
+    return readAll(fd, buffer, false, text == Text::whole);
+}
 
 int KernelDirectory::openKernelDirectory(const std::string& path) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);

@@ -51,7 +51,7 @@ public:
     void close();
 
     // Reads an open descriptor from its position to the end into `buffer`.
-    static bool readDescriptor(int fd, std::string& buffer);
+    static bool readDescriptor(int fd, std::string& buffer, Text text = Text::records);
 
 private:
     bool readHeld(std::string& buffer);

@@ -56,7 +56,9 @@ const char* LinuxProcessInfo::relativePath(int32_t pid, std::string_view file) {
 }
 
 // Opens "<pid>/<file>" relative to /proc kept open (one lookup fewer, and no
-// path built on the heap), or by its whole path when /proc is not procfs.
+// path built on the heap), or by its whole path when /proc is not procfs. The
+// files read here (stat, status, io) are each one record, which procfs hands
+// out whole.
 bool LinuxProcessInfo::readProcessFile(int32_t pid, std::string_view file, std::string& buffer) {
     buffer.clear();
     if (!procDirectoryTried_) {
@@ -73,7 +75,8 @@ bool LinuxProcessInfo::readProcessFile(int32_t pid, std::string_view file, std::
         fd = ::open(pathBuffer_.c_str(), O_RDONLY | O_CLOEXEC);
     }
     if (fd < 0) return false;
-    const bool ok = KernelFile::readDescriptor(fd, buffer);
+    const bool ok =
+        KernelFile::readDescriptor(fd, buffer, procDirectory_ >= 0 ? KernelFile::Text::whole : KernelFile::Text::records);
     ::close(fd);
     return ok;
 }
