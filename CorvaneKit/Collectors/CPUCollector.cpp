@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
-#include <climits>
 #include <cstring>
 
+#include "CorvaneKit/Collectors/PIDListing.h"
 #include "CorvaneKit/Platform/KernelResult.h"
 #include "CorvaneKit/Platform/Linux/LinuxProcessTable.h"
 #include "CorvaneKit/Platform/Linux/LinuxProcessorTicks.h"
@@ -17,7 +17,6 @@ namespace corvane {
 namespace {
 
 constexpr size_t kStates = ProcessorTicks::statesPerProcessor;
-constexpr size_t kInitialPIDRoom = 1024;
 constexpr double kThreadCountLifetime = 3.0;  // seconds
 
 // strerror_r comes in two shapes; either gives the text of an errno.
@@ -34,23 +33,6 @@ std::string errnoText(int error) {
 std::string machMessage(int32_t result) {
     if (const auto text = KernelResult::text(result)) return std::string(*text) + " (" + std::to_string(result) + ")";
     return "kern_return " + std::to_string(result);
-}
-
-std::optional<int64_t> listPIDs(ProcessTable& table, std::vector<int32_t>& buffer, uint32_t filter, uint32_t argument) {
-    if (buffer.empty()) buffer.assign(kInitialPIDRoom, 0);
-    for (;;) {
-        // The listing takes its size in bytes as a signed 32-bit value.
-        if (buffer.size() > static_cast<size_t>(INT_MAX) / sizeof(int32_t)) {
-            errno = EOVERFLOW;
-            return std::nullopt;
-        }
-        const int bytes = static_cast<int>(buffer.size() * sizeof(int32_t));
-        const int result = table.listPIDs(filter, argument, buffer.data(), bytes);
-        if (result < 1) return std::nullopt;
-        const size_t count = static_cast<size_t>(result) / sizeof(int32_t);
-        if (count != buffer.size()) return static_cast<int64_t>(std::min(count, buffer.size()));
-        buffer.assign(count * 2, 0);
-    }
 }
 
 CPUCollector::CPUCollector()

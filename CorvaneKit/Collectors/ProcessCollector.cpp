@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
-#include <climits>
 #include <cstring>
 
+#include "CorvaneKit/Collectors/PIDListing.h"
 #include "CorvaneKit/Platform/Linux/LinuxProcessInfo.h"
 #include "CorvaneKit/Platform/Linux/LinuxProcessTable.h"
 #include "CorvaneKit/Platform/Linux/LinuxUserAccounts.h"
@@ -93,25 +93,9 @@ bool ProcessCollector::isSystemPath(std::string_view path) {
                        [path](std::string_view prefix) { return path.substr(0, prefix.size()) == prefix; });
 }
 
-// Lists into a buffer that lives on between collections: it grows (doubling)
-// until a listing no longer fills it, so it ends up as large as the process
-// table and later listings fit the first time.
 std::optional<int64_t> ProcessCollector::listPIDs(std::vector<int32_t>& buffer, uint32_t filter,
                                                   uint32_t argument) {
-    if (buffer.empty()) buffer.assign(1024, 0);
-    for (;;) {
-        if (buffer.size() > static_cast<size_t>(INT_MAX) / sizeof(int32_t)) {
-            errno = EOVERFLOW;
-            return std::nullopt;
-        }
-        const int bytes = table_->listPIDs(filter, argument, buffer.data(),
-                                           static_cast<int>(buffer.size() * sizeof(int32_t)));
-        if (bytes < 1) return std::nullopt;
-        const size_t count = static_cast<size_t>(bytes) / sizeof(int32_t);
-        if (count < buffer.size()) return static_cast<int64_t>(count);
-        // Came back full: the list may have been cut short.
-        buffer.assign(buffer.size() * 2, 0);
-    }
+    return corvane::listPIDs(*table_, buffer, filter, argument);
 }
 
 std::optional<int64_t> ProcessCollector::liveThreadCount() {

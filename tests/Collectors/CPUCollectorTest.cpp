@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "CorvaneKit/Collectors/CPUCollector.h"
+#include "CorvaneKit/Collectors/PIDListing.h"
 #include "CorvaneKit/Dispatch/VirtualTime.h"
 #include "CorvaneKit/Platform/Fake/FakeProcessTable.h"
 #include "CorvaneKit/Platform/Fake/FakeProcessorTicks.h"
