@@ -26,7 +26,7 @@ targets=("$@")
 if ((${#targets[@]} == 0)); then
   mapfile -t targets < <(cd fuzz/corpus && ls -d -- */ | tr -d /)
 fi
-cmake --build "$dir" --parallel "$parallel" --target "${targets[@]/#/fuzz_}"
+cmake --build "$dir" --parallel "$(nproc)" --target "${targets[@]/#/fuzz_}"
 
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
