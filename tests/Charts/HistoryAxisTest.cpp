@@ -1,0 +1,95 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <ctime>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "CorvaneUI/Charts/HistoryAxis.h"
+#include "CorvaneUI/Charts/HistoryRange.h"
+
+namespace corvane {
+namespace {
+
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+constexpr double kInf = std::numeric_limits<double>::infinity();
+
+TEST(HistoryRangeTest, CasesAndLabels) {
+    EXPECT_EQ(allHistoryRanges, (std::array{HistoryRange::recent, HistoryRange::day}));
+    struct Case {
+        double span;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {30, "30s"}, {59.6, "60s"}, {0, "0s"},   {0.4, "0s"},   {60, "1m"},    {300, "5m"},
+        {3599, "60m"}, {3600, "1h"}, {5400, "1.5h"}, {86400, "24h"}, {4000, "1.1h"},
+        {kNaN, "—"}, {kInf, "—"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(historyRangeLabel(c.span), c.expected) << c.span;
+}
+
+TEST(HistoryAxisTest, MarksAreExactThirds) {
+    EXPECT_EQ(HistoryAxis::marks, (std::array<double, 4>{0.0, 1.0 / 3.0, 2.0 / 3.0, 1.0}));
+}
+
+TEST(HistoryAxisTest, RelativeTable) {
+    struct Case {
+        double offset;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {-0.4, "now"},   {0, "now"},        {5, "now"},        {-0.5, "-1s"},     {-45, "-45s"},
+        {-59, "-59s"},   {-59.6, "-1m"},    {-60, "-1m"},      {-61, "-1:01"},    {-200, "-3:20"},
+        {-300, "-5m"},   {-3600, "-1h"},    {-5400, "-90m"},   {-7260, "-121m"},  {-7200, "-2h"},
+        {-86400, "-24h"}, {-3599, "-59:59"}, {kNaN, "—"},      {-kInf, "—"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(HistoryAxis::relative(c.offset), c.expected) << c.offset;
+}
+
+// Clock labels read the local time zone: these tests pin it to UTC.
+class HistoryAxisClockTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (const char* tz = std::getenv("TZ")) saved_ = tz;
+        setenv("TZ", "UTC", 1);
+        tzset();
+    }
+    void TearDown() override {
+        if (saved_)
+            setenv("TZ", saved_->c_str(), 1);
+        else
+            unsetenv("TZ");
+        tzset();
+    }
+    // 2026-03-05 14:05:30 UTC
+    const Date end = Date(std::chrono::seconds(1772719530));
+    const QLocale british{QLocale::English, QLocale::UnitedKingdom};
+    const QLocale american{QLocale::English, QLocale::UnitedStates};
+
+private:
+    std::optional<std::string> saved_;
+};
+
+TEST_F(HistoryAxisClockTest, ClockFollowsTheLocale) {
+    EXPECT_EQ(HistoryAxis::clock(end, british), "14:05");
+    const std::string us = HistoryAxis::clock(end, american);
+    EXPECT_NE(us.find("2:05"), std::string::npos) << us;
+    EXPECT_NE(us.find("PM"), std::string::npos) << us;
+}
+
+TEST_F(HistoryAxisClockTest, LabelsSwitchToClockTimesAtTwoHours) {
+    EXPECT_EQ(HistoryAxis::labels(300, end, british), (std::vector<std::string>{"-5m", "-3:20", "-1:40", "now"}));
+    // Just below two hours the labels stay relative.
+    EXPECT_EQ(HistoryAxis::labels(7199, end, british),
+              (std::vector<std::string>{"-119:59", "-79:59", "-40m", "now"}));
+    EXPECT_EQ(HistoryAxis::labels(7200, end, british), (std::vector<std::string>{"12:05", "12:45", "13:25", "now"}));
+    EXPECT_EQ(HistoryAxis::labels(86400, end, british), (std::vector<std::string>{"14:05", "22:05", "06:05", "now"}));
+    EXPECT_EQ(HistoryAxis::labels(0, end, british), (std::vector<std::string>{"now", "now", "now", "now"}));
+    EXPECT_EQ(HistoryAxis::labels(kNaN, end, british), (std::vector<std::string>{"—", "—", "—", "now"}));
+    EXPECT_EQ(HistoryAxis::labels(1e300, end, british), (std::vector<std::string>{"—", "—", "—", "now"}));
+}
+
+}  // namespace
+}  // namespace corvane
