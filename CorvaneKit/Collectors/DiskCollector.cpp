@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "CorvaneKit/Model/UTF8.h"
 #include "CorvaneKit/Platform/Linux/LinuxBlockStorage.h"
 #include "CorvaneKit/Platform/Linux/LinuxDiskArbitration.h"
 #include "CorvaneKit/Platform/Linux/LinuxMountedVolumes.h"
@@ -158,7 +159,8 @@ void DiskCollector::scanVolumes() {
         if (!values || !values->totalCapacity || *values->totalCapacity < 1 || !values->availableCapacity) continue;
         VolumeInfo volume;
         volume.id = values->uuid.value_or(candidate.path);
-        volume.name = values->name.value_or(lastPathComponent(candidate.path));
+        // A mount point is any folder name; the path itself stays raw for opening it.
+        volume.name = utf8::displayText(values->name.value_or(lastPathComponent(candidate.path)));
         volume.path = candidate.path;
         volume.totalBytes = static_cast<uint64_t>(*values->totalCapacity);
         volume.freeBytes = *values->availableCapacity > 0 ? static_cast<uint64_t>(*values->availableCapacity) : 0;

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <string_view>
 
+#include "CorvaneKit/Model/UTF8.h"
 #include "CorvaneKit/Platform/Linux/LinuxGraphicsDevices.h"
 
 namespace corvane {
@@ -75,7 +76,7 @@ GPUCollector::Device GPUCollector::makeDevice(const GraphicsDeviceInfo& info) {
     device.service = graphics_->acceleratorService(info.registryID);
     if (info.recommendedMaxWorkingSetSize != 0) device.vramTotalBytes = info.recommendedMaxWorkingSetSize;
     device.id = std::to_string(info.registryID);
-    device.name = info.name;
+    device.name = utf8::displayText(info.name);  // a driver's text, shown as it can be
     device.isBuiltIn = info.location == GraphicsLocation::builtIn;
     device.isRemovable = info.isRemovable || info.location == GraphicsLocation::external;
     device.hasUnifiedMemory = info.hasUnifiedMemory;

@@ -88,7 +88,12 @@ MetricState<MemorySnapshot> MemoryCollector::collect(const SampleContext& contex
 
     const double elapsed = context.elapsed;
     s.pageInsPerSecond = pageInCounter_.rate(stats->pageins, elapsed).value_or(0);
-    s.pageOutsPerSecond = pageOutCounter_.rate(stats->pageouts, elapsed).value_or(0);
+    // A kernel that does not count page-outs has no rate for them: 0, and no
+    // reading kept that a later count could be measured against.
+    if (stats->pageouts)
+        s.pageOutsPerSecond = pageOutCounter_.rate(*stats->pageouts, elapsed).value_or(0);
+    else
+        pageOutCounter_.reset();
     s.swapInsPerSecond = swapInCounter_.rate(stats->swapins, elapsed).value_or(0);
     s.swapOutsPerSecond = swapOutCounter_.rate(stats->swapouts, elapsed).value_or(0);
     s.compressionsPerSecond = compressionCounter_.rate(stats->compressions, elapsed).value_or(0);

@@ -12,6 +12,7 @@
 #include <new>
 #include <string_view>
 
+#include "CorvaneKit/Model/UTF8.h"
 #include "CorvaneKit/Platform/Linux/LinuxHardwarePorts.h"
 #include "CorvaneKit/Platform/Linux/LinuxInterfaceAddresses.h"
 #include "CorvaneKit/Platform/Linux/LinuxInterfaceLinkRecords.h"
@@ -21,6 +22,25 @@
 namespace corvane {
 
 namespace {
+
+// Interface names and network names are chosen by whoever set them up; what the
+// snapshot carries is fit to show in one row. The collector's own bookkeeping keeps
+// the raw names, and the snapshot's names are all cleaned alike, so they still match.
+void shownAsText(NetworkSnapshot& snapshot) {
+    const auto clean = [](std::string& text) { text = utf8::displayText(text); };
+    const auto cleanOptional = [&](std::optional<std::string>& text) {
+        if (text) clean(*text);
+    };
+    for (auto& stats : snapshot.interfaces) {
+        clean(stats.name);
+        clean(stats.displayName);
+    }
+    cleanOptional(snapshot.primaryInterfaceName);
+    if (snapshot.wifi) {
+        cleanOptional(snapshot.wifi->ssid);
+        cleanOptional(snapshot.wifi->bssid);
+    }
+}
 
 constexpr int64_t initialLinkBufferSize = 16384;
 constexpr double portScanInterval = 5.0;
@@ -409,6 +429,7 @@ MetricState<NetworkSnapshot> NetworkCollector::sample(const SampleContext& conte
     snapshot.primaryInterfaceName = primary;
     snapshot.wifi = wifi_;
     snapshot.publicIP = publicIPLookup_->currentState();
+    shownAsText(snapshot);
     return snapshot;
 }
 

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <map>
 
+#include "CorvaneKit/Model/UTF8.h"
 #include "CorvaneKit/Platform/Linux/LinuxBatteryRegistry.h"
 #include "CorvaneKit/Platform/Linux/LinuxLowPowerMode.h"
 #include "CorvaneKit/Platform/Linux/LinuxPowerSources.h"
@@ -69,7 +70,7 @@ std::optional<Entry> entryOf(const PowerDescription& d) {
     if (!current) return std::nullopt;
 
     Entry entry;
-    entry.name = *name;
+    entry.name = utf8::displayText(*name);  // named by whoever owns the accessory
     if (const auto maximum = numberOf(&d, "Max Capacity")) {
         // A maximum of 0 or below: the current value is kept as it is.
         entry.percent = *maximum > 0 ? percentOf(*current, *maximum) : *current;
@@ -277,7 +278,8 @@ void PowerCollector::applyHealth(PowerSnapshot& snapshot, const PowerDescription
 }
 
 std::optional<std::string> PowerCollector::condition(const PowerDescription* source) const {
-    if (const auto* text = textOf(source, "BatteryHealthCondition"); text && !text->empty()) return *text;
+    if (const auto* text = textOf(source, "BatteryHealthCondition"); text && !text->empty())
+        return utf8::displayText(*text);
     if (const auto status = number("PermanentFailureStatus"); status && *status != 0)
         return std::string("Permanent Battery Failure");
     if (const auto* health = textOf(source, "BatteryHealth")) {
@@ -294,7 +296,7 @@ void PowerCollector::applyAdapter(PowerSnapshot& snapshot) const {
         snapshot.adapterWatts = watts->integer();
     for (const std::string_view key : {"Name", "Description", "Manufacturer"}) {
         if (const auto* text = textOf(&*details, key); text && !text->empty()) {
-            snapshot.adapterName = *text;
+            snapshot.adapterName = utf8::displayText(*text);
             break;
         }
     }

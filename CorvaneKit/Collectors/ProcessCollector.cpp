@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "CorvaneKit/Collectors/PIDListing.h"
+#include "CorvaneKit/Model/UTF8.h"
 #include "CorvaneKit/Platform/Linux/LinuxProcessInfo.h"
 #include "CorvaneKit/Platform/Linux/LinuxProcessTable.h"
 #include "CorvaneKit/Platform/Linux/LinuxUserAccounts.h"
@@ -17,44 +18,10 @@ namespace {
 constexpr size_t nameBytes = 32;
 constexpr size_t commBytes = 16;
 
-// Text up to the first NUL, at most `limit` bytes, as valid UTF-8: each
-// ill-formed sequence (a maximal subpart of one) becomes U+FFFD.
+// Text up to the first NUL, at most `limit` bytes, fit to show in one row:
+// valid UTF-8 without control characters (an unprivileged user names a process).
 std::string decodeName(std::string_view raw, size_t limit) {
-    raw = raw.substr(0, std::min(raw.find('\0'), limit));
-    std::string text;
-    text.reserve(raw.size());
-    size_t i = 0;
-    while (i < raw.size()) {
-        const auto lead = static_cast<unsigned char>(raw[i]);
-        size_t length = 0;
-        unsigned char low = 0x80, high = 0xBF;  // allowed range of the second byte
-        if (lead < 0x80) length = 1;
-        else if (lead >= 0xC2 && lead <= 0xDF) length = 2;
-        else if (lead >= 0xE0 && lead <= 0xEF) {
-            length = 3;
-            if (lead == 0xE0) low = 0xA0;
-            if (lead == 0xED) high = 0x9F;
-        } else if (lead >= 0xF0 && lead <= 0xF4) {
-            length = 4;
-            if (lead == 0xF0) low = 0x90;
-            if (lead == 0xF4) high = 0x8F;
-        }
-        size_t valid = length == 0 ? 0 : 1;
-        while (valid > 0 && valid < length && i + valid < raw.size()) {
-            const auto next = static_cast<unsigned char>(raw[i + valid]);
-            const bool ok = valid == 1 ? next >= low && next <= high : next >= 0x80 && next <= 0xBF;
-            if (!ok) break;
-            ++valid;
-        }
-        if (length != 0 && valid == length) {
-            text.append(raw.substr(i, length));
-            i += length;
-        } else {
-            text.append("\xEF\xBF\xBD");
-            i += std::max<size_t>(valid, 1);
-        }
-    }
-    return text;
+    return utf8::displayText(raw.substr(0, std::min(raw.find('\0'), limit)));
 }
 
 std::string errnoText(int error) { return std::string("proc_listpids failed: ") + std::strerror(error); }
@@ -109,7 +76,10 @@ std::optional<std::string> ProcessCollector::userName(uint32_t uid) {
     if (auto it = userNames_.find(uid); it != userNames_.end()) return it->second;
     auto name = accounts_->name(uid);
     // An unknown user is not cached: the account may appear later.
-    if (name) userNames_.emplace(uid, *name);
+    if (name) {
+        name = utf8::displayText(*name);
+        userNames_.emplace(uid, *name);
+    }
     return name;
 }
 

@@ -191,6 +191,11 @@ std::optional<SystemInfoSnapshot> SystemInfoCollector::resolveIdentity() {
     identity.totalMemoryBytes = *memory;
     identity.isAppleSilicon = controlInteger("hw.optional.arm64") == uint64_t{1};
     identity.gpuCoreCount = gpuCoreCount();
+    // Host names and the os-release fields are anyone's text: fit them to be shown.
+    for (std::string* text : {&identity.hostName, &identity.computerName, &identity.modelIdentifier,
+                              &identity.modelName, &identity.chipName, &identity.osName, &identity.osVersion,
+                              &identity.osBuild})
+        *text = utf8::displayText(*text);
     return identity;
 }
 

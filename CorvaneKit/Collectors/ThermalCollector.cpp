@@ -5,6 +5,7 @@
 #include <map>
 #include <string_view>
 
+#include "CorvaneKit/Model/UTF8.h"
 #include "CorvaneKit/Platform/Linux/LinuxSMCUserClient.h"
 #include "CorvaneKit/Platform/Linux/LinuxThermalPressureSource.h"
 
@@ -198,7 +199,8 @@ MetricState<ThermalSnapshot> ThermalCollector::collect(const SampleContext&) {
         }
         // Outside 1...130 °C the domain is powered down or the reading is junk.
         if (*value < 1.0 || *value > 130.0) continue;
-        snapshot.sensors.push_back(TemperatureSensor{sensor.id, sensor.name, sensor.category, *value});
+        snapshot.sensors.push_back(
+            TemperatureSensor{utf8::displayText(sensor.id), utf8::displayText(sensor.name), sensor.category, *value});
         if (sensor.category == SensorCategory::cpu) {
             cpuSum += *value;
             ++cpuCount;

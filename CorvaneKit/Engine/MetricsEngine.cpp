@@ -114,10 +114,13 @@ void MetricsEngine::start() {
             if (!alive.expired()) ingest(snapshot);
         },
         std::move(queue));
+    // The settings reach the new core before anything can make it sample: it
+    // begins with every source enabled, and a visible panel or widget makes the
+    // activity change below read its sources at once.
+    applySettings();
     // A new core begins in the menu-bar activity; flags set before it existed
     // (hidden status items, a lock at launch, a second start) must reach it.
     core_->setActivity(activity());
-    applySettings();
     core_->start();
     beginObservingSettings();
     beginObservingPowerState();
@@ -284,8 +287,10 @@ void MetricsEngine::updateActivity() {
     }
     if (!activity_.set(result)) return;
     if (core_) {
-        core_->setActivity(result);
+        // Sources first: the new activity may sample at once, and must do so with
+        // the sources it needs, not those of the activity it leaves.
         core_->setEnabledSources(currentRequiredSources());
+        core_->setActivity(result);
     }
 }
 

@@ -11,6 +11,15 @@ namespace corvane {
 
 namespace {
 
+// A float sum of thousands of samples drifts by its rounding, enough to put the
+// quotient a little outside the samples' own range (and a file may hold any
+// figures): the mean is kept within the minute's minimum and maximum.
+float boundedMean(float sum, uint16_t count, float minimum, float maximum) {
+    const float mean = sum / static_cast<float>(count);
+    if (std::isnan(mean)) return minimum;
+    return std::max(minimum, std::min(mean, maximum));
+}
+
 // An empty minute: any first value is both the smallest and the largest.
 constexpr float kEmptyMinimum = std::numeric_limits<float>::max();
 constexpr float kEmptyMaximum = -std::numeric_limits<float>::max();
@@ -93,9 +102,13 @@ void MinuteHistory::record(SeriesKey key, double value) {
     if (v < minima_[e]) minima_[e] = v;
     if (v >= maxima_[e]) maxima_[e] = v;
     // Once the count can no longer grow, the sum stops too: a sum of more samples
-    // than the count says would push the minute's mean past its maximum.
+    // than the count says would push the minute's mean past its maximum. So it
+    // does where the sum would leave the range of a float (two samples of 3e38):
+    // the mean stays that of the samples taken so far.
     if (counts_[e] < maximumCount) {
-        sums_[e] += v;
+        const float sum = sums_[e] + v;
+        if (!std::isfinite(sum)) return;
+        sums_[e] = sum;
         ++counts_[e];
     }
 }
@@ -131,7 +144,7 @@ MinuteSeries MinuteHistory::series(SeriesKey key) const {
         counts[i] = counts_[e];
         minima[i] = minima_[e];
         maxima[i] = maxima_[e];
-        averages[i] = sums_[e] / static_cast<float>(counts_[e]);
+        averages[i] = boundedMean(sums_[e], counts_[e], minima_[e], maxima_[e]);
         if (kind) {
             if (const auto& held = notes_[noteElement(*kind, m)]) notes.emplace(static_cast<int64_t>(i), held->name);
         }

@@ -56,4 +56,76 @@ std::string validPrefix(std::string_view text, std::size_t limit) {
     return result;
 }
 
+namespace {
+
+constexpr std::string_view replacementCharacter = "\xEF\xBF\xBD";
+
+// The length of the longest start of a well-formed sequence at the front of
+// `bytes` (at least 1): what one U+FFFD stands for when the sequence is cut short.
+std::size_t maximalSubpart(std::span<const uint8_t> bytes) {
+    const uint8_t b0 = bytes[0];
+    std::size_t length = 0;
+    uint8_t low = 0x80, high = 0xBF;
+    if (b0 >= 0xC2 && b0 <= 0xDF) {
+        length = 2;
+    } else if (b0 >= 0xE0 && b0 <= 0xEF) {
+        length = 3;
+        if (b0 == 0xE0) low = 0xA0;
+        if (b0 == 0xED) high = 0x9F;
+    } else if (b0 >= 0xF0 && b0 <= 0xF4) {
+        length = 4;
+        if (b0 == 0xF0) low = 0x90;
+        if (b0 == 0xF4) high = 0x8F;
+    } else {
+        return 1;
+    }
+    std::size_t valid = 1;
+    while (valid < length && valid < bytes.size()) {
+        const uint8_t next = bytes[valid];
+        const bool ok = valid == 1 ? next >= low && next <= high : next >= 0x80 && next <= 0xBF;
+        if (!ok) break;
+        ++valid;
+    }
+    return valid;
+}
+
+// C0 controls, DEL and the C1 controls U+0080...U+009F (0xC2 0x80...0xC2 0x9F).
+bool isControl(std::span<const uint8_t> sequence) {
+    if (sequence.size() == 1) return sequence[0] < 0x20 || sequence[0] == 0x7F;
+    return sequence.size() == 2 && sequence[0] == 0xC2 && sequence[1] <= 0x9F;
+}
+
+}  // namespace
+
+std::string displayText(std::string_view text) {
+    std::span<const uint8_t> rest(reinterpret_cast<const uint8_t*>(text.data()), text.size());
+    std::string result;
+    result.reserve(text.size());
+    while (!rest.empty()) {
+        const std::size_t length = sequenceLength(rest);
+        if (length == 0) {
+            result += replacementCharacter;
+            rest = rest.subspan(maximalSubpart(rest));
+            continue;
+        }
+        const auto sequence = rest.first(length);
+        if (isControl(sequence))
+            result += replacementCharacter;
+        else
+            result.append(reinterpret_cast<const char*>(sequence.data()), length);
+        rest = rest.subspan(length);
+    }
+    return result;
+}
+
+bool isDisplayText(std::string_view text) {
+    std::span<const uint8_t> rest(reinterpret_cast<const uint8_t*>(text.data()), text.size());
+    while (!rest.empty()) {
+        const std::size_t length = sequenceLength(rest);
+        if (length == 0 || isControl(rest.first(length))) return false;
+        rest = rest.subspan(length);
+    }
+    return true;
+}
+
 }  // namespace corvane::utf8

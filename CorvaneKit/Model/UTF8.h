@@ -20,4 +20,14 @@ bool isValid(std::span<const uint8_t> bytes);
 // come out as U+FFFD, so the result is always valid UTF-8.
 std::string validPrefix(std::string_view text, std::size_t limit);
 
+// Text from outside the program (names of processes, interfaces, mounts, hosts,
+// file contents) made safe to show in one row of a terminal or a list: valid
+// UTF-8, with each ill-formed sequence (a maximal subpart of one) and each
+// control character (C0, DEL, C1) replaced by U+FFFD. A name can then neither
+// send escape sequences to a terminal nor break its row with a line feed.
+std::string displayText(std::string_view text);
+
+// True when displayText() would return `text` unchanged.
+bool isDisplayText(std::string_view text);
+
 }  // namespace corvane::utf8

@@ -11,7 +11,7 @@ struct VMStatistics64 {
     uint64_t freeCount = 0;             // pages nobody uses
     uint64_t wireCount = 0;             // pages that can never be reclaimed
     uint64_t pageins = 0;               // pages read back in from storage
-    uint64_t pageouts = 0;              // pages written out to storage
+    std::optional<uint64_t> pageouts = 0;  // pages written out to free memory; absent when not counted
     uint64_t purgeableCount = 0;        // pages their owner allowed the system to drop
     uint64_t speculativeCount = 0;      // free pages holding read-ahead data
     uint64_t decompressions = 0;        // pages taken out of the compressed store

@@ -8,6 +8,7 @@
 
 #include "CorvaneKit/Collectors/SystemSources.h"
 #include "CorvaneKit/Model/Monotonic.h"
+#include "CorvaneKit/Model/UTF8.h"
 #include "CorvaneKit/Probe/ProbeDescriptions.h"
 #include "CorvaneKit/Probe/ProbeText.h"
 #include "CorvaneKit/Probe/UserNumberLocale.h"
@@ -64,13 +65,15 @@ public:
         report_ += "\n[";
         report_ += rawValue(id);
         report_ += "]  " + ProbeText::fixedPoint(milliseconds, 2) + " ms\n";
+        // Every line below may carry outside text (names, failure texts); each goes
+        // out as one clean line, whatever the collector let through.
         if (const MetricFailure* failure = state.failure()) {
             report_ += "  UNAVAILABLE (";
             report_ += kindWord(failure->kind());
-            report_ += "): " + failure->message() + "\n";
+            report_ += "): " + utf8::displayText(failure->message()) + "\n";
             return;
         }
-        for (const auto& text : describe(*state.value(), format_)) report_ += "  " + text + "\n";
+        for (const auto& text : describe(*state.value(), format_)) report_ += "  " + utf8::displayText(text) + "\n";
     }
 
 private:

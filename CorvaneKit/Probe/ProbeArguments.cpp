@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "CorvaneKit/Model/CollectorID.h"
+#include "CorvaneKit/Model/UTF8.h"
 
 namespace corvane {
 
@@ -75,7 +76,8 @@ Expected<MetricProbe::Options> parseProbeArguments(const std::vector<std::string
         } else if (const auto id = fromRawValue<CollectorID>(word)) {
             collectors.insert(*id);
         } else {
-            return Error{"unknown collector '" + word + "'. Known: " + knownCollectors()};
+            // The word is echoed to the terminal: no escape sequence of it gets through.
+            return Error{"unknown collector '" + utf8::displayText(word) + "'. Known: " + knownCollectors()};
         }
     }
     if (collectors.empty()) collectors = allCollectors();

@@ -23,6 +23,7 @@ bool startsCombiningMark(std::string_view text, std::size_t at) {
 
 std::string fixedPoint(double value, int decimals) {
     if (decimals < 0) decimals = 0;
+    value += 0.0;  // a negative zero prints as 0
     // Room for the 309 integer digits of the largest double, the fraction and a sign.
     std::array<char, 400> buffer{};
     const auto result =

@@ -37,6 +37,7 @@ MetricFormatter::MetricFormatter(const GeneralSettings& settings, NumberLocale l
                       settings.showsPercentSign, std::move(locale)) {}
 
 std::string MetricFormatter::fixed(double value, int decimals) const {
+    value += 0.0;  // a negative zero becomes 0, so it never prints as "-0.0"
     const double rounded = std::round(value);  // halves away from zero
     if (!std::isfinite(rounded) || std::fabs(rounded) >= integerLimit) return std::string(unavailable);
     if (decimals <= 0) return wholeNumber(static_cast<int64_t>(rounded));  // -0.4 gives 0, never -0

@@ -63,8 +63,11 @@ std::optional<int64_t> readInt64(const Json& value) {
     }
     if (value.is_number_integer()) return value.get<int64_t>();
     if (value.is_number_float()) {
+        // An integer written beyond 64 bits reaches here rounded to a double, and
+        // -9223372036854775809 rounds to exactly -2^63: so -2^63 itself, which no
+        // double can tell apart from such a number, is out of range as well.
         const double d = value.get<double>();
-        if (isIntegral(d) && d >= -twoTo63 && d < twoTo63) return static_cast<int64_t>(d);
+        if (isIntegral(d) && d > -twoTo63 && d < twoTo63) return static_cast<int64_t>(d);
     }
     return std::nullopt;
 }

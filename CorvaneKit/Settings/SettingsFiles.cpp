@@ -1,6 +1,7 @@
 #include "CorvaneKit/Settings/SettingsFiles.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -28,8 +29,13 @@ struct Descriptor {
 }  // namespace
 
 Expected<std::string> read(const fs::path& path) {
-    Descriptor file{::open(path.c_str(), O_RDONLY | O_CLOEXEC)};
+    // Opened without waiting, so a FIFO in its place cannot hold the caller up;
+    // only a plain file holds a document.
+    Descriptor file{::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY)};
     if (file.fd < 0) return systemError("cannot open", path, errno);
+    struct stat status {};
+    if (::fstat(file.fd, &status) != 0) return systemError("cannot read", path, errno);
+    if (!S_ISREG(status.st_mode)) return Error{"cannot read " + path.string() + ": not a regular file"};
     std::string content;
     char buffer[16384];
     for (;;) {
@@ -39,12 +45,35 @@ Expected<std::string> read(const fs::path& path) {
             return systemError("cannot read", path, errno);
         }
         if (n == 0) break;
+        // A file that keeps growing (or never ends) is no settings document.
+        if (content.size() + static_cast<size_t>(n) > maximumReadBytes)
+            return Error{"cannot read " + path.string() + ": longer than any settings document"};
         content.append(buffer, static_cast<size_t>(n));
     }
     return content;
 }
 
-Status writeAtomically(const fs::path& target, std::string_view bytes) {
+fs::path finalTarget(const fs::path& path) {
+    fs::path current = path;
+    // As many links as the system itself follows; a longer chain is taken as it stands.
+    for (int depth = 0; depth < 40; ++depth) {
+        std::error_code error;
+        if (!fs::is_symlink(fs::symlink_status(current, error))) break;
+        const fs::path next = fs::read_symlink(current, error);
+        if (error) break;
+        current = next.is_absolute() ? next : current.parent_path() / next;
+    }
+    return current;
+}
+
+Status writeAtomically(const fs::path& path, std::string_view bytes) {
+    // A settings file that is a link (a dotfile manager's) keeps being one: the
+    // document goes to the file it points to, replaced in that file's folder.
+    const fs::path target = finalTarget(path);
+    struct stat existing {};
+    const bool replaces = ::stat(target.c_str(), &existing) == 0;
+    if (replaces && !S_ISREG(existing.st_mode)) return Error{"cannot replace " + target.string() + ": not a regular file"};
+
     std::string temporary = (target.parent_path() / ("." + target.filename().string() + ".XXXXXX")).string();
     Descriptor file{::mkstemp(temporary.data())};
     if (file.fd < 0) return systemError("cannot create a temporary file for", target, errno);
@@ -55,6 +84,9 @@ Status writeAtomically(const fs::path& target, std::string_view bytes) {
         ::unlink(temporary.c_str());
         return Status(systemError(what, target, error));
     };
+
+    // The replacement keeps the permissions the user gave the file it replaces.
+    if (replaces && ::fchmod(file.fd, existing.st_mode & 07777) != 0) return abandon("cannot set the mode of");
 
     size_t written = 0;
     while (written < bytes.size()) {

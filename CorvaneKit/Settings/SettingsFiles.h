@@ -16,13 +16,25 @@ namespace corvane {
 // and setting an unreadable settings file aside.
 namespace SettingsFiles {
 
-// The whole content of `path`.
+// Far more than any settings document takes; a longer file is not read.
+inline constexpr std::size_t maximumReadBytes = 16 * 1024 * 1024;
+
+// The whole content of the plain file at `path` (a symbolic link is followed).
+// Anything else in its place (a folder, a FIFO, a device) and a file longer
+// than maximumReadBytes are errors; the read never waits for a writer.
 Expected<std::string> read(const std::filesystem::path& path);
+
+// `path` with its symbolic links followed to the last one's target (which need
+// not exist); `path` itself when it is no link.
+std::filesystem::path finalTarget(const std::filesystem::path& path);
 
 // Replaces `target` with `bytes` so that it always holds either the old or the
 // new content: a temporary file in the same folder is written in full and synced,
 // then renamed over `target`. On any error the temporary file is removed and
-// `target` is left as it was.
+// `target` is left as it was. When `target` is a symbolic link, the file it leads
+// to is replaced (in that file's folder) and the link stays. The new file keeps
+// the permission bits of the one it replaces; a new file is private (0600).
+// Something other than a plain file in the target's place is not replaced.
 Status writeAtomically(const std::filesystem::path& target, std::string_view bytes);
 
 // "settings.corrupt-" + whole Unix seconds + ".json".

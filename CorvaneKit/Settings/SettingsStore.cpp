@@ -1,5 +1,7 @@
 #include "CorvaneKit/Settings/SettingsStore.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <atomic>
 #include <cmath>
@@ -23,6 +25,13 @@ constexpr const char* resetDiagnostic = "Settings file was unreadable and has be
 constexpr const char* notKeptDiagnostic =
     "Settings file was unreadable and has been reset. The old file could not be set aside, so it is left in "
     "place and settings are not saved over it until it can be.";
+
+// Added to the restored diagnostic when what stood in the file's place had to be
+// moved aside for saves to land, or could not be.
+constexpr const char* keptAtSentence = " The unreadable item was kept at ";
+constexpr const char* savesHeldSentence =
+    " The unreadable item could not be set aside, so it is left in place and settings are not saved over it "
+    "until it can be.";
 
 struct ThemeSlot {
     std::mutex mutex;
@@ -54,11 +63,26 @@ struct Loaded {
     bool unreadableFileNotKept = false;
 };
 
+// Something that exists in the file's place but is not a plain file (a folder, a
+// FIFO, a device, also behind a link): no save can replace it.
+bool blocksSaves(const fs::path& file) {
+    struct stat status {};
+    return ::stat(file.c_str(), &status) == 0 && !S_ISREG(status.st_mode);
+}
+
 Loaded load(const fs::path& file, const fs::path& backup) {
     std::error_code error;
     if (fs::symlink_status(file, error).type() == fs::file_type::not_found) return {Settings{}, std::nullopt};
     if (auto document = readDocument(file)) return {SettingsStore::sanitize(std::move(*document)), std::nullopt};
-    if (auto document = readDocument(backup)) return {SettingsStore::sanitize(std::move(*document)), restoredDiagnostic};
+    if (auto document = readDocument(backup)) {
+        Settings restored = SettingsStore::sanitize(std::move(*document));
+        if (!blocksSaves(file)) return {std::move(restored), restoredDiagnostic};
+        // Left in place it would swallow every later save unseen: it goes aside
+        // now, as an unreadable file without a backup does.
+        if (auto name = SettingsFiles::setAside(file, unixSeconds(WallClock::now())))
+            return {std::move(restored), restoredDiagnostic + std::string(keptAtSentence) + *name + "."};
+        return {std::move(restored), restoredDiagnostic + std::string(savesHeldSentence), true};
+    }
     if (auto name = SettingsFiles::setAside(file, unixSeconds(WallClock::now())))
         return {Settings{}, resetDiagnostic + *name + "."};
     return {Settings{}, notKeptDiagnostic, true};

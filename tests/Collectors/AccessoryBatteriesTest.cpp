@@ -96,6 +96,9 @@ TEST(AccessoryBatteriesTest, OneDescription) {
         {"capacity as text", {{"Name", "Mouse"}, {"Current Capacity", "5"}}, std::nullopt},
         {"another type is fine", {{"Type", "Accessory Source"}, {"Name", "Mouse"}, {"Current Capacity", 5}},
          AccessoryBattery{"Mouse", "Mouse", std::nullopt, 5.0, false, {}}},
+        // Whoever owns a device names it: the name is shown as clean text.
+        {"a name with controls", {{"Name", "Mo\x1B[2J\nuse"}, {"Accessory Identifier", "id-1"}, {"Current Capacity", 5}},
+         AccessoryBattery{"id-1", "Mo\xEF\xBF\xBD[2J\xEF\xBF\xBDuse", std::nullopt, 5.0, false, {}}},
         {"a ratio", {{"Name", "M"}, {"Current Capacity", 3}, {"Max Capacity", 4}},
          AccessoryBattery{"M", "M", std::nullopt, 75.0, false, {}}},
         {"a ratio above 1 is 100", {{"Name", "M"}, {"Current Capacity", 5}, {"Max Capacity", 4}},

@@ -312,6 +312,24 @@ TEST_F(DiskCollectorTest, VolumeFieldsAndTheirFallbacks) {
     EXPECT_EQ(arbitration->sessionsOpened, 1);
 }
 
+// Anyone who may mount something chooses its folder name and label: the name shown
+// is clean text, while the path stays as it is, to open the volume by.
+TEST_F(DiskCollectorTest, VolumeNamesAreCleanedButPathsStayRaw) {
+    const std::string r = "\xEF\xBF\xBD";
+    auto byFolder = volume("/media/evil\x1B[2J\nFAKE", 100, 50, "disk4s1");
+    byFolder.values->name.reset();
+    auto byLabel = volume("/media/labelled", 100, 50, "disk5s1");
+    byLabel.values->name = std::string("La\x9B" "bel\x7F");
+    mounts->volumes = {byFolder, byLabel};
+    const auto state = collector.collect(after(15));
+    ASSERT_TRUE(state.value()) << failureText(state);
+    const auto& volumes = state.value()->volumes;
+    ASSERT_EQ(volumes.size(), 2u);
+    EXPECT_EQ(volumes[0].name, "evil" + r + "[2J" + r + "FAKE");
+    EXPECT_EQ(volumes[0].path, "/media/evil\x1B[2J\nFAKE");
+    EXPECT_EQ(volumes[1].name, "La" + r + "bel" + r);
+}
+
 TEST_F(DiskCollectorTest, WithoutADiskSessionNoVolumeIsADiskImage) {
     arbitration->sessionAvailable = false;
     arbitration->models["disk10s1"] = "Disk Image";
@@ -427,6 +445,29 @@ TEST_F(DiskCollectorLinuxTest, SumsTheRealDisksInBytesOfSectors) {
     EXPECT_EQ(drives->openServiceCount(), 3u);  // sda, nvme0n1, sdb; re-matching gave the old ones back
     collector.stop();
     EXPECT_EQ(drives->openServiceCount(), 0u);
+}
+
+// A cut-short or garbled line is no reading: the drive counts as unreadable for
+// that sample, never as "0 B since boot".
+TEST_F(DiskCollectorLinuxTest, ShortOrGarbledDiskLinesAreNotReadAsZeros) {
+    struct Case {
+        const char* name;
+        const char* sdaLine;
+    };
+    const Case cases[] = {
+        {"cut short", "   8       0 sda 1010 10\n"},
+        {"cut inside a figure", "   8       0 sda 1010 10 20100 500 404 5\n"},
+        {"garbled figure", "   8       0 sda 1010 10 20100 500 404 5 80x8 300 0 900 800\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto collector = makeCollector();
+        collector.start();
+        tree.write("/proc/diskstats", c.sdaLine);  // sda is the only drive listed
+        const auto state = collector.collect(after(2));
+        ASSERT_NE(state.failure(), nullptr);
+        EXPECT_EQ(state.failure()->text(), "IOBlockStorageDriver Statistics unreadable");
+    }
 }
 
 TEST_F(DiskCollectorLinuxTest, ListsTheVolumesAUserWouldRecognise) {

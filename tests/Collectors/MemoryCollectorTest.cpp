@@ -4,6 +4,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <optional>
 
 #include "CorvaneKit/Collectors/MemoryCollector.h"
 #include "CorvaneKit/Platform/Fake/FakeHostStatistics.h"
@@ -105,12 +107,16 @@ protected:
     }
     void TearDown() override { std::filesystem::remove_all(root); }
 
-    void writeVmstat(uint64_t majorFaults, uint64_t pagedOutKiB, uint64_t swapIns, uint64_t swapOuts,
+    void writeVmstat(uint64_t majorFaults, uint64_t reclaimWrites, uint64_t swapIns, uint64_t swapOuts,
                      uint64_t zswapIns, uint64_t zswapOuts) {
-        std::ofstream(root / "proc/vmstat") << "pgpgin 1\npgpgout " << pagedOutKiB << "\npswpin " << swapIns
-                                             << "\npswpout " << swapOuts << "\npgmajfault " << majorFaults
-                                             << "\nzswpin " << zswapIns << "\nzswpout " << zswapOuts << "\n";
+        // pgpgout moves with every block written; it must not show as paging.
+        blockWrites += 1'000'000;
+        std::ofstream(root / "proc/vmstat") << "nr_vmscan_write " << reclaimWrites << "\npgpgin 1\npgpgout "
+                                             << blockWrites << "\npswpin " << swapIns << "\npswpout " << swapOuts
+                                             << "\npgmajfault " << majorFaults << "\nzswpin " << zswapIns
+                                             << "\nzswpout " << zswapOuts << "\n";
     }
+    uint64_t blockWrites = 0;
 };
 
 TEST_F(MemoryCollectorTreeTest, RatesComeFromTheVmstatCountersBetweenTwoSamples) {
@@ -121,9 +127,9 @@ TEST_F(MemoryCollectorTreeTest, RatesComeFromTheVmstatCountersBetweenTwoSamples)
     EXPECT_EQ(firstState.value()->pageInsPerSecond, 0);
     EXPECT_EQ(firstState.value()->swapOutsPerSecond, 0);
 
-    // Over 2 s: 200 major faults, 8000 KiB (2000 pages) written out, 10 and 40
+    // Over 2 s: 200 major faults, 2000 pages written out by reclaim, 10 and 40
     // pages swapped in and out, 6 and 100 pages decompressed and compressed.
-    writeVmstat(1200, 48000, 30, 70, 56, 160);
+    writeVmstat(1200, 42000, 30, 70, 56, 160);
     const auto state = collector.collect(after(2));
     ASSERT_TRUE(state.isAvailable());
     EXPECT_DOUBLE_EQ(state.value()->pageInsPerSecond, 100);
@@ -132,6 +138,71 @@ TEST_F(MemoryCollectorTreeTest, RatesComeFromTheVmstatCountersBetweenTwoSamples)
     EXPECT_DOUBLE_EQ(state.value()->swapOutsPerSecond, 20);
     EXPECT_DOUBLE_EQ(state.value()->decompressionsPerSecond, 3);
     EXPECT_DOUBLE_EQ(state.value()->compressionsPerSecond, 50);
+}
+
+// A kernel file that lacks a figure the collector needs is a failed collection,
+// not a reading of zeros ("used 18 MB (0.1%)").
+TEST_F(MemoryCollectorTreeTest, APartialKernelFileFailsTheSample) {
+    const std::string meminfo = [&] {
+        std::ifstream file(root / "proc/meminfo");
+        return std::string(std::istreambuf_iterator<char>(file), {});
+    }();
+    const std::string vmstat = "nr_vmscan_write 5\npswpin 1\npswpout 2\npgmajfault 3\n";
+    struct Case {
+        const char* name;
+        std::string meminfo;
+        std::string vmstat;
+    };
+    const Case cases[] = {
+        {"meminfo cut after MemFree", meminfo.substr(0, meminfo.find("Buffers")), vmstat},
+        {"meminfo cut inside a line", meminfo.substr(0, meminfo.find("AnonPages:") + 20), vmstat},
+        {"meminfo without AnonPages", std::string(meminfo).erase(meminfo.find("AnonPages:"), 28), vmstat},
+        {"vmstat without major faults", meminfo, "nr_vmscan_write 5\npswpin 1\npswpout 2\n"},
+        {"vmstat cut short", meminfo, "nr_vmscan_write 5\npswpin 1\n"},
+        {"vmstat with a garbled figure", meminfo, "pswpin 1\npswpout 2\npgmajfault 3x\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::ofstream(root / "proc/meminfo", std::ios::trunc) << c.meminfo;
+        std::ofstream(root / "proc/vmstat", std::ios::trunc) << c.vmstat;
+        auto collector = linuxCollector(root.string());
+        const auto state = collector.collect(first());
+        ASSERT_NE(state.failure(), nullptr);
+        EXPECT_EQ(*state.failure(), MetricFailure::failed("host_statistics64(HOST_VM_INFO64) failed"));
+    }
+    // The figures a kernel may lack (no zswap, no reclaim write count) leave the
+    // collection whole.
+    std::ofstream(root / "proc/meminfo", std::ios::trunc)
+        << std::string(meminfo).erase(meminfo.find("Zswap:"), 28);
+    std::ofstream(root / "proc/vmstat", std::ios::trunc) << "pswpin 1\npswpout 2\npgmajfault 3\n";
+    auto collector = linuxCollector(root.string());
+    const auto state = collector.collect(first());
+    EXPECT_TRUE(state.isAvailable()) << state.failure()->text();
+}
+
+// Page-outs are pages reclaim wrote out to free memory; block writes are no page-outs.
+TEST_F(MemoryCollectorTreeTest, PageOutsCountOnlyWhatReclaimWrote) {
+    auto collector = linuxCollector(root.string());
+    const auto write = [&](std::optional<uint64_t> reclaimWrites, uint64_t blockWriteKiB) {
+        std::ofstream file(root / "proc/vmstat", std::ios::trunc);
+        if (reclaimWrites) file << "nr_vmscan_write " << *reclaimWrites << "\n";
+        file << "pgpgout " << blockWriteKiB << "\npswpin 0\npswpout 0\npgmajfault 0\n";
+    };
+    // A plain copy: 628,000 KiB written a second, nothing reclaimed.
+    write(100, 0);
+    collector.collect(first());
+    write(100, 628'000);
+    EXPECT_EQ(collector.collect(after(1)).value()->pageOutsPerSecond, 0);
+    write(160, 628'000);
+    EXPECT_DOUBLE_EQ(collector.collect(after(2)).value()->pageOutsPerSecond, 30);
+    // A kernel that does not count them gives no rate, and no stale reading to
+    // measure the next count against.
+    write(std::nullopt, 1'256'000);
+    EXPECT_EQ(collector.collect(after(1)).value()->pageOutsPerSecond, 0);
+    write(900, 1'256'000);
+    EXPECT_EQ(collector.collect(after(1)).value()->pageOutsPerSecond, 0);
+    write(1000, 1'256'000);
+    EXPECT_DOUBLE_EQ(collector.collect(after(1)).value()->pageOutsPerSecond, 100);
 }
 
 TEST_F(MemoryCollectorTreeTest, AnUnreadableVmstatFailsTheSample) {

@@ -152,6 +152,35 @@ struct Rig {
 
 // MARK: lifecycle and link reading
 
+// Forward: the reading of a Wi-Fi interface that works.
+WiFiInterfaceReading goodWiFi();
+
+// Interface names (ESC is allowed in them) and network names come from outside:
+// the snapshot shows them as clean text, the same in every place, so the primary
+// interface is still found among the rows.
+TEST(NetworkCollectorTest, OutsideNamesAreCleanedAlikeEverywhere) {
+    const std::string raw = "en\x1B[2J\nX";
+    const std::string shown = "en\xEF\xBF\xBD[2J\xEF\xBF\xBDX";
+    Rig rig(Rig::Records::scripted);
+    rig.links->add(raw, upRunning, 10, 10);
+    rig.links->add("wlan0", upRunning, 10, 10);
+    rig.addresses->addInet(raw, {192, 168, 1, 20});
+    rig.store->primary = {{GlobalEntity::ipv4, raw}};
+    auto wifi = goodWiFi();
+    wifi.ssid = "Cafe\x1B]8;;x\x07\x9B";
+    rig.wifi->reading = wifi;
+    rig.collector->start();
+    rig.collector->collect(first());
+    const auto state = rig.sample(1);
+    ASSERT_TRUE(state.isAvailable()) << failureText(state);
+    ASSERT_NE(find(*state.value(), shown), nullptr);
+    EXPECT_EQ(find(*state.value(), shown)->displayName, shown);
+    EXPECT_EQ(state.value()->primaryInterfaceName, shown);
+    EXPECT_EQ(state.value()->localIPv4, "192.168.1.20");  // the raw name still found the primary's address
+    ASSERT_TRUE(state.value()->wifi.has_value());
+    EXPECT_EQ(state.value()->wifi->ssid, "Cafe\xEF\xBF\xBD]8;;x\xEF\xBF\xBD\xEF\xBF\xBD");
+}
+
 TEST(NetworkCollectorTest, CollectsOnlyWhileStarted) {
     Rig rig;
     rig.counters({{"eth0", 1, 1}});

@@ -283,6 +283,8 @@ TEST(PowerCollectorTest, Adapter) {
          PowerDescription{{"Name", ""}, {"Description", "pd charger"}, {"Manufacturer", "Acme"}}, std::nullopt,
          "pd charger"},
         {"name from the maker", PowerDescription{{"Name", 7}, {"Manufacturer", "Acme"}}, std::nullopt, "Acme"},
+        {"name with controls", PowerDescription{{"Name", "65W\x1B[2J\n\xFF"}}, std::nullopt,
+         "65W\xEF\xBF\xBD[2J\xEF\xBF\xBD\xEF\xBF\xBD"},
     };
     for (const auto& c : cases) {
         Scripted s;

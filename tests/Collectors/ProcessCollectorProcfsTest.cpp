@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include <pwd.h>
 #include <unistd.h>
 
@@ -99,6 +101,41 @@ TEST_F(ProcessCollectorProcfsTest, SharesAndDiskRatesFromTheCountersOfTwoCollect
     // Without io there are no rates.
     EXPECT_EQ(measured[2].diskReadBytesPerSecond, std::nullopt);
     EXPECT_EQ(measured[0].cpuPercent, 0);
+}
+
+// The kernel keeps a thread count in 32 bits; a figure beyond that is held at the
+// largest count rather than cut into a negative one, and a negative figure is no
+// count at all: the process gets no row.
+TEST_F(ProcessCollectorProcfsTest, ThreadCountsBeyond32BitsNeverTurnNegative) {
+    struct Case {
+        const char* threads;
+        std::optional<int64_t> expected;  // absent: no row for the process
+    };
+    const Case cases[] = {
+        {"3", 3},
+        {"2147483647", 2147483647},
+        {"2147483648", 2147483647},
+        {"4294967295", 2147483647},
+        {"4294967299", 2147483647},
+        {"-4", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.threads);
+        write("proc/301/stat", std::string("301 (a-helper-proces) S 1 301 301 0 -1 4194560 100 200 10 20 200 100 0 0 "
+                                           "20 0 ") +
+                                   c.threads + " 0 50050 170000000 256 18446744073709551615 1 1 0 0 0 0 0 0 0 0 0 0 17 0\n");
+        collector.stop();
+        collector.start();
+        collector.collect(first());
+        const auto listed = rows(after(1));
+        const auto helper = std::find_if(listed.begin(), listed.end(), [](const auto& row) { return row.pid == 301; });
+        if (!c.expected) {
+            EXPECT_EQ(helper, listed.end());
+            continue;
+        }
+        ASSERT_NE(helper, listed.end());
+        EXPECT_EQ(helper->threadCount, *c.expected);
+    }
 }
 
 // Burns processor time on this thread for about `seconds` of it.

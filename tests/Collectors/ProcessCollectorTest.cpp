@@ -380,6 +380,10 @@ TEST(ProcessCollectorTest, NamesComeFromTheRegisteredNameThenTheCommandName) {
         {"\xED\xA0\x80x", "", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBDx"},  // a surrogate is not UTF-8
         {std::string(31, 'a') + "\xC3\xA9", "", std::string(31, 'a') + "\xEF\xBF\xBD"},  // cut at 32 bytes
         {"", "", ""},
+        // Anyone may name a process: no escape sequence or line feed of it reaches a screen.
+        {"evil\x1B[2J\nFAKE-LINE", "", "evil\xEF\xBF\xBD[2J\xEF\xBF\xBD" "FAKE-LINE"},
+        {"", "tab\there\x7F", "tab\xEF\xBF\xBDhere\xEF\xBF\xBD"},
+        {"c1\xC2\x9B" "2J", "", "c1\xEF\xBF\xBD" "2J"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.expected);
@@ -425,8 +429,8 @@ TEST(ProcessCollectorTest, UserNamesAreCachedUntilStop) {
     // "alice" once; the unknown user every time it is asked for.
     EXPECT_EQ(s.accounts->lookups, 3);
 
-    s.accounts->accounts[4242] = "late";
-    EXPECT_EQ(row(s.value(after(1)), 12)->userName, "late");
+    s.accounts->accounts[4242] = "la\x1B]0;te\n";
+    EXPECT_EQ(row(s.value(after(1)), 12)->userName, "la\xEF\xBF\xBD]0;te\xEF\xBF\xBD");  // shown as clean text
     s.collector.stop();
     s.accounts->accounts[me] = "renamed";
     s.collector.start();

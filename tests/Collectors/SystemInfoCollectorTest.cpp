@@ -214,6 +214,28 @@ TEST_F(SystemInfoCollectorTest, TheOperatingSystemNamesItself) {
     }
 }
 
+// Host names and os-release fields are set by whoever runs the machine; what the
+// snapshot carries can be shown in one row without escape sequences.
+TEST_F(SystemInfoCollectorTest, OutsideTextIsCleanedForShowing) {
+    const std::string r = "\xEF\xBF\xBD";
+    controls->texts["kern.hostname"] = "host\x1B[2J\nFAKE";
+    controls->texts["kern.ostype"] = "Linux";
+    controls->texts["kern.osproductname"] = "Distro\x07\xFF";
+    controls->texts["kern.osproductversion"] = "1\r2";
+    controls->texts["kern.osrelease"] = "6.1\xC2\x9B";
+    controls->texts["machdep.cpu.brand_string"] = "chip\x7F";
+    controls->texts["hw.model"] = "Model\t1";
+    hostNames->computer = "My\nMachine";
+    const auto identity = resolved();
+    EXPECT_EQ(identity.hostName, "host" + r + "[2J" + r + "FAKE");
+    EXPECT_EQ(identity.computerName, "My" + r + "Machine");
+    EXPECT_EQ(identity.osName, "Distro" + r + r);
+    EXPECT_EQ(identity.osVersion, "1" + r + "2");
+    EXPECT_EQ(identity.osBuild, "6.1" + r);
+    EXPECT_EQ(identity.chipName, "chip" + r);
+    EXPECT_EQ(identity.modelIdentifier, "Model" + r + "1");
+}
+
 TEST_F(SystemInfoCollectorTest, OptionalItemsFallBackOrStayEmpty) {
     // Only one performance level known: both counts are 0.
     controls->integers.erase("hw.perflevel1.logicalcpu");

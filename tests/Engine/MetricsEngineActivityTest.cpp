@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -291,6 +292,62 @@ TEST_F(EngineTest, FlagsSetBeforeStartReachTheNewCore) {
         e.stop();
         time.runUntilIdle();
     }
+}
+
+// The sources a trace shows started or read, as "start gpu" and "collect gpu" name them.
+std::set<std::string> touchedSources(const testing::SourceTrace& trace, size_t from = 0) {
+    std::set<std::string> touched;
+    for (size_t i = from; i < trace.size(); ++i) {
+        const std::string& line = trace[i];
+        if (line.rfind("start ", 0) == 0) touched.insert(line.substr(6));
+        if (line.rfind("collect ", 0) == 0) touched.insert(line.substr(8));
+    }
+    return touched;
+}
+
+// Settings that need only the processor (and the identity, always read).
+void needOnlyTheProcessor(Settings& s) {
+    s.menuBar.items = {MenuBarItemConfig{.metric = MenuBarMetric::cpuUsage}};
+    s.desktopWidget.modules = {PanelModule::cpu};
+    s.notifications.isEnabled = false;
+}
+
+// A start with the widget already showing reads at once; it must do so with the
+// sources the settings ask for, never with the new core's every-source default.
+TEST_F(EngineTest, AStartWithTheWidgetShowingStartsNoSourceTheSettingsLeaveOut) {
+    sources.answerValues();
+    store->update(needOnlyTheProcessor);
+    auto& e = makeEngine();
+    e.setDesktopWidgetVisible(true);
+    e.start();
+    time.runUntilIdle();
+    time.advance(10);
+    EXPECT_EQ(touchedSources(*sources.trace), (std::set<std::string>{"cpu", "system"}));
+    EXPECT_EQ(sources.gpu->starts, 0);
+    EXPECT_TRUE(sources.gpu->contexts.empty());
+    // Nothing was published for a source that was never wanted.
+    EXPECT_FALSE(e.snapshot().gpu.isAvailable());
+    EXPECT_FALSE(e.snapshot().disk.isAvailable());
+    e.stop();
+}
+
+// Leaving the panel for the widget reads at once too: with the widget's sources,
+// not with the panel's.
+TEST_F(EngineTest, ANewActivityReadsOnlyTheSourcesItNeeds) {
+    sources.answerValues();
+    store->update(needOnlyTheProcessor);
+    auto& e = makeEngine();
+    e.setPanelVisible(true);
+    e.start();
+    time.runUntilIdle();
+    EXPECT_TRUE(touchedSources(*sources.trace).contains("gpu"));  // the panel reads everything
+
+    const size_t before = sources.trace->size();
+    e.setDesktopWidgetVisible(true);
+    e.setPanelVisible(false);
+    time.runUntilIdle();
+    EXPECT_EQ(touchedSources(*sources.trace, before), (std::set<std::string>{"cpu", "system"}));
+    e.stop();
 }
 
 TEST_F(EngineTest, ThermalStateReachesTheCoreAtStartAndWhenItChanges) {

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
+#include <utility>
+#include <vector>
 #include <limits>
 
 #include "CorvaneKit/Dispatch/VirtualTime.h"
@@ -167,6 +170,42 @@ TEST(MinuteHistoryTest, SaturatedCountFreezesTheSum) {
     EXPECT_EQ(series.minima()[1], 0.25f);
     EXPECT_EQ(series.averages()[1], 1.0f);
     EXPECT_LE(series.average(), series.maximum());
+}
+
+// A minute's mean lies within its minimum and maximum, whatever the rounding of a
+// float sum over a saturated count or a sum beyond the range of a float does.
+TEST(MinuteHistoryTest, TheMeanStaysWithinTheMinutesRange) {
+    struct Case {
+        const char* name;
+        std::vector<std::pair<double, int>> samples;  // value, times
+        float expectedMean;
+    };
+    const Case cases[] = {
+        // A float sum of 65,535 equal samples drifts above (or below) the value itself.
+        {"0.1 to saturation", {{0.1, 70'000}}, 0.1f},
+        {"99.9 to saturation", {{99.9, 65'535}}, 99.9f},
+        {"0.7 to saturation", {{0.7, 65'535}}, 0.7f},
+        // Two samples near the largest float would sum to infinity.
+        {"two of 3e38", {{3e38, 2}}, 3e38f},
+        {"3e38 then less", {{3e38, 1}, {2e38, 1}, {1e38, 1}}, 3e38f},
+        {"-3e38 twice", {{-3e38, 2}}, -3e38f},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        MinuteHistory history(2);
+        history.advance(at(10, 0));
+        for (const auto& [value, times] : c.samples)
+            for (int i = 0; i < times; ++i) history.record(SeriesKey::cpuTotal, value);
+        const MinuteSeries series = history.series(SeriesKey::cpuTotal);
+        const float mean = series.averages()[1];
+        EXPECT_TRUE(std::isfinite(mean));
+        EXPECT_GE(mean, series.minima()[1]);
+        EXPECT_LE(mean, series.maxima()[1]);
+        EXPECT_EQ(mean, c.expectedMean);
+        EXPECT_TRUE(std::isfinite(series.average()));
+        EXPECT_LE(series.average(), series.maximum());
+        EXPECT_GE(series.average(), series.minimum());
+    }
 }
 
 TEST(MinuteHistoryTest, NotesKeepTheLargestValueFirstOffered) {

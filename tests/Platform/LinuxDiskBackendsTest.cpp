@@ -46,25 +46,29 @@ TEST(LinuxBlockStorageTest, ReadsTheCountersOfEachDiskByNameAndNumber) {
     tree.disk("pci0000:00/0000:00:1f.2/ata2", "sdb", "8:16");
     tree.disk("pci0000:00/0000:00:1f.2/ata3", "sdc", "8:32");
     tree.disk("pci0000:00/0000:00:1f.2/ata4", "sdd", "8:48");
+    tree.disk("pci0000:00/0000:00:1f.2/ata5", "sde", "8:64");
     tree.disk("virtual/block", "md0", "9:0");       // with a device link, still not a drive
     tree.disk("virtual/block", "vdx", "252:0", false);  // no device: not a drive
     tree.write("/proc/diskstats",
                "   8       0 sda 10 0 20 0 30 0 40 0 0 0 0\n"
                "   8      16 sdb 10 0\n"                                      // cut short
                "   8      32 sdX 1 0 2 0 3 0 4 0 0 0 0\n"                   // another device now
-               "   8      48 sdd 18446744073709551615 0 36028797018963968 0 1 0 x 0 0 0 0\n");
+               "   8      48 sdd 18446744073709551615 0 36028797018963968 0 1 0 7 0 0 0 0\n"
+               "   8      64 sde 5 0 6 0 1 0 x 0 0 0 0\n");                // garbled
     LinuxBlockStorage storage{FileTree(tree.root())};
     const auto services = storage.matchDrivers();
     ASSERT_TRUE(services.has_value());
-    ASSERT_EQ(services->size(), 4u);
+    ASSERT_EQ(services->size(), 5u);
     EXPECT_EQ(storage.entryID((*services)[0]), (uint64_t{8} << 32) | 0);
     EXPECT_EQ(storage.entryID((*services)[1]), (uint64_t{8} << 32) | 16);
 
     EXPECT_EQ(storage.statistics((*services)[0]), (DriveStatistics{20 * 512, 40 * 512, 10, 30}));
-    EXPECT_EQ(storage.statistics((*services)[1]), (DriveStatistics{std::nullopt, std::nullopt, 10, std::nullopt}));
+    // A line cut short or garbled is no reading at all: its missing figures are not zeros.
+    EXPECT_EQ(storage.statistics((*services)[1]), std::nullopt);
+    EXPECT_EQ(storage.statistics((*services)[4]), std::nullopt);
     EXPECT_EQ(storage.statistics((*services)[2]), std::nullopt);
-    // Figures beyond a signed 64-bit count, or malformed, are absent.
-    EXPECT_EQ(storage.statistics((*services)[3]), (DriveStatistics{std::nullopt, std::nullopt, std::nullopt, 1}));
+    // Figures beyond a signed 64-bit count are absent; the others of the line stand.
+    EXPECT_EQ(storage.statistics((*services)[3]), (DriveStatistics{std::nullopt, 7 * 512, std::nullopt, 1}));
 
     tree.remove("/sys/devices/pci0000:00/0000:00:1f.2/ata1/sda/dev");
     EXPECT_EQ(storage.entryID((*services)[0]), std::nullopt);

@@ -45,5 +45,35 @@ TEST(ProcFieldsTest, FindsTheLineWithExactlyThatName) {
     EXPECT_EQ(ProcFields::memInfoBytes(text, "Missing"), std::nullopt);
 }
 
+// A meminfo figure is read only from a whole line: a line cut before its unit may
+// have lost digits too, and a figure beyond 64 bits in bytes cannot be one.
+TEST(ProcFieldsTest, MemInfoFiguresNeedTheirUnit) {
+    constexpr std::string_view text =
+        "MemTotal:       24682156 kB\n"
+        "Tab:\t1 kB\r\n"
+        "Huge:    18014398509481984 kB\n"
+        "Largest: 18014398509481983 kB\n"
+        "HugePages_Total:       0\n"
+        "Trailing:       5 kB junk\n"
+        "Cut:            1234";
+    struct Case {
+        std::string_view name;
+        std::optional<uint64_t> bytes;
+    };
+    const Case cases[] = {
+        {"MemTotal", uint64_t{24682156} * 1024},
+        {"Tab", 1024},
+        {"Huge", std::nullopt},
+        {"Largest", uint64_t{18014398509481983} * 1024},
+        {"HugePages_Total", std::nullopt},  // a count, not an amount
+        {"Trailing", std::nullopt},
+        {"Cut", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(ProcFields::memInfoBytes(text, c.name), c.bytes);
+    }
+}
+
 }  // namespace
 }  // namespace corvane

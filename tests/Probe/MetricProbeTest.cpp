@@ -2,6 +2,7 @@
 
 #include "tests/Support/TextLines.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <fstream>
@@ -225,6 +226,42 @@ TEST_F(MetricProbeRunTest, FailureLinesCarryTheKindWordAndMessage) {
                   std::string::npos)
             << report;
     }
+}
+
+// Whatever outside text a source hands over, each line of the report is one line
+// of clean text: no escape sequence reaches the terminal and no line is forged.
+TEST_F(MetricProbeRunTest, OutsideTextCannotForgeOrEscapeTheReport) {
+    const std::string r = "\xEF\xBF\xBD";
+    ProcessSnapshot processes{.totalProcessCount = 1, .totalThreadCount = 1};
+    processes.processes.push_back(
+        ProcessRow{.pid = 4242, .name = "evil\x1B[2J\xE2\x80\xA6\nFAKE-LINE\r\x9B" "2J\xC2\x9B\x7F", .threadCount = 1});
+    sources.processes->fallback = processes;
+    NetworkSnapshot network = fx::nominal().network.valueOr({});
+    network.interfaces = {NetworkInterfaceStats{.name = "en\x1B]0;x\x07", .type = ConnectionType::ethernet, .isActive = true}};
+    network.primaryInterfaceName = "en\x1B]0;x\x07";
+    sources.network->fallback = network;
+    SystemInfoSnapshot system = fx::nominal().system.valueOr({});
+    system.hostName = "host\n[cpu]  0.01 ms";
+    system.osName = "OS\xFF\x1B";
+    sources.system->fallback = system;
+    sources.disk->fallback = MetricFailure::failed("mount \x1B[31mred\n  forged");
+
+    const std::string report =
+        run({CollectorID::processes, CollectorID::network, CollectorID::system, CollectorID::disk}, 1, 1.0, false);
+    EXPECT_EQ(report.find_first_of("\x1B\r\x07\x7F"), std::string::npos);
+    EXPECT_EQ(occurrences(report, "\xC2\x9B"), 0u);
+    EXPECT_EQ(occurrences(report, "\xFF"), 0u);
+    const auto lines = splitLines(report);
+    const auto has = [&](const std::string& line) { return std::find(lines.begin(), lines.end(), line) != lines.end(); };
+    EXPECT_TRUE(has("    4242       0.0  0 B          1  evil" + r + "[2J\xE2\x80\xA6" + r + "FAKE-LINE" + r + r + "2J" +
+                    r + r))
+        << report;
+    EXPECT_TRUE(has("    en" + r + "]0;x" + r + "   ethernet  ↓0 B/s ↑0 B/s")) << report;
+    EXPECT_TRUE(has("  host         " + fx::nominal().system.value()->computerName + " / host" + r + "[cpu]  0.01 ms"))
+        << report;
+    EXPECT_TRUE(has("  UNAVAILABLE (failed): mount " + r + "[31mred" + r + "  forged")) << report;
+    EXPECT_EQ(occurrences(report, "FAKE-LINE"), 1u);
+    EXPECT_EQ(occurrences(report, "\n[cpu]"), 0u);  // no block forged
 }
 
 TEST_F(MetricProbeRunTest, ContextsCarryElapsedTimeFirstSampleAndPanelActivity) {

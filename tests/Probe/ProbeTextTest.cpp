@@ -45,6 +45,7 @@ TEST(ProbeTextTest, FixedPointFollowsCPrintf) {
         {45.04, 1, "45.0"},   {0.1234, 2, "0.12"}, {-923, 0, "-923"},   {99.5, 0, "100"},
         {0.125, 2, "0.12"},   {2.5, 0, "2"},       {1e20, 0, "100000000000000000000"},
         {nan, 1, "nan"},      {inf, 0, "inf"},     {-inf, 2, "-inf"},   {0, 3, "0.000"},
+        {-0.0, 1, "0.0"},     {-0.0, 0, "0"},  // a negative zero is no negative figure
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.expected);

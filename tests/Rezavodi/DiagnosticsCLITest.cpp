@@ -121,6 +121,26 @@ TEST_F(DiagnosticsCLITest, UnknownCollectorEndsWithStatus2AndNothingOnStandardOu
     }
 }
 
+// The word is echoed to the terminal: as clean text, whatever bytes it held.
+TEST_F(DiagnosticsCLITest, AnUnknownCollectorIsEchoedAsCleanText) {
+    const std::string r = "\xEF\xBF\xBD";
+    struct Case {
+        std::string word;
+        std::string shown;
+    };
+    const Case cases[] = {
+        {"x\x1B[2J\nFAKE", "x" + r + "[2J" + r + "FAKE"},
+        {"bad\xFF\xC2\x9B", "bad" + r + r},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.shown);
+        const ProgramResult result = rezavodi({"--probe", c.word});
+        EXPECT_EQ(result.status, 2);
+        EXPECT_EQ(result.out, "");
+        EXPECT_EQ(result.err, "unknown collector '" + c.shown + "'. Known: " + kKnown + "\n");
+    }
+}
+
 TEST_F(DiagnosticsCLITest, ProbeArgumentRules) {
     const std::string all = "cpu, disk, gpu, memory, network, power, processes, system, thermal";
     struct Case {

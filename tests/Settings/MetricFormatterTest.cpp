@@ -64,6 +64,11 @@ TEST(MetricFormatterTest, Percentages) {
         same("clamped above", [](auto& f) { return f.percent(1.7); }, "100%"),
         same("just above one", [](auto& f) { return f.percent(1.0000001); }, "100%"),
         same("clamped below", [](auto& f) { return f.percent(-0.2); }, "0%"),
+        // A negative zero is zero, not "-0.0%".
+        {"negative zero", [](auto& f) { return f.percent(-0.0, 1); }, "0.0%", "0,0%"},
+        same("negative zero whole", [](auto& f) { return f.percent(-0.0); }, "0%"),
+        {"negative zero value", [](auto& f) { return f.percentValue(-0.0, 2); }, "0.00%", "0,00%"},
+        {"negative zero unclamped", [](auto& f) { return f.unclampedPercent(-0.0, 1); }, "0.0%", "0,0%"},
         same("not a number", [](auto& f) { return f.percent(nan); }, "—"),
         same("infinite", [](auto& f) { return f.percent(inf); }, "—"),
         same("a value in percent", [](auto& f) { return f.percentValue(123); }, "100%"),

@@ -42,6 +42,11 @@ TEST(SettingsCodingTest, NumbersAreCheckedAgainstTheFieldsType) {
          std::nullopt},
         // Beyond 64 bits the parser gives a double equal to 2^64: no wrap-around to 0.
         {"18446744073709551616", 18446744073709551616.0, std::nullopt, std::nullopt, std::nullopt},
+        {"-9223372036854775808", -9223372036854775808.0, std::numeric_limits<int64_t>::min(), std::nullopt,
+         std::nullopt},
+        // Below 64 bits the parser rounds to exactly -2^63: out of range, not the minimum.
+        {"-9223372036854775809", -9223372036854775808.0, std::nullopt, std::nullopt, std::nullopt},
+        {"-9223372036854775810", -9223372036854775808.0, std::nullopt, std::nullopt, std::nullopt},
         {"1e300", 1e300, std::nullopt, std::nullopt, std::nullopt},
         {"\"2\"", std::nullopt, std::nullopt, std::nullopt, std::nullopt},
         {"true", std::nullopt, std::nullopt, std::nullopt, std::nullopt},

@@ -142,6 +142,7 @@ TEST(SettingsDocumentTest, SchemaVersionIsAnIntegerWrittenBackAsRead) {
     };
     const Case cases[] = {
         {"\"1\"", 1}, {"7", 7}, {"7.0", 7}, {"7.5", 1}, {"-2", -2}, {"true", 1}, {"9223372036854775808", 1},
+        {"-9223372036854775808", std::numeric_limits<int64_t>::min()}, {"-9223372036854775809", 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.value);

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cmath>
 #include <cstdlib>
+#include <fstream>
 #include <future>
 #include <limits>
 
@@ -184,6 +187,120 @@ TEST_F(SettingsStoreTest, AnUnreadableFileThatCannotBeSetAsideIsNeverOverwritten
     store->flush();
     EXPECT_EQ(readFile(folder.path() / SettingsFiles::recoveryName(startSeconds + 1)), "garbage");
     EXPECT_EQ(fileDocument()->general.updateInterval, 5);
+}
+
+// A settings file that never ends, or a FIFO, is unreadable: launching neither
+// hangs nor fails, and a good backup still comes back.
+TEST_F(SettingsStoreTest, AnEndlessFileOrAFIFOIsUnreadableAndNeverBlocks) {
+    struct Case {
+        const char* name;
+        void (*make)(const fs::path& file);
+    };
+    const Case cases[] = {
+        {"link to /dev/zero", [](const fs::path& f) { fs::create_symlink("/dev/zero", f); }},
+        {"FIFO", [](const fs::path& f) { ASSERT_EQ(::mkfifo(f.c_str(), 0600), 0); }},
+        {"longer than any document", [](const fs::path& f) {
+             std::ofstream out(f);
+             out << "{\"general\": {\"updateInterval\": 3}, \"x\": \"";
+             out << std::string(SettingsFiles::maximumReadBytes, 'x') << "\"}";
+         }},
+    };
+    const std::string backupText = textOf(documentWithInterval(10));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove(file());
+        c.make(file());
+        EXPECT_FALSE(SettingsFiles::read(file()).hasValue());
+        writeFile(backup(), backupText);
+        const auto restored = makeStore();
+        EXPECT_EQ(restored->settings().general.updateInterval, 10);
+        ASSERT_TRUE(restored->loadDiagnostic().has_value());
+        EXPECT_EQ(restored->loadDiagnostic()->rfind("Settings file was unreadable; restored the previous version.", 0), 0u);
+        // Saves land in a plain file in the end, whatever stood there.
+        restored->update([](Settings& s) { s.general.updateInterval = 7; });
+        restored->flush();
+        EXPECT_EQ(fileDocument()->general.updateInterval, 7);
+        EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(file())));
+        for (const auto& entry : fs::directory_iterator(folder.path()))
+            if (entry.path().filename().string().rfind("settings.corrupt-", 0) == 0) fs::remove(entry.path());
+        fs::remove(backup());
+    }
+}
+
+// A folder where the file should be would swallow every save unseen: it is set
+// aside like an unreadable file, and the user is told where it went.
+TEST_F(SettingsStoreTest, AFolderInTheFilesPlaceIsSetAsideSoSavesLand) {
+    fs::create_directory(file());
+    writeFile(file() / "notes.txt", "mine");
+    writeFile(backup(), textOf(documentWithInterval(10)));
+    const auto store = makeStore();
+    EXPECT_EQ(store->settings().general.updateInterval, 10);
+    const std::string kept = SettingsFiles::recoveryName(startSeconds);
+    EXPECT_EQ(store->loadDiagnostic(),
+              "Settings file was unreadable; restored the previous version. The unreadable item was kept at " + kept +
+                  ".");
+    EXPECT_EQ(readFile(folder.path() / kept / "notes.txt"), "mine");  // the user's folder, whole
+
+    store->update([](Settings& s) { s.general.updateInterval = 5; });
+    time.advance(0.4);
+    EXPECT_EQ(fileDocument()->general.updateInterval, 5);
+}
+
+TEST_F(SettingsStoreTest, AFolderThatCannotBeSetAsideHoldsTheSavesAndSaysSo) {
+    fs::create_directory(file());
+    writeFile(backup(), textOf(documentWithInterval(10)));
+    for (int64_t second = startSeconds; second <= startSeconds + 1; ++second) {
+        fs::create_directory(folder.path() / SettingsFiles::recoveryName(second));
+        writeFile(folder.path() / SettingsFiles::recoveryName(second) / "keep", "x");
+    }
+    const auto store = makeStore();
+    EXPECT_EQ(store->settings().general.updateInterval, 10);
+    ASSERT_TRUE(store->loadDiagnostic().has_value());
+    EXPECT_NE(store->loadDiagnostic()->find("settings are not saved"), std::string::npos) << *store->loadDiagnostic();
+    store->flush();
+    EXPECT_TRUE(fs::is_directory(file()));
+}
+
+// A settings file that is a link (a dotfile manager's) stays one: the saves reach
+// the file it points to, written beside that file.
+TEST_F(SettingsStoreTest, ALinkedSettingsFileKeepsItsLinkAndItsTargetGetsTheSaves) {
+    TemporaryDirectory dotfiles;
+    const fs::path real = dotfiles.path() / "rezavodi" / "settings.json";
+    fs::create_directories(real.parent_path());
+    writeFile(real, textOf(documentWithInterval(3)));
+    // Through a second link, relative to its own folder, as some managers nest them.
+    fs::create_symlink("settings.json", dotfiles.path() / "rezavodi" / "link");
+    fs::create_symlink(dotfiles.path() / "rezavodi" / "link", file());
+
+    const auto store = makeStore();
+    EXPECT_EQ(store->settings().general.updateInterval, 3);
+    store->update([](Settings& s) { s.general.updateInterval = 5; });
+    time.advance(0.4);
+    EXPECT_TRUE(fs::is_symlink(file()));
+    EXPECT_TRUE(fs::is_symlink(dotfiles.path() / "rezavodi" / "link"));
+    EXPECT_EQ(fileDocument()->general.updateInterval, 5);
+    EXPECT_EQ(Settings::decode(*readFile(real)).value().general.updateInterval, 5);
+    // Nothing is left behind beside the link's target but the file itself.
+    size_t entries = 0;
+    for ([[maybe_unused]] const auto& entry : fs::directory_iterator(real.parent_path())) ++entries;
+    EXPECT_EQ(entries, 2u);  // settings.json and the link
+}
+
+TEST(SettingsFilesTest, AReplacementKeepsTheModeOfTheFileItReplaces) {
+    TemporaryDirectory dir;
+    const fs::path target = dir.path() / "settings.json";
+    const auto mode = [&] { return fs::status(target).permissions() & fs::perms::mask; };
+    using P = fs::perms;
+    ASSERT_TRUE(SettingsFiles::writeAtomically(target, "new").hasValue());
+    EXPECT_EQ(mode(), P::owner_read | P::owner_write);  // a new file is private
+
+    for (const P chosen : {P::owner_read | P::owner_write | P::group_read | P::others_read,
+                           P::owner_read | P::owner_write | P::group_read | P::group_write, P::owner_read | P::owner_write}) {
+        fs::permissions(target, chosen);
+        ASSERT_TRUE(SettingsFiles::writeAtomically(target, "again").hasValue());
+        EXPECT_EQ(mode(), chosen);
+        EXPECT_EQ(readFile(target), "again");
+    }
 }
 
 TEST(SettingsFilesTest, SetAsideCopiesWhenTheMoveFails) {

@@ -1,5 +1,6 @@
 #include "CorvaneKit/Platform/Linux/LinuxBlockStorage.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <limits>
@@ -100,6 +101,8 @@ std::optional<DriveStatistics> LinuxBlockStorage::statistics(Service service) {
         if (major != number->major || minor != number->minor || name != it->second) continue;
         std::array<std::optional<uint64_t>, 7> fields;
         for (auto& field : fields) field = parseCounter(nextField(rest));
+        // A line cut short or garbled is no reading: its missing figures are not zeros.
+        if (std::any_of(fields.begin(), fields.end(), [](const auto& field) { return !field; })) continue;
         return DriveStatistics{
             .bytesRead = signedFigure(fields[2], 512),
             .bytesWritten = signedFigure(fields[6], 512),

@@ -65,28 +65,51 @@ std::optional<VMStatistics64> LinuxHostStatistics::vmStatistics64() {
     if (!vmstatFile_.readInto(vmstat_)) return std::nullopt;
     const uint64_t page = *size;
 
-    // MemFree is in every kernel's meminfo; without it the file is not one.
-    const auto memFree = ProcFields::memInfoBytes(meminfo_, "MemFree");
-    if (!memFree) return std::nullopt;
-    auto bytes = [&](std::string_view name) { return ProcFields::memInfoBytes(meminfo_, name).value_or(0); };
+    // Each of these is in every kernel's files: one missing (a file cut short, a
+    // line without its unit) makes the reading a failure, never a reading of 0.
+    struct MemInfo {
+        uint64_t memFree, buffers, cached, sReclaimable, sUnreclaim, anonPages, shmem, unevictable, kernelStack,
+            pageTables;
+    };
+    const auto required = [&](std::string_view name, uint64_t& into) {
+        const auto value = ProcFields::memInfoBytes(meminfo_, name);
+        if (value) into = *value;
+        return value.has_value();
+    };
+    MemInfo m{};
+    if (!required("MemFree", m.memFree) || !required("Buffers", m.buffers) || !required("Cached", m.cached) ||
+        !required("SReclaimable", m.sReclaimable) || !required("SUnreclaim", m.sUnreclaim) ||
+        !required("AnonPages", m.anonPages) || !required("Shmem", m.shmem) ||
+        !required("Unevictable", m.unevictable) || !required("KernelStack", m.kernelStack) ||
+        !required("PageTables", m.pageTables))
+        return std::nullopt;
+    const auto majorFaults = ProcFields::value(vmstat_, "pgmajfault");
+    const auto swapIns = ProcFields::value(vmstat_, "pswpin");
+    const auto swapOuts = ProcFields::value(vmstat_, "pswpout");
+    if (!majorFaults || !swapIns || !swapOuts) return std::nullopt;
+    // Zswap exists only in kernels built with it; without it nothing is compressed.
+    const uint64_t zswap = ProcFields::memInfoBytes(meminfo_, "Zswap").value_or(0);
     auto counter = [&](std::string_view name) { return ProcFields::value(vmstat_, name).value_or(0); };
 
-    const uint64_t shmem = bytes("Shmem");
-    const uint64_t cache = bytes("Buffers") + bytes("Cached") + bytes("SReclaimable");
+    const uint64_t cache = m.buffers + m.cached + m.sReclaimable;
 
     VMStatistics64 s;
-    s.freeCount = *memFree / page;
-    s.wireCount = (bytes("Unevictable") + bytes("SUnreclaim") + bytes("KernelStack") + bytes("PageTables")) / page;
-    s.internalPageCount = (bytes("AnonPages") + shmem) / page;
+    s.freeCount = m.memFree / page;
+    s.wireCount = (m.unevictable + m.sUnreclaim + m.kernelStack + m.pageTables) / page;
+    s.internalPageCount = (m.anonPages + m.shmem) / page;
     // Shared memory is counted in Cached as well; it belongs to the processes.
-    s.externalPageCount = (cache - std::min(shmem, cache)) / page;
-    s.compressorPageCount = (bytes("Zswap") + zramBytes()) / page;
+    s.externalPageCount = (cache - std::min(m.shmem, cache)) / page;
+    s.compressorPageCount = (zswap + zramBytes()) / page;
     s.purgeableCount = 0;
     s.speculativeCount = 0;
-    s.pageins = counter("pgmajfault");
-    s.pageouts = counter("pgpgout") * 1024 / page;  // pgpgout counts KiB
-    s.swapins = counter("pswpin");
-    s.swapouts = counter("pswpout");
+    // A page-in is a page read back because it was needed: a major fault. A
+    // page-out is a page written out to free memory, which reclaim counts in
+    // nr_vmscan_write; pgpgout would count every block written, memory
+    // pressure or not.
+    s.pageins = *majorFaults;
+    s.pageouts = ProcFields::value(vmstat_, "nr_vmscan_write");
+    s.swapins = *swapIns;
+    s.swapouts = *swapOuts;
     s.compressions = counter("zswpout");
     s.decompressions = counter("zswpin");
     return s;

@@ -17,8 +17,10 @@ namespace corvane {
 // - wired = Unevictable + SUnreclaim + KernelStack + PageTables
 // - compressed = the zswap pool plus the memory every zram device uses
 // - free = MemFree; purgeable and speculative pages do not exist here (0)
-// - page-ins = major faults, page-outs = pgpgout (KiB, converted to pages),
-//   swap-ins/outs = pswpin/pswpout, compressions/decompressions = zswpout/zswpin.
+// - page-ins = major faults, page-outs = nr_vmscan_write (pages reclaim wrote
+//   out; absent where the kernel lacks it), swap-ins/outs = pswpin/pswpout,
+//   compressions/decompressions = zswpout/zswpin.
+// A file that lacks a figure every kernel gives makes the reading fail.
 class LinuxHostStatistics final : public HostStatistics {
 public:
     // `pageSize` is the machine's unless a test gives its own (fixture trees

@@ -4,9 +4,11 @@
 #include <limits.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cstring>
+#include <limits>
 #include <utility>
 
 #include "CorvaneKit/Platform/Linux/KernelFile.h"
@@ -146,7 +148,10 @@ std::optional<LinuxProcessInfo::Stat> LinuxProcessInfo::readStat(int32_t pid) {
         !parse(fields[15 - 3], stat.stime) || !parse(fields[20 - 3], threads) ||
         !parse(fields[22 - 3], stat.startTime) || !parse(fields[24 - 3], stat.rssPages))
         return std::nullopt;
-    stat.threads = static_cast<int32_t>(threads);
+    // The kernel's count is a 32-bit int; a figure beyond that (or below 0) is no
+    // count of threads, and a cut to 32 bits could print a negative one.
+    if (threads < 0) return std::nullopt;
+    stat.threads = static_cast<int32_t>(std::min<int64_t>(threads, std::numeric_limits<int32_t>::max()));
     return stat;
 }
 

@@ -35,7 +35,8 @@ std::optional<int64_t> fieldAfter(std::string_view text, std::string_view key) {
         if (first == std::string_view::npos) return std::nullopt;
         line.remove_prefix(first);
         int64_t value = 0;
-        if (std::from_chars(line.data(), line.data() + line.size(), value).ec != std::errc()) return std::nullopt;
+        if (std::from_chars(line.data(), line.data() + line.size(), value).ec != std::errc() || value < 0)
+            return std::nullopt;
         return value;
     }
     return std::nullopt;

@@ -1,6 +1,7 @@
 #include "CorvaneKit/Platform/Linux/ProcFields.h"
 
 #include <charconv>
+#include <limits>
 
 namespace corvane::ProcFields {
 
@@ -45,5 +46,19 @@ std::optional<uint64_t> column(std::string_view text, std::string_view name, siz
 }
 
 std::optional<uint64_t> value(std::string_view text, std::string_view name) { return column(text, name, 0); }
+
+std::optional<uint64_t> memInfoBytes(std::string_view text, std::string_view name) {
+    const auto rest = lineAfter(text, name);
+    if (!rest) return std::nullopt;
+    const auto kib = column(text, name, 0);
+    if (!kib || *kib > std::numeric_limits<uint64_t>::max() / 1024) return std::nullopt;
+    // The number must be followed by its unit and nothing else.
+    std::string_view line = *rest;
+    const size_t unit = line.rfind(" kB");
+    if (unit == std::string_view::npos) return std::nullopt;
+    line.remove_prefix(unit + 3);
+    if (line.find_first_not_of(" \t\r") != std::string_view::npos) return std::nullopt;
+    return *kib * 1024;
+}
 
 }  // namespace corvane::ProcFields

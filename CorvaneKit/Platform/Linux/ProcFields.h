@@ -19,12 +19,9 @@ std::optional<uint64_t> value(std::string_view text, std::string_view name);
 // The `index`-th number (from 0) of that line, for lines with several columns.
 std::optional<uint64_t> column(std::string_view text, std::string_view name, size_t index);
 
-// A /proc/meminfo figure in bytes (the file counts in kibibytes).
-inline std::optional<uint64_t> memInfoBytes(std::string_view text, std::string_view name) {
-    const auto kib = value(text, name);
-    if (!kib) return std::nullopt;
-    return *kib * 1024;
-}
+// A /proc/meminfo figure in bytes (the file counts in kibibytes). A line cut short
+// before its "kB", or a figure beyond 64 bits in bytes, reads as absent.
+std::optional<uint64_t> memInfoBytes(std::string_view text, std::string_view name);
 
 }  // namespace ProcFields
 
