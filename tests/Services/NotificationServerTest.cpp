@@ -1,0 +1,180 @@
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <QProcess>
+
+#include <gtest/gtest.h>
+
+#include "CorvaneUI/Desktop/Linux/NotificationServer.h"
+#include "tests/Services/LogCapture.h"
+#include "tests/Services/SamplingRig.h"
+
+namespace corvane {
+namespace {
+
+using State = NotificationAuthority::State;
+using Lines = std::vector<std::string>;
+
+TEST(NotificationServerTest, BodyMarkupIsEscaped) {
+    struct Case {
+        const char* text;
+        const char* escaped;
+    };
+    const Case cases[] = {
+        {"CPU is at 93%, above your 90% threshold.", "CPU is at 93%, above your 90% threshold."},
+        {"<b>Rezavodi</b> 2.0 & more", "&lt;b&gt;Rezavodi&lt;/b&gt; 2.0 &amp; more"},
+        {"&amp;", "&amp;amp;"},
+        {"95° — ½", "95° — ½"},
+        {"", ""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(NotificationServer::escapeMarkup(QString::fromUtf8(c.text)).toStdString(), c.escaped);
+    }
+}
+
+TEST(NotificationServerTest, TheBodyIsEscapedOnlyForAServerThatReadsMarkup) {
+    const std::string body = "a <b> & c";
+    const QStringList plain{QStringLiteral("actions"), QStringLiteral("body")};
+    const QStringList markup{QStringLiteral("actions"), QStringLiteral("body"), QStringLiteral("body-markup")};
+    EXPECT_EQ(NotificationServer::bodyText(body, plain).toStdString(), body);
+    EXPECT_EQ(NotificationServer::bodyText(body, markup).toStdString(), "a &lt;b&gt; &amp; c");
+}
+
+// Sets or clears environment variables for one test and puts them back.
+class EnvironmentOverride {
+public:
+    void set(const char* name, const char* value) {
+        if (!saved_.contains(name)) {
+            const char* old = std::getenv(name);
+            saved_[name] = old ? std::optional<std::string>(old) : std::nullopt;
+        }
+        if (value) {
+            ::setenv(name, value, 1);
+        } else {
+            ::unsetenv(name);
+        }
+    }
+    ~EnvironmentOverride() {
+        for (const auto& [name, value] : saved_) {
+            if (value) {
+                ::setenv(name.c_str(), value->c_str(), 1);
+            } else {
+                ::unsetenv(name.c_str());
+            }
+        }
+    }
+
+private:
+    std::map<std::string, std::optional<std::string>> saved_;
+};
+
+TEST(NotificationServerTest, TheSessionBusComesOnlyFromTheEnvironment) {
+    testing::TemporaryDirectory runtime;
+    EnvironmentOverride environment;
+    environment.set("XDG_RUNTIME_DIR", runtime.path().c_str());
+    environment.set("DBUS_SESSION_BUS_ADDRESS", "unix:path=/run/user/1000/bus");
+    EXPECT_EQ(NotificationServer::sessionBusAddress(), QStringLiteral("unix:path=/run/user/1000/bus"));
+    // No address and no bus socket in the runtime folder: no bus, and none launched.
+    environment.set("DBUS_SESSION_BUS_ADDRESS", "");
+    EXPECT_EQ(NotificationServer::sessionBusAddress(), std::nullopt);
+    environment.set("DBUS_SESSION_BUS_ADDRESS", nullptr);
+    EXPECT_EQ(NotificationServer::sessionBusAddress(), std::nullopt);
+    // A plain file named bus is no socket.
+    testing::writeFile(runtime.path() / "bus", "");
+    EXPECT_EQ(NotificationServer::sessionBusAddress(), std::nullopt);
+}
+
+// With no session bus the authority ends unavailable with its two lines, nothing
+// is posted, and the engine keeps sampling and the monitor keeps judging.
+TEST(NotificationServerTest, NoSessionBusIsUnavailableAndSamplingGoesOn) {
+    testing::TemporaryDirectory runtime;
+    EnvironmentOverride environment;
+    environment.set("XDG_RUNTIME_DIR", runtime.path().c_str());
+    environment.set("DBUS_SESSION_BUS_ADDRESS", nullptr);
+    testing::LogCapture log;
+    NotificationServer server;
+    testing::SamplingRig rig(server);
+    rig.setBusy(0.95);
+    rig.useRules(true, {ThresholdRule::make(UUID::random(), ThresholdMetric::cpuUsage, 90, true, 0, 60)});
+    rig.engine->start();
+    rig.monitor->start();
+    rig.time.runUntilIdle();
+    EXPECT_EQ(rig.authority.state(), State::requesting);
+    // The answer comes on Qt's loop, not inside the request.
+    ASSERT_TRUE(rig.pollUntil(10, [&] { return rig.authority.state() != State::requesting; }));
+    EXPECT_EQ(rig.authority.state(), State::unavailable);
+    EXPECT_EQ(log.messages(), (Lines{"notification authorisation failed: no D-Bus session bus",
+                                     "notification authorisation refused for threshold alerts"}));
+
+    const auto evaluations = rig.monitor->evaluationCount();
+    const auto samples = rig.sources.cpu->contexts.size();
+    rig.time.advance(30);
+    EXPECT_GT(rig.sources.cpu->contexts.size(), samples + 5);
+    EXPECT_GT(rig.monitor->evaluationCount(), evaluations + 5);
+    ASSERT_NE(rig.engine->snapshot().cpu.value(), nullptr);
+    EXPECT_NEAR(rig.engine->snapshot().cpu.value()->total.user, 0.95, 1e-6);
+    EXPECT_EQ(log.messages().size(), 2u);  // nothing posted, nothing more asked
+}
+
+// A private bus of the test's own, with no notification server and nothing to
+// start one: the authority asks, the bus says no one answers, and it ends
+// unavailable with the bus's reason in the log.
+TEST(NotificationServerTest, ABusWithoutAServerIsUnavailable) {
+    testing::qtApplication();
+    testing::TemporaryDirectory folder;
+    testing::writeFile(folder.path() / "bus.conf",
+                       "<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\"\n"
+                       " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
+                       "<busconfig><type>session</type><listen>unix:dir=" +
+                           folder.path().string() +
+                           "</listen><auth>EXTERNAL</auth>"
+                           "<policy context=\"default\"><allow send_destination=\"*\" eavesdrop=\"true\"/>"
+                           "<allow eavesdrop=\"true\"/><allow own=\"*\"/></policy></busconfig>\n");
+    QProcess bus;
+    bus.start(QStringLiteral("dbus-daemon"),
+              {QStringLiteral("--config-file=") + QString::fromStdString((folder.path() / "bus.conf").string()),
+               QStringLiteral("--nofork"), QStringLiteral("--print-address=1")});
+    ASSERT_TRUE(bus.waitForStarted(5000));
+    QString address;
+    for (int i = 0; i < 100 && !address.contains(u'\n'); ++i) {
+        bus.waitForReadyRead(100);
+        address += QString::fromUtf8(bus.readAllStandardOutput());
+    }
+    address = address.trimmed();
+    ASSERT_FALSE(address.isEmpty());
+
+    {
+        testing::LogCapture log;
+        NotificationServer server(address);
+        NotificationAuthority authority(server);
+        EXPECT_FALSE(authority.request("threshold alerts"));
+        QElapsedTimer waited;
+        waited.start();
+        while (authority.state() == State::requesting && waited.elapsed() < 10000) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        }
+        EXPECT_EQ(authority.state(), State::unavailable);
+        ASSERT_EQ(log.messages().size(), 2u);
+        EXPECT_TRUE(log.messages()[0].starts_with("notification authorisation failed: ")) << log.messages()[0];
+        EXPECT_GT(log.messages()[0].size(), std::string("notification authorisation failed: ").size());
+        EXPECT_EQ(log.messages()[1], "notification authorisation refused for threshold alerts");
+    }
+    bus.terminate();  // the bus this test started, by its own handle
+    if (!bus.waitForFinished(5000)) bus.kill();
+}
+
+TEST(NotificationServerTest, AddingWithoutABusFailsLater) {
+    testing::qtApplication();
+    NotificationServer server(std::nullopt);
+    std::optional<std::optional<std::string>> result;
+    server.add("threshold.X", {"t", "b", true}, [&](std::optional<std::string> error) { result = error; });
+    EXPECT_FALSE(result.has_value());
+    for (int i = 0; i < 100 && !result; ++i) QCoreApplication::processEvents();
+    ASSERT_TRUE(result.has_value());
+    EXPECT_EQ(*result, std::optional<std::string>("no D-Bus session bus"));
+}
+
+}  // namespace
+}  // namespace corvane
