@@ -2,7 +2,9 @@
 # Installs what is missing, builds everything and runs every test: the normal
 # build, then the core library's tests again under AddressSanitizer and
 # UndefinedBehaviorSanitizer, with a short run of each fuzz target before them.
-# The normal tests run last, so the output ends with their summary.
+# The normal tests run offscreen; the desktop-session tier (tests labelled
+# DesktopSession) then runs inside scripts/desktop-session.sh, which needs no
+# display of its own.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
@@ -26,4 +28,7 @@ bash scripts/fuzz.sh 20
 echo "== tests under sanitizers"
 ctest --test-dir build/asan --output-on-failure --parallel "$jobs" --timeout 300
 echo "== tests"
-ctest --test-dir build/main --output-on-failure --parallel "$jobs" --timeout 300
+ctest --test-dir build/main --output-on-failure --parallel "$jobs" --timeout 300 --label-exclude DesktopSession
+echo "== desktop-session tests (Xvfb, openbox, private buses, dunst)"
+# One at a time: they share the session's screen and notification server.
+bash scripts/desktop-session.sh ctest --test-dir build/main --output-on-failure --timeout 120 --label-regex DesktopSession

@@ -1,0 +1,42 @@
+#include "CorvaneUI/Design/AccessibilityHiding.h"
+
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QWidget>
+
+namespace corvane::AccessibilityHiding {
+
+namespace {
+
+class HiddenAccessible : public QAccessibleWidget {
+public:
+    explicit HiddenAccessible(QWidget* widget) : QAccessibleWidget(widget, QAccessible::NoRole) {}
+
+    QAccessible::State state() const override {
+        QAccessible::State s = QAccessibleWidget::state();
+        s.invisible = true;
+        s.focusable = false;
+        return s;
+    }
+    QString text(QAccessible::Text) const override { return {}; }
+};
+
+QAccessibleInterface* factory(const QString& className, QObject* object) {
+    static const QStringList hidden{QStringLiteral("corvane::CapacityBar"), QStringLiteral("corvane::GlassSheen"),
+                                    QStringLiteral("corvane::LogoMark")};
+    if (object && object->isWidgetType() && hidden.contains(className))
+        return new HiddenAccessible(static_cast<QWidget*>(object));
+    return nullptr;
+}
+
+}  // namespace
+
+void install() {
+    static const bool installed = [] {
+        QAccessible::installFactory(factory);
+        return true;
+    }();
+    (void)installed;
+}
+
+}  // namespace corvane::AccessibilityHiding

@@ -1,0 +1,190 @@
+// The first checks of the desktop-session tier: a real Qt window on a real X
+// server, read back the way a user and a screen reader see it, and a notification
+// through the session's notification server. Each test skips outside the session
+// that scripts/desktop-session.sh starts.
+#include <functional>
+
+#include <QApplication>
+#include <QDBusConnection>
+#include <QDBusInterface>
+#include <QDBusReply>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QVBoxLayout>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include "CorvaneUI/Design/CapacityBar.h"
+#include "CorvaneUI/Design/DesignFonts.h"
+#include "CorvaneUI/Design/DesignTokens.h"
+#include "CorvaneUI/Design/ReadoutRow.h"
+#include "CorvaneUI/Desktop/Linux/PortalAppearance.h"
+
+namespace corvane {
+namespace {
+
+const char* const applicationName = "corvane-session-check";
+
+bool inSession() { return qEnvironmentVariable("CORVANE_DESKTOP_SESSION") == QLatin1String("1"); }
+
+QApplication& application() {
+    static int argc = 1;
+    static char name[] = "corvane-session-check";
+    static char* argv[] = {name, nullptr};
+    static QApplication* app = [] {
+        auto* a = new QApplication(argc, argv);
+        QCoreApplication::setApplicationName(QString::fromLatin1(applicationName));
+        DesignFonts::registerApplicationFonts();
+        return a;
+    }();
+    return *app;
+}
+
+// Runs the event loop until `condition` holds or `seconds` pass; true when it held.
+bool pollUntil(double seconds, const std::function<bool()>& condition) {
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < seconds * 1000) {
+        if (condition()) return true;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    }
+    return condition();
+}
+
+// Runs a helper program while our event loop keeps answering (the accessibility
+// bridge answers its questions on this thread); its standard output, or none.
+std::optional<QString> runWhileServing(const QString& program, const QStringList& arguments, double seconds) {
+    QProcess process;
+    process.start(program, arguments);
+    if (!process.waitForStarted(5000)) return std::nullopt;
+    if (!pollUntil(seconds, [&] { return process.state() == QProcess::NotRunning; })) {
+        process.kill();
+        process.waitForFinished(2000);
+        return std::nullopt;
+    }
+    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) return std::nullopt;
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+QString runQuick(const QString& program, const QStringList& arguments) {
+    QProcess process;
+    process.start(program, arguments);
+    process.waitForFinished(5000);
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+class DesktopSessionTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!inSession()) GTEST_SKIP() << "needs scripts/desktop-session.sh";
+        application();
+        window_ = std::make_unique<QWidget>();
+        window_->setWindowTitle(QStringLiteral("Rezavodi session check"));
+        auto* layout = new QVBoxLayout(window_.get());
+        row_ = new ReadoutRow(QStringLiteral("Battery"), QStringLiteral("80 %"));
+        bar_ = new CapacityBar(0.8, Design::Palette::defaultMetric(CollectorID::power, Appearance::light), 6);
+        layout->addWidget(row_);
+        layout->addWidget(bar_);
+        window_->resize(240, 80);
+        window_->show();
+    }
+
+    bool mapped() const {
+        const QString info = runQuick(QStringLiteral("xwininfo"),
+                                      {QStringLiteral("-id"), QString::number(window_->winId())});
+        return info.contains(QStringLiteral("Map State: IsViewable"));
+    }
+
+    std::unique_ptr<QWidget> window_;
+    ReadoutRow* row_ = nullptr;
+    CapacityBar* bar_ = nullptr;
+};
+
+TEST_F(DesktopSessionTest, WindowIsMappedWithItsTitleByTheWindowManager) {
+    ASSERT_TRUE(pollUntil(10, [&] { return mapped(); }));
+    const QString id = QString::number(window_->winId());
+    const QString name = runQuick(QStringLiteral("xprop"), {QStringLiteral("-id"), id, QStringLiteral("_NET_WM_NAME")});
+    EXPECT_TRUE(name.contains(QStringLiteral("\"Rezavodi session check\""))) << name.toStdString();
+    // The window manager framed it: its parent is no longer the root window.
+    const QString tree = runQuick(QStringLiteral("xwininfo"), {QStringLiteral("-tree"), QStringLiteral("-id"), id});
+    const auto parentLine = tree.section(QStringLiteral("Parent window id:"), 1, 1).section(QLatin1Char('\n'), 0, 0);
+    EXPECT_FALSE(parentLine.isEmpty()) << tree.toStdString();
+    EXPECT_FALSE(parentLine.contains(QStringLiteral("(the root window)"))) << tree.toStdString();
+}
+
+TEST_F(DesktopSessionTest, ScreenReaderHearsTheRowAndPassesOverTheBar) {
+    ASSERT_TRUE(pollUntil(10, [&] { return mapped(); }));
+    // Lexically: the fixtures folder itself need not exist.
+    const QString script = QDir::cleanPath(QStringLiteral(CORVANE_TEST_FIXTURES "/../read_accessible.py"));
+    // The bridge registers the application a little after the window maps: poll.
+    QString tree;
+    const bool found = pollUntil(20, [&] {
+        const auto out = runWhileServing(QStringLiteral("/usr/bin/python3"),
+                                         {script, QString::fromLatin1(applicationName)}, 15);
+        if (out) tree = *out;
+        return out && out->contains(QStringLiteral("\tBattery\t"));
+    });
+    ASSERT_TRUE(found) << tree.toStdString();
+    bool rowSeen = false;
+    for (const QString& line : tree.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        const QStringList f = line.split(QLatin1Char('\t'));
+        ASSERT_EQ(f.size(), 6) << line.toStdString();
+        if (f[2] == QLatin1String("Battery")) {
+            rowSeen = true;
+            EXPECT_EQ(f[3], QStringLiteral("80 %"));
+            EXPECT_EQ(f[4], QStringLiteral("1")) << "the row is showing";
+        }
+        // The bar says nothing and is not shown to the reader.
+        if (f[1] != QLatin1String("frame") && f[1] != QLatin1String("filler") && f[1] != QLatin1String("application") &&
+            f[1] != QLatin1String("panel") && f[2].isEmpty()) {
+            EXPECT_EQ(f[4], QStringLiteral("0")) << "a nameless element is showing: " << line.toStdString();
+        }
+    }
+    EXPECT_TRUE(rowSeen);
+
+    // A new value reaches the reader.
+    row_->setValue(QStringLiteral("81 %"));
+    const bool updated = pollUntil(20, [&] {
+        const auto out = runWhileServing(QStringLiteral("/usr/bin/python3"),
+                                         {script, QString::fromLatin1(applicationName)}, 15);
+        return out && out->contains(QStringLiteral("\tBattery\t81 %\t"));
+    });
+    EXPECT_TRUE(updated);
+}
+
+TEST(DesktopSessionNotifications, NotificationSentOverTheBusReachesTheServerHistory) {
+    if (!inSession()) GTEST_SKIP() << "needs scripts/desktop-session.sh";
+    application();
+    QDBusInterface server(QStringLiteral("org.freedesktop.Notifications"), QStringLiteral("/org/freedesktop/Notifications"),
+                          QStringLiteral("org.freedesktop.Notifications"), QDBusConnection::sessionBus());
+    ASSERT_TRUE(server.isValid()) << server.lastError().message().toStdString();
+    server.setTimeout(2000);
+    const QString summary = QStringLiteral("Session check %1").arg(QCoreApplication::applicationPid());
+    QDBusReply<uint> id = server.call(QStringLiteral("Notify"), QString::fromLatin1(applicationName), 0u, QString(),
+                                      summary, QStringLiteral("CPU above 90 %"), QStringList(), QVariantMap(), 60000);
+    ASSERT_TRUE(id.isValid()) << id.error().message().toStdString();
+    EXPECT_GT(id.value(), 0u);
+    // The history lists closed notifications only.
+    QDBusReply<void> closed = server.call(QStringLiteral("CloseNotification"), id.value());
+    ASSERT_TRUE(closed.isValid()) << closed.error().message().toStdString();
+    QString history;
+    EXPECT_TRUE(pollUntil(10, [&] {
+        history = runQuick(QStringLiteral("dunstctl"), {QStringLiteral("history")});
+        return history.contains(summary);
+    })) << history.toStdString();
+    EXPECT_TRUE(history.contains(QStringLiteral("CPU above 90 %")));
+}
+
+TEST(DesktopSessionAppearance, BusWithoutAPortalGivesTheNeutralAnswers) {
+    if (!inSession()) GTEST_SKIP() << "needs scripts/desktop-session.sh";
+    application();
+    // The session's private bus has no desktop portal: no preference, full motion.
+    PortalAppearance appearance;
+    EXPECT_EQ(appearance.preferredScheme(), std::nullopt);
+    EXPECT_FALSE(appearance.reducesMotion());
+}
+
+}  // namespace
+}  // namespace corvane

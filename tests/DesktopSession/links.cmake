@@ -1,0 +1,27 @@
+# The desktop-session tier: these tests need the real desktop that
+# scripts/desktop-session.sh starts (Xvfb, openbox, a private bus, the
+# accessibility bus, dunst) and skip without it. scripts/test.sh runs them as
+#   scripts/desktop-session.sh ctest -L DesktopSession
+# and leaves them out of the offscreen run.
+#
+# Every *Test.cpp here joins DesktopSessionTests; every *Test.sh and *Test.py
+# here becomes a test of its own under the same label, run inside the session with
+# the build directory in CORVANE_BUILD_DIR (exit status 77 = skipped).
+target_link_libraries(${target} PRIVATE corvane_Design Qt6::Widgets Qt6::DBus)
+if(TARGET corvane_Desktop)
+  target_link_libraries(${target} PRIVATE corvane_Desktop)
+endif()
+file(GLOB session_scripts CONFIGURE_DEPENDS ${dir}/*Test.sh ${dir}/*Test.py)
+foreach(script IN LISTS session_scripts)
+  get_filename_component(script_name ${script} NAME_WE)
+  get_filename_component(script_ext ${script} EXT)
+  if(script_ext STREQUAL ".py")
+    set(runner /usr/bin/python3)
+  else()
+    set(runner bash)
+  endif()
+  add_test(NAME DesktopSession.${script_name} COMMAND ${runner} ${script})
+  set_tests_properties(DesktopSession.${script_name} PROPERTIES
+    LABELS DesktopSession SKIP_RETURN_CODE 77 TIMEOUT 120
+    ENVIRONMENT "CORVANE_BUILD_DIR=${PROJECT_BINARY_DIR};CORVANE_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+endforeach()
