@@ -6,6 +6,7 @@
 #include "CorvaneKit/Model/CollectorID.h"
 #include "CorvaneKit/Probe/MetricProbe.h"
 #include "CorvaneKit/Probe/ProbeArguments.h"
+#include "Rezavodi/RenderCLI.h"
 
 namespace corvane::DiagnosticsCLI {
 
@@ -69,6 +70,10 @@ bool runIfRequested(const std::vector<std::string>& arguments) {
     const std::vector<std::string> rest(arguments.begin() + 2, arguments.end());
     if (command == "--probe") {
         runProbe(rest);
+        return true;
+    }
+    if (command == "--render") {
+        RenderCLI::run(rest);
         return true;
     }
     if (command == "--help" || command == "-h") {

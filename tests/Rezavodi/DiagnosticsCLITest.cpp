@@ -87,7 +87,7 @@ TEST_F(DiagnosticsCLITest, HelpMatchesTheGoldenCopy) {
 // instead, with the bad-arguments status, and nothing is sampled.
 TEST_F(DiagnosticsCLITest, WithoutACommandWordNothingRuns) {
     const std::vector<std::vector<std::string>> cases{
-        {}, {"--HELP"}, {"-H"}, {"--render", "panel", "--probe"}, {"cpu", "--probe"}, {"probe"}, {""},
+        {}, {"--HELP"}, {"-H"}, {"cpu", "--probe"}, {"probe"}, {""},
     };
     for (const auto& arguments : cases) {
         SCOPED_TRACE(arguments.empty() ? "(none)" : arguments.front());

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <memory>
+
+#include "CorvaneUI/Design/DesignTokens.h"
+#include "CorvaneUI/Render/PreviewEngine.h"
+#include "CorvaneUI/Render/RenderRequest.h"
+
+class QWidget;
+
+namespace corvane {
+
+// The views the renderer hosts for the panel, the desktop widget and the settings
+// window: each surface's real root view over the preview engine's store and
+// engine, in the given appearance, with the decorations its window would give it.
+namespace PreviewHosts {
+
+// The host of a hosted surface, or none when the surface has no root view to host
+// (the menu bar, which the renderer draws directly, and the surfaces whose root
+// views are not part of the program yet).
+std::unique_ptr<QWidget> make(const OffscreenRenderer::Request& request, Appearance appearance,
+                              PreviewEngine& previews);
+
+// The narrowest each hosted surface is drawn: the panel 380, the settings window
+// 620, the desktop widget its width setting; 24 for the menu-bar strip.
+double minimumWidth(const OffscreenRenderer::Request& request);
+
+}  // namespace PreviewHosts
+
+}  // namespace corvane

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+// The render command: pictures of the program's surfaces for the sample scenarios,
+// drawn with no screen and without sampling the machine.
+namespace corvane::RenderCLI {
+
+// `words` are the arguments after "--render". Prints the path of each written
+// picture and a summary line on standard output and returns; the caller then ends
+// the process with status 0. A refused word writes its message to standard error
+// and ends the process with status 2 before anything is drawn; when a picture
+// fails, every failure is listed on standard error after the summary and the
+// process ends with status 1. In a build without the user interface it says so
+// and ends with status 2.
+void run(const std::vector<std::string>& words);
+
+}  // namespace corvane::RenderCLI

@@ -1,0 +1,209 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <QImage>
+
+#include "tests/Render/RefusalCases.h"
+#include "tests/Render/TestApplication.h"
+#include "tests/Rezavodi/RunProgram.h"
+#include "tests/Support/TemporaryDirectory.h"
+#include "tests/Support/TextLines.h"
+
+namespace corvane {
+namespace {
+
+using testing::ProgramResult;
+
+// The executable's render command, run in a fresh working folder with no display.
+class RenderCommandTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+#ifndef REZAVODI_EXECUTABLE
+        GTEST_SKIP() << "the executable is not part of this build";
+#endif
+    }
+
+    // Runs the executable with its working folder set to `folder`, with no display
+    // and a platform that would need one: the command must choose its own.
+    ProgramResult renderIn(const std::filesystem::path& folder, std::vector<std::string> words) {
+#ifdef REZAVODI_EXECUTABLE
+        std::vector<std::string> arguments{"-c", "cd \"$1\" && shift && exec \"$0\" \"$@\"", REZAVODI_EXECUTABLE,
+                                           folder.string(), "--render"};
+        arguments.insert(arguments.end(), words.begin(), words.end());
+        return testing::runProgram("/bin/sh", arguments,
+                                   {{"QT_QPA_PLATFORM", "xcb"}, {"DISPLAY", std::nullopt},
+                                    {"WAYLAND_DISPLAY", std::nullopt}, {"LC_ALL", "C"}});
+#else
+        (void)folder;
+        (void)words;
+        return {};
+#endif
+    }
+
+    static std::vector<std::filesystem::path> entries(const std::filesystem::path& folder) {
+        std::vector<std::filesystem::path> found;
+        for (const auto& entry : std::filesystem::directory_iterator(folder)) found.push_back(entry.path());
+        return found;
+    }
+
+    testing::TemporaryDirectory temporary;
+};
+
+TEST_F(RenderCommandTest, RefusalsWriteTheirTextAndExitTwoBeforeDrawing) {
+    for (const auto& c : testing::refusalCases()) {
+        std::string trace;
+        for (const auto& word : c.words) trace += "[" + word + "]";
+        SCOPED_TRACE(trace);
+        const ProgramResult result = renderIn(temporary.path(), c.words);
+        EXPECT_EQ(result.status, 2);
+        EXPECT_EQ(result.err, c.message + "\n");
+        EXPECT_EQ(result.out, "");
+        EXPECT_TRUE(entries(temporary.path()).empty());  // no folder, no picture
+    }
+}
+
+TEST_F(RenderCommandTest, SurfaceWithoutARootViewIsListedAsFailedWithStatusOne) {
+    const ProgramResult result =
+        renderIn(temporary.path(), {"panel", "--scenario", "nominal", "--dark", "--scale", "2", "--out", "shots"});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.out, "\nwrote 0 image(s) to " + (temporary.path() / "shots").string() + "\n");
+    EXPECT_EQ(result.err, "FAILED panel-nominal-dark@2x.png: failed to render panel\n");
+    EXPECT_TRUE(entries(temporary.path()).empty());
+}
+
+TEST_F(RenderCommandTest, EveryFailureIsListedInRequestOrder) {
+    const ProgramResult result =
+        renderIn(temporary.path(), {"settings", "desktopWidget", "--scenario", "pending", "--light", "--dark",
+                                    "--scale", "1", "--out", "a/b/../c/"});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.out, "\nwrote 0 image(s) to " + (temporary.path() / "a/c").string() + "\n");
+    EXPECT_EQ(result.err,
+              "FAILED settings-pending-light@1x.png: failed to render settings\n"
+              "FAILED settings-pending-dark@1x.png: failed to render settings\n"
+              "FAILED desktop-widget-pending-light@1x.png: failed to render desktop-widget\n"
+              "FAILED desktop-widget-pending-dark@1x.png: failed to render desktop-widget\n");
+}
+
+QImage picture(const std::filesystem::path& file) {
+    testing::testApplication();
+    QImage image;
+    image.load(QString::fromStdString(file.string()), "PNG");
+    return image;
+}
+
+// How many pixels two pictures of one size differ in.
+int differingPixels(const QImage& a, const QImage& b) {
+    if (a.size() != b.size()) return a.width() * a.height() + b.width() * b.height();
+    int count = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) count += a.pixel(x, y) != b.pixel(x, y);
+    return count;
+}
+
+TEST_F(RenderCommandTest, MenuBarWritesItsTwentyFiles) {
+    const ProgramResult result = renderIn(temporary.path(), {"menuBar"});
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.err, "");
+
+    const auto folder = temporary.path() / "render";
+    std::string expected;
+    std::vector<std::string> names;
+    for (const char* scenario : {"nominal", "underLoad", "charging", "degraded", "pending"})
+        for (const char* appearance : {"light", "dark"})
+            for (const char* scale : {"1", "2"}) {
+                names.push_back(std::string("menu-bar-") + scenario + "-" + appearance + "@" + scale + "x.png");
+                expected += (folder / names.back()).string() + "\n";
+            }
+    expected += "\nwrote 20 image(s) to " + folder.string() + "\n";
+    EXPECT_EQ(result.out, expected);
+    EXPECT_EQ(entries(folder).size(), 20u);
+
+    for (const char* scenario : {"nominal", "underLoad", "charging", "degraded", "pending"}) {
+        SCOPED_TRACE(scenario);
+        const auto file = [&](const char* appearance, int scale) {
+            return picture(folder / (std::string("menu-bar-") + scenario + "-" + appearance + "@" +
+                                     std::to_string(scale) + "x.png"));
+        };
+        const QImage light1 = file("light", 1), light2 = file("light", 2);
+        const QImage dark1 = file("dark", 1), dark2 = file("dark", 2);
+        for (const QImage* image : {&light1, &dark1}) {
+            EXPECT_EQ(image->height(), 24);
+            EXPECT_GE(image->width(), 24);
+        }
+        for (const QImage* image : {&light2, &dark2}) EXPECT_EQ(image->height(), 48);
+        // Twice the logical width, give or take the rounding of a fractional width.
+        EXPECT_LE(std::abs(light2.width() - 2 * light1.width()), 1);
+        EXPECT_EQ(light1.size(), dark1.size());
+        // Light and dark differ across the strip, not just in a corner.
+        EXPECT_GT(differingPixels(light1, dark1), light1.width() * light1.height() / 2);
+        EXPECT_NE(light1.pixel(0, 0), dark1.pixel(0, 0));
+    }
+}
+
+TEST_F(RenderCommandTest, TintChangesTheReadoutsColours) {
+    const std::vector<std::string> one{"menuBar", "--scenario", "underLoad", "--light", "--scale", "2"};
+    std::vector<std::string> tinted = one;
+    tinted.insert(tinted.end(), {"--tint", "1,0,0", "--out", "tinted"});
+    ASSERT_EQ(renderIn(temporary.path(), one).status, 0);
+    ASSERT_EQ(renderIn(temporary.path(), tinted).status, 0);
+    const QImage plain = picture(temporary.path() / "render" / "menu-bar-underLoad-light@2x.png");
+    const QImage red = picture(temporary.path() / "tinted" / "menu-bar-underLoad-light@2x.png");
+    ASSERT_FALSE(plain.isNull());
+    ASSERT_EQ(red.size(), plain.size());
+    EXPECT_GT(differingPixels(plain, red), 100);
+    // The tinted picture has strongly red pixels where the plain one has none.
+    const auto reddish = [](const QImage& image) {
+        int count = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor c = image.pixelColor(x, y);
+                count += c.red() > 180 && c.green() < 90 && c.blue() < 90;
+            }
+        return count;
+    };
+    EXPECT_GT(reddish(red), reddish(plain) + 50);
+}
+
+TEST_F(RenderCommandTest, ScalesWithOneIntegerPartWriteOneFile) {
+    const ProgramResult result =
+        renderIn(temporary.path(), {"menuBar", "--scenario", "nominal", "--dark", "--scale", "1", "--scale", "1.5",
+                                    "--out", "shots"});
+    ASSERT_EQ(result.status, 0) << result.err;
+    const auto file = temporary.path() / "shots" / "menu-bar-nominal-dark@1x.png";
+    EXPECT_EQ(result.out, file.string() + "\n" + file.string() + "\n\nwrote 2 image(s) to " +
+                              (temporary.path() / "shots").string() + "\n");
+    EXPECT_EQ(entries(temporary.path() / "shots").size(), 1u);
+    EXPECT_EQ(picture(file).height(), 36);  // the later picture replaced the earlier one
+}
+
+TEST_F(RenderCommandTest, OutputFolderThatIsAFileFailsEveryPicture) {
+    testing::writeFile(temporary.path() / "shots", "not a folder");
+    const ProgramResult result =
+        renderIn(temporary.path(), {"menuBar", "--scenario", "pending", "--scale", "1", "--out", "shots"});
+    EXPECT_EQ(result.status, 1);
+    const std::string folder = (temporary.path() / "shots").string();
+    EXPECT_EQ(result.out, "\nwrote 0 image(s) to " + folder + "\n");
+    const std::string reason = "couldn't create directory '" + folder + "': a file of that name exists\n";
+    EXPECT_EQ(result.err, "FAILED menu-bar-pending-light@1x.png: " + reason +
+                              "FAILED menu-bar-pending-dark@1x.png: " + reason);
+    EXPECT_EQ(testing::readFile(temporary.path() / "shots"), "not a folder");
+}
+
+TEST_F(RenderCommandTest, OutputFolderThatCannotBeCreatedFailsEveryPicture) {
+    testing::writeFile(temporary.path() / "file", "");
+    const ProgramResult result = renderIn(
+        temporary.path(), {"menuBar", "--scenario", "nominal", "--light", "--scale", "2", "--out", "file/shots"});
+    EXPECT_EQ(result.status, 1);
+    const std::string folder = (temporary.path() / "file" / "shots").string();
+    EXPECT_EQ(result.out, "\nwrote 0 image(s) to " + folder + "\n");
+    EXPECT_EQ(result.err, "FAILED menu-bar-nominal-light@2x.png: couldn't create directory '" + folder +
+                              "': Not a directory\n");  // the command runs in the C locale here
+}
+
+}  // namespace
+}  // namespace corvane
