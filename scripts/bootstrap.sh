@@ -17,6 +17,7 @@ packages=(
   # The desktop session the interface tests run in.
   xvfb openbox xdotool x11-utils dunst libnotify-bin dbus dbus-x11
   at-spi2-core python3-pyatspi
+  imagemagick  # import -window root: the session's screenshots
 )
 
 missing=()
