@@ -85,6 +85,7 @@ const Pair& systemPair(SystemColor color) {
     static const Pair indigo{QColor(88, 86, 214), QColor(94, 92, 230)};
     static const Pair orange{QColor(255, 149, 0), QColor(255, 159, 10)};
     static const Pair gray{QColor(142, 142, 147), QColor(152, 152, 157)};
+    static const Pair red{QColor(255, 59, 48), QColor(255, 69, 58)};
     switch (color) {
         case SystemColor::blue: return blue;
         case SystemColor::green: return green;
@@ -93,6 +94,7 @@ const Pair& systemPair(SystemColor color) {
         case SystemColor::indigo: return indigo;
         case SystemColor::orange: return orange;
         case SystemColor::gray: return gray;
+        case SystemColor::red: return red;
     }
     return gray;
 }

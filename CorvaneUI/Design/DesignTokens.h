@@ -107,7 +107,7 @@ QColor track(Appearance appearance);
 QColor accent(Appearance appearance);
 
 // The system colours the built-in metric colours are picked from.
-enum class SystemColor { blue, green, purple, teal, indigo, orange, gray };
+enum class SystemColor { blue, green, purple, teal, indigo, orange, gray, red };
 QColor systemColor(SystemColor color, Appearance appearance);
 
 // The built-in colour of a source. Memory and power share green; processes and

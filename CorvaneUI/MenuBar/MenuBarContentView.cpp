@@ -32,7 +32,7 @@ std::unique_ptr<MenuBarTextShaper> qtShaper(const MenuBarFontSet& fonts) {
 }  // namespace
 
 QColor menuBarAlertColor(Appearance appearance) {
-    return appearance == Appearance::dark ? QColor(255, 69, 58) : QColor(255, 59, 48);
+    return Design::Palette::systemColor(Design::Palette::SystemColor::red, appearance);
 }
 
 MenuBarContentView::MenuBarContentView(QWidget* parent, ShaperFactory shaperFactory)
