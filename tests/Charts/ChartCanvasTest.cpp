@@ -14,19 +14,10 @@
 #include "CorvaneUI/Charts/EmptyBaseline.h"
 #include "CorvaneUI/Charts/GridLayer.h"
 #include "CorvaneUI/Charts/HistoryAxis.h"
+#include "tests/Support/QtTestApplication.h"
 
 namespace corvane {
 namespace {
-
-QApplication& application() {
-    static int argc = 1;
-    static char name[] = "ChartsTests";
-    static char* argv[] = {name, nullptr};
-    // Never a real display: the pictures are probed, not shown.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication* app = new QApplication(argc, argv);  // lives for the whole run
-    return *app;
-}
 
 const QColor kTint(30, 110, 220);
 const QColor kLine(200, 30, 30);
@@ -35,7 +26,7 @@ const QColor kPaper(Qt::white);
 // Renders a canvas of the given logical size at `scale` over white, as the screen would.
 class ChartCanvasFixture : public ::testing::Test {
 protected:
-    void SetUp() override { application(); }
+    void SetUp() override { qtTestApplication(); }
 
     QImage render(const std::vector<PlotShape>& shapes, QSize size, qreal scale, const char* name) {
         ChartCanvas canvas;

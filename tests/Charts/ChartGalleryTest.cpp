@@ -129,7 +129,7 @@ int count(const QWidget& root) {
 }
 
 TEST(ChartGalleryWidget, RendersEverySection) {
-    ChartWidgetTest::application();
+    qtTestApplication();
     for (const Appearance appearance : {Appearance::light, Appearance::dark}) {
         ViewContext context;
         context.appearance = appearance;

@@ -10,28 +10,9 @@
 #include <QString>
 #include <QWidget>
 
-#include "CorvaneUI/Design/DesignFonts.h"
+#include "tests/Support/QtTestApplication.h"
 
 namespace corvane::ChartWidgetTest {
-
-// The test program's one application, offscreen, with the design fonts. Another
-// test file of this program may have made the application already: use it then.
-inline QApplication& application() {
-    static int argc = 1;
-    static char name[] = "ChartsTests";
-    static char* argv[] = {name, nullptr};
-    static QApplication* app = [] {
-        if (auto* existing = qobject_cast<QApplication*>(QCoreApplication::instance())) {
-            DesignFonts::registerApplicationFonts();
-            return existing;
-        }
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-        auto* created = new QApplication(argc, argv);  // lives for the whole run
-        DesignFonts::registerApplicationFonts();
-        return created;
-    }();
-    return *app;
-}
 
 // Renders a widget at its size over `paper` at `scale`. With CORVANE_CHART_PICTURES
 // set to a folder, the picture is also written there under `name`.

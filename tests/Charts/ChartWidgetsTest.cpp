@@ -23,7 +23,7 @@
 #include "CorvaneUI/Charts/HistoryRangePicker.h"
 #include "CorvaneUI/Charts/HistorySilhouette.h"
 #include "CorvaneUI/Charts/StackedCompositionBar.h"
-#include "CorvaneUI/Design/DesignFonts.h"
+#include "tests/Support/QtTestApplication.h"
 #include "tests/Charts/HistoryFixtures.h"
 
 namespace corvane {
@@ -33,23 +33,6 @@ using testing::baseDate;
 using testing::dayOf;
 using testing::recentOf;
 
-QApplication& app() {
-    static int argc = 1;
-    static char name[] = "ChartsTests";
-    static char* argv[] = {name, nullptr};
-    static QApplication* instance = [] {
-        // Another test of this program may have made the one application already.
-        auto* a = qobject_cast<QApplication*>(QCoreApplication::instance());
-        if (!a) {
-            // Never a real display: the pictures are probed, not shown.
-            if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-            a = new QApplication(argc, argv);
-        }
-        DesignFonts::registerApplicationFonts();
-        return a;
-    }();
-    return *instance;
-}
 
 const QColor kLine(220, 20, 20);
 const QColor kBand(20, 60, 220);
@@ -66,7 +49,7 @@ bool darker(const QColor& c, int by) { return (3 * 255 - (c.red() + c.green() + 
 // Widgets rendered offscreen at scale 1 and 2 over white.
 class ChartWidgetFixture : public ::testing::TestWithParam<qreal> {
 protected:
-    void SetUp() override { app(); }
+    void SetUp() override { qtTestApplication(); }
     qreal scale() const { return GetParam(); }
 
     QImage render(QWidget& widget, const char* name) const {

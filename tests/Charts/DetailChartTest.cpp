@@ -213,7 +213,7 @@ TEST(DetailChartModel, AccessibilityNamesTheChart) {
 }
 
 TEST(DetailChartWidget, DrawsTheEndDotsAndTheEmptyNote) {
-    ChartWidgetTest::application();
+    qtTestApplication();
     for (const qreal scale : {1.0, 2.0}) {
         DetailChart chartWidget(std::vector<ChartSeries>{fraction({0.2, 0.9, 0.5}, kBlue), fraction({0.1, 0.2, 0.1}, kRed)},
                                 ChartSettings{}, 64, std::string("Two"));

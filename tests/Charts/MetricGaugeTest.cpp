@@ -132,7 +132,7 @@ TEST(MetricGaugeModel, SpokenValue) {
 }
 
 TEST(MetricGaugeWidget, PaintsTheFilledShareOnly) {
-    ChartWidgetTest::application();
+    qtTestApplication();
     for (const qreal scale : {1.0, 2.0}) {
         MetricGauge ring(0.25, kTint, "CPU usage", std::string("25%"), Style::ring, 44, 4);
         const QImage image = ChartWidgetTest::render(ring, scale, Qt::white, "gauge-ring-" + std::to_string(int(scale)));

@@ -109,7 +109,7 @@ TEST(ChartTextFit, ShrinksBeforeCutting) {
 }
 
 TEST(SparklineWidget, DrawsTheNewestDotAndTheCaption) {
-    ChartWidgetTest::application();
+    qtTestApplication();
     for (const qreal scale : {1.0, 2.0}) {
         Sparkline widget(series(SeriesKey::networkUpload, {1000, 3000, 2000, 500, 2500}), ChartSettings{}, 28);
         widget.resize(120, 28);

@@ -6,7 +6,7 @@
 
 #include "CorvaneUI/Design/DesignTokens.h"
 #include "CorvaneUI/Design/ViewContext.h"
-#include "QtTestApplication.h"
+#include "tests/Support/QtTestApplication.h"
 
 namespace corvane {
 namespace {

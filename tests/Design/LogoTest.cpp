@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "CorvaneUI/Design/Logo.h"
-#include "QtTestApplication.h"
+#include "tests/Support/QtTestApplication.h"
 
 namespace corvane {
 namespace {

@@ -17,7 +17,7 @@
 #include "CorvaneUI/Design/SymbolProvider.h"
 #include "CorvaneUI/Design/UnavailableNote.h"
 #include "CorvaneUI/Design/UnavailableNoteText.h"
-#include "QtTestApplication.h"
+#include "tests/Support/QtTestApplication.h"
 
 namespace corvane {
 namespace {

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "CorvaneUI/Design/SymbolProvider.h"
-#include "QtTestApplication.h"
+#include "tests/Support/QtTestApplication.h"
 
 namespace corvane {
 namespace {

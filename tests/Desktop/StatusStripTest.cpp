@@ -12,7 +12,7 @@
 
 #include "CorvaneUI/Desktop/Linux/StatusStrip.h"
 #include "CorvaneUI/Desktop/Linux/StatusStripButton.h"
-#include "tests/Design/QtTestApplication.h"
+#include "tests/Support/QtTestApplication.h"
 
 namespace corvane {
 namespace {

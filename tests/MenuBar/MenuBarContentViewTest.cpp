@@ -3,7 +3,7 @@
 #include <QPainter>
 
 #include "CorvaneUI/Design/SymbolProvider.h"
-#include "tests/Design/QtTestApplication.h"
+#include "tests/Support/QtTestApplication.h"
 #include "tests/MenuBar/FakeTextShaper.h"
 #include "tests/MenuBar/MenuBarScenes.h"
 

@@ -2,7 +2,7 @@
 
 #include <QPainter>
 
-#include "tests/Design/QtTestApplication.h"
+#include "tests/Support/QtTestApplication.h"
 #include "tests/MenuBar/MenuBarScenes.h"
 
 namespace corvane {

@@ -23,7 +23,7 @@
 #include "CorvaneUI/Desktop/Linux/StatusStrip.h"
 #include "CorvaneUI/Desktop/Linux/StatusStripX11.h"
 #include "CorvaneUI/MenuBar/StatusItemController.h"
-#include "tests/Design/QtTestApplication.h"
+#include "tests/Support/QtTestApplication.h"
 #include "tests/Support/TemporaryDirectory.h"
 
 namespace corvane {

@@ -8,7 +8,7 @@
 #include "CorvaneKit/Fixtures/SnapshotFixtures.h"
 #include "CorvaneUI/Desktop/Fake/StatusHostFake.h"
 #include "CorvaneUI/MenuBar/StatusItemController.h"
-#include "tests/Design/QtTestApplication.h"
+#include "tests/Support/QtTestApplication.h"
 #include "tests/MenuBar/FakeTextShaper.h"
 #include "tests/Support/TemporaryDirectory.h"
 

@@ -12,7 +12,7 @@
 
 #include "CorvaneUI/Render/OffscreenRenderer.h"
 #include "CorvaneUI/Render/RenderArguments.h"
-#include "tests/Render/TestApplication.h"
+#include "tests/Support/QtTestApplication.h"
 #include "tests/Support/TemporaryDirectory.h"
 
 namespace corvane {
@@ -50,7 +50,7 @@ public:
 
 class OffscreenRendererTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { testing::testApplication(); }
+    static void SetUpTestSuite() { qtTestApplication(); }
 };
 
 TEST_F(OffscreenRendererTest, PixelSizeRoundsHalvesAwayAndStaysWithinBounds) {

@@ -9,7 +9,7 @@
 #include <QImage>
 
 #include "tests/Render/RefusalCases.h"
-#include "tests/Render/TestApplication.h"
+#include "tests/Support/QtTestApplication.h"
 #include "tests/Rezavodi/RunProgram.h"
 #include "tests/Support/TemporaryDirectory.h"
 #include "tests/Support/TextLines.h"
@@ -90,7 +90,7 @@ TEST_F(RenderCommandTest, EveryFailureIsListedInRequestOrder) {
 }
 
 QImage picture(const std::filesystem::path& file) {
-    testing::testApplication();
+    qtTestApplication();
     QImage image;
     image.load(QString::fromStdString(file.string()), "PNG");
     return image;
