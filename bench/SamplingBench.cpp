@@ -13,20 +13,37 @@
 // BM_Nothing shows what the measuring itself costs.
 // Allocations are counted by the replaced global operator new below and
 // reported per pass.
+//
+// Two floors: the read floor (the global files and every process's stat,
+// status and io) and the stat-only floor (the global files, one listing of
+// /proc and one read of every process's stat), the least a process list can
+// read. BM_TopIteration is what one refresh of the terminal process viewer
+// `top -b` costs in processor time, for comparison. `--idle_processes=N` starts
+// N sleeping children before the benchmarks and ends them afterwards, to
+// measure with more processes than the machine has of its own;
+// `--processes=N` starts as many as bring the machine to about N.
 
 #include <benchmark/benchmark.h>
 #include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <new>
+#include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "CorvaneKit/Collectors/CPUCollector.h"
 #include "CorvaneKit/Collectors/DiskCollector.h"
@@ -303,6 +320,22 @@ size_t readFloor(bool withProcesses) {
     return total;
 }
 
+// The stat-only floor: the same global files, one listing of /proc and one
+// read of every process's stat.
+size_t statFloor() {
+    size_t total = readFloor(false);
+    DIR* proc = ::opendir("/proc");
+    if (proc == nullptr) return total;
+    char path[300];
+    while (const dirent* entry = ::readdir(proc)) {
+        if (!isPID(entry->d_name)) continue;
+        std::snprintf(path, sizeof path, "/proc/%s/stat", entry->d_name);
+        total += readFile(path);
+    }
+    ::closedir(proc);
+    return total;
+}
+
 void BM_ReadFloor(benchmark::State& state) {
     measurePasses(state, [] { benchmark::DoNotOptimize(readFloor(true)); });
 }
@@ -310,6 +343,88 @@ void BM_ReadFloor(benchmark::State& state) {
 void BM_ReadFloorWithoutProcesses(benchmark::State& state) {
     measurePasses(state, [] { benchmark::DoNotOptimize(readFloor(false)); });
 }
+
+void BM_StatFloor(benchmark::State& state) {
+    measurePasses(state, [] { benchmark::DoNotOptimize(statFloor()); });
+}
+
+// ---------------------------------------------------------------------------
+// The terminal process viewer for comparison
+
+// Runs `top -b -d 0.1 -n <frames>` with its output thrown away and returns the
+// processor time (user + system) it used, in seconds; negative when it could
+// not be run.
+double topSeconds(int frames) {
+    const std::string count = std::to_string(frames);
+    const pid_t child = ::fork();
+    if (child < 0) return -1;
+    if (child == 0) {
+        const int null = ::open("/dev/null", O_WRONLY);
+        if (null >= 0) {
+            ::dup2(null, STDOUT_FILENO);
+            ::dup2(null, STDERR_FILENO);
+        }
+        ::execlp("top", "top", "-b", "-d", "0.1", "-n", count.c_str(), static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    int status = 0;
+    rusage usage{};
+    if (::wait4(child, &status, 0, &usage) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
+    auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) * 1e-6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+// One refresh of `top -b`: the processor time of a run of eleven frames less
+// that of a run of one frame (start-up, the first reading and the first
+// frame), divided by the ten frames between. Its cpu_us is comparable with
+// the passes' cpu_us; its time column is not meaningful.
+void BM_TopIteration(benchmark::State& state) {
+    double cpuSeconds = 0;
+    for (auto _ : state) {
+        const double eleven = topSeconds(11);
+        const double one = topSeconds(1);
+        if (eleven < 0 || one < 0) {
+            state.SkipWithError("top -b could not be run (procps missing?)");
+            return;
+        }
+        cpuSeconds += (eleven - one) / 10;
+        state.SetIterationTime(1);
+    }
+    state.counters["cpu_us"] = benchmark::Counter(cpuSeconds * 1e6, benchmark::Counter::kAvgIterations);
+}
+
+// ---------------------------------------------------------------------------
+// Idle processes
+
+// Sleeping children that die with this program, whatever way it ends.
+class IdleProcesses {
+public:
+    explicit IdleProcesses(long count) {
+        const pid_t parent = ::getpid();
+        for (long i = 0; i < count; ++i) {
+            const pid_t child = ::fork();
+            if (child < 0) {
+                std::perror("fork");
+                break;
+            }
+            if (child == 0) {
+                ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+                if (::getppid() != parent) ::_exit(0);
+                for (;;) ::pause();
+            }
+            children_.push_back(child);
+        }
+    }
+    ~IdleProcesses() {
+        for (const pid_t child : children_) ::kill(child, SIGKILL);
+        for (const pid_t child : children_) ::waitpid(child, nullptr, 0);
+    }
+    IdleProcesses(const IdleProcesses&) = delete;
+    IdleProcesses& operator=(const IdleProcesses&) = delete;
+
+private:
+    std::vector<pid_t> children_;
+};
 
 }  // namespace
 
@@ -330,5 +445,47 @@ BENCHMARK(BM_FullPass)->Unit(benchmark::kMicrosecond)->Iterations(passes)->UseMa
 BENCHMARK(BM_PassWithoutProcesses)->Unit(benchmark::kMicrosecond)->Iterations(passes)->UseManualTime();
 BENCHMARK(BM_ReadFloor)->Unit(benchmark::kMicrosecond)->Iterations(passes)->UseManualTime();
 BENCHMARK(BM_ReadFloorWithoutProcesses)->Unit(benchmark::kMicrosecond)->Iterations(passes)->UseManualTime();
+BENCHMARK(BM_StatFloor)->Unit(benchmark::kMicrosecond)->Iterations(passes)->UseManualTime();
+// Each iteration runs top twice, for about 1.3 s.
+BENCHMARK(BM_TopIteration)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
 
-BENCHMARK_MAIN();
+namespace {
+long processCount() {
+    long processes = 0;
+    if (DIR* proc = ::opendir("/proc")) {
+        while (const dirent* entry = ::readdir(proc)) processes += isPID(entry->d_name) ? 1 : 0;
+        ::closedir(proc);
+    }
+    return processes;
+}
+}  // namespace
+
+// Google Benchmark's own flags, and --idle_processes=N (start N sleeping
+// children) or --processes=N (start as many as bring the machine to N).
+int main(int argc, char** argv) {
+    long idle = 0;
+    long target = 0;
+    std::vector<char*> arguments;
+    for (int i = 0; i < argc; ++i) {
+        const std::string_view argument = argv[i];
+        bool taken = false;
+        for (const auto& [flag, value] : {std::pair{std::string_view("--idle_processes="), &idle},
+                                          std::pair{std::string_view("--processes="), &target}}) {
+            if (argument.substr(0, flag.size()) != flag) continue;
+            *value = std::strtol(argv[i] + flag.size(), nullptr, 10);
+            taken = true;
+        }
+        if (!taken) arguments.push_back(argv[i]);
+    }
+    int count = static_cast<int>(arguments.size());
+    arguments.push_back(nullptr);
+    benchmark::Initialize(&count, arguments.data());
+    if (benchmark::ReportUnrecognizedArguments(count, arguments.data())) return 1;
+    if (target > 0) idle = std::max(0L, target - processCount());
+    IdleProcesses children(idle);
+    benchmark::AddCustomContext("idle_processes", std::to_string(idle));
+    benchmark::AddCustomContext("processes", std::to_string(processCount()));
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -46,6 +46,7 @@ void ProcessCollector::start() {
 }
 
 void ProcessCollector::stop() {
+    info_->releaseKept();
     baselines_ = {};
     userNames_ = {};
     pidBuffer_ = {};
@@ -150,6 +151,7 @@ MetricState<ProcessSnapshot> ProcessCollector::collect(const SampleContext& cont
     if (context.didWakeFromSleep) baselines_.clear();
 
     ++generation_;
+    info_->beginCollection();
     candidates_.clear();
     size_t seen = 0;
     int64_t threads = 0;
@@ -162,19 +164,15 @@ MetricState<ProcessSnapshot> ProcessCollector::collect(const SampleContext& cont
         threads += task->threadCount;
         const uint64_t cpuTime = task->totalUser + task->totalSystem;
 
-        Baseline next{.cpuTime = cpuTime, .seenAt = generation_};
         double cpuPercent = 0;
-        if (auto it = baselines_.find(pid); it != baselines_.end()) {
-            const Baseline& b = it->second;
-            // Less time than before: the PID now belongs to a new process.
-            if (!pending && cpuTime >= b.cpuTime)
-                cpuPercent = tickSeconds_ * static_cast<double>(cpuTime - b.cpuTime) / elapsed * 100;
-            next.diskRead = b.diskRead;
-            next.diskWrite = b.diskWrite;
-            next.hasIO = b.hasIO;
-            next.ioSeenAt = b.ioSeenAt;
-        }
-        baselines_[pid] = next;
+        const auto [it, added] = baselines_.try_emplace(pid);
+        Baseline& b = it->second;
+        // Less time than before: the PID now belongs to a new process.
+        if (!added && !pending && cpuTime >= b.cpuTime)
+            cpuPercent = tickSeconds_ * static_cast<double>(cpuTime - b.cpuTime) / elapsed * 100;
+        // The disk counters stay with the PID.
+        b.cpuTime = cpuTime;
+        b.seenAt = generation_;
         candidates_.push_back(Candidate{pid, cpuPercent, task->residentSize});
     }
 

@@ -60,6 +60,13 @@ struct ResourceUsage {
 class ProcessInfo {
 public:
     virtual ~ProcessInfo() = default;
+    // Called once at the start of every collection, before its reads. A
+    // backend may hand out again what it read of a process earlier in the same
+    // collection, and may let go of what it keeps for processes that the
+    // collection before did not read (they ended, or are no longer listed).
+    virtual void beginCollection() {}
+    // Lets go of everything kept between collections; called when sampling stops.
+    virtual void releaseKept() {}
     virtual std::optional<Timebase> timebase() = 0;
     virtual std::optional<TaskInfo> taskInfo(int32_t pid) = 0;
     virtual std::optional<TaskAllInfo> taskAllInfo(int32_t pid) = 0;

@@ -6,13 +6,16 @@
 #include <cerrno>
 #include <vector>
 
+#include "CorvaneKit/Model/Monotonic.h"
 #include "CorvaneKit/Platform/Linux/LinuxProcessTable.h"
 #include "tests/Platform/ScratchTree.h"
+#include "tests/Platform/SleepingChild.h"
 
 namespace corvane {
 namespace {
 
 using testing::ScratchTree;
+using testing::SleepingChild;
 
 // Lists with a buffer of `room` entries; the PIDs written, or the errno of a failure.
 struct Listing {
@@ -115,6 +118,78 @@ TEST_F(LinuxProcessTableTest, TheThreadsZoneCountsSchedulingEntities) {
     }
     tree.remove("/proc/loadavg");
     EXPECT_EQ(table.zoneCount("threads"), std::nullopt);
+}
+
+TEST_F(LinuxProcessTableTest, TablesOverOtherTreesListAfreshEveryTime) {
+    LinuxProcessTable other{FileTree(tree.root())};
+    EXPECT_EQ(list(table, ProcessTable::allPIDs, 0, 16).pids, (std::vector<int32_t>{1, 42, 1000}));
+    tree.write("/proc/77/status", "Threads:\t1\n");
+    EXPECT_EQ(list(table, ProcessTable::allPIDs, 0, 16).pids, (std::vector<int32_t>{1, 42, 77, 1000}));
+    tree.remove("/proc/42");
+    EXPECT_EQ(list(other, ProcessTable::allPIDs, 0, 16).pids, (std::vector<int32_t>{1, 77, 1000}));
+    EXPECT_EQ(list(table, ProcessTable::allPIDs, 0, 16).pids, (std::vector<int32_t>{1, 77, 1000}));
+}
+
+bool lists(const Listing& listing, int32_t pid) { return std::binary_search(listing.pids.begin(), listing.pids.end(), pid); }
+
+// Tables over this machine's /proc, on a clock the test moves.
+class SharedListingTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Monotonic::setTestOverride([this] { return now; });
+    }
+    void TearDown() override { Monotonic::clearTestOverride(); }
+    Listing all(LinuxProcessTable& table) { return list(table, ProcessTable::allPIDs, 0, 65536); }
+
+    Instant now = Monotonic::now();
+    LinuxProcessTable first;
+    LinuxProcessTable second;
+};
+
+TEST_F(SharedListingTest, ATableIsHandedAnotherTablesListingOnceWhileItIsYoung) {
+    ASSERT_TRUE(lists(all(first), ::getpid()));
+    SleepingChild child;
+    ASSERT_TRUE(child.started());
+    // The second table gets the first table's listing, taken before the child.
+    EXPECT_FALSE(lists(all(second), child.pid()));
+    // Neither table is handed a listing twice: both list afresh now.
+    EXPECT_TRUE(lists(all(first), child.pid()));
+    SleepingChild later;
+    EXPECT_FALSE(lists(all(second), later.pid()));  // the first table's new listing
+    EXPECT_TRUE(lists(all(second), later.pid()));
+
+    // A listing as old as the lifetime is not handed on.
+    now += durationFromSeconds(0.1);
+    SleepingChild latest;
+    EXPECT_FALSE(lists(all(first), latest.pid()));  // the second table's listing, 0.1 s old
+    all(second);
+    now += durationFromSeconds(LinuxProcessTable::listingLifetime);
+    SleepingChild last;
+    EXPECT_TRUE(lists(all(first), last.pid()));
+}
+
+TEST_F(SharedListingTest, AListingByUserFiltersTheSharedListing) {
+    const uint32_t me = first.effectiveUserID();
+    all(first);
+    SleepingChild child;
+    ASSERT_TRUE(child.started());
+    const auto own = list(second, ProcessTable::uidOnly, me, 65536);
+    EXPECT_TRUE(lists(own, ::getpid()));
+    EXPECT_FALSE(lists(own, child.pid()));
+    // The same listing serves the table's listing of every process, once.
+    EXPECT_FALSE(lists(all(second), child.pid()));
+    EXPECT_TRUE(lists(list(second, ProcessTable::uidOnly, me, 65536), child.pid()));
+}
+
+TEST_F(SharedListingTest, ABufferThatCameBackFullIsFilledFromTheSameListing) {
+    const auto cut = list(first, ProcessTable::allPIDs, 0, 1);
+    ASSERT_EQ(cut.result, 4);
+    SleepingChild child;
+    ASSERT_TRUE(child.started());
+    const auto whole = all(first);
+    EXPECT_FALSE(lists(whole, child.pid()));
+    EXPECT_TRUE(lists(whole, ::getpid()));
+    EXPECT_TRUE(lists(all(first), child.pid()));
 }
 
 TEST(LinuxProcessTableLiveTest, ReadsThisMachine) {

@@ -100,6 +100,10 @@ bool KernelFile::readDescriptor(int fd, std::string& buffer, Text text) {
     return readAll(fd, buffer, false, text == Text::whole);
 }
 
+bool KernelFile::rereadDescriptor(int fd, std::string& buffer, Text text) {
+    return readAll(fd, buffer, true, text == Text::whole);
+}
+
 int KernelDirectory::openKernelDirectory(const std::string& path) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return -1;

@@ -52,6 +52,9 @@ public:
 
     // Reads an open descriptor from its position to the end into `buffer`.
     static bool readDescriptor(int fd, std::string& buffer, Text text = Text::records);
+    // Reads a kept descriptor of a kernel-generated file again from its start
+    // (pread from offset 0), which has the kernel build the text afresh.
+    static bool rereadDescriptor(int fd, std::string& buffer, Text text = Text::records);
 
 private:
     bool readHeld(std::string& buffer);

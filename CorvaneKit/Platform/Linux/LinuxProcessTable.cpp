@@ -5,8 +5,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
+#include <mutex>
+#include <vector>
+
+#include "CorvaneKit/Model/Monotonic.h"
 
 namespace corvane {
 
@@ -44,11 +49,81 @@ std::optional<int64_t> fieldAfter(std::string_view text, std::string_view key) {
 
 }  // namespace
 
-LinuxProcessTable::LinuxProcessTable(FileTree tree) : tree_(std::move(tree)), loadavg_(tree_, "/proc/loadavg", KernelFile::Text::whole) {}
+// One listing of a /proc, and the directory it was read from.
+struct LinuxProcessTable::Listing {
+    std::mutex mutex;
+    const std::string path;
+    DIR* directory = nullptr;   // kept open between listings when it is procfs
+    bool shareable = false;     // procfs, listed without a read error: may be handed to other tables
+    std::vector<int32_t> pids;  // the last listing
+    int readError = 0;          // errno of a failed read of the directory, 0 when none
+    uint64_t serial = 0;        // counts the listings; 0: none yet
+    Instant takenAt{};
 
-LinuxProcessTable::~LinuxProcessTable() {
-    if (proc_ != nullptr) ::closedir(proc_);
+    explicit Listing(std::string proc) : path(std::move(proc)) {}
+    ~Listing() {
+        if (directory != nullptr) ::closedir(directory);
+    }
+    Listing(const Listing&) = delete;
+    Listing& operator=(const Listing&) = delete;
+
+    // Lists the directory afresh; false, with errno from opendir, when it
+    // cannot be opened. The directory is left open for the caller.
+    bool list() {
+        // procfs lists the processes of the moment from the start of the
+        // directory, so a kept handle is rewound instead of opened again.
+        const bool kept = directory != nullptr;
+        if (kept) {
+            ::rewinddir(directory);
+        } else {
+            directory = ::opendir(path.c_str());
+            if (directory == nullptr) return false;
+        }
+        pids.clear();
+        errno = 0;
+        while (const dirent* entry = ::readdir(directory)) {
+            if (const auto pid = pidFromName(entry->d_name)) pids.push_back(*pid);
+        }
+        readError = errno;
+        shareable = readError == 0 && (kept || isKernelGenerated(::dirfd(directory)));
+        ++serial;
+        takenAt = Monotonic::now();
+        return true;
+    }
+
+    // Lets go of the directory unless it is kept for the next listing.
+    void finish() {
+        if (directory != nullptr && !shareable) {
+            ::closedir(directory);
+            directory = nullptr;
+        }
+    }
+};
+
+namespace {
+
+// The listing of this machine's /proc, shared by every table over it while any lives.
+std::shared_ptr<LinuxProcessTable::Listing> listingFor(const std::string& proc) {
+    if (proc != "/proc") return std::make_shared<LinuxProcessTable::Listing>(proc);
+    static std::mutex mutex;
+    static std::weak_ptr<LinuxProcessTable::Listing> machine;
+    std::lock_guard lock(mutex);
+    auto listing = machine.lock();
+    if (!listing) {
+        listing = std::make_shared<LinuxProcessTable::Listing>(proc);
+        machine = listing;
+    }
+    return listing;
 }
+
+}  // namespace
+
+LinuxProcessTable::LinuxProcessTable(FileTree tree)
+    : tree_(std::move(tree)),
+      loadavg_(tree_, "/proc/loadavg", KernelFile::Text::whole),
+      listing_(listingFor(tree_.path("/proc"))) {}
+
+LinuxProcessTable::~LinuxProcessTable() = default;
 
 int LinuxProcessTable::listPIDs(uint32_t filter, uint32_t argument, int32_t* buffer, int bufferBytes) {
     if (filter != allPIDs && filter != uidOnly) {
@@ -59,39 +134,35 @@ int LinuxProcessTable::listPIDs(uint32_t filter, uint32_t argument, int32_t* buf
         errno = EINVAL;
         return -1;
     }
-    // procfs lists the processes of the moment from the start of the directory,
-    // so a kept handle is rewound instead of opened again.
-    DIR* directory = proc_;
-    proc_ = nullptr;
-    const bool kept = directory != nullptr;
-    if (kept) {
-        ::rewinddir(directory);
-    } else {
-        directory = ::opendir(tree_.path("/proc").c_str());
-        if (directory == nullptr) return -1;  // errno from opendir
-    }
+    Listing& listing = *listing_;
+    std::lock_guard lock(listing.mutex);
+    uint64_t& handed = filter == allPIDs ? handedAll_ : handedOwn_;
+    const bool reusable = listing.shareable && listing.serial != 0 && listing.serial != handed &&
+                          Monotonic::seconds(listing.takenAt) < listingLifetime;
+    if (!reusable && !listing.list()) return -1;  // errno from opendir
+
     const size_t capacity = static_cast<size_t>(bufferBytes) / sizeof(int32_t);
     size_t count = 0;
-    errno = 0;
-    while (count < capacity) {
-        const dirent* entry = ::readdir(directory);
-        if (entry == nullptr) break;
-        const auto pid = pidFromName(entry->d_name);
-        if (!pid) continue;
-        if (filter == uidOnly) {
+    if (filter == allPIDs) {
+        count = std::min(capacity, listing.pids.size());
+        std::copy_n(listing.pids.begin(), count, buffer);
+    } else {
+        // A process's user is the owner of its directory; a process that ended
+        // since the directory was read is simply left out. (The directory is
+        // open: it was just read, or is kept because it is procfs.)
+        for (const int32_t pid : listing.pids) {
+            if (count == capacity) break;
+            char name[16];
+            *std::to_chars(name, name + sizeof name - 1, pid).ptr = '\0';
             struct stat status {};
-            // A process that ended since the directory was read is simply left out.
-            if (::fstatat(::dirfd(directory), entry->d_name, &status, 0) != 0) {
-                errno = 0;
-                continue;
-            }
-            if (status.st_uid != argument) continue;
+            if (::fstatat(::dirfd(listing.directory), name, &status, 0) != 0) continue;
+            if (status.st_uid == argument) buffer[count++] = pid;
         }
-        buffer[count++] = *pid;
     }
-    const int readError = errno;
-    if (readError == 0 && (kept || isKernelGenerated(::dirfd(directory)))) proc_ = directory;
-    else ::closedir(directory);
+    // A buffer that came back full is asked for again, larger: the same listing then serves.
+    if (count < capacity) handed = listing.serial;
+    const int readError = listing.readError;
+    listing.finish();
     if (count == 0) {
         // procfs always lists at least this process; an empty listing is a failure.
         errno = readError != 0 ? readError : ESRCH;
