@@ -1,0 +1,173 @@
+#include "CorvaneUI/Desktop/Linux/PanelDismissEventsX11.h"
+
+#include <QCursor>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QSocketNotifier>
+#include <QTimer>
+#include <QWindow>
+
+#include <X11/Xlib.h>
+#include <X11/extensions/XInput2.h>
+#include <X11/keysym.h>
+
+// Xlib's event-type macros collide with QEvent's names.
+#undef KeyPress
+#undef KeyRelease
+
+namespace corvane {
+
+struct PanelDismissEventsX11::Connection {
+    Display* display = nullptr;
+    int xiOpcode = -1;  // -1: no XInput2
+    Atom currentDesktop = None;
+    KeyCode escape = 0;
+
+    Connection() {
+        if (!qEnvironmentVariableIsEmpty("DISPLAY")) display = XOpenDisplay(nullptr);
+        if (!display) return;
+        int event = 0;
+        int error = 0;
+        int opcode = 0;
+        if (XQueryExtension(display, "XInputExtension", &opcode, &event, &error)) {
+            int major = 2;
+            int minor = 0;
+            if (XIQueryVersion(display, &major, &minor) == Success) xiOpcode = opcode;
+        }
+        currentDesktop = XInternAtom(display, "_NET_CURRENT_DESKTOP", False);
+        escape = XKeysymToKeycode(display, XK_Escape);
+    }
+    ~Connection() {
+        if (display) XCloseDisplay(display);
+    }
+
+    void selectRaw(bool on) {
+        if (!display || xiOpcode < 0) return;
+        unsigned char bits[XIMaskLen(XI_LASTEVENT)] = {};
+        if (on) {
+            XISetMask(bits, XI_RawButtonPress);
+            XISetMask(bits, XI_RawKeyPress);
+        }
+        XIEventMask mask;
+        mask.deviceid = XIAllMasterDevices;
+        mask.mask_len = sizeof(bits);
+        mask.mask = bits;
+        XISelectEvents(display, DefaultRootWindow(display), &mask, 1);
+    }
+
+    void selectProperties(bool on) {
+        if (!display) return;
+        XSelectInput(display, DefaultRootWindow(display), on ? PropertyChangeMask : NoEventMask);
+    }
+
+    // Whether the pointer is over one of our windows now.
+    bool pointerOverOurWindow() const {
+        if (!display) return false;
+        Window root = 0;
+        Window child = 0;
+        int rootX = 0;
+        int rootY = 0;
+        int winX = 0;
+        int winY = 0;
+        unsigned int mask = 0;
+        if (!XQueryPointer(display, DefaultRootWindow(display), &root, &child, &rootX, &rootY, &winX, &winY, &mask))
+            return false;
+        // Qt's global coordinates are device-independent: divide by the ratio.
+        const qreal ratio = qGuiApp ? qGuiApp->devicePixelRatio() : 1;
+        const QPoint point(qRound(rootX / ratio), qRound(rootY / ratio));
+        return QGuiApplication::topLevelAt(point) != nullptr;
+    }
+};
+
+PanelDismissEventsX11::PanelDismissEventsX11() : x_(std::make_unique<Connection>()) {
+    if (x_->display) {
+        notifier_ = new QSocketNotifier(ConnectionNumber(x_->display), QSocketNotifier::Read, this);
+        connect(notifier_, &QSocketNotifier::activated, this, [this] { readEvents(); });
+    }
+}
+
+PanelDismissEventsX11::~PanelDismissEventsX11() { remove(); }
+
+PanelDismissEvents::Installed PanelDismissEventsX11::install(Handlers handlers) {
+    remove();
+    handlers_ = std::move(handlers);
+    Installed result;
+    if (qApp) {
+        qApp->installEventFilter(this);
+        filtering_ = true;
+        result.localKey = true;
+    }
+    if (x_->display) {
+        const bool raw = x_->xiOpcode >= 0;
+        x_->selectRaw(raw);
+        x_->selectProperties(true);
+        XFlush(x_->display);
+        result.globalKey = raw;
+        result.pointer = raw;
+        result.desktop = true;
+    }
+    installed_ = result;
+    return result;
+}
+
+void PanelDismissEventsX11::remove() {
+    if (filtering_ && qApp) qApp->removeEventFilter(this);
+    filtering_ = false;
+    if (x_->display && (installed_.pointer || installed_.desktop)) {
+        x_->selectRaw(false);
+        x_->selectProperties(false);
+        XFlush(x_->display);
+    }
+    installed_ = {};
+    handlers_ = {};
+}
+
+void PanelDismissEventsX11::post(const std::function<void()>& handler) {
+    if (!handler) return;
+    QTimer::singleShot(0, this, [handler] { handler(); });
+}
+
+bool PanelDismissEventsX11::eventFilter(QObject* watched, QEvent* event) {
+    if (installed_.localKey && event->type() == QEvent::KeyPress && watched->isWindowType()) {
+        // Only the window-level delivery is looked at, so one key press counts once.
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier) {
+            post(handlers_.escapeInOurWindows);
+            return true;
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void PanelDismissEventsX11::readEvents() {
+    Display* d = x_->display;
+    if (!d) return;
+    while (XPending(d) > 0) {
+        XEvent event;
+        XNextEvent(d, &event);
+        if (event.type == PropertyNotify) {
+            if (installed_.desktop && event.xproperty.atom == x_->currentDesktop && handlers_.desktopChanged) {
+                const auto handler = handlers_.desktopChanged;
+                handler();
+            }
+            continue;
+        }
+        if (event.type != GenericEvent || event.xcookie.extension != x_->xiOpcode) continue;
+        if (!XGetEventData(d, &event.xcookie)) continue;
+        const int type = event.xcookie.evtype;
+        int detail = 0;
+        if (type == XI_RawKeyPress || type == XI_RawButtonPress)
+            detail = static_cast<XIRawEvent*>(event.xcookie.data)->detail;
+        XFreeEventData(d, &event.xcookie);
+        if (type == XI_RawButtonPress && installed_.pointer) {
+            // Wheel steps come as buttons 4 to 7 and are no click.
+            if (detail >= 4 && detail <= 7) continue;
+            if (!x_->pointerOverOurWindow()) post(handlers_.pressElsewhere);
+        } else if (type == XI_RawKeyPress && installed_.globalKey) {
+            // Escape in our own windows is the event filter's.
+            if (detail == x_->escape && QGuiApplication::focusWindow() == nullptr) post(handlers_.escapeElsewhere);
+        }
+    }
+}
+
+}  // namespace corvane

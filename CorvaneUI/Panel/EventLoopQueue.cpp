@@ -1,0 +1,42 @@
+#include "CorvaneUI/Panel/EventLoopQueue.h"
+
+#include <cmath>
+
+#include <QTimer>
+
+namespace corvane {
+
+EventLoopQueue::EventLoopQueue(QObject* parent) : QObject(parent) {}
+
+EventLoopQueue::~EventLoopQueue() = default;  // the timers are children
+
+void EventLoopQueue::post(Task task) {
+    QMetaObject::invokeMethod(this, [task = std::move(task)] { task(); }, Qt::QueuedConnection);
+}
+
+MainQueue::TaskID EventLoopQueue::postAfter(double seconds, Task task) {
+    const TaskID id = next_++;
+    auto* timer = new QTimer(this);
+    timer->setSingleShot(true);
+    timer->setTimerType(Qt::PreciseTimer);
+    connect(timer, &QTimer::timeout, this, [this, id, task = std::move(task)] {
+        if (auto found = timers_.find(id); found != timers_.end()) {
+            found->second->deleteLater();
+            timers_.erase(found);
+        }
+        task();
+    });
+    timers_.emplace(id, timer);
+    timer->start(static_cast<int>(std::lround(std::max(0.0, seconds) * 1000)));
+    return id;
+}
+
+void EventLoopQueue::cancel(TaskID id) {
+    if (auto found = timers_.find(id); found != timers_.end()) {
+        found->second->stop();
+        found->second->deleteLater();
+        timers_.erase(found);
+    }
+}
+
+}  // namespace corvane

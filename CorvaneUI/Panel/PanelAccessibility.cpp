@@ -1,0 +1,72 @@
+#include "CorvaneUI/Panel/PanelAccessibility.h"
+
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QVariant>
+#include <QWidget>
+
+namespace corvane::PanelAccessibility {
+
+namespace {
+
+constexpr const char* valueProperty = "corvaneAccessibleValue";
+
+class HiddenAccessible : public QAccessibleWidget {
+public:
+    explicit HiddenAccessible(QWidget* widget) : QAccessibleWidget(widget, QAccessible::NoRole) {}
+    QAccessible::State state() const override {
+        QAccessible::State s = QAccessibleWidget::state();
+        s.invisible = true;
+        s.focusable = false;
+        return s;
+    }
+    QString text(QAccessible::Text) const override { return {}; }
+};
+
+// One element with a label, a value and a hint (the description); its children
+// are not read on their own.
+class ReadingAccessible : public QAccessibleWidget {
+public:
+    ReadingAccessible(QWidget* widget, QAccessible::Role role) : QAccessibleWidget(widget, role) {}
+    QString text(QAccessible::Text t) const override {
+        if (t == QAccessible::Value) return PanelAccessibility::value(widget());
+        return QAccessibleWidget::text(t);
+    }
+    int childCount() const override { return 0; }
+    QAccessibleInterface* child(int) const override { return nullptr; }
+};
+
+QAccessibleInterface* factory(const QString& className, QObject* object) {
+    if (!object || !object->isWidgetType()) return nullptr;
+    auto* widget = static_cast<QWidget*>(object);
+    static const QStringList hidden{QStringLiteral("corvane::PanelSeparator"),
+                                    QStringLiteral("corvane::PanelSegmentLegend")};
+    if (hidden.contains(className)) return new HiddenAccessible(widget);
+    if (className == QLatin1String("corvane::PanelModuleHeader")) return new ReadingAccessible(widget, QAccessible::Button);
+    if (className == QLatin1String("corvane::PanelCoreRow") || className == QLatin1String("corvane::PanelBarRow"))
+        return new ReadingAccessible(widget, QAccessible::StaticText);
+    return nullptr;
+}
+
+}  // namespace
+
+void install() {
+    static const bool installed = [] {
+        QAccessible::installFactory(factory);
+        return true;
+    }();
+    (void)installed;
+}
+
+void setValue(QWidget* widget, const QString& value) {
+    if (!widget || widget->property(valueProperty).toString() == value) return;
+    widget->setProperty(valueProperty, value);
+    if (QAccessible::isActive()) {
+        QAccessibleValueChangeEvent event(widget, value);
+        QAccessible::updateAccessibility(&event);
+    }
+}
+
+QString value(const QWidget* widget) { return widget ? widget->property(valueProperty).toString() : QString(); }
+
+}  // namespace corvane::PanelAccessibility

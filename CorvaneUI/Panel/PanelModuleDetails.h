@@ -1,0 +1,57 @@
+#pragma once
+
+#include <optional>
+
+#include <QWidget>
+
+#include "CorvaneUI/Charts/HistoryRange.h"
+#include "CorvaneUI/Panel/PanelDetailHook.h"
+#include "CorvaneUI/Panel/PanelModuleDetailsModel.h"
+
+namespace corvane {
+
+class HistoryChart;
+
+// The details of one expanded panel section: the module's rows, bars, grids and
+// lists (or the unavailable note of a module without a reading) and, at the foot,
+// the module's history chart. New readings update it in place: the rows are
+// rebuilt only when what they show changed, and the chart keeps its range, which
+// is stored on the section so it survives a rebuild of the details.
+class PanelModuleDetails : public QWidget {
+    Q_OBJECT
+public:
+    explicit PanelModuleDetails(const PanelDetailInputs& inputs, QWidget* parent = nullptr);
+
+    // The hook that plugs these details into the panel's sections.
+    static PanelDetailHook hook();
+    // Makes `hook()` the one new panels use.
+    static void install();
+
+    const PanelModuleDetailsModel& model() const { return model_; }
+    // The rows above the chart (the note for a failure).
+    QWidget* body() const { return body_; }
+    HistoryChart* chart() const { return chart_; }
+
+    // Brings the details up to date with the inputs.
+    void refresh(const PanelDetailInputs& inputs);
+
+    // The name of the section's property that keeps the chosen history range.
+    static constexpr const char* rangeProperty = "corvaneHistoryRange";
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void rebuildBody(const PanelDetailInputs& inputs);
+    void updateChart(const PanelDetailInputs& inputs);
+    std::optional<HistoryRange> storedRange() const;
+    void storeRange(HistoryRange range);
+
+    PanelModuleDetailsModel model_;
+    bool hasModel_ = false;
+    QWidget* body_ = nullptr;
+    QWidget* chartBox_ = nullptr;
+    HistoryChart* chart_ = nullptr;
+};
+
+}  // namespace corvane

@@ -1,0 +1,126 @@
+#include "CorvaneUI/Panel/PanelModuleHeader.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QPainterPath>
+
+#include "CorvaneUI/Design/DesignTokens.h"
+#include "CorvaneUI/Design/SymbolProvider.h"
+#include "CorvaneUI/Design/TextMeasure.h"
+#include "CorvaneUI/Panel/PanelAccessibility.h"
+#include "CorvaneUI/Panel/PanelHoverFade.h"
+
+namespace corvane {
+
+namespace {
+
+PanelModuleHeaderModel::Layout layoutFor(const PanelModuleHeaderModel& model, qreal width) {
+    const FontTextMeasure title(Design::Text::sectionHeader());
+    const FontTextMeasure headline(Design::Text::headline());
+    const FontTextMeasure value(Design::Text::value());
+    const FontTextMeasure caption(Design::Text::caption());
+    return model.layout(width, {title, headline, value, caption});
+}
+
+}  // namespace
+
+PanelModuleHeader::PanelModuleHeader(QWidget* parent)
+    : QAbstractButton(parent), hover_(new PanelHoverFade([this] { update(); }, this)) {
+    PanelAccessibility::install();
+    setFocusPolicy(Qt::NoFocus);
+    setAttribute(Qt::WA_Hover);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+}
+
+void PanelModuleHeader::setModel(const PanelModuleHeaderModel& model) {
+    if (model == model_) return;
+    const bool heightChanges = model.value.has_value() != model_.value.has_value() || model.emphasis != model_.emphasis;
+    model_ = model;
+    setText(model_.title);
+    setAccessibleName(model_.accessibilityLabel);
+    setAccessibleDescription(model_.accessibilityHint);
+    PanelAccessibility::setValue(this, model_.accessibilityValue);
+    if (heightChanges) updateGeometry();
+    update();
+}
+
+void PanelModuleHeader::setDisclosureInProgress(bool inProgress) {
+    if (inProgress == disclosureInProgress_) return;
+    disclosureInProgress_ = inProgress;
+    update();
+}
+
+bool PanelModuleHeader::isHovering() const { return hover_->isHovering(); }
+
+qreal PanelModuleHeader::highlightLevel() const { return disclosureInProgress_ ? 0 : hover_->level(); }
+
+PanelModuleHeaderModel::Layout PanelModuleHeader::currentLayout() const { return layoutFor(model_, width()); }
+
+QSize PanelModuleHeader::sizeHint() const {
+    const auto l = layoutFor(model_, 380);
+    return QSize(static_cast<int>(2 * PanelModuleHeaderModel::horizontalPadding), static_cast<int>(l.height));
+}
+
+QSize PanelModuleHeader::minimumSizeHint() const { return sizeHint(); }
+
+void PanelModuleHeader::paintEvent(QPaintEvent*) {
+    const Appearance appearance = appearanceOf(palette());
+    const auto l = currentLayout();
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    if (const qreal level = highlightLevel(); level > 0) {
+        QColor fill = Design::Palette::track(appearance);
+        fill.setAlphaF(static_cast<float>(fill.alphaF() * level));
+        QPainterPath shape;
+        shape.addRoundedRect(l.highlight, PanelModuleHeaderModel::highlightRadius, PanelModuleHeaderModel::highlightRadius);
+        painter.fillPath(shape, fill);
+    }
+    // The chevron, turned about its centre.
+    painter.save();
+    painter.translate(l.chevron.center());
+    painter.rotate(model_.chevronAngle);
+    const qreal side = Design::Text::microStyle.size;
+    SymbolProvider::paint(painter, QStringLiteral("chevron.right"), QRectF(-side / 2, -side / 2, side, side),
+                          Design::Palette::tertiaryText(appearance));
+    painter.restore();
+    SymbolProvider::paint(painter, model_.icon, l.icon, Design::Palette::secondaryText(appearance));
+    const FontTextMeasure titleMeasure(Design::Text::sectionHeader());
+    painter.setFont(Design::Text::sectionHeader());
+    painter.setPen(Design::Palette::secondaryText(appearance));
+    painter.drawText(l.title, Qt::AlignLeft | Qt::AlignVCenter, titleMeasure.elided(model_.title, l.title.width()));
+    if (!model_.value) return;
+
+    // The value group shares the value's baseline.
+    const QFont& valueFont =
+        model_.emphasis == PanelSummary::Emphasis::measurement ? Design::Text::headline() : Design::Text::value();
+    const QFontMetricsF valueMetrics(valueFont);
+    const qreal baseline = l.value.top() + valueMetrics.ascent();
+    if (model_.symbol) {
+        // The symbol stands on the value's baseline, as a glyph of the caption size would.
+        const qreal symbolSide = l.symbol.width();
+        const QRectF symbolRect(l.symbol.left(), baseline - symbolSide, symbolSide, symbolSide);
+        SymbolProvider::paint(painter, *model_.symbol, symbolRect, Design::Palette::secondaryText(appearance));
+    }
+    painter.setFont(valueFont);
+    painter.setPen(Design::Palette::primaryText(appearance));
+    painter.drawText(QPointF(l.value.left(), baseline), *model_.value);
+    if (model_.captionColumnWidth > 0 && !model_.caption.isEmpty()) {
+        const FontTextMeasure captionMeasure(Design::Text::caption());
+        painter.setFont(Design::Text::caption());
+        painter.setPen(Design::Palette::tertiaryText(appearance));
+        painter.drawText(QPointF(l.caption.left(), baseline),
+                         captionMeasure.elided(model_.caption, model_.captionColumnWidth));
+    }
+}
+
+void PanelModuleHeader::enterEvent(QEnterEvent* event) {
+    QAbstractButton::enterEvent(event);
+    hover_->setHovering(true);
+}
+
+void PanelModuleHeader::leaveEvent(QEvent* event) {
+    QAbstractButton::leaveEvent(event);
+    hover_->setHovering(false);
+}
+
+}  // namespace corvane

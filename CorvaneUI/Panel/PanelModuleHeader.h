@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QAbstractButton>
+
+#include "CorvaneUI/Panel/PanelModuleHeaderModel.h"
+
+namespace corvane {
+
+class PanelHoverFade;
+
+// The clickable header row of one panel section, drawn from its model. While the
+// pointer is over it, a rounded track fill lies behind it, except while a section
+// opens or closes (it shows once that ends if the pointer is still there).
+// Screen readers hear the module's label, the headline value and the hint.
+class PanelModuleHeader : public QAbstractButton {
+    Q_OBJECT
+public:
+    explicit PanelModuleHeader(QWidget* parent = nullptr);
+
+    const PanelModuleHeaderModel& model() const { return model_; }
+    void setModel(const PanelModuleHeaderModel& model);
+    void setDisclosureInProgress(bool inProgress);
+    bool isDisclosureInProgress() const { return disclosureInProgress_; }
+
+    bool isHovering() const;
+    // The highlight's level as drawn now: 0 during a disclosure.
+    qreal highlightLevel() const;
+    PanelModuleHeaderModel::Layout currentLayout() const;
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+
+private:
+    PanelModuleHeaderModel model_;
+    PanelHoverFade* hover_;
+    bool disclosureInProgress_ = false;
+};
+
+}  // namespace corvane

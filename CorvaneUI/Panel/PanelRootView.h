@@ -1,0 +1,94 @@
+#pragma once
+
+#include <array>
+#include <optional>
+#include <vector>
+
+#include <QWidget>
+
+#include "CorvaneKit/Dispatch/Observable.h"
+#include "CorvaneKit/Settings/PanelSettings.h"
+#include "CorvaneUI/Design/DesignTokens.h"
+#include "CorvaneUI/Panel/PanelActions.h"
+#include "CorvaneUI/Panel/PanelDetailHook.h"
+
+class QScrollArea;
+class QVBoxLayout;
+
+namespace corvane {
+
+class MetricsEngine;
+class PanelFooterView;
+class PanelLayoutState;
+class PanelModuleView;
+class PanelSeparator;
+class PanelUpdateRow;
+class PanelUpdateSource;
+class SettingsStore;
+
+// The root of the drop-down panel, 380 wide: the update row while an update
+// waits, one section per module in a scroll view (separators between them), a
+// separator and the footer. Its size hint is the whole content's natural size;
+// a window shorter than that scrolls the sections. It holds no rule of its own:
+// the collapsed set, separators and caption column come from the models.
+//
+// It follows the engine, the store and the updater with one queued refresh per
+// burst, and the layout state synchronously, so a controller that changes the
+// arrangement can measure the result at once. Main thread only.
+class PanelRootView : public QWidget {
+    Q_OBJECT
+public:
+    // `engine` and `settings` (and `updates`, when given) must outlive the view.
+    PanelRootView(const MetricsEngine& engine, SettingsStore& settings, PanelUpdateSource* updates = nullptr,
+                  PanelActions actions = PanelActions(), QWidget* parent = nullptr);
+    ~PanelRootView() override;
+
+    // The layout state shared with the controller; none in a preview. Must
+    // outlive the view or be replaced first.
+    void setLayoutState(PanelLayoutState* layout);
+    PanelLayoutState* layoutState() const { return layout_; }
+
+    PanelModuleView* moduleView(PanelModule module) const;
+    // The separator in front of the section at a position (1...8).
+    PanelSeparator* separatorBefore(size_t position) const;
+    PanelUpdateRow* updateRow() const { return updateRow_; }
+    PanelSeparator* updateSeparator() const { return updateSeparator_; }
+    PanelFooterView* footer() const { return footer_; }
+    QScrollArea* scrollArea() const { return scroll_; }
+    qreal captionColumnWidth() const { return captionColumnWidth_; }
+
+    // Brings every part up to date now; section changes run under `animation`.
+    void refreshNow(std::optional<Design::Motion::Animation> animation = std::nullopt);
+
+    QSize sizeHint() const override;
+
+private:
+    void scheduleRefresh();
+    void installUpdateRow();
+    void buildSections();
+    void subscribeLayout();
+
+    const MetricsEngine& engine_;
+    SettingsStore& settings_;
+    PanelUpdateSource* updates_;
+    PanelActions actions_;
+    PanelLayoutState* layout_ = nullptr;
+    PanelDetailHook hook_;
+
+    QVBoxLayout* stack_;
+    PanelUpdateRow* updateRow_ = nullptr;
+    PanelSeparator* updateSeparator_ = nullptr;
+    QScrollArea* scroll_;
+    QWidget* sections_;
+    std::vector<PanelModuleView*> moduleViews_;
+    std::vector<PanelSeparator*> separators_;  // index i: in front of position i + 1
+    PanelFooterView* footer_;
+    qreal captionColumnWidth_ = 0;
+    bool refreshScheduled_ = false;
+    bool animateNextRefresh_ = false;
+
+    std::vector<ObservationToken> tokens_;
+    std::vector<ObservationToken> layoutTokens_;
+};
+
+}  // namespace corvane

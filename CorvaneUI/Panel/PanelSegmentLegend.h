@@ -1,0 +1,30 @@
+#pragma once
+
+#include <vector>
+
+#include <QWidget>
+
+#include "CorvaneKit/Settings/MetricFormatter.h"
+#include "CorvaneUI/Charts/ChartValueFormat.h"
+#include "CorvaneUI/Charts/CompositionSegment.h"
+
+namespace corvane {
+
+// The two-column legend under a composition bar: per named part a 6 × 6 colour
+// chip, the short name and the value. Remainders are never listed. Hidden from
+// accessibility: the bar speaks for it.
+class PanelSegmentLegend : public QWidget {
+    Q_OBJECT
+public:
+    PanelSegmentLegend(std::vector<CompositionSegment> segments, ChartValueFormat format,
+                       const MetricFormatter& formatter, QWidget* parent = nullptr);
+
+    // The listed segments cut into rows of two (the last may hold one).
+    static std::vector<std::vector<CompositionSegment>> rows(const std::vector<CompositionSegment>& segments);
+    int rowCount() const { return rowCount_; }
+
+private:
+    int rowCount_ = 0;
+};
+
+}  // namespace corvane

@@ -1,0 +1,358 @@
+// The panel on a real X desktop (scripts/desktop-session.sh; skipped elsewhere):
+// a click on a status item shows the mapped "Rezavodi Panel" under it, Escape and
+// a click elsewhere hide it, a header click changes its height with the top edge
+// fixed, and Ctrl+, and Ctrl+Q reach their actions. Every wait is a bounded poll.
+#include <algorithm>
+#include <chrono>
+#include <functional>
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QMouseEvent>
+#include <QProcess>
+#include <QScreen>
+#include <QWindow>
+
+#include <gtest/gtest.h>
+
+#include "CorvaneUI/Design/ContentSizedHostingView.h"
+#include "CorvaneUI/Panel/EventLoopQueue.h"
+#include "CorvaneUI/Panel/PanelController.h"
+#include "CorvaneUI/Panel/PanelModuleHeader.h"
+#include "CorvaneUI/Panel/PanelModuleView.h"
+#include "CorvaneUI/Panel/PanelRootView.h"
+#include "CorvaneUI/Panel/PanelScreens.h"
+#include "CorvaneUI/Panel/PanelWindow.h"
+#include "CorvaneUI/Desktop/Linux/StatusStrip.h"
+#include "CorvaneUI/Desktop/ScreenFrames.h"
+#include "CorvaneUI/Services/WindowLog.h"
+#include "PanelRig.h"
+
+namespace corvane {
+namespace {
+
+bool inSession() { return qEnvironmentVariable("CORVANE_DESKTOP_SESSION") == QLatin1String("1"); }
+
+bool pollUntil(double seconds, const std::function<bool()>& condition) {
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < seconds * 1000) {
+        if (condition()) return true;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    return condition();
+}
+
+QString run(const QString& program, const QStringList& arguments) {
+    QProcess process;
+    process.start(program, arguments);
+    process.waitForFinished(5000);
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+// xdotool, started and then waited for while our event loop keeps running.
+void act(const QStringList& arguments) {
+    QProcess process;
+    process.start(QStringLiteral("xdotool"), arguments);
+    ASSERT_TRUE(process.waitForStarted(5000));
+    ASSERT_TRUE(pollUntil(10, [&] { return process.state() == QProcess::NotRunning; }));
+}
+
+void clickAt(QPoint global) {
+    act({QStringLiteral("mousemove"), QString::number(global.x()), QString::number(global.y()), QStringLiteral("click"),
+         QStringLiteral("1")});
+}
+
+class PanelSession : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!inSession()) GTEST_SKIP() << "needs scripts/desktop-session.sh";
+        WindowLog::setTestCapture([this](std::string_view line) {
+            log_.emplace_back(line);
+            if (onLine_) onLine_(line);
+        });
+        data_ = std::make_unique<testing::PanelData>();
+        data_->expandOnly(std::nullopt);
+        strip_ = std::make_unique<StatusStrip>();
+        PanelController::Services services;
+        services.queue = &queue_;
+        // The visible frames as the strip's seam computes them.
+        services.screens = [this] {
+            return PanelScreens::all([this](const QScreen& screen) { return strip_->visibleFrame(screen); });
+        };
+        controller_ = std::make_unique<PanelController>(*data_->engine, *data_->store, nullptr, std::move(services));
+        controller_->onRequestSettings = [this] { ++settingsRequests_; };
+        controller_->onRequestQuit = [this] { ++quitRequests_; };
+        // One status item; its click toggles the panel under it, as the coordinator does.
+        const auto id = strip_->createItem("panel-session");
+        ASSERT_TRUE(id.has_value());
+        item_ = *id;
+        strip_->setLength(item_, 60);
+        strip_->setAccessibleLabel(item_, "Rezavodi");
+        strip_->setOnClick([this](const StatusHost::Click&) {
+            pressed_.start();
+            if (controller_->isVisible()) {
+                controller_->hide();
+                return;
+            }
+            controller_->show(anchor(), std::nullopt);
+        });
+        // Settled: mapped, and the desktop's work area already leaves the strip's band out.
+        ASSERT_TRUE(pollUntil(10, [&] {
+            return strip_->isVisible() && mapped(strip_->winId()) && itemRect() &&
+                   strip_->visibleFrame(*QGuiApplication::primaryScreen()).top() >= StatusStrip::thickness;
+        }));
+    }
+    void TearDown() override {
+        WindowLog::clearTestCapture();
+        controller_.reset();
+        strip_.reset();
+        data_.reset();
+    }
+
+    std::optional<QRect> itemRect() const {
+        const auto r = strip_->itemRect(item_);
+        if (!r) return std::nullopt;
+        return r->toAlignedRect();
+    }
+    QRectF anchor() const {
+        return ScreenFrames::toBottomUp(*strip_->itemRect(item_), QRectF(QGuiApplication::primaryScreen()->geometry()));
+    }
+    QPoint itemCentre() const { return itemRect()->center(); }
+
+    static bool mapped(WId id) {
+        return run(QStringLiteral("xwininfo"), {QStringLiteral("-id"), QString::number(id)})
+            .contains(QStringLiteral("Map State: IsViewable"));
+    }
+    PanelWindow* panel() const { return dynamic_cast<PanelWindow*>(controller_->window()); }
+    bool panelShown() const { return panel() && panel()->isVisible() && mapped(panel()->winId()); }
+    bool panelGone() const { return !controller_->isVisible() && (!panel() || !panel()->isVisible()); }
+
+    void showByClick() {
+        clickAt(itemCentre());
+        ASSERT_TRUE(pollUntil(10, [&] { return panelShown(); }));
+        // The keyboard comes with it (X11 focus arrives a little later).
+        ASSERT_TRUE(pollUntil(10, [&] { return panel()->isActiveWindow(); }));
+    }
+
+    EventLoopQueue queue_;
+    std::unique_ptr<testing::PanelData> data_;
+    std::unique_ptr<PanelController> controller_;
+    std::unique_ptr<StatusStrip> strip_;
+    StatusHost::ItemID item_ = 0;
+    QElapsedTimer pressed_;
+    int settingsRequests_ = 0;
+    int quitRequests_ = 0;
+    std::vector<std::string> log_;
+    std::function<void(std::string_view)> onLine_;
+
+    bool logged(const std::string& text) const {
+        return std::any_of(log_.begin(), log_.end(), [&](const std::string& l) { return l.find(text) != std::string::npos; });
+    }
+};
+
+TEST_F(PanelSession, ClickShowsTheTitledPanelUnderTheItemAndEscapeHidesIt) {
+    showByClick();
+    const QString id = QString::number(panel()->winId());
+    EXPECT_TRUE(run(QStringLiteral("xprop"), {QStringLiteral("-id"), id, QStringLiteral("_NET_WM_NAME")})
+                    .contains(QStringLiteral("\"Rezavodi Panel\"")));
+    const QString states = run(QStringLiteral("xprop"), {QStringLiteral("-id"), id, QStringLiteral("_NET_WM_STATE")});
+    EXPECT_TRUE(run(QStringLiteral("xprop"), {QStringLiteral("-id"), id, QStringLiteral("_NET_WM_DESKTOP")})
+                    .contains(QStringLiteral("4294967295")));
+    EXPECT_TRUE(states.contains(QStringLiteral("_NET_WM_STATE_SKIP_TASKBAR"))) << states.toStdString();
+    // Under the item: 6 below its lower edge, but at least 8 inside the visible
+    // frame, which begins under the strip; centred on the item unless clamped.
+    const QRect frame = panel()->geometry();
+    const QRectF visible = strip_->visibleFrame(*QGuiApplication::primaryScreen());
+    EXPECT_EQ(frame.top(), std::max(itemRect()->bottom() + 1 + 6, qRound(visible.top()) + 8));
+    EXPECT_GE(frame.top(), itemRect()->bottom() + 1 + 6);
+    EXPECT_EQ(frame.width(), 380);
+    EXPECT_LE(frame.right(), QGuiApplication::primaryScreen()->geometry().right() - 8 + 1);
+
+    act({QStringLiteral("key"), QStringLiteral("Escape")});
+    EXPECT_TRUE(pollUntil(10, [&] { return panelGone() && !mapped(panel()->winId()); }));
+    EXPECT_TRUE(logged("panel hidden monitors=0"));
+    EXPECT_TRUE(logged("panel shown frame={{"));
+}
+
+TEST_F(PanelSession, AClickElsewhereHidesItAndTheItemTogglesIt) {
+    showByClick();
+    clickAt(QPoint(100, 500));  // on the desktop
+    EXPECT_TRUE(pollUntil(10, [&] { return panelGone(); }));
+    showByClick();
+    clickAt(itemCentre());  // our own item: toggles, no double dismissal
+    EXPECT_TRUE(pollUntil(10, [&] { return panelGone(); }));
+}
+
+TEST_F(PanelSession, AHeaderClickChangesTheHeightWithTheTopEdgeFixed) {
+    showByClick();
+    const QRect before = panel()->geometry();
+    auto* root = panel()->hostingView()->findChild<PanelRootView*>();
+    ASSERT_NE(root, nullptr);
+    auto* header = root->moduleView(PanelModule::cpu)->header();
+    clickAt(header->mapToGlobal(header->rect().center()));
+    ASSERT_TRUE(pollUntil(10, [&] {
+        return !controller_->isDisclosureTransitionActive() && panel()->geometry().height() > before.height();
+    }));
+    EXPECT_EQ(panel()->geometry().top(), before.top());
+    EXPECT_TRUE(controller_->isVisible()) << "a click in the panel is ours";
+    // For a person to look at: the screen with the panel open.
+    if (const QString folder = qEnvironmentVariable("CORVANE_PANEL_PICTURES"); !folder.isEmpty()) {
+        pollUntil(5, [&] { return panel()->windowOpacity() >= 0.99; });  // the fade-in has ended
+        run(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"),
+                                       folder + QStringLiteral("/panel-session.png")});
+    }
+    clickAt(header->mapToGlobal(header->rect().center()));
+    ASSERT_TRUE(pollUntil(10, [&] {
+        return !controller_->isDisclosureTransitionActive() && panel()->geometry().height() == before.height();
+    }));
+    EXPECT_EQ(panel()->geometry().top(), before.top());
+}
+
+TEST_F(PanelSession, CtrlCommaAndCtrlQReachTheirActions) {
+    showByClick();
+    act({QStringLiteral("key"), QStringLiteral("ctrl+comma")});
+    EXPECT_TRUE(pollUntil(10, [&] { return settingsRequests_ == 1; }));
+    act({QStringLiteral("key"), QStringLiteral("ctrl+q")});
+    EXPECT_TRUE(pollUntil(10, [&] { return quitRequests_ == 1; }));
+}
+
+TEST_F(PanelSession, AChangeOfDesktopHidesIt) {
+    showByClick();
+    act({QStringLiteral("set_desktop"), QStringLiteral("1")});
+    EXPECT_TRUE(pollUntil(10, [&] { return panelGone(); }));
+    EXPECT_TRUE(logged("active space changed; dismissing panel"));
+    act({QStringLiteral("set_desktop"), QStringLiteral("0")});
+}
+
+TEST_F(PanelSession, TheKeyboardGoingToAnotherApplicationHidesIt) {
+    // Another application's window, given the keyboard without a click.
+    QProcess other;
+    other.start(QStringLiteral("xmessage"), {QStringLiteral("-geometry"), QStringLiteral("+100+500"),
+                                             QStringLiteral("-name"), QStringLiteral("corvane-other"),
+                                             QStringLiteral("another application")});
+    ASSERT_TRUE(other.waitForStarted(5000));
+    QString id;
+    ASSERT_TRUE(pollUntil(10, [&] {
+        id = run(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--classname"),
+                                             QStringLiteral("corvane-other")})
+                 .section(QLatin1Char('\n'), 0, 0)
+                 .trimmed();
+        return !id.isEmpty() && mapped(id.toULongLong());
+    }));
+    showByClick();
+    act({QStringLiteral("windowactivate"), id});
+    EXPECT_TRUE(pollUntil(10, [&] { return panelGone(); }));
+    EXPECT_TRUE(logged("panel resigned key; dismissing"));
+    other.kill();
+    other.waitForFinished(5000);
+}
+
+// Runs a helper program while our event loop keeps answering (the accessibility
+// bridge answers on this thread); its standard output, or none.
+std::optional<QString> runWhileServing(const QString& program, const QStringList& arguments, double seconds) {
+    QProcess process;
+    process.start(program, arguments);
+    if (!process.waitForStarted(5000)) return std::nullopt;
+    if (!pollUntil(seconds, [&] { return process.state() == QProcess::NotRunning; })) {
+        process.kill();
+        process.waitForFinished(2000);
+        return std::nullopt;
+    }
+    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) return std::nullopt;
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+TEST_F(PanelSession, AScreenReaderHearsTheHeadersAsButtonsAndPassesOverSeparators) {
+    showByClick();
+    const QString script = QDir::cleanPath(QStringLiteral(CORVANE_TEST_FIXTURES "/../../DesktopSession/read_accessible.py"));
+    QString tree;
+    ASSERT_TRUE(pollUntil(20, [&] {
+        const auto out = runWhileServing(QStringLiteral("/usr/bin/python3"),
+                                         {script, QCoreApplication::applicationName()}, 15);
+        if (out) tree = *out;
+        return out && out->contains(QStringLiteral("\tTop Processes\t"));
+    })) << tree.toStdString();
+    bool headerSeen = false;
+    bool settingsSeen = false;
+    for (const QString& line : tree.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        const QStringList f = line.split(QLatin1Char('\t'));
+        if (f.size() < 6) continue;
+        if (f[2] == QLatin1String("CPU") && f[1] == QLatin1String("push button")) {
+            headerSeen = true;
+            EXPECT_EQ(f[3], QStringLiteral("Expand"));
+            EXPECT_EQ(f[4], QStringLiteral("1"));
+        }
+        if (f[2] == QStringLiteral("Settings…")) settingsSeen = true;
+        // Nothing nameless is shown to the reader (the separators are hidden).
+        if (f[2].isEmpty() && f[1] != QLatin1String("frame") && f[1] != QLatin1String("filler") &&
+            f[1] != QLatin1String("application") && f[1] != QLatin1String("panel") &&
+            f[1] != QLatin1String("scroll pane") && f[1] != QLatin1String("window") &&
+            f[1] != QLatin1String("scroll bar")) {
+            EXPECT_EQ(f[4], QStringLiteral("0")) << line.toStdString();
+        }
+    }
+    EXPECT_TRUE(headerSeen) << tree.toStdString();
+    if (qEnvironmentVariableIsSet("DBG")) std::printf("%s\n", tree.toUtf8().constData());
+    EXPECT_TRUE(settingsSeen);
+}
+
+// Records when a window of the panel's title is first exposed after a reset.
+class ExposeClock : public QObject {
+public:
+    explicit ExposeClock(const QElapsedTimer& since) : since_(since) {}
+    std::optional<double> exposedAt;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Expose && !exposedAt) {
+            auto* window = qobject_cast<QWindow*>(watched);
+            if (window && window->isExposed() && window->title() == QLatin1String("Rezavodi Panel"))
+                exposedAt = since_.nsecsElapsed() / 1e6;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    const QElapsedTimer& since_;
+};
+
+// Not a check but a measurement: from the press reaching the item to the
+// "panel shown" log line, and to the window exposed on screen, ten times; the
+// medians are printed for the close note.
+TEST_F(PanelSession, ClickToShownMedianOfTen) {
+    std::vector<double> toLine;
+    std::vector<double> toExposed;
+    std::optional<double> lineAt;
+    onLine_ = [&](std::string_view line) {
+        if (line.find("panel shown frame=") != std::string_view::npos) lineAt = pressed_.nsecsElapsed() / 1e6;
+    };
+    ExposeClock clock(pressed_);
+    qApp->installEventFilter(&clock);
+    for (int i = 0; i < 10; ++i) {
+        lineAt.reset();
+        clock.exposedAt.reset();
+        clickAt(itemCentre());
+        ASSERT_TRUE(pollUntil(10, [&] { return clock.exposedAt.has_value(); }));
+        toExposed.push_back(*clock.exposedAt);
+        ASSERT_TRUE(lineAt.has_value());
+        toLine.push_back(*lineAt);
+        QWindow* handle = panel()->windowHandle();
+        controller_->hide();
+        ASSERT_TRUE(pollUntil(10, [&] { return !handle->isExposed(); }));
+    }
+    qApp->removeEventFilter(&clock);
+    onLine_ = nullptr;
+    const auto median = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        return (v[4] + v[5]) / 2;
+    };
+    RecordProperty("clickToShownLineMedianMs", std::to_string(median(toLine)));
+    RecordProperty("clickToExposedMedianMs", std::to_string(median(toExposed)));
+    std::printf("click to \"panel shown\" line: median %.2f ms; click to window exposed: median %.2f ms (10 runs)\n",
+                median(toLine), median(toExposed));
+}
+
+}  // namespace
+}  // namespace corvane

@@ -1,0 +1,87 @@
+// The real panel window offscreen: y-up frames converted once at its edge, its
+// fitting size, Escape, and the main queue over Qt's event loop.
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include "CorvaneUI/Design/ContentSizedHostingView.h"
+#include "CorvaneUI/Panel/EventLoopQueue.h"
+#include "CorvaneUI/Panel/PanelRootView.h"
+#include "CorvaneUI/Panel/PanelWindow.h"
+#include "PanelRig.h"
+
+namespace corvane {
+namespace {
+
+const QRectF primary(0, 0, 1280, 800);
+
+TEST(PanelWindow, FramesAreYUpAndConvertedOnce) {
+    testing::panelTestApplication();
+    PanelWindow window(nullptr, [] { return primary; });
+    struct Case {
+        QRectF yUp;
+        QRect qt;
+    };
+    const Case cases[] = {
+        {{440, 368, 380, 400}, {440, 32, 380, 400}},  // 8 under the top of a 776-high visible frame
+        {{0, 0, 380, 200}, {0, 600, 380, 200}},       // at the bottom left of the primary screen
+        {{1300, 100, 380, 300}, {1300, 400, 380, 300}},
+    };
+    for (const auto& c : cases) {
+        window.setFrame(c.yUp);
+        EXPECT_EQ(window.geometry(), c.qt);
+        EXPECT_EQ(window.frame(), c.yUp);
+    }
+    // Without content the fitting size is 380 × 400.
+    EXPECT_EQ(window.fittingSize(), QSizeF(380, 400));
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("Rezavodi Panel"));
+    EXPECT_TRUE(window.windowFlags() & Qt::Tool);
+    EXPECT_TRUE(window.windowFlags() & Qt::FramelessWindowHint);
+    EXPECT_TRUE(window.windowFlags() & Qt::WindowStaysOnTopHint);
+}
+
+TEST(PanelWindow, FittingSizeIsTheRootViewsAndEscapeCancels) {
+    testing::PanelData data;
+    auto* root = new PanelRootView(*data.engine, *data.store);
+    PanelWindow window(new ContentSizedHostingView(root), [] { return primary; });
+    EXPECT_EQ(window.fittingSize(), QSizeF(root->sizeHint()));
+    EXPECT_EQ(window.fittingSize().width(), 380);
+    int cancels = 0;
+    window.onCancel = [&] { ++cancels; };
+    QTest::keyClick(&window, Qt::Key_Escape);
+    EXPECT_EQ(cancels, 1);
+    // Animations of length 0 apply and complete at once.
+    int done = 0;
+    window.animateAlpha(0.5, 0, QEasingCurve(), [&] { ++done; });
+    window.animateFrame(QRectF(10, 20, 380, 300), 0, QEasingCurve(), [&] { ++done; });
+    EXPECT_EQ(done, 2);
+    EXPECT_NEAR(window.windowOpacity(), 0.5, 0.01);  // kept in 8 bits
+    EXPECT_EQ(window.frame(), QRectF(10, 20, 380, 300));
+    // The controller's own frame changes do not report a resize; others do.
+    window.setAttribute(Qt::WA_DontShowOnScreen);
+    window.show();  // delivers the resize held back while hidden
+    int resizes = 0;
+    window.onResize = [&] { ++resizes; };
+    window.setFrame(QRectF(10, 20, 380, 350));
+    EXPECT_EQ(resizes, 0);
+    window.resize(380, 360);
+    EXPECT_EQ(resizes, 1);
+}
+
+TEST(EventLoopQueue, PostedWorkRunsOnALaterTurnAndCancelledWorkNever) {
+    testing::panelTestApplication();
+    EventLoopQueue queue;
+    std::vector<int> ran;
+    queue.post([&] { ran.push_back(1); });
+    const auto id = queue.postAfter(0, [&] { ran.push_back(2); });
+    queue.cancel(id);
+    queue.postAfter(0, [&] { ran.push_back(3); });
+    EXPECT_TRUE(ran.empty()) << "nothing runs inside the call";
+    QElapsedTimer bound;
+    bound.start();
+    while (ran.size() < 2 && bound.elapsed() < 5000) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    EXPECT_EQ(ran, (std::vector<int>{1, 3}));
+}
+
+}  // namespace
+}  // namespace corvane
