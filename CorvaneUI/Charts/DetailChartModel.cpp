@@ -7,6 +7,7 @@
 #include "CorvaneUI/Charts/ChartPlot.h"
 #include "CorvaneUI/Charts/EmptyBaseline.h"
 #include "CorvaneUI/Charts/GridLayer.h"
+#include "CorvaneUI/Charts/PlotArea.h"
 #include "CorvaneUI/Charts/SeriesLayer.h"
 
 namespace corvane {
@@ -143,14 +144,9 @@ DetailChartModel::HeaderLayout DetailChartModel::header(qreal width, Measures me
     return layout;
 }
 
-QRectF DetailChartModel::plotRect(QSizeF size) {
-    return QRectF(2, 2, std::max<qreal>(size.width() - 4, 0), std::max<qreal>(size.height() - 2, 0));
-}
+QRectF DetailChartModel::plotRect(QSizeF size) { return PlotArea::plotRect(size); }
 
-bool DetailChartModel::drawsMarks(QSizeF size) {
-    const QRectF r = plotRect(size);
-    return r.width() > 1 && r.height() > 1;
-}
+bool DetailChartModel::drawsMarks(QSizeF size) { return PlotArea::draws(size); }
 
 std::vector<PlotShape> DetailChartModel::marks(QSizeF size, Appearance appearance) const {
     std::vector<PlotShape> shapes;

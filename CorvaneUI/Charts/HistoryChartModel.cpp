@@ -7,6 +7,7 @@
 #include "CorvaneUI/Charts/ChartPlot.h"
 #include "CorvaneUI/Charts/EmptyBaseline.h"
 #include "CorvaneUI/Charts/HistoryAxis.h"
+#include "CorvaneUI/Charts/PlotArea.h"
 #include "CorvaneUI/Charts/SecondaryLayer.h"
 #include "CorvaneUI/Charts/ShadeLayer.h"
 
@@ -76,14 +77,9 @@ HistoryRange HistoryChartModel::resolveRange(std::optional<HistoryRange> chosen,
     return day.collectedSpan(key) >= dayDefaultThreshold ? HistoryRange::day : HistoryRange::recent;
 }
 
-QRectF HistoryChartModel::plotRect(QSizeF plotSize) {
-    return QRectF(2, 2, std::max(plotSize.width() - 4, 0.0), std::max(plotSize.height() - 2, 0.0));
-}
+QRectF HistoryChartModel::plotRect(QSizeF plotSize) { return PlotArea::plotRect(plotSize); }
 
-bool HistoryChartModel::draws(QSizeF plotSize) {
-    const QRectF rect = plotRect(plotSize);
-    return rect.width() > 1 && rect.height() > 1;
-}
+bool HistoryChartModel::draws(QSizeF plotSize) { return PlotArea::draws(plotSize); }
 
 BandPlot HistoryChartModel::plotOf(const HistoryTrack& track, const QRectF& rect, const ChartScale& scale) const {
     if (track.minutes) return BandPlot(rect, scale, *track.minutes);

@@ -7,6 +7,7 @@
 #include "CorvaneUI/Charts/BandPlot.h"
 #include "CorvaneUI/Charts/ChartValueFormat.h"
 #include "CorvaneUI/Charts/EmptyBaseline.h"
+#include "CorvaneUI/Charts/PlotArea.h"
 #include "CorvaneUI/Charts/SecondaryLayer.h"
 #include "CorvaneUI/Charts/ShadeLayer.h"
 
@@ -32,14 +33,9 @@ ChartScale HistorySilhouetteModel::scale() const {
     return module.scale(peak);
 }
 
-QRectF HistorySilhouetteModel::plotRect(QSizeF size) {
-    return QRectF(2, 2, std::max(size.width() - 4, 0.0), std::max(size.height() - 2, 0.0));
-}
+QRectF HistorySilhouetteModel::plotRect(QSizeF size) { return PlotArea::plotRect(size); }
 
-bool HistorySilhouetteModel::draws(QSizeF size) {
-    const QRectF rect = plotRect(size);
-    return rect.width() > 1 && rect.height() > 1;
-}
+bool HistorySilhouetteModel::draws(QSizeF size) { return PlotArea::draws(size); }
 
 std::vector<PlotShape> HistorySilhouetteModel::shapes(QSizeF size, Appearance appearance) const {
     if (!draws(size)) return {};

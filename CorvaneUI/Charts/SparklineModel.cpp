@@ -7,6 +7,7 @@
 #include "CorvaneUI/Charts/ChartPlot.h"
 #include "CorvaneUI/Charts/EmptyBaseline.h"
 #include "CorvaneUI/Charts/GridLayer.h"
+#include "CorvaneUI/Charts/PlotArea.h"
 #include "CorvaneUI/Charts/SeriesLayer.h"
 
 namespace corvane {
@@ -31,14 +32,9 @@ std::optional<std::string> SparklineModel::caption(const MetricFormatter& format
     return std::nullopt;
 }
 
-QRectF SparklineModel::plotRect(QSizeF size) {
-    return QRectF(2, 2, std::max<qreal>(size.width() - 4, 0), std::max<qreal>(size.height() - 2, 0));
-}
+QRectF SparklineModel::plotRect(QSizeF size) { return PlotArea::plotRect(size); }
 
-bool SparklineModel::drawsMarks(QSizeF size) {
-    const QRectF r = plotRect(size);
-    return r.width() > 1 && r.height() > 1;
-}
+bool SparklineModel::drawsMarks(QSizeF size) { return PlotArea::draws(size); }
 
 std::vector<PlotShape> SparklineModel::marks(QSizeF size, Appearance appearance) const {
     std::vector<PlotShape> shapes;

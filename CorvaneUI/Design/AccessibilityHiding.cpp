@@ -25,11 +25,13 @@ QAccessibleInterface* factory(const QString& className, QObject* object) {
     static const QStringList hidden{QStringLiteral("corvane::CapacityBar"), QStringLiteral("corvane::GlassSheen"),
                                     QStringLiteral("corvane::LogoMark")};
     if (object && object->isWidgetType() && hidden.contains(className))
-        return new HiddenAccessible(static_cast<QWidget*>(object));
+        return hiddenInterface(static_cast<QWidget*>(object));
     return nullptr;
 }
 
 }  // namespace
+
+QAccessibleInterface* hiddenInterface(QWidget* widget) { return new HiddenAccessible(widget); }
 
 void install() {
     static const bool installed = [] {

@@ -1,5 +1,8 @@
 #pragma once
 
+class QAccessibleInterface;
+class QWidget;
+
 namespace corvane {
 
 // Decorative widgets (bars, sheens, the logo) are hidden from screen readers: an
@@ -9,6 +12,10 @@ namespace AccessibilityHiding {
 
 // Installs the factory once per process.
 void install();
+
+// The interface that hides `widget` from readers, for another module's factory
+// to hand out for its own decorative widgets.
+QAccessibleInterface* hiddenInterface(QWidget* widget);
 
 }  // namespace AccessibilityHiding
 

@@ -107,6 +107,7 @@ QColor tertiaryText(Appearance a) { return tertiaryPair().pick(a); }
 QColor quaternaryText(Appearance a) { return quaternaryPair().pick(a); }
 QColor separator(Appearance a) { return separatorPair().pick(a); }
 QColor track(Appearance a) { return trackPair().pick(a); }
+QColor white(double alpha) { return rgba(255, 255, 255, alpha); }
 
 QColor accent(Appearance a) {
     if (qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {

@@ -102,6 +102,8 @@ QColor separator(Appearance appearance);
 // The background of bars and empty chart baselines: black at alpha 0.25 in light,
 // white at alpha 0.24 in dark (the two alphas differ on purpose).
 QColor track(Appearance appearance);
+// White at the given alpha: the highlights and edges of the glass surfaces.
+QColor white(double alpha);
 // The desktop's highlight colour, read anew on each call so a change of the
 // desktop palette shows at the next draw; the built-in blue without an application.
 QColor accent(Appearance appearance);

@@ -2,13 +2,7 @@
 
 namespace corvane {
 
-namespace {
-QColor white(double alpha) {
-    QColor c(Qt::white);
-    c.setAlphaF(static_cast<float>(alpha));
-    return c;
-}
-}  // namespace
+using Design::Palette::white;
 
 QColor GlassBackdropModel::materialFill(Material material, Appearance appearance) {
     const bool dark = appearance == Appearance::dark;

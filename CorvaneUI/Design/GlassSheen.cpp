@@ -4,16 +4,11 @@
 #include <QPainter>
 
 #include "CorvaneUI/Design/AccessibilityHiding.h"
+#include "CorvaneUI/Design/DesignTokens.h"
 
 namespace corvane {
 
-namespace {
-QColor white(double alpha) {
-    QColor c(Qt::white);
-    c.setAlphaF(static_cast<float>(alpha));
-    return c;
-}
-}  // namespace
+using Design::Palette::white;
 
 GlassSheen::GlassSheen(Shape shape, QWidget* parent) : QWidget(parent), shape_(std::move(shape)) {
     AccessibilityHiding::install();

@@ -5,23 +5,13 @@
 #include <QVariant>
 #include <QWidget>
 
+#include "CorvaneUI/Design/AccessibilityHiding.h"
+
 namespace corvane::PanelAccessibility {
 
 namespace {
 
 constexpr const char* valueProperty = "corvaneAccessibleValue";
-
-class HiddenAccessible : public QAccessibleWidget {
-public:
-    explicit HiddenAccessible(QWidget* widget) : QAccessibleWidget(widget, QAccessible::NoRole) {}
-    QAccessible::State state() const override {
-        QAccessible::State s = QAccessibleWidget::state();
-        s.invisible = true;
-        s.focusable = false;
-        return s;
-    }
-    QString text(QAccessible::Text) const override { return {}; }
-};
 
 // One element with a label, a value and a hint (the description); its children
 // are not read on their own.
@@ -41,7 +31,7 @@ QAccessibleInterface* factory(const QString& className, QObject* object) {
     auto* widget = static_cast<QWidget*>(object);
     static const QStringList hidden{QStringLiteral("corvane::PanelSeparator"),
                                     QStringLiteral("corvane::PanelSegmentLegend")};
-    if (hidden.contains(className)) return new HiddenAccessible(widget);
+    if (hidden.contains(className)) return AccessibilityHiding::hiddenInterface(widget);
     if (className == QLatin1String("corvane::PanelModuleHeader")) return new ReadingAccessible(widget, QAccessible::Button);
     if (className == QLatin1String("corvane::PanelCoreRow") || className == QLatin1String("corvane::PanelBarRow"))
         return new ReadingAccessible(widget, QAccessible::StaticText);

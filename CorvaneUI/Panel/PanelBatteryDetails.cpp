@@ -3,16 +3,10 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
-#include <string_view>
 
 namespace corvane {
 
 namespace {
-
-PanelDetailEntry entry(std::string_view label, std::string_view value) {
-    return PanelDetailEntry{QString::fromUtf8(label.data(), static_cast<qsizetype>(label.size())),
-                            QString::fromUtf8(value.data(), static_cast<qsizetype>(value.size()))};
-}
 
 double unitShare(double percent) {
     if (std::isnan(percent)) return 0;
@@ -51,15 +45,16 @@ std::vector<PanelDetailEntry> PanelBatteryDetails::entriesOf(const PowerSnapshot
     std::vector<PanelDetailEntry> entries;
     if (!p.hasBattery) return entries;
     if (p.isCharging && p.timeToFull)
-        entries.push_back(entry("Full in", formatter.duration(p.timeToFull)));
+        entries.push_back(PanelDetailEntry::make("Full in", formatter.duration(p.timeToFull)));
     else if (p.timeToEmpty)
-        entries.push_back(entry("Time left", formatter.duration(p.timeToEmpty)));
+        entries.push_back(PanelDetailEntry::make("Time left", formatter.duration(p.timeToEmpty)));
     else if (p.isFullyCharged)
-        entries.push_back(entry("State", "Charged"));
-    if (p.healthPercent) entries.push_back(entry("Health", formatter.percentValue(*p.healthPercent, 0)));
-    if (p.cycleCount) entries.push_back(entry("Cycles", formatter.count(*p.cycleCount)));
-    if (p.condition) entries.push_back(entry("Condition", *p.condition));
-    if (p.isLowPowerMode) entries.push_back(entry("Low Power", "On"));
+        entries.push_back(PanelDetailEntry::make("State", "Charged"));
+    if (p.healthPercent)
+        entries.push_back(PanelDetailEntry::make("Health", formatter.percentValue(*p.healthPercent, 0)));
+    if (p.cycleCount) entries.push_back(PanelDetailEntry::make("Cycles", formatter.count(*p.cycleCount)));
+    if (p.condition) entries.push_back(PanelDetailEntry::make("Condition", *p.condition));
+    if (p.isLowPowerMode) entries.push_back(PanelDetailEntry::make("Low Power", "On"));
     return entries;
 }
 
@@ -68,9 +63,9 @@ PanelBatteryDetails PanelBatteryDetails::make(const PowerSnapshot& p, const Metr
     const bool battery = p.hasBattery && p.percentage.has_value();
     if (battery) details.charge = unitShare(*p.percentage);
     if (p.adapterName)
-        details.adapter = entry("Adapter", *p.adapterName);
+        details.adapter = PanelDetailEntry::make("Adapter", *p.adapterName);
     else if (p.adapterWatts)
-        details.adapter = entry("Adapter", formatter.count(*p.adapterWatts) + " W");
+        details.adapter = PanelDetailEntry::make("Adapter", formatter.count(*p.adapterWatts) + " W");
     details.entries = entriesOf(p, formatter);
     for (const AccessoryBattery& a : p.accessories)
         details.accessories.push_back(Accessory{a.id, a.name, accessoryValue(a, formatter), unitShare(a.percent)});

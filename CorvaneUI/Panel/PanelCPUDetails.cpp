@@ -2,18 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <string_view>
 
 namespace corvane {
-
-namespace {
-
-PanelDetailEntry entry(std::string_view label, std::string_view value) {
-    return PanelDetailEntry{QString::fromUtf8(label.data(), static_cast<qsizetype>(label.size())),
-                            QString::fromUtf8(value.data(), static_cast<qsizetype>(value.size()))};
-}
-
-}  // namespace
 
 std::vector<CPULoad> PanelCPUDetails::cores(const CPUSnapshot& cpu, CoreKind kind) {
     std::vector<CPULoad> result;
@@ -51,8 +41,8 @@ PanelCPUDetails PanelCPUDetails::make(const CPUSnapshot& cpu, const MetricFormat
     PanelCPUDetails details;
     details.coreRows = rows(cpu);
     details.entries = {
-        entry("Load", loadAverage(cpu.loadAverage, formatter)),
-        entry("Threads", formatter.count(cpu.threadCount)),
+        PanelDetailEntry::make("Load", loadAverage(cpu.loadAverage, formatter)),
+        PanelDetailEntry::make("Threads", formatter.count(cpu.threadCount)),
     };
     return details;
 }

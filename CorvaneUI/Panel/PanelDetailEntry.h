@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string_view>
+
 #include <QString>
 
 namespace corvane {
@@ -11,6 +13,9 @@ struct PanelDetailEntry {
 
     const QString& id() const { return label; }
     bool operator==(const PanelDetailEntry&) const = default;
+
+    // The pair from UTF-8 texts, as the detail models hold them.
+    static PanelDetailEntry make(std::string_view label, std::string_view value);
 };
 
 }  // namespace corvane

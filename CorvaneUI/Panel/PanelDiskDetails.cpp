@@ -1,18 +1,8 @@
 #include "CorvaneUI/Panel/PanelDiskDetails.h"
 
 #include <algorithm>
-#include <string_view>
 
 namespace corvane {
-
-namespace {
-
-PanelDetailEntry entry(std::string_view label, std::string_view value) {
-    return PanelDetailEntry{QString::fromUtf8(label.data(), static_cast<qsizetype>(label.size())),
-                            QString::fromUtf8(value.data(), static_cast<qsizetype>(value.size()))};
-}
-
-}  // namespace
 
 PanelDiskDetails::Volume PanelDiskDetails::volume(const VolumeInfo& info, const MetricFormatter& formatter) {
     const double total = static_cast<double>(info.totalBytes);
@@ -32,8 +22,8 @@ PanelDiskDetails PanelDiskDetails::make(const DiskSnapshot& disk, const MetricFo
     PanelDiskDetails details;
     for (const VolumeInfo& info : disk.volumes) details.volumes.push_back(volume(info, formatter));
     details.entries = {
-        entry("Read", formatter.diskRate(disk.readBytesPerSecond, false)),
-        entry("Write", formatter.diskRate(disk.writeBytesPerSecond, false)),
+        PanelDetailEntry::make("Read", formatter.diskRate(disk.readBytesPerSecond, false)),
+        PanelDetailEntry::make("Write", formatter.diskRate(disk.writeBytesPerSecond, false)),
     };
     return details;
 }

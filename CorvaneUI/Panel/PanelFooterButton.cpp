@@ -47,13 +47,7 @@ void PanelFooterButton::paintEvent(QPaintEvent*) {
     const Layout l = currentLayout();
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    if (hover_->level() > 0) {
-        QColor fill = Design::Palette::track(appearance);
-        fill.setAlphaF(static_cast<float>(fill.alphaF() * hover_->level()));
-        QPainterPath shape;
-        shape.addRoundedRect(QRectF(rect()), cornerRadius, cornerRadius);
-        painter.fillPath(shape, fill);
-    }
+    PanelHoverFade::paint(painter, QRectF(rect()), cornerRadius, hover_->level(), appearance);
     SymbolProvider::paint(painter, symbol_, l.symbol, Design::Palette::secondaryText(appearance));
     painter.setFont(Design::Text::label());
     painter.setPen(Design::Palette::primaryText(appearance));

@@ -1,23 +1,15 @@
 #include "CorvaneUI/Panel/PanelGPUDetails.h"
 
 #include <string>
-#include <string_view>
 
 namespace corvane {
 
-namespace {
-
-PanelDetailEntry entry(std::string_view label, std::string_view value) {
-    return PanelDetailEntry{QString::fromUtf8(label.data(), static_cast<qsizetype>(label.size())),
-                            QString::fromUtf8(value.data(), static_cast<qsizetype>(value.size()))};
-}
-
-}  // namespace
-
 std::vector<PanelDetailEntry> PanelGPUDetails::entriesOf(const GPUDevice& device, const MetricFormatter& formatter) {
     std::vector<PanelDetailEntry> entries;
-    if (device.rendererUtilization) entries.push_back(entry("Renderer", formatter.percent(*device.rendererUtilization, 0)));
-    if (device.tilerUtilization) entries.push_back(entry("Tiler", formatter.percent(*device.tilerUtilization, 0)));
+    if (device.rendererUtilization)
+        entries.push_back(PanelDetailEntry::make("Renderer", formatter.percent(*device.rendererUtilization, 0)));
+    if (device.tilerUtilization)
+        entries.push_back(PanelDetailEntry::make("Tiler", formatter.percent(*device.tilerUtilization, 0)));
     return entries;
 }
 

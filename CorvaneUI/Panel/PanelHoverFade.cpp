@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include <QPainter>
+#include <QPainterPath>
 #include <QVariantAnimation>
 
 #include "CorvaneUI/Design/DesignTokens.h"
@@ -10,6 +12,19 @@ namespace corvane {
 
 PanelHoverFade::PanelHoverFade(std::function<void()> onChange, QObject* parent)
     : QObject(parent), onChange_(std::move(onChange)) {}
+
+void PanelHoverFade::paint(QPainter& painter, const QRectF& area, qreal radius, qreal level, Appearance appearance) {
+    if (level <= 0) return;
+    QColor fill = Design::Palette::track(appearance);
+    fill.setAlphaF(static_cast<float>(fill.alphaF() * level));
+    if (radius <= 0) {
+        painter.fillRect(area, fill);
+        return;
+    }
+    QPainterPath shape;
+    shape.addRoundedRect(area, radius, radius);
+    painter.fillPath(shape, fill);
+}
 
 void PanelHoverFade::setHovering(bool hovering) {
     if (hovering == hovering_) return;

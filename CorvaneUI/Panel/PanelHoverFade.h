@@ -3,7 +3,11 @@
 #include <functional>
 
 #include <QObject>
+#include <QRectF>
 
+#include "CorvaneUI/Design/DesignTokens.h"
+
+class QPainter;
 class QVariantAnimation;
 
 namespace corvane {
@@ -19,6 +23,10 @@ public:
     bool isHovering() const { return hovering_; }
     qreal level() const { return level_; }
     void setHovering(bool hovering);
+
+    // Fills `area` (rounded by `radius` when above 0) with the track fill at
+    // `level`; nothing at level 0.
+    static void paint(QPainter& painter, const QRectF& area, qreal radius, qreal level, Appearance appearance);
 
 private:
     std::function<void()> onChange_;

@@ -5,18 +5,8 @@
 
 #include "CorvaneUI/Charts/CompositionSegments.h"
 #include "CorvaneUI/Charts/PlotShape.h"
-#include <string_view>
 
 namespace corvane {
-
-namespace {
-
-PanelDetailEntry entry(std::string_view label, std::string_view value) {
-    return PanelDetailEntry{QString::fromUtf8(label.data(), static_cast<qsizetype>(label.size())),
-                            QString::fromUtf8(value.data(), static_cast<qsizetype>(value.size()))};
-}
-
-}  // namespace
 
 std::vector<CompositionSegment> PanelMemoryDetails::readableSegments(std::vector<CompositionSegment> segments,
                                                                      Appearance appearance) {
@@ -43,8 +33,8 @@ PanelMemoryDetails PanelMemoryDetails::make(const MemorySnapshot& memory,
     details.pressure = PanelDetailBar{"Pressure", pressureText(memory, formatter), memory.pressureFraction,
                                       PanelDetailBar::standardLabelWidth};
     details.entries = {
-        entry("Swap", formatter.memory(static_cast<double>(memory.swapUsedBytes))),
-        entry("Total", formatter.memory(static_cast<double>(memory.totalBytes))),
+        PanelDetailEntry::make("Swap", formatter.memory(static_cast<double>(memory.swapUsedBytes))),
+        PanelDetailEntry::make("Total", formatter.memory(static_cast<double>(memory.totalBytes))),
     };
     details.processes = PanelProcessRows::memoryList(processes, formatter);
     return details;

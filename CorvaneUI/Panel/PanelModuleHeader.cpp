@@ -2,7 +2,6 @@
 
 #include <QFontMetricsF>
 #include <QPainter>
-#include <QPainterPath>
 
 #include "CorvaneUI/Design/DesignTokens.h"
 #include "CorvaneUI/Design/SymbolProvider.h"
@@ -68,13 +67,7 @@ void PanelModuleHeader::paintEvent(QPaintEvent*) {
     const auto l = currentLayout();
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    if (const qreal level = highlightLevel(); level > 0) {
-        QColor fill = Design::Palette::track(appearance);
-        fill.setAlphaF(static_cast<float>(fill.alphaF() * level));
-        QPainterPath shape;
-        shape.addRoundedRect(l.highlight, PanelModuleHeaderModel::highlightRadius, PanelModuleHeaderModel::highlightRadius);
-        painter.fillPath(shape, fill);
-    }
+    PanelHoverFade::paint(painter, l.highlight, PanelModuleHeaderModel::highlightRadius, highlightLevel(), appearance);
     // The chevron, turned about its centre.
     painter.save();
     painter.translate(l.chevron.center());

@@ -1,26 +1,17 @@
 #include "CorvaneUI/Panel/PanelNetworkDetails.h"
 
 #include <algorithm>
-#include <string_view>
 
 namespace corvane {
 
-namespace {
-
-PanelDetailEntry entry(std::string_view label, std::string_view value) {
-    return PanelDetailEntry{QString::fromUtf8(label.data(), static_cast<qsizetype>(label.size())),
-                            QString::fromUtf8(value.data(), static_cast<qsizetype>(value.size()))};
-}
-
-}  // namespace
-
 std::vector<PanelDetailEntry> PanelNetworkDetails::entriesOf(const NetworkSnapshot& network,
                                                             const MetricFormatter& formatter) {
-    std::vector<PanelDetailEntry> entries{entry("Upload", formatter.networkRate(network.uploadBytesPerSecond, false))};
+    std::vector<PanelDetailEntry> entries{
+        PanelDetailEntry::make("Upload", formatter.networkRate(network.uploadBytesPerSecond, false))};
     if (network.localIPv4)
-        entries.push_back(entry("Local IP", *network.localIPv4));
+        entries.push_back(PanelDetailEntry::make("Local IP", *network.localIPv4));
     else if (network.primaryInterfaceName)
-        entries.push_back(entry("Interface", *network.primaryInterfaceName));
+        entries.push_back(PanelDetailEntry::make("Interface", *network.primaryInterfaceName));
     return entries;
 }
 
@@ -50,7 +41,7 @@ PanelNetworkDetails PanelNetworkDetails::make(const NetworkSnapshot& network, co
     PanelNetworkDetails details;
     details.entries = entriesOf(network, formatter);
     if (const auto value = publicAddressValue(network.publicIP))
-        details.publicAddress = entry(publicAddressLabel, *value);
+        details.publicAddress = PanelDetailEntry::make(publicAddressLabel, *value);
     if (network.wifi && network.wifi->rssi) {
         details.signal = PanelDetailBar{network.wifi->ssid.value_or("Signal"), signalValue(*network.wifi, formatter),
                                         signalFraction(*network.wifi->rssi), PanelDetailBar::standardLabelWidth};

@@ -44,11 +44,7 @@ void PanelUpdateRow::paintEvent(QPaintEvent*) {
     const Appearance appearance = appearanceOf(palette());
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    if (hover_->level() > 0) {
-        QColor fill = Design::Palette::track(appearance);
-        fill.setAlphaF(static_cast<float>(fill.alphaF() * hover_->level()));
-        painter.fillRect(rect(), fill);
-    }
+    PanelHoverFade::paint(painter, QRectF(rect()), 0, hover_->level(), appearance);
     const QColor accent = Design::Palette::accent(appearance);
     const qreal side = Design::Text::labelStyle.size;
     const QRectF inner = QRectF(rect()).adjusted(horizontalPadding, verticalPadding, -horizontalPadding, -verticalPadding);

@@ -9,6 +9,7 @@
 
 #include "CorvaneUI/Charts/BandPlot.h"
 #include "CorvaneUI/Charts/HistoryAxis.h"
+#include "tests/Charts/HistoryFixtures.h"
 #include "tests/Charts/PathElements.h"
 
 namespace corvane {
@@ -17,17 +18,12 @@ namespace {
 using testing::allFinite;
 using testing::countElements;
 using testing::ElementCounts;
+using testing::ringOf;
 using testing::vertices;
 using ColumnRun = BandPlot::Run;
 
 constexpr float kNaNf = std::numeric_limits<float>::quiet_NaN();
 constexpr float kInff = std::numeric_limits<float>::infinity();
-
-SampleRing ringOf(int64_t capacity, const std::vector<double>& samples) {
-    SampleRing ring(capacity);
-    for (double v : samples) ring.append(v);
-    return ring;
-}
 
 // One minute of a hand-made series.
 struct Minute {

@@ -14,18 +14,15 @@
 #include "CorvaneUI/Charts/ChartStats.h"
 #include "CorvaneUI/Charts/ChartValueFormat.h"
 #include "CorvaneUI/Charts/SeriesKeyBounds.h"
+#include "tests/Charts/HistoryFixtures.h"
 
 namespace corvane {
 namespace {
 
+using testing::ringOf;
+
 constexpr double kInf = std::numeric_limits<double>::infinity();
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-
-SampleRing ringOf(int64_t capacity, const std::vector<double>& samples) {
-    SampleRing ring(capacity);
-    for (double v : samples) ring.append(v);
-    return ring;
-}
 
 ChartSeries seriesOf(SeriesKey key, const std::vector<double>& samples, double span = 60,
                      std::optional<ClosedRange> domain = std::nullopt) {

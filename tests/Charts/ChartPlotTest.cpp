@@ -9,6 +9,7 @@
 #include "CorvaneUI/Charts/EmptyBaseline.h"
 #include "CorvaneUI/Charts/GridLayer.h"
 #include "CorvaneUI/Charts/SeriesLayer.h"
+#include "tests/Charts/HistoryFixtures.h"
 #include "tests/Charts/PathElements.h"
 
 namespace corvane {
@@ -17,16 +18,11 @@ namespace {
 using testing::allFinite;
 using testing::countElements;
 using testing::ElementCounts;
+using testing::ringOf;
 using testing::vertices;
 
 constexpr double kInf = std::numeric_limits<double>::infinity();
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-
-SampleRing ringOf(int64_t capacity, const std::vector<double>& samples) {
-    SampleRing ring(capacity);
-    for (double v : samples) ring.append(v);
-    return ring;
-}
 
 // A 100 x 50 plot at (10, 20) over 0...10.
 class ChartPlotFixture : public ::testing::Test {

@@ -8,6 +8,7 @@
 
 #include "CorvaneKit/History/MetricHistory.h"
 #include "CorvaneKit/History/MinuteHistory.h"
+#include "CorvaneKit/History/SampleRing.h"
 #include "CorvaneKit/Model/Monotonic.h"
 
 namespace corvane::testing {
@@ -57,6 +58,13 @@ inline MetricHistory recentOf(const std::map<SeriesKey, std::vector<double>>& se
     }
     if (count > 0) history.markSampleDate(last);
     return history;
+}
+
+// A ring of the given capacity with the samples appended in order.
+inline SampleRing ringOf(int64_t capacity, const std::vector<double>& samples) {
+    SampleRing ring(capacity);
+    for (double v : samples) ring.append(v);
+    return ring;
 }
 
 }  // namespace corvane::testing

@@ -2,83 +2,43 @@
 // server, read back the way a user and a screen reader see it, and a notification
 // through the session's notification server. Each test skips outside the session
 // that scripts/desktop-session.sh starts.
-#include <functional>
-
 #include <QApplication>
 #include <QDBusConnection>
 #include <QDBusInterface>
 #include <QDBusReply>
-#include <QDir>
-#include <QElapsedTimer>
-#include <QProcess>
 #include <QVBoxLayout>
 #include <QWidget>
 
 #include <gtest/gtest.h>
 
 #include "CorvaneUI/Design/CapacityBar.h"
-#include "CorvaneUI/Design/DesignFonts.h"
 #include "CorvaneUI/Design/DesignTokens.h"
 #include "CorvaneUI/Design/ReadoutRow.h"
 #include "CorvaneUI/Desktop/Linux/PortalAppearance.h"
+#include "tests/Support/DesktopSessionTools.h"
+#include "tests/Support/QtTestApplication.h"
 
 namespace corvane {
 namespace {
 
 const char* const applicationName = "corvane-session-check";
 
-bool inSession() { return qEnvironmentVariable("CORVANE_DESKTOP_SESSION") == QLatin1String("1"); }
+using testing::inDesktopSession;
+using testing::pollUntil;
+using testing::readAccessible;
+using testing::runCommand;
 
+// The test program's application, named so that the accessibility bus finds it.
 QApplication& application() {
-    static int argc = 1;
-    static char name[] = "corvane-session-check";
-    static char* argv[] = {name, nullptr};
-    static QApplication* app = [] {
-        auto* a = new QApplication(argc, argv);
-        QCoreApplication::setApplicationName(QString::fromLatin1(applicationName));
-        DesignFonts::registerApplicationFonts();
-        return a;
-    }();
-    return *app;
-}
-
-// Runs the event loop until `condition` holds or `seconds` pass; true when it held.
-bool pollUntil(double seconds, const std::function<bool()>& condition) {
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < seconds * 1000) {
-        if (condition()) return true;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-    }
-    return condition();
-}
-
-// Runs a helper program while our event loop keeps answering (the accessibility
-// bridge answers its questions on this thread); its standard output, or none.
-std::optional<QString> runWhileServing(const QString& program, const QStringList& arguments, double seconds) {
-    QProcess process;
-    process.start(program, arguments);
-    if (!process.waitForStarted(5000)) return std::nullopt;
-    if (!pollUntil(seconds, [&] { return process.state() == QProcess::NotRunning; })) {
-        process.kill();
-        process.waitForFinished(2000);
-        return std::nullopt;
-    }
-    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) return std::nullopt;
-    return QString::fromUtf8(process.readAllStandardOutput());
-}
-
-QString runQuick(const QString& program, const QStringList& arguments) {
-    QProcess process;
-    process.start(program, arguments);
-    process.waitForFinished(5000);
-    return QString::fromUtf8(process.readAllStandardOutput());
+    QApplication& app = qtTestApplication();
+    QCoreApplication::setApplicationName(QString::fromLatin1(applicationName));
+    return app;
 }
 
 class DesktopSessionTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!inSession()) GTEST_SKIP() << "needs scripts/desktop-session.sh";
+        if (!inDesktopSession()) GTEST_SKIP() << "needs scripts/desktop-session.sh";
         application();
         window_ = std::make_unique<QWidget>();
         window_->setWindowTitle(QStringLiteral("Rezavodi session check"));
@@ -91,11 +51,7 @@ protected:
         window_->show();
     }
 
-    bool mapped() const {
-        const QString info = runQuick(QStringLiteral("xwininfo"),
-                                      {QStringLiteral("-id"), QString::number(window_->winId())});
-        return info.contains(QStringLiteral("Map State: IsViewable"));
-    }
+    bool mapped() const { return testing::isMapped(window_->winId()); }
 
     std::unique_ptr<QWidget> window_;
     ReadoutRow* row_ = nullptr;
@@ -105,10 +61,11 @@ protected:
 TEST_F(DesktopSessionTest, WindowIsMappedWithItsTitleByTheWindowManager) {
     ASSERT_TRUE(pollUntil(10, [&] { return mapped(); }));
     const QString id = QString::number(window_->winId());
-    const QString name = runQuick(QStringLiteral("xprop"), {QStringLiteral("-id"), id, QStringLiteral("_NET_WM_NAME")});
+    const QString name =
+        runCommand(QStringLiteral("xprop"), {QStringLiteral("-id"), id, QStringLiteral("_NET_WM_NAME")});
     EXPECT_TRUE(name.contains(QStringLiteral("\"Rezavodi session check\""))) << name.toStdString();
     // The window manager framed it: its parent is no longer the root window.
-    const QString tree = runQuick(QStringLiteral("xwininfo"), {QStringLiteral("-tree"), QStringLiteral("-id"), id});
+    const QString tree = runCommand(QStringLiteral("xwininfo"), {QStringLiteral("-tree"), QStringLiteral("-id"), id});
     const auto parentLine = tree.section(QStringLiteral("Parent window id:"), 1, 1).section(QLatin1Char('\n'), 0, 0);
     EXPECT_FALSE(parentLine.isEmpty()) << tree.toStdString();
     EXPECT_FALSE(parentLine.contains(QStringLiteral("(the root window)"))) << tree.toStdString();
@@ -116,13 +73,10 @@ TEST_F(DesktopSessionTest, WindowIsMappedWithItsTitleByTheWindowManager) {
 
 TEST_F(DesktopSessionTest, ScreenReaderHearsTheRowAndPassesOverTheBar) {
     ASSERT_TRUE(pollUntil(10, [&] { return mapped(); }));
-    // Lexically: the fixtures folder itself need not exist.
-    const QString script = QDir::cleanPath(QStringLiteral(CORVANE_TEST_FIXTURES "/../read_accessible.py"));
     // The bridge registers the application a little after the window maps: poll.
     QString tree;
     const bool found = pollUntil(20, [&] {
-        const auto out = runWhileServing(QStringLiteral("/usr/bin/python3"),
-                                         {script, QString::fromLatin1(applicationName)}, 15);
+        const auto out = readAccessible(QString::fromLatin1(applicationName));
         if (out) tree = *out;
         return out && out->contains(QStringLiteral("\tBattery\t"));
     });
@@ -147,15 +101,14 @@ TEST_F(DesktopSessionTest, ScreenReaderHearsTheRowAndPassesOverTheBar) {
     // A new value reaches the reader.
     row_->setValue(QStringLiteral("81 %"));
     const bool updated = pollUntil(20, [&] {
-        const auto out = runWhileServing(QStringLiteral("/usr/bin/python3"),
-                                         {script, QString::fromLatin1(applicationName)}, 15);
+        const auto out = readAccessible(QString::fromLatin1(applicationName));
         return out && out->contains(QStringLiteral("\tBattery\t81 %\t"));
     });
     EXPECT_TRUE(updated);
 }
 
 TEST(DesktopSessionNotifications, NotificationSentOverTheBusReachesTheServerHistory) {
-    if (!inSession()) GTEST_SKIP() << "needs scripts/desktop-session.sh";
+    if (!inDesktopSession()) GTEST_SKIP() << "needs scripts/desktop-session.sh";
     application();
     QDBusInterface server(QStringLiteral("org.freedesktop.Notifications"), QStringLiteral("/org/freedesktop/Notifications"),
                           QStringLiteral("org.freedesktop.Notifications"), QDBusConnection::sessionBus());
@@ -171,14 +124,14 @@ TEST(DesktopSessionNotifications, NotificationSentOverTheBusReachesTheServerHist
     ASSERT_TRUE(closed.isValid()) << closed.error().message().toStdString();
     QString history;
     EXPECT_TRUE(pollUntil(10, [&] {
-        history = runQuick(QStringLiteral("dunstctl"), {QStringLiteral("history")});
+        history = runCommand(QStringLiteral("dunstctl"), {QStringLiteral("history")});
         return history.contains(summary);
     })) << history.toStdString();
     EXPECT_TRUE(history.contains(QStringLiteral("CPU above 90 %")));
 }
 
 TEST(DesktopSessionAppearance, BusWithoutAPortalGivesTheNeutralAnswers) {
-    if (!inSession()) GTEST_SKIP() << "needs scripts/desktop-session.sh";
+    if (!inDesktopSession()) GTEST_SKIP() << "needs scripts/desktop-session.sh";
     application();
     // The session's private bus has no desktop portal: no preference, full motion.
     PortalAppearance appearance;

@@ -7,9 +7,7 @@
 #include <optional>
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QFile>
-#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QImage>
 #include <QProcess>
@@ -23,6 +21,7 @@
 #include "CorvaneUI/Desktop/Linux/StatusStrip.h"
 #include "CorvaneUI/Desktop/Linux/StatusStripX11.h"
 #include "CorvaneUI/MenuBar/StatusItemController.h"
+#include "tests/Support/DesktopSessionTools.h"
 #include "tests/Support/QtTestApplication.h"
 #include "tests/Support/TemporaryDirectory.h"
 
@@ -31,17 +30,8 @@ namespace {
 
 const char* const applicationName = "corvane-status-strip-check";
 
-bool inSession() { return qEnvironmentVariable("CORVANE_DESKTOP_SESSION") == QLatin1String("1"); }
-
-// A short command's standard output; empty when it failed.
-QString run(const QString& program, const QStringList& arguments) {
-    QProcess process;
-    process.start(program, arguments);
-    if (!process.waitForFinished(5000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
-        return {};
-    }
-    return QString::fromUtf8(process.readAllStandardOutput());
-}
+using testing::inDesktopSession;
+using testing::runCommand;
 
 // The numbers of a cardinal property as xprop prints them ("NAME(CARDINAL) = 0, 24, …").
 std::vector<long> cardinals(const QString& xpropOutput) {
@@ -61,7 +51,7 @@ std::vector<long> cardinals(const QString& xpropOutput) {
 class StatusStripSession : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!inSession()) GTEST_SKIP() << "needs scripts/desktop-session.sh";
+        if (!inDesktopSession()) GTEST_SKIP() << "needs scripts/desktop-session.sh";
         qtTestApplication();
         QCoreApplication::setApplicationName(QString::fromLatin1(applicationName));
         store = std::make_unique<SettingsStore>(*mainQueue, *saves, folder.path());
@@ -94,42 +84,20 @@ protected:
     // Serves Qt's loop and the virtual queue until `condition` holds or `seconds`
     // of real time pass; true when it held.
     bool pollUntil(double seconds, const std::function<bool()>& condition) {
-        QElapsedTimer timer;
-        timer.start();
-        while (timer.elapsed() < seconds * 1000) {
-            time.runUntilIdle();
-            if (condition()) return true;
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        }
-        time.runUntilIdle();
-        return condition();
+        return testing::pollUntil(seconds, condition, serveQueue());
     }
-
-    // Runs a helper while our loop keeps answering (the accessibility bridge
-    // answers on this thread); its standard output, or none.
-    std::optional<QString> runWhileServing(const QString& program, const QStringList& arguments, double seconds) {
-        QProcess process;
-        process.start(program, arguments);
-        if (!process.waitForStarted(5000)) return std::nullopt;
-        if (!pollUntil(seconds, [&] { return process.state() == QProcess::NotRunning; })) {
-            process.kill();
-            process.waitForFinished(2000);
-            return std::nullopt;
-        }
-        if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) return std::nullopt;
-        return QString::fromUtf8(process.readAllStandardOutput());
+    // Runs what the virtual queue holds; served at every look of a poll.
+    std::function<void()> serveQueue() {
+        return [this] { time.runUntilIdle(); };
     }
 
     QString stripID() const { return QString::number(strip->winId()); }
 
-    bool mapped() const {
-        return run(QStringLiteral("xwininfo"), {QStringLiteral("-id"), stripID()})
-            .contains(QStringLiteral("Map State: IsViewable"));
-    }
+    bool mapped() const { return testing::isMapped(strip->winId()); }
 
     // Where the X server has the strip: absolute x, y, width, height.
     std::optional<QRect> serverGeometry() const {
-        const QString info = run(QStringLiteral("xwininfo"), {QStringLiteral("-id"), stripID()});
+        const QString info = runCommand(QStringLiteral("xwininfo"), {QStringLiteral("-id"), stripID()});
         const auto field = [&](const char* name) -> std::optional<int> {
             const QRegularExpression pattern(QString::fromLatin1(name) + QStringLiteral(":\\s+(-?\\d+)"));
             const auto match = pattern.match(info);
@@ -145,16 +113,13 @@ protected:
     }
 
     std::vector<long> workArea() const {
-        return cardinals(run(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_WORKAREA")}));
+        return cardinals(
+            runCommand(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_WORKAREA")}));
     }
 
     // What the accessibility bus says of our application, one line per element.
     QString accessibleTree() {
-        const QString script = QDir::cleanPath(
-            QStringLiteral(CORVANE_TEST_FIXTURES "/../../DesktopSession/read_accessible.py"));
-        const auto out = runWhileServing(QStringLiteral("/usr/bin/python3"),
-                                         {script, QString::fromLatin1(applicationName)}, 15);
-        return out.value_or(QString());
+        return testing::readAccessible(QString::fromLatin1(applicationName), serveQueue()).value_or(QString());
     }
 
     // The description the reader hears for a button of this name; none when absent.
@@ -197,7 +162,7 @@ protected:
 TEST_F(StatusStripSession, StripIsADockAtTheTopRightThatTheWorkAreaLeavesOut) {
     ASSERT_TRUE(pollUntil(10, [&] { return mapped(); }));
     const QString type =
-        run(QStringLiteral("xprop"), {QStringLiteral("-id"), stripID(), QStringLiteral("_NET_WM_WINDOW_TYPE")});
+        runCommand(QStringLiteral("xprop"), {QStringLiteral("-id"), stripID(), QStringLiteral("_NET_WM_WINDOW_TYPE")});
     EXPECT_TRUE(type.contains(QStringLiteral("_NET_WM_WINDOW_TYPE_DOCK"))) << type.toStdString();
 
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
@@ -213,8 +178,8 @@ TEST_F(StatusStripSession, StripIsADockAtTheTopRightThatTheWorkAreaLeavesOut) {
     EXPECT_EQ(controller->hosted().size(), 4u);
     EXPECT_EQ(where->width(), widths);
 
-    const auto strut = cardinals(run(QStringLiteral("xprop"), {QStringLiteral("-id"), stripID(),
-                                                                QStringLiteral("_NET_WM_STRUT_PARTIAL")}));
+    const auto strut = cardinals(runCommand(QStringLiteral("xprop"), {QStringLiteral("-id"), stripID(),
+                                                                       QStringLiteral("_NET_WM_STRUT_PARTIAL")}));
     ASSERT_EQ(strut.size(), 12u);
     EXPECT_EQ(strut[2], 24) << "the band down to the strip's bottom";
     EXPECT_EQ(strut[8], where->left());

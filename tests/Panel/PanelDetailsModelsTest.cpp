@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "CorvaneKit/Fixtures/SnapshotFixtures.h"
@@ -27,6 +28,17 @@ std::vector<QString> labels(const std::vector<PanelDetailEntry>& entries) {
     std::vector<QString> result;
     for (const auto& entry : entries) result.push_back(entry.label);
     return result;
+}
+
+TEST(PanelDetailEntryTest, MakeReadsExactlyTheUTF8TextsItIsGiven) {
+    // Views into longer texts: only their own bytes count, not what follows them.
+    const std::string text = "GPU Temp 61 °C and more";
+    const std::string_view name = std::string_view(text).substr(0, 8);
+    const std::string_view reading = std::string_view(text).substr(9, 6);
+    EXPECT_EQ(PanelDetailEntry::make(name, reading),
+              (PanelDetailEntry{QStringLiteral("GPU Temp"), QString::fromUtf8("61 °C")}));
+    EXPECT_EQ(PanelDetailEntry::make("Load", "1.20 · 0.80 · 0.50").value, QString::fromUtf8("1.20 · 0.80 · 0.50"));
+    EXPECT_EQ(PanelDetailEntry::make("", ""), PanelDetailEntry{});
 }
 
 // --- Processor --------------------------------------------------------------------

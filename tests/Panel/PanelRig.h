@@ -11,25 +11,13 @@
 #include "CorvaneKit/Engine/MetricsEngine.h"
 #include "CorvaneKit/Fixtures/SnapshotFixtures.h"
 #include "CorvaneKit/Settings/SettingsStore.h"
-#include "CorvaneUI/Design/DesignFonts.h"
+#include "tests/Support/QtTestApplication.h"
 #include "tests/Support/TemporaryDirectory.h"
 
 namespace corvane::testing {
 
-// One application for the whole test program, offscreen unless the desktop
-// session chose its platform, with the design fonts.
-inline QApplication& panelTestApplication() {
-    static int argc = 1;
-    static char name[] = "PanelTests";
-    static char* argv[] = {name, nullptr};
-    static QApplication* app = [] {
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-        auto* a = new QApplication(argc, argv);
-        DesignFonts::registerApplicationFonts();
-        return a;
-    }();
-    return *app;
-}
+// The panel tests' application: the one every interface test program shares.
+inline QApplication& panelTestApplication() { return qtTestApplication(); }
 
 // A settings store in a folder of its own and an engine that is never started,
 // showing a fixture snapshot; both on virtual time.

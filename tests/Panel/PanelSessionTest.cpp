@@ -6,7 +6,6 @@
 #include <chrono>
 #include <functional>
 
-#include <QDir>
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QMouseEvent>
@@ -28,28 +27,14 @@
 #include "CorvaneUI/Desktop/ScreenFrames.h"
 #include "CorvaneUI/Services/WindowLog.h"
 #include "PanelRig.h"
+#include "tests/Support/DesktopSessionTools.h"
 
 namespace corvane {
 namespace {
 
-bool inSession() { return qEnvironmentVariable("CORVANE_DESKTOP_SESSION") == QLatin1String("1"); }
-
-bool pollUntil(double seconds, const std::function<bool()>& condition) {
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < seconds * 1000) {
-        if (condition()) return true;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return condition();
-}
-
-QString run(const QString& program, const QStringList& arguments) {
-    QProcess process;
-    process.start(program, arguments);
-    process.waitForFinished(5000);
-    return QString::fromUtf8(process.readAllStandardOutput());
-}
+using testing::inDesktopSession;
+using testing::pollUntil;
+using testing::runCommand;
 
 // xdotool, started and then waited for while our event loop keeps running.
 void act(const QStringList& arguments) {
@@ -67,7 +52,7 @@ void clickAt(QPoint global) {
 class PanelSession : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!inSession()) GTEST_SKIP() << "needs scripts/desktop-session.sh";
+        if (!inDesktopSession()) GTEST_SKIP() << "needs scripts/desktop-session.sh";
         WindowLog::setTestCapture([this](std::string_view line) {
             log_.emplace_back(line);
             if (onLine_) onLine_(line);
@@ -121,10 +106,7 @@ protected:
     }
     QPoint itemCentre() const { return itemRect()->center(); }
 
-    static bool mapped(WId id) {
-        return run(QStringLiteral("xwininfo"), {QStringLiteral("-id"), QString::number(id)})
-            .contains(QStringLiteral("Map State: IsViewable"));
-    }
+    static bool mapped(WId id) { return testing::isMapped(id); }
     PanelWindow* panel() const { return dynamic_cast<PanelWindow*>(controller_->window()); }
     bool panelShown() const { return panel() && panel()->isVisible() && mapped(panel()->winId()); }
     bool panelGone() const { return !controller_->isVisible() && (!panel() || !panel()->isVisible()); }
@@ -155,10 +137,11 @@ protected:
 TEST_F(PanelSession, ClickShowsTheTitledPanelUnderTheItemAndEscapeHidesIt) {
     showByClick();
     const QString id = QString::number(panel()->winId());
-    EXPECT_TRUE(run(QStringLiteral("xprop"), {QStringLiteral("-id"), id, QStringLiteral("_NET_WM_NAME")})
+    EXPECT_TRUE(runCommand(QStringLiteral("xprop"), {QStringLiteral("-id"), id, QStringLiteral("_NET_WM_NAME")})
                     .contains(QStringLiteral("\"Rezavodi Panel\"")));
-    const QString states = run(QStringLiteral("xprop"), {QStringLiteral("-id"), id, QStringLiteral("_NET_WM_STATE")});
-    EXPECT_TRUE(run(QStringLiteral("xprop"), {QStringLiteral("-id"), id, QStringLiteral("_NET_WM_DESKTOP")})
+    const QString states =
+        runCommand(QStringLiteral("xprop"), {QStringLiteral("-id"), id, QStringLiteral("_NET_WM_STATE")});
+    EXPECT_TRUE(runCommand(QStringLiteral("xprop"), {QStringLiteral("-id"), id, QStringLiteral("_NET_WM_DESKTOP")})
                     .contains(QStringLiteral("4294967295")));
     EXPECT_TRUE(states.contains(QStringLiteral("_NET_WM_STATE_SKIP_TASKBAR"))) << states.toStdString();
     // Under the item: 6 below its lower edge, but at least 8 inside the visible
@@ -200,8 +183,8 @@ TEST_F(PanelSession, AHeaderClickChangesTheHeightWithTheTopEdgeFixed) {
     // For a person to look at: the screen with the panel open.
     if (const QString folder = qEnvironmentVariable("CORVANE_PANEL_PICTURES"); !folder.isEmpty()) {
         pollUntil(5, [&] { return panel()->windowOpacity() >= 0.99; });  // the fade-in has ended
-        run(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"),
-                                       folder + QStringLiteral("/panel-session.png")});
+        runCommand(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"),
+                                              folder + QStringLiteral("/panel-session.png")});
     }
     clickAt(header->mapToGlobal(header->rect().center()));
     ASSERT_TRUE(pollUntil(10, [&] {
@@ -235,8 +218,8 @@ TEST_F(PanelSession, TheKeyboardGoingToAnotherApplicationHidesIt) {
     ASSERT_TRUE(other.waitForStarted(5000));
     QString id;
     ASSERT_TRUE(pollUntil(10, [&] {
-        id = run(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--classname"),
-                                             QStringLiteral("corvane-other")})
+        id = runCommand(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--classname"),
+                                                    QStringLiteral("corvane-other")})
                  .section(QLatin1Char('\n'), 0, 0)
                  .trimmed();
         return !id.isEmpty() && mapped(id.toULongLong());
@@ -249,28 +232,11 @@ TEST_F(PanelSession, TheKeyboardGoingToAnotherApplicationHidesIt) {
     other.waitForFinished(5000);
 }
 
-// Runs a helper program while our event loop keeps answering (the accessibility
-// bridge answers on this thread); its standard output, or none.
-std::optional<QString> runWhileServing(const QString& program, const QStringList& arguments, double seconds) {
-    QProcess process;
-    process.start(program, arguments);
-    if (!process.waitForStarted(5000)) return std::nullopt;
-    if (!pollUntil(seconds, [&] { return process.state() == QProcess::NotRunning; })) {
-        process.kill();
-        process.waitForFinished(2000);
-        return std::nullopt;
-    }
-    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) return std::nullopt;
-    return QString::fromUtf8(process.readAllStandardOutput());
-}
-
 TEST_F(PanelSession, AScreenReaderHearsTheHeadersAsButtonsAndPassesOverSeparators) {
     showByClick();
-    const QString script = QDir::cleanPath(QStringLiteral(CORVANE_TEST_FIXTURES "/../../DesktopSession/read_accessible.py"));
     QString tree;
     ASSERT_TRUE(pollUntil(20, [&] {
-        const auto out = runWhileServing(QStringLiteral("/usr/bin/python3"),
-                                         {script, QCoreApplication::applicationName()}, 15);
+        const auto out = testing::readAccessible(QCoreApplication::applicationName());
         if (out) tree = *out;
         return out && out->contains(QStringLiteral("\tTop Processes\t"));
     })) << tree.toStdString();

@@ -16,13 +16,14 @@
 #include "CorvaneUI/Desktop/Linux/NotificationServer.h"
 #include "tests/Services/LogCapture.h"
 #include "tests/Services/SamplingRig.h"
+#include "tests/Support/DesktopSessionTools.h"
 
 namespace corvane {
 namespace {
 
 using State = NotificationAuthority::State;
 
-bool inSession() { return qEnvironmentVariable("CORVANE_DESKTOP_SESSION") == QLatin1String("1"); }
+using testing::inDesktopSession;
 
 struct HistoryEntry {
     int64_t id = 0;
@@ -61,7 +62,7 @@ bool dunstctl(const QStringList& arguments) {
 class NotificationSessionTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!inSession()) GTEST_SKIP() << "needs scripts/desktop-session.sh";
+        if (!inDesktopSession()) GTEST_SKIP() << "needs scripts/desktop-session.sh";
         ASSERT_TRUE(dunstctl({QStringLiteral("close-all")}));
     }
 };

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 
 #include <functional>
 #include <memory>
@@ -13,6 +12,7 @@
 #include "CorvaneKit/Settings/SettingsStore.h"
 #include "CorvaneUI/Services/NotificationAuthority.h"
 #include "CorvaneUI/Services/ThresholdMonitor.h"
+#include "tests/Support/EventLoopPoll.h"
 #include "tests/Support/ScriptedSources.h"
 #include "tests/Support/TemporaryDirectory.h"
 
@@ -75,15 +75,7 @@ public:
     // Serves Qt's loop and the virtual main queue until `condition` holds or
     // `seconds` of real time pass; true when it held. Virtual time stands still.
     bool pollUntil(double seconds, const std::function<bool()>& condition) {
-        QElapsedTimer timer;
-        timer.start();
-        while (timer.elapsed() < seconds * 1000) {
-            time.runUntilIdle();
-            if (condition()) return true;
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        }
-        time.runUntilIdle();
-        return condition();
+        return corvane::testing::pollUntil(seconds, condition, [this] { time.runUntilIdle(); });
     }
 
     VirtualTime time;

@@ -3,27 +3,18 @@
 #include <algorithm>
 #include <vector>
 
-#include <QGuiApplication>
+#include "CorvaneUI/Desktop/Linux/X11Properties.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
 namespace corvane::StatusStripX11 {
 
+using X11Properties::atom;
+using X11Properties::display;
+using X11Properties::setCardinals;
+
 namespace {
-
-Display* display() {
-    if (!qGuiApp) return nullptr;
-    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    return x11 ? x11->display() : nullptr;
-}
-
-Atom atom(Display* d, const char* name) { return XInternAtom(d, name, False); }
-
-void setCardinals(Display* d, WId window, const char* property, const std::vector<long>& values) {
-    XChangeProperty(d, static_cast<Window>(window), atom(d, property), XA_CARDINAL, 32, PropModeReplace,
-                    reinterpret_cast<const unsigned char*>(values.data()), static_cast<int>(values.size()));
-}
 
 // The 32-bit items of a window's property of the given type, or none when the
 // window lacks it; Xlib hands them as longs.
@@ -61,11 +52,10 @@ bool available() { return display() != nullptr; }
 void setDock(WId window) {
     Display* d = display();
     if (!d || !window) return;
-    const Atom dock = atom(d, "_NET_WM_WINDOW_TYPE_DOCK");
-    XChangeProperty(d, static_cast<Window>(window), atom(d, "_NET_WM_WINDOW_TYPE"), XA_ATOM, 32, PropModeReplace,
-                    reinterpret_cast<const unsigned char*>(&dock), 1);
+    const auto w = static_cast<Window>(window);
+    X11Properties::setAtoms(d, w, "_NET_WM_WINDOW_TYPE", {atom(d, "_NET_WM_WINDOW_TYPE_DOCK")});
     // Before mapping a property write is how a window asks for every desktop.
-    setCardinals(d, window, "_NET_WM_DESKTOP", {static_cast<long>(0xFFFFFFFFu)});
+    setCardinals(d, w, "_NET_WM_DESKTOP", {X11Properties::allDesktops});
     XFlush(d);
 }
 
@@ -75,8 +65,9 @@ void setStrut(WId window, const QRect& strip) {
     const long top = strip.y() + strip.height();
     const long startX = strip.x();
     const long endX = strip.x() + strip.width() - 1;
-    setCardinals(d, window, "_NET_WM_STRUT_PARTIAL", {0, 0, top, 0, 0, 0, 0, 0, startX, endX, 0, 0});
-    setCardinals(d, window, "_NET_WM_STRUT", {0, 0, top, 0});
+    const auto w = static_cast<Window>(window);
+    setCardinals(d, w, "_NET_WM_STRUT_PARTIAL", {0, 0, top, 0, 0, 0, 0, 0, startX, endX, 0, 0});
+    setCardinals(d, w, "_NET_WM_STRUT", {0, 0, top, 0});
     XFlush(d);
 }
 
