@@ -1,8 +1,10 @@
-// What the render command spends on the menu-bar pictures: all twenty files of
-// `Rezavodi --render menuBar` (five scenarios, light and dark, scales 1 and 2),
-// drawn and written to a temporary folder per iteration, and one picture alone.
-// The finished program aims at all eighty files of a plain `--render` in at most
-// 20 s; the menu bar is the first of its surfaces.
+// What the render command spends on its pictures, surface by surface: all twenty
+// files of `Rezavodi --render menuBar` and of `Rezavodi --render panel` (five
+// scenarios, light and dark, scales 1 and 2), drawn and written to a temporary
+// folder per iteration, and one picture of each alone. Each iteration starts
+// with empty preview stores and engines, as one run of the command does. The
+// finished program aims at all eighty files of a plain `--render` in at most
+// 20 s.
 
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
@@ -35,8 +37,8 @@ void renderAll(benchmark::State& state, const std::vector<std::string>& words) {
     }
     const auto requests = arguments->requests();
     const std::filesystem::path folder = makeFolder();
-    PreviewEngine previews;
     for (auto _ : state) {
+        PreviewEngine previews;
         for (const auto& request : requests) {
             const auto file = OffscreenRenderer::render(request, folder, previews);
             if (!file) {
@@ -57,6 +59,21 @@ void BM_MenuBarOneFile(benchmark::State& state) {
     renderAll(state, {"menuBar", "--scenario", "underLoad", "--dark", "--scale", "2"});
 }
 BENCHMARK(BM_MenuBarOneFile)->Unit(benchmark::kMillisecond);
+
+// Every section collapsed, as the render settings have it.
+void BM_PanelAllFiles(benchmark::State& state) { renderAll(state, {"panel"}); }
+BENCHMARK(BM_PanelAllFiles)->Unit(benchmark::kMillisecond);
+
+// The heaviest panel: every section open, with its details and history chart.
+void BM_PanelAllFilesEverySectionOpen(benchmark::State& state) {
+    renderAll(state, {"panel", "--open", "cpu,memory,gpu,network,disk,battery,thermal,processes,system"});
+}
+BENCHMARK(BM_PanelAllFilesEverySectionOpen)->Unit(benchmark::kMillisecond);
+
+void BM_PanelOneFile(benchmark::State& state) {
+    renderAll(state, {"panel", "--scenario", "underLoad", "--dark", "--scale", "2", "--open", "cpu"});
+}
+BENCHMARK(BM_PanelOneFile)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

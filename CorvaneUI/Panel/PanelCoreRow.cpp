@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include <QEvent>
 #include <QHBoxLayout>
 
 #include "CorvaneUI/Charts/CoreGrid.h"
@@ -15,6 +16,8 @@ PanelCoreRow::PanelCoreRow(QString label, std::vector<CPULoad> loads, std::optio
                            qreal slotWidth, qreal labelWidth, const MetricFormatter& formatter, QWidget* parent)
     : QWidget(parent) {
     PanelAccessibility::install();
+    context_.appearance = appearanceOf(palette());
+    context_.metricFormatter = formatter;
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     const size_t count = loads.size();
     auto* row = new QHBoxLayout(this);
@@ -22,7 +25,9 @@ PanelCoreRow::PanelCoreRow(QString label, std::vector<CPULoad> loads, std::optio
     row->setSpacing(8);
     row->addWidget(new PanelTextItem(label, Design::Text::label(), Design::Palette::secondaryText, labelWidth), 0,
                    Qt::AlignVCenter);
-    strip_ = new CoreGrid(std::move(loads), {}, tint, stripHeight, false);
+    // The row is usually built before it joins its panel, so the appearance is
+    // read again whenever its palette changes (see changeEvent).
+    strip_ = new CoreGrid(std::move(loads), {}, tint, stripHeight, false, context_);
     strip_->setFixedSize(static_cast<int>(std::ceil(stripWidth(count, slotWidth))), static_cast<int>(stripHeight));
     row->addWidget(strip_, 0, Qt::AlignVCenter);
     row->addSpacerItem(new QSpacerItem(8, 0, QSizePolicy::MinimumExpanding, QSizePolicy::Minimum));
@@ -30,6 +35,18 @@ PanelCoreRow::PanelCoreRow(QString label, std::vector<CPULoad> loads, std::optio
     row->addWidget(value_, 0, Qt::AlignVCenter);
     setAccessibleName(accessibilityLabel(label, count));
     PanelAccessibility::setValue(this, accessibilityValue(busy, formatter));
+}
+
+void PanelCoreRow::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange) followAppearance();
+}
+
+void PanelCoreRow::followAppearance() {
+    const Appearance appearance = appearanceOf(palette());
+    if (appearance == context_.appearance) return;
+    context_.appearance = appearance;
+    strip_->setContext(context_);
 }
 
 QString PanelCoreRow::valueText(std::optional<double> busy, const MetricFormatter& formatter) {

@@ -8,6 +8,7 @@
 
 #include "CorvaneKit/Model/CPUSnapshot.h"
 #include "CorvaneKit/Settings/MetricFormatter.h"
+#include "CorvaneUI/Design/ViewContext.h"
 
 namespace corvane {
 
@@ -17,7 +18,8 @@ class PanelTextItem;
 // One row of per-core load for one kind of core: the caption in a fixed column,
 // the core strip (one bar per core, `slotWidth` each, 20 high) and the busy share
 // of the kind at the right. One accessibility element: "<count> <label>" with the
-// busy percentage as its value.
+// busy percentage as its value. The strip follows the appearance of the row's
+// palette, as the row's texts do.
 class PanelCoreRow : public QWidget {
     Q_OBJECT
 public:
@@ -35,7 +37,14 @@ public:
     CoreGrid* strip() const { return strip_; }
     PanelTextItem* valueItem() const { return value_; }
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
+    // The strip's context for the appearance the row now resolves to.
+    void followAppearance();
+
+    ViewContext context_;
     CoreGrid* strip_;
     PanelTextItem* value_;
 };

@@ -1,6 +1,16 @@
 #include "CorvaneUI/Render/PreviewHosts.h"
 
+#include <QPainter>
+#include <QPainterPath>
+#include <QResizeEvent>
+#include <QVBoxLayout>
 #include <QWidget>
+
+#include "CorvaneUI/Design/GlassBackdropModel.h"
+#include "CorvaneUI/Design/GlassSheen.h"
+#include "CorvaneUI/Panel/PanelModuleDetails.h"
+#include "CorvaneUI/Panel/PanelRootView.h"
+#include "CorvaneUI/Render/OffscreenRenderer.h"
 
 namespace corvane::PreviewHosts {
 
@@ -8,17 +18,105 @@ using OffscreenRenderer::Request;
 using OffscreenRenderer::Surface;
 
 namespace {
+
 constexpr double panelMinimumWidth = 380;
 constexpr double settingsMinimumWidth = 620;
 constexpr double menuBarMinimumWidth = 24;
+
+QPainterPath roundedOutline(const QRectF& bounds) {
+    QPainterPath path;
+    path.addRoundedRect(bounds, cornerRadius, cornerRadius);
+    return path;
+}
+
+// The top layer of a glass card: the sheen over everything below it, then the
+// corners outside the rounded outline cleared, so the whole card, children
+// included, ends at the outline with antialiased edges. It paints into the same
+// picture as the widgets under it, which is what lets it clear their pixels.
+class GlassFinish : public QWidget {
+public:
+    explicit GlassFinish(QWidget* parent) : QWidget(parent) {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setAttribute(Qt::WA_TranslucentBackground);
+        setFocusPolicy(Qt::NoFocus);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        const QRectF bounds(rect());
+        QPainter painter(this);
+        GlassSheen::paint(painter, GlassSheen::roundedRectangle(cornerRadius), bounds);
+        QPainterPath outside;
+        outside.addRect(bounds);
+        outside = outside.subtracted(roundedOutline(bounds));
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setCompositionMode(QPainter::CompositionMode_DestinationOut);
+        painter.fillPath(outside, Qt::black);
+    }
+};
+
+// The panel as the renderer shows it: the real root view over the preview store
+// and engine, with no updater (so no update row), no layout state and no
+// actions, on the regular material in a rounded rectangle with the glass sheen
+// over it and everything clipped to the rectangle. The content decides the size.
+class PanelPreviewHost : public QWidget {
+public:
+    PanelPreviewHost(const Request& request, Appearance appearance, PreviewEngine& previews) {
+        setAttribute(Qt::WA_TranslucentBackground);
+        // Before the root view exists: it reads the appearance from the palette it
+        // inherits when it is built.
+        setPalette(OffscreenRenderer::palette(appearance));
+        fill_ = GlassBackdropModel::materialFill(regularMaterial, appearance);
+        auto* layout = new QVBoxLayout(this);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->setSpacing(0);
+        layout->addWidget(
+            new PanelRootView(previews.make(request), previews.store(request), nullptr, PanelActions(), this));
+        finish_ = new GlassFinish(this);
+        finish_->raise();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.fillPath(roundedOutline(QRectF(rect())), fill_);
+    }
+
+    void resizeEvent(QResizeEvent* event) override {
+        QWidget::resizeEvent(event);
+        finish_->setGeometry(rect());
+    }
+
+private:
+    // The platform's regular material has no exact painted twin here; the
+    // popover's fill is the translucent one of middle weight.
+    static constexpr GlassBackdropModel::Material regularMaterial = GlassBackdropModel::Material::popover;
+
+    QColor fill_;
+    GlassFinish* finish_ = nullptr;
+};
+
+// The panel's sections show their modules' real details. Done once, before the
+// first panel root view is built, since a view takes the hook it finds then.
+void installPanelDetails() {
+    static const bool installed = [] {
+        PanelModuleDetails::install();
+        return true;
+    }();
+    (void)installed;
+}
+
 }  // namespace
 
-std::unique_ptr<QWidget> make(const Request& request, Appearance, PreviewEngine&) {
+std::unique_ptr<QWidget> make(const Request& request, Appearance appearance, PreviewEngine& previews) {
     switch (request.surface) {
     case Surface::menuBar: return nullptr;  // drawn directly, not hosted
+    case Surface::panel:
+        installPanelDetails();
+        return std::make_unique<PanelPreviewHost>(request, appearance, previews);
     // The root views of these surfaces come with their own modules; until then the
     // request fails with the renderer's own error.
-    case Surface::panel: return nullptr;
     case Surface::desktopWidget: return nullptr;
     case Surface::settings: return nullptr;
     }

@@ -15,9 +15,13 @@ namespace corvane {
 // engine, in the given appearance, with the decorations its window would give it.
 namespace PreviewHosts {
 
+// The rounding of the glass card the panel is drawn on.
+inline constexpr double cornerRadius = 12;
+
 // The host of a hosted surface, or none when the surface has no root view to host
 // (the menu bar, which the renderer draws directly, and the surfaces whose root
-// views are not part of the program yet).
+// views are not part of the program yet: the desktop widget and the settings
+// window). The panel's host installs the modules' details the first time.
 std::unique_ptr<QWidget> make(const OffscreenRenderer::Request& request, Appearance appearance,
                               PreviewEngine& previews);
 

@@ -2,6 +2,9 @@
 // legend, bar rows, the detail grid and the process icons.
 #include <set>
 
+#include <QPalette>
+#include <QVBoxLayout>
+
 #include <gtest/gtest.h>
 
 #include "CorvaneUI/Charts/CoreGrid.h"
@@ -44,6 +47,70 @@ TEST(PanelCoreRow, ValueAccessibilityAndStripTable) {
         EXPECT_EQ(row.accessibleName(), QString::number(c.cores) + QStringLiteral(" P-cores"));
         EXPECT_EQ(row.strip()->width(), c.stripWidth);
         EXPECT_EQ(row.strip()->height(), 20);
+    }
+}
+
+// The core strip's tracks take the appearance of the panel the row sits in,
+// however the row got there: built inside it, added to it after it was built
+// (as the details do), or there when the panel's appearance changed.
+TEST(PanelCoreRow, StripTracksFollowTheRowsAppearance) {
+    testing::panelTestApplication();
+    const QColor darkWindow(30, 30, 32);
+    const QColor lightWindow(240, 240, 240);
+    const auto windowPalette = [](QColor window) {
+        QPalette p;
+        p.setColor(QPalette::Window, window);
+        return p;
+    };
+    enum class Joining { builtInside, addedAfter, panelChangedAfter };
+    struct Case {
+        const char* name;
+        Joining joining;
+        QColor window;
+    };
+    const Case cases[] = {
+        {"built inside a dark panel", Joining::builtInside, darkWindow},
+        {"added to a dark panel after it was built", Joining::addedAfter, darkWindow},
+        {"in a light panel that turns dark", Joining::panelChangedAfter, darkWindow},
+        {"added to a light panel", Joining::addedAfter, lightWindow},
+        {"in a dark panel that turns light", Joining::panelChangedAfter, lightWindow},
+    };
+    const MetricFormatter f;
+    const std::vector<CPULoad> idle(4, CPULoad{0, 0, 1, 0});  // no fill: each bar is all track
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QWidget panel;
+        const QColor startWindow =
+            c.joining == Joining::panelChangedAfter ? (c.window == darkWindow ? lightWindow : darkWindow) : c.window;
+        panel.setPalette(windowPalette(startWindow));
+        auto* layout = new QVBoxLayout(&panel);
+        layout->setContentsMargins(0, 0, 0, 0);
+        PanelCoreRow* row = nullptr;
+        if (c.joining == Joining::builtInside) {
+            row = new PanelCoreRow(QStringLiteral("E-cores"), idle, 0.0, Qt::white, 20, 64, f, &panel);
+        } else {
+            row = new PanelCoreRow(QStringLiteral("E-cores"), idle, 0.0, Qt::white, 20, 64, f);
+        }
+        layout->addWidget(row);
+        if (c.joining == Joining::panelChangedAfter) panel.setPalette(windowPalette(c.window));
+        panel.resize(380, 30);
+        layout->activate();
+
+        for (const qreal scale : {1.0, 2.0}) {
+            SCOPED_TRACE(scale);
+            const QImage image = testing::renderWidget(panel, scale, c.window);
+            const CoreGridModel::Geometry geometry =
+                row->strip()->model().geometry(QSizeF(row->strip()->size()));
+            ASSERT_FALSE(geometry.bars.empty());
+            const QPointF centre = row->strip()->mapTo(&panel, geometry.bars.front().track.center().toPoint());
+            const QColor track = testing::pixelAt(image, centre.x(), centre.y(), scale);
+            if (c.window == darkWindow) {
+                // A light track on the dark glass, not a black hole in it.
+                EXPECT_GT(track.lightness(), c.window.lightness() + 25) << track.name().toStdString();
+            } else {
+                EXPECT_LT(track.lightness(), c.window.lightness() - 25) << track.name().toStdString();
+            }
+        }
     }
 }
 

@@ -4,13 +4,20 @@
 #include <cmath>
 #include <system_error>
 #include <limits>
+#include <map>
 #include <optional>
+#include <utility>
 
 #include <QImage>
 #include <QPainter>
 #include <QWidget>
 
+#include "CorvaneUI/Charts/CoreGrid.h"
+#include "CorvaneUI/Panel/PanelCoreRow.h"
+#include "CorvaneUI/Panel/PanelModuleDetails.h"
+#include "CorvaneUI/Panel/PanelRootView.h"
 #include "CorvaneUI/Render/OffscreenRenderer.h"
+#include "CorvaneUI/Render/PreviewHosts.h"
 #include "CorvaneUI/Render/RenderArguments.h"
 #include "tests/Support/QtTestApplication.h"
 #include "tests/Support/TemporaryDirectory.h"
@@ -168,18 +175,208 @@ TEST_F(OffscreenRendererTest, SurfacesWithoutARootViewFailWithTheRenderersErrorA
         const char* message;
     };
     const Case cases[] = {
-        {Surface::panel, "failed to render panel"},
         {Surface::desktopWidget, "failed to render desktop-widget"},
         {Surface::settings, "failed to render settings"},
     };
     for (const auto& c : cases) {
-        const Request request{.surface = c.surface, .scenario = Scenario::nominal, .scale = 1,
-                              .settings = RenderArguments::renderSettings()};
-        const auto result = OffscreenRenderer::render(request, out, previews);
-        ASSERT_FALSE(result.hasValue());
-        EXPECT_EQ(result.error().message, c.message);
+        for (const bool isDark : {false, true}) {
+            const Request request{.surface = c.surface, .scenario = Scenario::nominal, .isDark = isDark, .scale = 1,
+                                  .settings = RenderArguments::renderSettings()};
+            const auto result = OffscreenRenderer::render(request, out, previews);
+            ASSERT_FALSE(result.hasValue());
+            EXPECT_EQ(result.error().message, c.message);
+        }
     }
     EXPECT_FALSE(std::filesystem::exists(out));
+}
+
+Request panelRequest(Scenario scenario, bool isDark, double scale) {
+    return Request{.surface = Surface::panel,
+                   .scenario = scenario,
+                   .isDark = isDark,
+                   .scale = scale,
+                   .settings = RenderArguments::renderSettings()};
+}
+
+Request withOpen(Request request, std::initializer_list<PanelModule> modules) {
+    for (PanelModule module : modules) request.settings.panel.collapsedModules.erase(module);
+    return request;
+}
+
+// How many pixels two pictures of one size differ in; every pixel when the sizes differ.
+int differingPixels(const QImage& a, const QImage& b) {
+    if (a.size() != b.size()) return a.width() * a.height() + b.width() * b.height();
+    int count = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) count += a.pixel(x, y) != b.pixel(x, y);
+    return count;
+}
+
+QColor logicalPixel(const QImage& image, qreal x, qreal y) {
+    const qreal scale = image.devicePixelRatio();
+    return image.pixelColor(static_cast<int>(std::floor(x * scale)), static_cast<int>(std::floor(y * scale)));
+}
+
+TEST_F(OffscreenRendererTest, PanelIsDrawnAtThePanelWidthForEveryScenarioAppearanceAndScale) {
+    PreviewEngine previews;
+    for (const Scenario scenario : allCases<Scenario>()) {
+        SCOPED_TRACE(rawValue(scenario));
+        std::map<std::pair<bool, double>, QImage> images;
+        for (const bool isDark : {false, true}) {
+            for (const double scale : {1.0, 2.0}) {
+                SCOPED_TRACE(::testing::Message() << (isDark ? "dark" : "light") << " @" << scale);
+                const auto image = OffscreenRenderer::renderImage(panelRequest(scenario, isDark, scale), previews);
+                ASSERT_TRUE(image);
+                EXPECT_EQ(image->width(), std::lround(PanelSettings::width * scale));
+                EXPECT_EQ(image->devicePixelRatio(), scale);
+                // Nine headers and the footer, at least.
+                EXPECT_GT(image->height(), std::lround(250 * scale));
+                images[{isDark, scale}] = *image;
+            }
+        }
+        for (const bool isDark : {false, true}) {
+            // The same layout at both scales: twice the height, give or take a rounding.
+            EXPECT_LE(std::abs(images[{isDark, 2.0}].height() - 2 * images[{isDark, 1.0}].height()), 1);
+        }
+        // The appearance changes the picture, not its layout.
+        const QImage& light = images[{false, 1.0}];
+        const QImage& dark = images[{true, 1.0}];
+        ASSERT_EQ(light.size(), dark.size());
+        EXPECT_GT(differingPixels(light, dark), light.width() * light.height() / 2);
+        EXPECT_GT(logicalPixel(light, 190, light.height() / 2.0).lightness(), 200);
+        EXPECT_LT(logicalPixel(dark, 190, dark.height() / 2.0).lightness(), 80);
+    }
+}
+
+TEST_F(OffscreenRendererTest, PanelBeyondTheBitmapLimitFailsWithTheRenderersError) {
+    testing::TemporaryDirectory temporary;
+    PreviewEngine previews;
+    // 380 wide at scale 100 is 38000 pixels: refused before anything is allocated.
+    const auto result =
+        OffscreenRenderer::render(panelRequest(Scenario::nominal, false, 100), temporary.path(), previews);
+    ASSERT_FALSE(result.hasValue());
+    EXPECT_EQ(result.error().message, "failed to render panel");
+    EXPECT_TRUE(std::filesystem::is_empty(temporary.path()));
+}
+
+TEST_F(OffscreenRendererTest, PanelSitsOnRoundedGlassWithTheSheenAtTheTop) {
+    PreviewEngine previews;
+    for (const double scale : {1.0, 2.0}) {
+        for (const bool isDark : {false, true}) {
+            SCOPED_TRACE(::testing::Message() << (isDark ? "dark" : "light") << " @" << scale);
+            const auto image = OffscreenRenderer::renderImage(panelRequest(Scenario::nominal, isDark, scale), previews);
+            ASSERT_TRUE(image);
+            const qreal width = image->width() / scale;
+            const qreal height = image->height() / scale;
+            // Outside the rounded corners nothing is drawn; inside, the glass is opaque
+            // enough to read over any wallpaper.
+            for (const QPointF corner : {QPointF(0.5, 0.5), QPointF(width - 0.5, 0.5), QPointF(0.5, height - 0.5),
+                                         QPointF(width - 0.5, height - 0.5), QPointF(1.5, 1.5)}) {
+                EXPECT_EQ(logicalPixel(*image, corner.x(), corner.y()).alpha(), 0) << corner.x() << "," << corner.y();
+            }
+            for (const QPointF inside : {QPointF(4, 14), QPointF(width / 2, 2), QPointF(4, height - 14)})
+                EXPECT_GT(logicalPixel(*image, inside.x(), inside.y()).alpha(), 230) << inside.x() << "," << inside.y();
+            // The rounding is the card's radius: the edge 12 from the corner is whole.
+            EXPECT_GT(logicalPixel(*image, 12.5, 0.5).alpha(), 200);
+            EXPECT_GT(logicalPixel(*image, 0.5, 12.5).alpha(), 200);
+            // The sheen brightens the top of the empty left margin over its bottom.
+            const QColor top = logicalPixel(*image, 4, 6);
+            const QColor bottom = logicalPixel(*image, 4, height - 14);
+            EXPECT_GT(top.lightness(), bottom.lightness() + (isDark ? 10 : 0)) << top.name().toStdString() << " "
+                                                                             << bottom.name().toStdString();
+        }
+    }
+}
+
+TEST_F(OffscreenRendererTest, OpenModulesMakeTheirSectionsTallerAndOthersLeaveThePanelAlone) {
+    // One preview engine per picture: an engine keeps the settings of the first
+    // request of its kind, whatever a later one asks for.
+    const auto imageOf = [](const Request& request) {
+        PreviewEngine previews;
+        return OffscreenRenderer::renderImage(request, previews).value_or(QImage());
+    };
+    for (const double scale : {1.0, 2.0}) {
+        SCOPED_TRACE(scale);
+        const Request plain = panelRequest(Scenario::underLoad, true, scale);
+        const QImage collapsed = imageOf(plain);
+        const QImage cpu = imageOf(withOpen(plain, {PanelModule::cpu}));
+        const QImage cpuAndMemory = imageOf(withOpen(plain, {PanelModule::cpu, PanelModule::memory}));
+        ASSERT_FALSE(collapsed.isNull());
+        EXPECT_EQ(cpu.width(), collapsed.width());
+        // The core rows and the history chart at least; then the memory details too.
+        EXPECT_GT(cpu.height(), collapsed.height() + std::lround(100 * scale));
+        EXPECT_GT(cpuAndMemory.height(), cpu.height() + std::lround(100 * scale));
+
+        // The desktop widget's options do not concern the panel.
+        Request widgetOptions = plain;
+        widgetOptions.settings.desktopWidget.modules = {PanelModule::cpu};
+        widgetOptions.settings.desktopWidget.isCompact = false;
+        widgetOptions.settings.desktopWidget.showsHistoryChart = true;
+        EXPECT_EQ(differingPixels(collapsed, imageOf(widgetOptions)), 0);
+    }
+}
+
+TEST_F(OffscreenRendererTest, OpenPanelShowsTheEnginesHistoriesOrNone) {
+    // The request's histories reach the charts through the preview engine.
+    PreviewEngine previews;
+    const Request open = withOpen(panelRequest(Scenario::nominal, false, 1), {PanelModule::cpu});
+    Request empty = open;
+    empty.withoutHistory = true;
+    Request recent = open;
+    recent.collectedMinutes = 30;
+    const auto full = OffscreenRenderer::renderImage(open, previews);
+    const auto none = OffscreenRenderer::renderImage(empty, previews);
+    const auto some = OffscreenRenderer::renderImage(recent, previews);
+    ASSERT_TRUE(full && none && some);
+    EXPECT_GT(differingPixels(*full, *none), 500);
+    EXPECT_GT(differingPixels(*full, *some), 500);
+}
+
+TEST_F(OffscreenRendererTest, PanelHostShowsTheRootViewWithTheModulesDetailsAndNoUpdateRow) {
+    PreviewEngine previews;
+    for (const bool isDark : {false, true}) {
+        SCOPED_TRACE(isDark ? "dark" : "light");
+        const Request request = withOpen(panelRequest(Scenario::underLoad, isDark, 2), {PanelModule::cpu});
+        const Appearance appearance = isDark ? Appearance::dark : Appearance::light;
+        const auto host = PreviewHosts::make(request, appearance, previews);
+        ASSERT_TRUE(host);
+        auto* root = host->findChild<PanelRootView*>();
+        ASSERT_NE(root, nullptr);
+        EXPECT_EQ(root->updateRow(), nullptr);
+        EXPECT_EQ(root->layoutState(), nullptr);
+        for (PanelModule module : allCases<PanelModule>()) EXPECT_NE(root->moduleView(module), nullptr);
+        // The expanded section has the real details, not a placeholder frame.
+        EXPECT_EQ(host->findChildren<PanelModuleDetails*>().size(), 1u);
+        const auto rows = host->findChildren<PanelCoreRow*>();
+        ASSERT_FALSE(rows.empty());
+
+        previews.runPendingWork();
+        const auto image = OffscreenRenderer::renderHosted(*host, appearance, PreviewHosts::minimumWidth(request), 2);
+        ASSERT_TRUE(image);
+        // A core's track (an idle part of the bar, at its top) reads on the glass:
+        // light on dark glass, dark on light glass.
+        const CoreGrid* strip = rows.front()->strip();
+        const CoreGridModel::Geometry geometry = strip->model().geometry(QSizeF(strip->size()));
+        ASSERT_FALSE(geometry.bars.empty());
+        const QRectF track = geometry.bars.front().track;
+        const QPoint probe = strip->mapTo(host.get(), QPointF(track.center().x(), track.top() + 2).toPoint());
+        const QPoint glass = strip->mapTo(host.get(), QPoint(-4, 2));  // beside the strip
+        const QColor trackColour = logicalPixel(*image, probe.x(), probe.y());
+        const QColor glassColour = logicalPixel(*image, glass.x(), glass.y());
+        if (isDark)
+            EXPECT_GT(trackColour.lightness(), glassColour.lightness() + 20) << trackColour.name().toStdString();
+        else
+            EXPECT_LT(trackColour.lightness(), glassColour.lightness() - 20) << trackColour.name().toStdString();
+        // The busy part is in the text colour of the request's appearance: the
+        // panel was built in it, not drawn in it after the fact.
+        ASSERT_TRUE(geometry.bars.front().fill);
+        const QPoint busy = strip->mapTo(host.get(), geometry.bars.front().fill->center().toPoint());
+        const QColor fillColour = logicalPixel(*image, busy.x(), busy.y());
+        if (isDark)
+            EXPECT_GT(fillColour.lightness(), 200) << fillColour.name().toStdString();
+        else
+            EXPECT_LT(fillColour.lightness(), 100) << fillColour.name().toStdString();
+    }
 }
 
 Request menuBarRequest(Scenario scenario, bool isDark, double scale) {

@@ -68,25 +68,31 @@ TEST_F(RenderCommandTest, RefusalsWriteTheirTextAndExitTwoBeforeDrawing) {
 }
 
 TEST_F(RenderCommandTest, SurfaceWithoutARootViewIsListedAsFailedWithStatusOne) {
-    const ProgramResult result =
-        renderIn(temporary.path(), {"panel", "--scenario", "nominal", "--dark", "--scale", "2", "--out", "shots"});
+    const ProgramResult result = renderIn(
+        temporary.path(), {"desktopWidget", "--scenario", "nominal", "--dark", "--scale", "2", "--out", "shots"});
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(result.out, "\nwrote 0 image(s) to " + (temporary.path() / "shots").string() + "\n");
-    EXPECT_EQ(result.err, "FAILED panel-nominal-dark@2x.png: failed to render panel\n");
+    EXPECT_EQ(result.err, "FAILED desktop-widget-nominal-dark@2x.png: failed to render desktop-widget\n");
     EXPECT_TRUE(entries(temporary.path()).empty());
 }
 
 TEST_F(RenderCommandTest, EveryFailureIsListedInRequestOrder) {
+    // The panel draws between two surfaces that cannot yet: its pictures are
+    // written and listed, the others' failures follow the summary in order.
     const ProgramResult result =
-        renderIn(temporary.path(), {"settings", "desktopWidget", "--scenario", "pending", "--light", "--dark",
-                                    "--scale", "1", "--out", "a/b/../c/"});
+        renderIn(temporary.path(), {"settings", "panel", "desktopWidget", "--scenario", "pending", "--light",
+                                    "--dark", "--scale", "1", "--out", "a/b/../c/"});
     EXPECT_EQ(result.status, 1);
-    EXPECT_EQ(result.out, "\nwrote 0 image(s) to " + (temporary.path() / "a/c").string() + "\n");
+    const auto folder = temporary.path() / "a/c";
+    EXPECT_EQ(result.out, (folder / "panel-pending-light@1x.png").string() + "\n" +
+                              (folder / "panel-pending-dark@1x.png").string() + "\n\nwrote 2 image(s) to " +
+                              folder.string() + "\n");
     EXPECT_EQ(result.err,
               "FAILED settings-pending-light@1x.png: failed to render settings\n"
               "FAILED settings-pending-dark@1x.png: failed to render settings\n"
               "FAILED desktop-widget-pending-light@1x.png: failed to render desktop-widget\n"
               "FAILED desktop-widget-pending-dark@1x.png: failed to render desktop-widget\n");
+    EXPECT_EQ(entries(folder).size(), 2u);
 }
 
 QImage picture(const std::filesystem::path& file) {
@@ -143,6 +149,71 @@ TEST_F(RenderCommandTest, MenuBarWritesItsTwentyFiles) {
         EXPECT_GT(differingPixels(light1, dark1), light1.width() * light1.height() / 2);
         EXPECT_NE(light1.pixel(0, 0), dark1.pixel(0, 0));
     }
+}
+
+TEST_F(RenderCommandTest, PanelWritesItsTwentyFiles) {
+    const ProgramResult result = renderIn(temporary.path(), {"panel"});
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.err, "");
+
+    const auto folder = temporary.path() / "render";
+    std::string expected;
+    for (const char* scenario : {"nominal", "underLoad", "charging", "degraded", "pending"})
+        for (const char* appearance : {"light", "dark"})
+            for (const char* scale : {"1", "2"})
+                expected += (folder / (std::string("panel-") + scenario + "-" + appearance + "@" + scale + "x.png"))
+                                .string() +
+                            "\n";
+    expected += "\nwrote 20 image(s) to " + folder.string() + "\n";
+    EXPECT_EQ(result.out, expected);
+    EXPECT_EQ(entries(folder).size(), 20u);
+
+    for (const char* scenario : {"nominal", "underLoad", "charging", "degraded", "pending"}) {
+        SCOPED_TRACE(scenario);
+        const auto file = [&](const char* appearance, int scale) {
+            return picture(folder / (std::string("panel-") + scenario + "-" + appearance + "@" +
+                                     std::to_string(scale) + "x.png"));
+        };
+        const QImage light1 = file("light", 1), light2 = file("light", 2);
+        const QImage dark1 = file("dark", 1), dark2 = file("dark", 2);
+        // The panel's width times the scale; the height its content's, scaled alike.
+        for (const QImage* image : {&light1, &dark1}) {
+            EXPECT_EQ(image->width(), 380);
+            EXPECT_GT(image->height(), 250);
+        }
+        for (const QImage* image : {&light2, &dark2}) EXPECT_EQ(image->width(), 760);
+        EXPECT_LE(std::abs(light2.height() - 2 * light1.height()), 1);
+        EXPECT_EQ(light1.size(), dark1.size());
+        EXPECT_EQ(light2.size(), dark2.size());
+        EXPECT_GT(differingPixels(light1, dark1), light1.width() * light1.height() / 2);
+        // The glass card's corners are left transparent.
+        EXPECT_EQ(light1.pixelColor(0, 0).alpha(), 0);
+        EXPECT_EQ(dark2.pixelColor(dark2.width() - 1, dark2.height() - 1).alpha(), 0);
+    }
+}
+
+TEST_F(RenderCommandTest, OpenExpandsPanelSectionsAndWidgetOptionsLeaveThePanelAlone) {
+    const std::vector<std::string> one{"panel", "--scenario", "nominal", "--light", "--scale", "1"};
+    const auto run = [&](std::vector<std::string> extra, const std::string& out) {
+        std::vector<std::string> words = one;
+        words.insert(words.end(), extra.begin(), extra.end());
+        words.insert(words.end(), {"--out", out});
+        const ProgramResult result = renderIn(temporary.path(), words);
+        EXPECT_EQ(result.status, 0) << result.err;
+        return picture(temporary.path() / out / "panel-nominal-light@1x.png");
+    };
+    const QImage plain = run({}, "plain");
+    const QImage cpu = run({"--open", "cpu"}, "cpu");
+    const QImage both = run({"--open", "cpu,memory"}, "both");
+    const QImage repeated = run({"--open", "memory", "--open", "cpu"}, "repeated");
+    const QImage widget = run({"--modules", "cpu", "--expanded", "--history"}, "widget");
+    ASSERT_FALSE(plain.isNull());
+    EXPECT_GT(cpu.height(), plain.height() + 100);
+    // Both sections open at once, although a click in the panel opens only one.
+    EXPECT_GT(both.height(), cpu.height() + 100);
+    EXPECT_EQ(differingPixels(both, repeated), 0);
+    // --modules, --expanded and --history shape the desktop widget only.
+    EXPECT_EQ(differingPixels(plain, widget), 0);
 }
 
 TEST_F(RenderCommandTest, TintChangesTheReadoutsColours) {
