@@ -111,29 +111,36 @@ int differingPixels(const QImage& a, const QImage& b) {
     return count;
 }
 
+constexpr const char* kScenarios[] = {"nominal", "underLoad", "charging", "degraded", "pending"};
+
+// One picture of a default run: "<surface>-<scenario>-<appearance>@<scale>x.png".
+std::filesystem::path pictureFile(const std::filesystem::path& folder, const std::string& surface,
+                                  const char* scenario, const char* appearance, int scale) {
+    return folder / (surface + "-" + scenario + "-" + appearance + "@" + std::to_string(scale) + "x.png");
+}
+
+// What a default run of one surface prints: its twenty files in request order, then the summary.
+std::string defaultListing(const std::filesystem::path& folder, const std::string& surface) {
+    std::string listing;
+    for (const char* scenario : kScenarios)
+        for (const char* appearance : {"light", "dark"})
+            for (int scale : {1, 2}) listing += pictureFile(folder, surface, scenario, appearance, scale).string() + "\n";
+    return listing + "\nwrote 20 image(s) to " + folder.string() + "\n";
+}
+
 TEST_F(RenderCommandTest, MenuBarWritesItsTwentyFiles) {
     const ProgramResult result = renderIn(temporary.path(), {"menuBar"});
     ASSERT_EQ(result.status, 0) << result.err;
     EXPECT_EQ(result.err, "");
 
     const auto folder = temporary.path() / "render";
-    std::string expected;
-    std::vector<std::string> names;
-    for (const char* scenario : {"nominal", "underLoad", "charging", "degraded", "pending"})
-        for (const char* appearance : {"light", "dark"})
-            for (const char* scale : {"1", "2"}) {
-                names.push_back(std::string("menu-bar-") + scenario + "-" + appearance + "@" + scale + "x.png");
-                expected += (folder / names.back()).string() + "\n";
-            }
-    expected += "\nwrote 20 image(s) to " + folder.string() + "\n";
-    EXPECT_EQ(result.out, expected);
+    EXPECT_EQ(result.out, defaultListing(folder, "menu-bar"));
     EXPECT_EQ(entries(folder).size(), 20u);
 
-    for (const char* scenario : {"nominal", "underLoad", "charging", "degraded", "pending"}) {
+    for (const char* scenario : kScenarios) {
         SCOPED_TRACE(scenario);
         const auto file = [&](const char* appearance, int scale) {
-            return picture(folder / (std::string("menu-bar-") + scenario + "-" + appearance + "@" +
-                                     std::to_string(scale) + "x.png"));
+            return picture(pictureFile(folder, "menu-bar", scenario, appearance, scale));
         };
         const QImage light1 = file("light", 1), light2 = file("light", 2);
         const QImage dark1 = file("dark", 1), dark2 = file("dark", 2);
@@ -157,22 +164,13 @@ TEST_F(RenderCommandTest, PanelWritesItsTwentyFiles) {
     EXPECT_EQ(result.err, "");
 
     const auto folder = temporary.path() / "render";
-    std::string expected;
-    for (const char* scenario : {"nominal", "underLoad", "charging", "degraded", "pending"})
-        for (const char* appearance : {"light", "dark"})
-            for (const char* scale : {"1", "2"})
-                expected += (folder / (std::string("panel-") + scenario + "-" + appearance + "@" + scale + "x.png"))
-                                .string() +
-                            "\n";
-    expected += "\nwrote 20 image(s) to " + folder.string() + "\n";
-    EXPECT_EQ(result.out, expected);
+    EXPECT_EQ(result.out, defaultListing(folder, "panel"));
     EXPECT_EQ(entries(folder).size(), 20u);
 
-    for (const char* scenario : {"nominal", "underLoad", "charging", "degraded", "pending"}) {
+    for (const char* scenario : kScenarios) {
         SCOPED_TRACE(scenario);
         const auto file = [&](const char* appearance, int scale) {
-            return picture(folder / (std::string("panel-") + scenario + "-" + appearance + "@" +
-                                     std::to_string(scale) + "x.png"));
+            return picture(pictureFile(folder, "panel", scenario, appearance, scale));
         };
         const QImage light1 = file("light", 1), light2 = file("light", 2);
         const QImage dark1 = file("dark", 1), dark2 = file("dark", 2);
