@@ -53,6 +53,15 @@ void DetailChart::setContext(const ViewContext& context) {
 }
 
 void DetailChart::refresh() {
+    // Each callout keeps its rolling text by position; a callout that appears shows
+    // its value at once.
+    const auto callouts = model_.callouts(context_.metricFormatter);
+    calloutValues_.resize(callouts.size());
+    for (size_t i = 0; i < callouts.size(); ++i) {
+        const QString value = qs(callouts[i].value);
+        if (!calloutValues_[i]) calloutValues_[i] = std::make_unique<RollingText>(Design::Text::value(), this, value);
+        else calloutValues_[i]->setText(value, context_.reduceMotion);
+    }
     setAccessibleName(qs(model_.accessibilityLabel()));
     setAccessibleDescription(qs(model_.accessibilityValue(context_.metricFormatter)));
     setFixedHeight(sizeHint().height());
@@ -102,7 +111,8 @@ void DetailChart::paintEvent(QPaintEvent*) {
         painter.setPen(Design::Palette::secondaryText(appearance));
         painter.drawText(*header.titleRect, Qt::AlignLeft | Qt::AlignVCenter, header.titleText);
     }
-    for (const auto& placed : header.callouts) {
+    for (size_t i = 0; i < header.callouts.size(); ++i) {
+        const auto& placed = header.callouts[i];
         if (placed.dot) {
             painter.setPen(Qt::NoPen);
             painter.setBrush(placed.callout.tint);
@@ -113,9 +123,8 @@ void DetailChart::paintEvent(QPaintEvent*) {
             painter.setPen(Design::Palette::secondaryText(appearance));
             painter.drawText(*placed.name, Qt::AlignLeft | Qt::AlignVCenter, qs(placed.callout.name));
         }
-        painter.setFont(Design::Text::value());
         painter.setPen(Design::Palette::primaryText(appearance));
-        painter.drawText(placed.value, Qt::AlignLeft | Qt::AlignVCenter, qs(placed.callout.value));
+        if (i < calloutValues_.size()) calloutValues_[i]->paint(painter, placed.value, Qt::AlignLeft);
     }
 
     // Plot with its overlays.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -7,13 +8,15 @@
 #include <QWidget>
 
 #include "CorvaneUI/Charts/DetailChartModel.h"
+#include "CorvaneUI/Design/RollingText.h"
 #include "CorvaneUI/Design/ViewContext.h"
 
 namespace corvane {
 
 // The large recent-history chart as a widget: header, plot and footer of its
 // model, as wide as offered and as high as the header, the plot height and the
-// footer. One accessibility element with the chart's spoken summary.
+// footer. The latest values in the header roll their changed digits when they
+// change. One accessibility element with the chart's spoken summary.
 class DetailChart : public QWidget {
     Q_OBJECT
 
@@ -33,6 +36,8 @@ public:
     QRectF footerArea() const;
     // The statistics text the footer shows at the current width.
     std::string statisticsText() const;
+    // The latest-value texts of the header as they are drawn, one per callout.
+    const std::vector<std::unique_ptr<RollingText>>& calloutValues() const { return calloutValues_; }
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -45,6 +50,7 @@ private:
 
     DetailChartModel model_;
     ViewContext context_;
+    std::vector<std::unique_ptr<RollingText>> calloutValues_;
 };
 
 }  // namespace corvane

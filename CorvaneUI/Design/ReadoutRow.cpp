@@ -11,7 +11,11 @@
 namespace corvane {
 
 ReadoutRow::ReadoutRow(QString label, QString value, bool isDimmed, QWidget* parent)
-    : QWidget(parent), label_(std::move(label)), value_(std::move(value)), isDimmed_(isDimmed) {
+    : QWidget(parent),
+      label_(std::move(label)),
+      value_(std::move(value)),
+      isDimmed_(isDimmed),
+      valueText_(Design::Text::value(), this, value_) {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setAttribute(Qt::WA_TranslucentBackground);
     updateAccessibility();
@@ -20,6 +24,7 @@ ReadoutRow::ReadoutRow(QString label, QString value, bool isDimmed, QWidget* par
 void ReadoutRow::setValue(QString value) {
     if (value == value_) return;
     value_ = std::move(value);
+    valueText_.setText(value_);
     updateAccessibility();
     updateGeometry();
     update();
@@ -66,9 +71,8 @@ void ReadoutRow::paintEvent(QPaintEvent*) {
     painter.setFont(Design::Text::label());
     painter.setPen(Design::Palette::secondaryText(appearance));
     painter.drawText(layout.labelRect.translated(0, top), Qt::AlignLeft | Qt::AlignVCenter, layout.labelText);
-    painter.setFont(Design::Text::value());
     painter.setPen(Design::Palette::primaryText(appearance));
-    painter.drawText(layout.valueRect.translated(0, top), Qt::AlignRight | Qt::AlignVCenter, value_);
+    valueText_.paint(painter, layout.valueRect.translated(0, top), Qt::AlignRight);
 }
 
 }  // namespace corvane

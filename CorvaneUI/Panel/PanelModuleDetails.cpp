@@ -197,20 +197,39 @@ void PanelModuleDetails::updateChart(const PanelDetailInputs& inputs) {
         return;
     }
     const Settings settings = settingsOf(inputs);
-    if (chart_) {
+    const Appearance appearance = inputs.context.appearance;
+    const QColor line = chartLine(appearance);
+    const QColor band = chartBand(appearance);
+    if (chart_ && (chart_->model().lineTint() != line || chart_->model().bandTint() != band)) {
+        // The chart takes its tints when it is made: for another appearance it is
+        // made again, on the range it showed.
+        const std::optional<HistoryRange> range = chart_->chosenRange() ? chart_->chosenRange() : storedRange();
+        delete chart_;
+        chart_ = nullptr;
+        makeChart(inputs, *series, settings, range);
+    } else if (chart_) {
         chart_->setHistories(inputs.engine->history(), inputs.engine->dayHistory());
         chart_->setSettings(settings.charts);
         chart_->setContext(inputs.context);
     } else {
-        const Appearance appearance = inputs.context.appearance;
-        chart_ = new HistoryChart(*series, inputs.engine->history(), inputs.engine->dayHistory(), settings.charts,
-                                  Design::Palette::secondaryText(appearance),
-                                  withOpacity(Design::Palette::primaryText(appearance), 0.1), Model::chartHeight,
-                                  storedRange(), inputs.context);
-        connect(chart_, &HistoryChart::rangeChosen, this, [this](HistoryRange range) { storeRange(range); });
-        chartBox_->layout()->addWidget(chart_);
+        makeChart(inputs, *series, settings, storedRange());
     }
     chartBox_->show();
+}
+
+QColor PanelModuleDetails::chartLine(Appearance appearance) { return Design::Palette::secondaryText(appearance); }
+
+QColor PanelModuleDetails::chartBand(Appearance appearance) {
+    return withOpacity(Design::Palette::primaryText(appearance), 0.1);
+}
+
+void PanelModuleDetails::makeChart(const PanelDetailInputs& inputs, const ModuleHistory& series,
+                                   const Settings& settings, std::optional<HistoryRange> range) {
+    const Appearance appearance = inputs.context.appearance;
+    chart_ = new HistoryChart(series, inputs.engine->history(), inputs.engine->dayHistory(), settings.charts,
+                              chartLine(appearance), chartBand(appearance), Model::chartHeight, range, inputs.context);
+    connect(chart_, &HistoryChart::rangeChosen, this, [this](HistoryRange picked) { storeRange(picked); });
+    chartBox_->layout()->addWidget(chart_);
 }
 
 std::optional<HistoryRange> PanelModuleDetails::storedRange() const {

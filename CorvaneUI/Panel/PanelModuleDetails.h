@@ -11,12 +11,15 @@
 namespace corvane {
 
 class HistoryChart;
+struct ModuleHistory;
+struct Settings;
 
 // The details of one expanded panel section: the module's rows, bars, grids and
 // lists (or the unavailable note of a module without a reading) and, at the foot,
 // the module's history chart. New readings update it in place: the rows are
 // rebuilt only when what they show changed, and the chart keeps its range, which
-// is stored on the section so it survives a rebuild of the details.
+// is stored on the section so it survives a rebuild of the details. A new
+// appearance in the inputs redraws the rows, bars and chart in it.
 class PanelModuleDetails : public QWidget {
     Q_OBJECT
 public:
@@ -35,6 +38,10 @@ public:
     // Brings the details up to date with the inputs.
     void refresh(const PanelDetailInputs& inputs);
 
+    // The chart's line and band tints in an appearance.
+    static QColor chartLine(Appearance appearance);
+    static QColor chartBand(Appearance appearance);
+
     // The name of the section's property that keeps the chosen history range.
     static constexpr const char* rangeProperty = "corvaneHistoryRange";
 
@@ -44,6 +51,8 @@ protected:
 private:
     void rebuildBody(const PanelDetailInputs& inputs);
     void updateChart(const PanelDetailInputs& inputs);
+    void makeChart(const PanelDetailInputs& inputs, const ModuleHistory& series, const Settings& settings,
+                   std::optional<HistoryRange> range);
     std::optional<HistoryRange> storedRange() const;
     void storeRange(HistoryRange range);
 

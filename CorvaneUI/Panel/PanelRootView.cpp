@@ -1,5 +1,6 @@
 #include "CorvaneUI/Panel/PanelRootView.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -11,6 +12,7 @@
 #include "CorvaneUI/Panel/PanelFooterView.h"
 #include "CorvaneUI/Panel/PanelLayoutState.h"
 #include "CorvaneUI/Panel/PanelModuleView.h"
+#include "CorvaneUI/Panel/PanelPalette.h"
 #include "CorvaneUI/Panel/PanelSeparator.h"
 #include "CorvaneUI/Panel/PanelSeparatorRule.h"
 #include "CorvaneUI/Panel/PanelSummary.h"
@@ -151,6 +153,27 @@ PanelSeparator* PanelRootView::separatorBefore(size_t position) const {
     return separators_[position - 1];
 }
 
+Appearance PanelRootView::appearance() const { return appearanceOf(palette()); }
+
+void PanelRootView::setAppearance(std::optional<Appearance> appearance) {
+    // Through the palette, so the views that read it while painting and the
+    // ones given the appearance by the refresh change together.
+    if (!appearance) {
+        setPalette(QPalette());
+        return;
+    }
+    const QWidget* parent = parentWidget();
+    setPalette(PanelPalette::make(parent ? parent->palette() : QApplication::palette(this), *appearance));
+}
+
+void PanelRootView::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    // Qt sends this for the view's own palette, its parent's and the
+    // application's, once each; the refresh that follows is queued, so a burst
+    // of them is taken in one.
+    if (event->type() == QEvent::PaletteChange && appearance() != shownAppearance_) scheduleRefresh();
+}
+
 void PanelRootView::scheduleRefresh() {
     if (refreshScheduled_) return;
     refreshScheduled_ = true;
@@ -203,7 +226,8 @@ void PanelRootView::refreshNow(std::optional<Design::Motion::Animation> animatio
         separators_[i]->setLineVisible(PanelSeparatorRule::needed(i + 1, collapsed, origin));
 
     ViewContext context;
-    context.appearance = appearanceOf(palette());
+    context.appearance = appearance();
+    shownAppearance_ = context.appearance;
     context.metricFormatter = formatter;
     context.reduceMotion = Design::Motion::reduceMotion();
     const bool inProgress = layout_ && layout_->isDisclosureTransitionActive.value();

@@ -35,6 +35,13 @@ class SettingsStore;
 // It follows the engine, the store and the updater with one queued refresh per
 // burst, and the layout state synchronously, so a controller that changes the
 // arrangement can measure the result at once. Main thread only.
+//
+// The appearance it draws in is the one its palette resolves to, whatever set
+// that palette: the application's (the desktop's light or dark), a host's, or an
+// appearance handed to it with setAppearance(). A change of it reaches every
+// view below at once, with one queued refresh per burst: the charts, bars and
+// texts take the new appearance while the open sections, chosen history ranges
+// and scroll position stay as they are.
 class PanelRootView : public QWidget {
     Q_OBJECT
 public:
@@ -57,10 +64,22 @@ public:
     QScrollArea* scrollArea() const { return scroll_; }
     qreal captionColumnWidth() const { return captionColumnWidth_; }
 
+    // The appearance its palette resolves to: the one every view below draws in
+    // (the sections take a change of it at the queued refresh).
+    Appearance appearance() const;
+    // Hands the panel an appearance of its own (the theme setting's light or dark,
+    // or the desktop's stated preference): the view takes a palette of that
+    // appearance, which every view below inherits. None: it follows the palette it
+    // inherits again.
+    void setAppearance(std::optional<Appearance> appearance);
+
     // Brings every part up to date now; section changes run under `animation`.
     void refreshNow(std::optional<Design::Motion::Animation> animation = std::nullopt);
 
     QSize sizeHint() const override;
+
+protected:
+    void changeEvent(QEvent* event) override;
 
 private:
     void scheduleRefresh();
@@ -84,6 +103,7 @@ private:
     std::vector<PanelSeparator*> separators_;  // index i: in front of position i + 1
     PanelFooterView* footer_;
     qreal captionColumnWidth_ = 0;
+    Appearance shownAppearance_ = Appearance::light;  // the one the sections were last given
     bool refreshScheduled_ = false;
     bool animateNextRefresh_ = false;
 

@@ -246,5 +246,72 @@ TEST(DetailChartWidget, DrawsTheEndDotsAndTheEmptyNote) {
     EXPECT_EQ(empty.accessibleName(), "Pending");
 }
 
+// A visible chart whose series get a new latest value.
+class DetailChartRolling : public ::testing::Test {
+protected:
+    void SetUp() override {
+        qtTestApplication();
+        Design::Motion::setReduceMotion(false);
+    }
+    void TearDown() override { Design::Motion::setReduceMotion(false); }
+
+    static std::vector<ChartSeries> two(std::initializer_list<double> cpu) {
+        return {fraction(cpu, kBlue), fraction({0.1, 0.2, 0.1}, kRed, "GPU")};
+    }
+};
+
+TEST_F(DetailChartRolling, ChangedLatestValuesRollWhileTheSpokenSummaryIsNewAtOnce) {
+    struct Case {
+        const char* name;
+        bool contextReduce, globalReduce, shown, rolls;
+    };
+    const Case cases[] = {
+        {"shown", false, false, true, true},
+        {"context reduces motion", true, false, true, false},
+        {"desktop reduces motion", false, true, true, false},
+        {"not shown", false, false, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Design::Motion::setReduceMotion(c.globalReduce);
+        ViewContext context;
+        context.reduceMotion = c.contextReduce;
+        DetailChart chartWidget(two({0.2, 0.9, 0.41}), ChartSettings{}, 64, std::string("Two"), context);
+        chartWidget.resize(240, chartWidget.sizeHint().height());
+        if (c.shown) ChartWidgetTest::render(chartWidget, 1, Qt::white, "detail-chart-roll-before");
+        ASSERT_EQ(chartWidget.calloutValues().size(), 2u);
+        EXPECT_EQ(chartWidget.calloutValues()[0]->text(), QStringLiteral("41%"));
+        EXPECT_FALSE(chartWidget.calloutValues()[0]->isRolling()) << "a first value shows at once";
+
+        chartWidget.setSeries(two({0.2, 0.9, 0.41, 0.42}));
+        const auto callouts = chartWidget.model().callouts(kFormatter);
+        EXPECT_EQ(chartWidget.calloutValues()[0]->text(), QString::fromStdString(callouts[0].value));
+        EXPECT_EQ(chartWidget.calloutValues()[0]->isRolling(), c.rolls);
+        EXPECT_FALSE(chartWidget.calloutValues()[1]->isRolling()) << "an unchanged value stays still";
+        EXPECT_EQ(chartWidget.accessibleDescription(),
+                  QString::fromStdString(chartWidget.model().accessibilityValue(kFormatter)));
+        if (c.rolls) {
+            EXPECT_EQ(chartWidget.calloutValues()[0]->roll().from, QStringLiteral("41%"));
+        }
+    }
+}
+
+TEST_F(DetailChartRolling, CalloutsThatComeAndGoFollowTheSeries) {
+    DetailChart chartWidget(std::vector<ChartSeries>{ChartSeries(SeriesKey::cpuTotal, SampleRing(4), kBlue, 0)},
+                            ChartSettings{}, 64, std::string("Pending"));
+    chartWidget.resize(240, chartWidget.sizeHint().height());
+    ChartWidgetTest::render(chartWidget, 1, Qt::white, "detail-chart-roll-pending");
+    EXPECT_TRUE(chartWidget.calloutValues().empty());
+    chartWidget.setSeries(two({0.2, 0.5}));
+    ASSERT_EQ(chartWidget.calloutValues().size(), 2u);
+    for (const auto& value : chartWidget.calloutValues()) EXPECT_FALSE(value->isRolling());
+    chartWidget.setSeries({fraction({0.2, 0.6}, kBlue)});
+    ASSERT_EQ(chartWidget.calloutValues().size(), 1u);
+    EXPECT_EQ(chartWidget.calloutValues()[0]->text(), QStringLiteral("60%"));
+    EXPECT_TRUE(chartWidget.calloutValues()[0]->isRolling());
+    // Painting mid-roll with fewer callouts than before.
+    ChartWidgetTest::render(chartWidget, 1, Qt::white, "detail-chart-roll-mid");
+}
+
 }  // namespace
 }  // namespace corvane

@@ -1,0 +1,86 @@
+#include "CorvaneUI/Design/RollingText.h"
+
+#include <cmath>
+
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QVariantAnimation>
+#include <QWidget>
+
+#include "CorvaneUI/Design/DesignTokens.h"
+
+namespace corvane {
+
+RollingText::RollingText(QFont font, QWidget* host, QString text) : font_(std::move(font)), host_(host) {
+    settle(text);
+}
+
+RollingText::~RollingText() = default;
+
+bool RollingText::isRolling() const { return progress_ < 1; }
+
+void RollingText::settle(const QString& text) {
+    if (animation_) animation_->stop();
+    roll_ = RollingDigits::make(text, text, FontTextMeasure(font_));
+    progress_ = 1;
+}
+
+void RollingText::setText(const QString& text, bool reduceMotion) {
+    if (text == roll_.to) return;
+    const auto motion =
+        Design::Motion::respectingAccessibility(Design::Motion::value(), reduceMotion || Design::Motion::reduceMotion());
+    if (!motion || !host_ || !host_->isVisible()) {
+        settle(text);
+        if (host_) host_->update();
+        return;
+    }
+    if (!animation_) {
+        animation_ = std::make_unique<QVariantAnimation>();
+        animation_->setStartValue(0.0);
+        animation_->setEndValue(1.0);
+        QObject::connect(animation_.get(), &QVariantAnimation::valueChanged, animation_.get(),
+                         [this](const QVariant& value) {
+                             progress_ = value.toDouble();
+                             if (host_) host_->update();
+                         });
+        QObject::connect(animation_.get(), &QVariantAnimation::finished, animation_.get(), [this] {
+            progress_ = 1;
+            if (host_) host_->update();
+        });
+    }
+    animation_->stop();
+    roll_ = RollingDigits::make(roll_.to, text, FontTextMeasure(font_));
+    progress_ = 0;
+    animation_->setDuration(static_cast<int>(std::lround(motion->duration * 1000)));
+    animation_->setEasingCurve(motion->curve);
+    animation_->start();
+    host_->update();
+}
+
+void RollingText::paint(QPainter& painter, const QRectF& rect, Qt::Alignment alignment) const {
+    painter.save();
+    painter.setFont(font_);
+    const Qt::Alignment horizontal = alignment & Qt::AlignHorizontal_Mask;
+    if (!isRolling()) {
+        painter.drawText(rect, horizontal | Qt::AlignVCenter, roll_.to);
+        painter.restore();
+        return;
+    }
+    const QFontMetricsF metrics(font_);
+    const qreal lineHeight = metrics.height();
+    const qreal width = roll_.width(progress_);
+    qreal left = rect.left();
+    if (horizontal & Qt::AlignRight) left = rect.right() - width;
+    else if (horizontal & Qt::AlignHCenter) left = rect.center().x() - width / 2;
+    const qreal top = rect.top() + (rect.height() - lineHeight) / 2;
+    // Clip to the line only: sideways, the columns may reach past a rectangle made
+    // for the new text while an old, wider one leaves.
+    const qreal clipLeft = std::min(rect.left(), left) - lineHeight;
+    const qreal clipRight = std::max(rect.right(), left + std::max(roll_.fromWidth, roll_.toWidth)) + lineHeight;
+    painter.setClipRect(QRectF(clipLeft, top, clipRight - clipLeft, lineHeight), Qt::IntersectClip);
+    for (const auto& glyph : roll_.glyphs(progress_, lineHeight))
+        painter.drawText(QPointF(left + glyph.origin.x(), top + glyph.origin.y() + metrics.ascent()), glyph.text);
+    painter.restore();
+}
+
+}  // namespace corvane

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <memory>
+
+#include <QFont>
+#include <QRectF>
+#include <QString>
+
+#include "CorvaneUI/Design/RollingDigits.h"
+
+class QPainter;
+class QVariantAnimation;
+class QWidget;
+
+namespace corvane {
+
+// A one-line value text that rolls its changed characters when it changes, for a
+// widget that paints the text itself. The widget keeps one per text, hands it every
+// new text and paints it into the text's rectangle; the roll runs with the value
+// motion and repaints the widget on each frame. Nothing rolls when motion is
+// reduced or the widget is not visible: the new text is shown at once.
+//
+// A text that changes again mid-roll starts the next roll from the text it was
+// rolling to.
+class RollingText {
+public:
+    RollingText(QFont font, QWidget* host, QString text = {});
+    ~RollingText();
+    RollingText(const RollingText&) = delete;
+    RollingText& operator=(const RollingText&) = delete;
+
+    // The latest text given: what the row means, whatever is on screen.
+    const QString& text() const { return roll_.to; }
+    const QFont& font() const { return font_; }
+
+    // `reduceMotion` is the caller's view of the setting (its context's flag); the
+    // desktop's own setting is honoured as well.
+    void setText(const QString& text, bool reduceMotion = false);
+
+    bool isRolling() const;
+    // How far the roll is, on the motion's curve (1 when at rest).
+    double progress() const { return progress_; }
+    const RollingDigits& roll() const { return roll_; }
+    // The running roll, for whoever drives time itself (tests set its current time).
+    QVariantAnimation* animation() const { return animation_.get(); }
+
+    // Draws the text on one line, vertically centred in `rect` and placed by
+    // `alignment`'s horizontal part; mid-roll the characters are clipped to the
+    // line, so both rows of a rolling column share it.
+    void paint(QPainter& painter, const QRectF& rect, Qt::Alignment alignment) const;
+
+private:
+    void settle(const QString& text);
+
+    QFont font_;
+    QWidget* host_;
+    RollingDigits roll_;
+    double progress_ = 1;
+    std::unique_ptr<QVariantAnimation> animation_;
+};
+
+}  // namespace corvane
