@@ -13,6 +13,10 @@ namespace corvane {
 
 namespace {
 
+const QFont& valueFont(PanelSummary::Emphasis emphasis) {
+    return emphasis == PanelSummary::Emphasis::measurement ? Design::Text::headline() : Design::Text::value();
+}
+
 PanelModuleHeaderModel::Layout layoutFor(const PanelModuleHeaderModel& model, qreal width) {
     const FontTextMeasure title(Design::Text::sectionHeader());
     const FontTextMeasure headline(Design::Text::headline());
@@ -35,6 +39,10 @@ void PanelModuleHeader::setModel(const PanelModuleHeaderModel& model) {
     if (model == model_) return;
     const bool heightChanges = model.value.has_value() != model_.value.has_value() || model.emphasis != model_.emphasis;
     model_ = model;
+    const QFont& font = valueFont(model_.emphasis);
+    const QString value = model_.value.value_or(QString());
+    if (!value_ || value_->font() != font) value_ = std::make_unique<RollingText>(font, this, value);
+    else value_->setText(value);
     setText(model_.title);
     setAccessibleName(model_.accessibilityLabel);
     setAccessibleDescription(model_.accessibilityHint);
@@ -84,9 +92,7 @@ void PanelModuleHeader::paintEvent(QPaintEvent*) {
     if (!model_.value) return;
 
     // The value group shares the value's baseline.
-    const QFont& valueFont =
-        model_.emphasis == PanelSummary::Emphasis::measurement ? Design::Text::headline() : Design::Text::value();
-    const QFontMetricsF valueMetrics(valueFont);
+    const QFontMetricsF valueMetrics(valueFont(model_.emphasis));
     const qreal baseline = l.value.top() + valueMetrics.ascent();
     if (model_.symbol) {
         // The symbol stands on the value's baseline, as a glyph of the caption size would.
@@ -94,9 +100,8 @@ void PanelModuleHeader::paintEvent(QPaintEvent*) {
         const QRectF symbolRect(l.symbol.left(), baseline - symbolSide, symbolSide, symbolSide);
         SymbolProvider::paint(painter, *model_.symbol, symbolRect, Design::Palette::secondaryText(appearance));
     }
-    painter.setFont(valueFont);
     painter.setPen(Design::Palette::primaryText(appearance));
-    painter.drawText(QPointF(l.value.left(), baseline), *model_.value);
+    value_->paint(painter, l.value, Qt::AlignRight);
     if (model_.captionColumnWidth > 0 && !model_.caption.isEmpty()) {
         const FontTextMeasure captionMeasure(Design::Text::caption());
         painter.setFont(Design::Text::caption());

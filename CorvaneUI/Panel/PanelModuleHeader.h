@@ -1,7 +1,10 @@
 #pragma once
 
+#include <memory>
+
 #include <QAbstractButton>
 
+#include "CorvaneUI/Design/RollingText.h"
 #include "CorvaneUI/Panel/PanelModuleHeaderModel.h"
 
 namespace corvane {
@@ -26,6 +29,8 @@ public:
     // The highlight's level as drawn now: 0 during a disclosure.
     qreal highlightLevel() const;
     PanelModuleHeaderModel::Layout currentLayout() const;
+    // The headline value as it rolls (none before the first model).
+    const RollingText* valueText() const { return value_.get(); }
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -37,6 +42,9 @@ protected:
 
 private:
     PanelModuleHeaderModel model_;
+    // The headline value, rolling its digits as it changes; made anew (without a
+    // roll) when the value's style changes.
+    std::unique_ptr<RollingText> value_;
     PanelHoverFade* hover_;
     bool disclosureInProgress_ = false;
 };

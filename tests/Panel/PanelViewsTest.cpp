@@ -3,6 +3,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
+#include <QVariantAnimation>
 
 #include <gtest/gtest.h>
 
@@ -245,6 +246,54 @@ TEST_P(PanelViews, HeaderHighlightIsSuppressedWhileADisclosureRuns) {
     EXPECT_TRUE(isWhite(pixelAt(image, 3, y, scale()))) << "the 6-pixel inset stays clear";
     EXPECT_EQ(PanelAccessibility::value(&header), QStringLiteral("42%"));
     EXPECT_EQ(header.accessibleDescription(), QStringLiteral("Expand"));
+}
+
+TEST_P(PanelViews, HeaderValueRollsToItsNewReadingAndIsSpokenAtOnce) {
+    const auto model = [](const char* value, PanelSummary::Emphasis emphasis = PanelSummary::Emphasis::measurement) {
+        PanelSummary s;
+        s.value = value;
+        s.emphasis = emphasis;
+        return PanelModuleHeaderModel::make(PanelModule::cpu, s, true, 0);
+    };
+    struct Case {
+        const char* name;
+        bool reduceMotion;
+        PanelSummary::Emphasis emphasis;  // of the new reading
+        bool rolls;
+    };
+    const Case cases[] = {
+        {"a new reading rolls", false, PanelSummary::Emphasis::measurement, true},
+        {"not with reduced motion", true, PanelSummary::Emphasis::measurement, false},
+        {"a change of style shows the new text at once", false, PanelSummary::Emphasis::state, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        PanelModuleHeader header;
+        header.setAttribute(Qt::WA_DontShowOnScreen);
+        header.setModel(model("41%"));
+        header.resize(380, header.sizeHint().height());
+        header.show();
+        Design::Motion::setReduceMotion(c.reduceMotion);
+        header.setModel(model("42%", c.emphasis));
+        Design::Motion::setReduceMotion(false);
+        ASSERT_NE(header.valueText(), nullptr);
+        EXPECT_EQ(header.valueText()->isRolling(), c.rolls);
+        EXPECT_EQ(header.valueText()->text(), QStringLiteral("42%"));
+        EXPECT_EQ(PanelAccessibility::value(&header), QStringLiteral("42%"));  // spoken at once
+        if (c.rolls) {
+            // Mid-roll the value's line holds ink; at the end the roll is over.
+            auto* animation = header.valueText()->animation();
+            animation->setCurrentTime(animation->duration() / 2);
+            const auto value = header.currentLayout().value;
+            const QImage image = renderWidget(header, scale());
+            bool ink = false;
+            for (qreal x = value.left(); x < value.right() && !ink; x += 0.5)
+                ink = !isWhite(pixelAt(image, x, value.center().y(), scale()));
+            EXPECT_TRUE(ink);
+            animation->setCurrentTime(animation->duration());
+            EXPECT_FALSE(header.valueText()->isRolling());
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Scales, PanelViews, ::testing::Values(1.0, 2.0));
