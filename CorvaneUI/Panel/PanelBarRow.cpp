@@ -27,4 +27,10 @@ PanelBarRow::PanelBarRow(QString label, QString value, double fraction, QColor t
     PanelAccessibility::setValue(this, value);
 }
 
+void PanelBarRow::setValue(const QString& value, double fraction) {
+    value_->setText(value);
+    bar_->setFraction(fraction);
+    PanelAccessibility::setValue(this, value);
+}
+
 }  // namespace corvane

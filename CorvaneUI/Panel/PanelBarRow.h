@@ -18,6 +18,10 @@ public:
 
     PanelBarRow(QString label, QString value, double fraction, QColor tint, qreal labelWidth, QWidget* parent = nullptr);
 
+    // A new reading for the same caption: the value text at once, the bar moving
+    // to the fraction as a capacity bar does.
+    void setValue(const QString& value, double fraction);
+
     CapacityBar* bar() const { return bar_; }
     PanelTextItem* labelItem() const { return label_; }
     PanelTextItem* valueItem() const { return value_; }

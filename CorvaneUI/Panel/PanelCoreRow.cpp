@@ -37,6 +37,16 @@ PanelCoreRow::PanelCoreRow(QString label, std::vector<CPULoad> loads, std::optio
     PanelAccessibility::setValue(this, accessibilityValue(busy, formatter));
 }
 
+void PanelCoreRow::setLoads(std::vector<CPULoad> loads, std::optional<double> busy, const MetricFormatter& formatter) {
+    if (!(formatter == context_.metricFormatter)) {
+        context_.metricFormatter = formatter;
+        strip_->setContext(context_);
+    }
+    strip_->setCores(std::move(loads), {});
+    value_->setText(valueText(busy, formatter));
+    PanelAccessibility::setValue(this, accessibilityValue(busy, formatter));
+}
+
 void PanelCoreRow::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
     if (event->type() == QEvent::PaletteChange) followAppearance();

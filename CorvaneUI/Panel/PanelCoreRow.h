@@ -34,6 +34,9 @@ public:
     static QString accessibilityValue(std::optional<double> busy, const MetricFormatter& formatter);
     static qreal stripWidth(size_t coreCount, qreal slotWidth) { return static_cast<qreal>(coreCount) * slotWidth; }
 
+    // A new reading for the same kind and number of cores.
+    void setLoads(std::vector<CPULoad> loads, std::optional<double> busy, const MetricFormatter& formatter);
+
     CoreGrid* strip() const { return strip_; }
     PanelTextItem* valueItem() const { return value_; }
 

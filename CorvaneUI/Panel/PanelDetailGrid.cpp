@@ -1,5 +1,7 @@
 #include "CorvaneUI/Panel/PanelDetailGrid.h"
 
+#include <algorithm>
+
 #include <QGridLayout>
 
 #include "CorvaneUI/Design/ReadoutRow.h"
@@ -39,6 +41,11 @@ PanelDetailGrid::PanelDetailGrid(std::vector<PanelDetailEntry> entries, QWidget*
         grid->setColumnStretch(0, 1);
         grid->setColumnStretch(1, 1);
     }
+}
+
+void PanelDetailGrid::setValues(const std::vector<PanelDetailEntry>& entries) {
+    const size_t count = std::min(entries.size(), cells_.size());
+    for (size_t i = 0; i < count; ++i) cells_[i]->setValue(entries[i].value);
 }
 
 }  // namespace corvane

@@ -20,6 +20,9 @@ public:
 
     static std::vector<std::vector<PanelDetailEntry>> rows(const std::vector<PanelDetailEntry>& entries);
     const std::vector<ReadoutRow*>& cells() const { return cells_; }
+    // New values for the same labels in the same order: each cell rolls to its
+    // value. Entries beyond the cells are ignored.
+    void setValues(const std::vector<PanelDetailEntry>& entries);
     int rowCount() const { return rowCount_; }
 
 private:

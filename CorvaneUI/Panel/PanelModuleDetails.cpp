@@ -15,6 +15,7 @@
 #include "CorvaneUI/Panel/PanelBarRow.h"
 #include "CorvaneUI/Panel/PanelCoreRow.h"
 #include "CorvaneUI/Panel/PanelDetailGrid.h"
+#include "CorvaneUI/Panel/PanelDetailsUpdate.h"
 #include "CorvaneUI/Panel/PanelModuleView.h"
 #include "CorvaneUI/Panel/PanelProcessRowView.h"
 #include "CorvaneUI/Panel/PanelSegmentLegend.h"
@@ -48,10 +49,6 @@ QVBoxLayout* stack(QWidget* widget, qreal spacing = Model::stackSpacing) {
     return layout;
 }
 
-PanelBarRow* barRow(const PanelDetailBar& bar, QColor tint) {
-    return new PanelBarRow(qs(bar.label), qs(bar.value), bar.fraction, tint, bar.labelWidth);
-}
-
 QWidget* processList(const std::vector<PanelProcessRows::Row>& rows, const QString* heading, qreal top = 0) {
     auto* list = new QWidget;
     QVBoxLayout* layout = stack(list, 0);
@@ -66,82 +63,160 @@ QWidget* processList(const std::vector<PanelProcessRows::Row>& rows, const QStri
     return list;
 }
 
-// The rows of each module, in the order they show.
-struct BodyBuilder {
+// Hands a process list built by `processList` its rows; false when it holds
+// another number of rows.
+bool updateProcessList(QWidget& list, const std::vector<PanelProcessRows::Row>& rows) {
+    const QList<PanelProcessRowView*> views = list.findChildren<PanelProcessRowView*>(Qt::FindDirectChildrenOnly);
+    if (static_cast<size_t>(views.size()) != rows.size()) return false;
+    for (size_t i = 0; i < rows.size(); ++i) views[static_cast<qsizetype>(i)]->setRow(rows[i]);
+    return true;
+}
+
+// Walks the rows of each module in the order they show. Building (with a layout),
+// it makes each part, adds it to the stack and records it in `parts`; updating
+// (without one), it hands the recorded part at the same place its new values.
+// One walk for both keeps the two from drifting apart. An update that meets a
+// part of another kind, or runs out of parts, fails: the caller builds anew.
+struct BodyWalker {
     QVBoxLayout* layout;
+    std::vector<QWidget*>& parts;
     const PanelDetailInputs& in;
     QColor tint;
+    size_t next = 0;
+    bool failed = false;
 
-    void grid(const std::vector<PanelDetailEntry>& entries) const {
-        if (!entries.empty()) layout->addWidget(new PanelDetailGrid(entries));
+    template <typename W, typename Make, typename Update>
+    void part(Make make, Update update) {
+        if (layout) {
+            W* widget = make();
+            parts.push_back(widget);
+            layout->addWidget(widget);
+            return;
+        }
+        W* widget = next < parts.size() ? qobject_cast<W*>(parts[next]) : nullptr;
+        ++next;
+        if (!widget) {
+            failed = true;
+            return;
+        }
+        update(*widget);
     }
-    void readout(const PanelDetailEntry& entry) const { layout->addWidget(new ReadoutRow(entry.label, entry.value)); }
 
-    void operator()(const std::monostate&) const {}
+    // True when an update handed out every recorded part.
+    bool completed() const { return !failed && next == parts.size(); }
 
-    void operator()(const PanelCPUDetails& cpu) const {
+    void grid(const std::vector<PanelDetailEntry>& entries) {
+        if (entries.empty()) return;
+        part<PanelDetailGrid>([&] { return new PanelDetailGrid(entries); },
+                              [&](PanelDetailGrid& g) { g.setValues(entries); });
+    }
+    void readout(const PanelDetailEntry& entry) {
+        part<ReadoutRow>([&] { return new ReadoutRow(entry.label, entry.value); },
+                         [&](ReadoutRow& r) { r.setValue(entry.value); });
+    }
+    void bar(const PanelDetailBar& bar) {
+        part<PanelBarRow>(
+            [&] { return new PanelBarRow(qs(bar.label), qs(bar.value), bar.fraction, tint, bar.labelWidth); },
+            [&](PanelBarRow& r) { r.setValue(qs(bar.value), bar.fraction); });
+    }
+    void usage(const std::string& name, bool ejectable, const std::string& value, double fraction) {
+        part<PanelUsageRow>([&] { return new PanelUsageRow(qs(name), ejectable, qs(value), fraction, tint); },
+                            [&](PanelUsageRow& r) { r.setValue(qs(value), fraction); });
+    }
+    void note(const MetricFailure& failure) {
+        // A note's text is part of the shape: an update finds the same one.
+        part<UnavailableNote>([&] { return new UnavailableNote(failure); }, [](UnavailableNote&) {});
+    }
+    void processes(const std::vector<PanelProcessRows::Row>& rows, const QString* heading, qreal top = 0) {
+        part<QWidget>([&] { return processList(rows, heading, top); },
+                      [&](QWidget& list) { failed = failed || !updateProcessList(list, rows); });
+    }
+
+    void operator()(const std::monostate&) {}
+
+    void operator()(const PanelCPUDetails& cpu) {
         for (const PanelCPUDetails::CoreRow& row : cpu.coreRows)
-            layout->addWidget(new PanelCoreRow(qs(row.label), row.loads, row.busy, tint, row.slotWidth, row.labelWidth,
-                                               in.context.metricFormatter));
+            part<PanelCoreRow>(
+                [&] {
+                    return new PanelCoreRow(qs(row.label), row.loads, row.busy, tint, row.slotWidth, row.labelWidth,
+                                            in.context.metricFormatter);
+                },
+                [&](PanelCoreRow& r) { r.setLoads(row.loads, row.busy, in.context.metricFormatter); });
         grid(cpu.entries);
     }
 
-    void operator()(const PanelMemoryDetails& memory) const {
+    void operator()(const PanelMemoryDetails& memory) {
         const ChartValueFormat bytes(ChartValueFormat::Kind::memoryBytes);
-        layout->addWidget(new StackedCompositionBar(memory.segments, bytes, PanelMemoryDetails::compositionTitle,
-                                                    PanelMemoryDetails::barHeight, false, in.context));
-        layout->addWidget(new PanelSegmentLegend(memory.segments, bytes, in.context.metricFormatter));
-        layout->addWidget(barRow(memory.pressure, tint));
+        part<StackedCompositionBar>(
+            [&] {
+                return new StackedCompositionBar(memory.segments, bytes, PanelMemoryDetails::compositionTitle,
+                                                 PanelMemoryDetails::barHeight, false, in.context);
+            },
+            [&](StackedCompositionBar& b) {
+                b.setContext(in.context);
+                b.setSegments(memory.segments);
+            });
+        part<PanelSegmentLegend>(
+            [&] { return new PanelSegmentLegend(memory.segments, bytes, in.context.metricFormatter); },
+            [&](PanelSegmentLegend& l) { l.setSegments(memory.segments, in.context.metricFormatter); });
+        bar(memory.pressure);
         grid(memory.entries);
         if (memory.processes) {
             const QString heading = QString::fromUtf8(PanelProcessRows::memoryHeading);
-            layout->addWidget(processList(*memory.processes, &heading, Model::processListTopPadding));
+            processes(*memory.processes, &heading, Model::processListTopPadding);
         }
     }
 
-    void operator()(const PanelGPUDetails& gpu) const {
+    void operator()(const PanelGPUDetails& gpu) {
         if (gpu.note) {
-            layout->addWidget(new UnavailableNote(*gpu.note));
+            note(*gpu.note);
             return;
         }
-        if (gpu.memory) layout->addWidget(barRow(*gpu.memory, tint));
+        if (gpu.memory) bar(*gpu.memory);
         grid(gpu.entries);
     }
 
-    void operator()(const PanelNetworkDetails& network) const {
+    void operator()(const PanelNetworkDetails& network) {
         grid(network.entries);
         if (network.publicAddress) readout(*network.publicAddress);
-        if (network.signal) layout->addWidget(barRow(*network.signal, tint));
+        if (network.signal) bar(*network.signal);
     }
 
-    void operator()(const PanelDiskDetails& disk) const {
-        for (const PanelDiskDetails::Volume& v : disk.volumes)
-            layout->addWidget(new PanelUsageRow(qs(v.name), v.isEjectable, qs(v.usage), v.fraction, tint));
+    void operator()(const PanelDiskDetails& disk) {
+        for (const PanelDiskDetails::Volume& v : disk.volumes) usage(v.name, v.isEjectable, v.usage, v.fraction);
         grid(disk.entries);
     }
 
-    void operator()(const PanelBatteryDetails& battery) const {
-        if (battery.charge) layout->addWidget(new CapacityBar(*battery.charge, tint, PanelUsageRow::barHeight));
+    void operator()(const PanelBatteryDetails& battery) {
+        if (battery.charge)
+            part<CapacityBar>([&] { return new CapacityBar(*battery.charge, tint, PanelUsageRow::barHeight); },
+                              [&](CapacityBar& b) { b.setFraction(*battery.charge); });
         if (battery.adapter) readout(*battery.adapter);
         grid(battery.entries);
-        for (const PanelBatteryDetails::Accessory& a : battery.accessories)
-            layout->addWidget(new PanelUsageRow(qs(a.name), false, qs(a.value), a.fraction, tint));
+        for (const PanelBatteryDetails::Accessory& a : battery.accessories) usage(a.name, false, a.value, a.fraction);
     }
 
-    void operator()(const PanelThermalDetails& thermal) const {
+    void operator()(const PanelThermalDetails& thermal) {
         grid(thermal.entries);
-        if (thermal.note) layout->addWidget(new UnavailableNote(*thermal.note));
+        if (thermal.note) note(*thermal.note);
     }
 
-    void operator()(const std::vector<PanelProcessRows::Row>& rows) const {
-        layout->setSpacing(0);
-        layout->addWidget(processList(rows, nullptr));
+    void operator()(const std::vector<PanelProcessRows::Row>& rows) {
+        if (layout) layout->setSpacing(0);
+        processes(rows, nullptr);
     }
 
-    void operator()(const PanelSystemDetails& system) const {
-        layout->setSpacing(static_cast<int>(PanelSystemDetails::spacing));
+    void operator()(const PanelSystemDetails& system) {
+        if (layout) layout->setSpacing(static_cast<int>(PanelSystemDetails::spacing));
         readout(system.model);
         grid(system.entries);
+    }
+
+    void walk(const Model& model) {
+        if (model.failure)
+            note(*model.failure);
+        else
+            std::visit(*this, model.content);
     }
 };
 
@@ -160,10 +235,23 @@ PanelModuleDetails::PanelModuleDetails(const PanelDetailInputs& inputs, QWidget*
 
 void PanelModuleDetails::refresh(const PanelDetailInputs& inputs) {
     Model next = modelOf(inputs);
-    if (!hasModel_ || !(next == model_)) {
+    if (!hasModel_) {
         model_ = std::move(next);
         hasModel_ = true;
         rebuildBody(inputs);
+    } else {
+        switch (PanelDetailsUpdate::between(model_, next)) {
+        case PanelDetailsUpdate::Kind::none:
+            break;
+        case PanelDetailsUpdate::Kind::inPlace:
+            model_ = std::move(next);
+            if (!updateBody(inputs)) rebuildBody(inputs);
+            break;
+        case PanelDetailsUpdate::Kind::rebuild:
+            model_ = std::move(next);
+            rebuildBody(inputs);
+            break;
+        }
     }
     updateChart(inputs);
     updateGeometry();
@@ -173,18 +261,25 @@ void PanelModuleDetails::rebuildBody(const PanelDetailInputs& inputs) {
     auto* body = new QWidget;
     body->setAttribute(Qt::WA_TranslucentBackground);
     QVBoxLayout* layout = stack(body);
-    if (model_.failure) {
-        layout->addWidget(new UnavailableNote(*model_.failure));
-    } else {
-        std::visit(BodyBuilder{layout, inputs, PanelModuleView::barTint(inputs.context.appearance)}, model_.content);
-    }
+    std::vector<QWidget*> parts;
+    BodyWalker{layout, parts, inputs, PanelModuleView::barTint(inputs.context.appearance)}.walk(model_);
     auto* outer = static_cast<QVBoxLayout*>(this->layout());
     if (body_) {
         outer->removeWidget(body_);
         delete body_;
     }
     body_ = body;
+    parts_ = std::move(parts);
     outer->insertWidget(0, body_);
+}
+
+bool PanelModuleDetails::updateBody(const PanelDetailInputs& inputs) {
+    if (!body_) return false;
+    BodyWalker walker{nullptr, parts_, inputs, PanelModuleView::barTint(inputs.context.appearance)};
+    walker.walk(model_);
+    if (!walker.completed()) return false;
+    body_->updateGeometry();
+    return true;
 }
 
 void PanelModuleDetails::updateChart(const PanelDetailInputs& inputs) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <optional>
+#include <vector>
 
 #include <QWidget>
 
@@ -16,10 +17,12 @@ struct Settings;
 
 // The details of one expanded panel section: the module's rows, bars, grids and
 // lists (or the unavailable note of a module without a reading) and, at the foot,
-// the module's history chart. New readings update it in place: the rows are
-// rebuilt only when what they show changed, and the chart keeps its range, which
-// is stored on the section so it survives a rebuild of the details. A new
-// appearance in the inputs redraws the rows, bars and chart in it.
+// the module's history chart. New readings update it in place: while the rows
+// keep their shape (see PanelDetailsUpdate) the same widgets take the new values,
+// so readouts roll their digits and bars move; the rows are built anew only when
+// their shape changed. The chart keeps its range, which is stored on the section
+// so it survives a rebuild of the details. A new appearance in the inputs builds
+// the rows again in it and redraws the chart.
 class PanelModuleDetails : public QWidget {
     Q_OBJECT
 public:
@@ -50,6 +53,9 @@ protected:
 
 private:
     void rebuildBody(const PanelDetailInputs& inputs);
+    // Hands the parts on screen the values of `model_`; false when they do not
+    // line up with it (then the body is built anew).
+    bool updateBody(const PanelDetailInputs& inputs);
     void updateChart(const PanelDetailInputs& inputs);
     void makeChart(const PanelDetailInputs& inputs, const ModuleHistory& series, const Settings& settings,
                    std::optional<HistoryRange> range);
@@ -59,6 +65,7 @@ private:
     PanelModuleDetailsModel model_;
     bool hasModel_ = false;
     QWidget* body_ = nullptr;
+    std::vector<QWidget*> parts_;  // the body's parts in the order they show
     QWidget* chartBox_ = nullptr;
     HistoryChart* chart_ = nullptr;
 };

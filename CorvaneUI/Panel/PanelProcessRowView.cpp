@@ -28,15 +28,32 @@ PanelProcessRowView::Layout PanelProcessRowView::layout(const QString& name, qre
 
 PanelProcessRowView::PanelProcessRowView(PanelProcessRows::Row row, QWidget* parent)
     : QWidget(parent), row_(std::move(row)) {
+    lookUpIcon();
+    setAttribute(Qt::WA_TranslucentBackground);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    setAccessibleName(QString::fromStdString(row_.name));
+    setAccessibleDescription(QString::fromStdString(row_.value));
+}
+
+void PanelProcessRowView::lookUpIcon() {
     ProcessRow process;
     process.pid = row_.pid;
     process.name = row_.name;
     process.executablePath = row_.executablePath;
     icon_ = PanelAppIcon::icon(process);
-    setAttribute(Qt::WA_TranslucentBackground);
-    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+}
+
+void PanelProcessRowView::setRow(PanelProcessRows::Row row) {
+    if (row == row_) return;
+    const bool sameProcess =
+        row.pid == row_.pid && row.name == row_.name && row.executablePath == row_.executablePath;
+    const bool nameChanged = row.name != row_.name;
+    row_ = std::move(row);
+    if (!sameProcess) lookUpIcon();
     setAccessibleName(QString::fromStdString(row_.name));
     setAccessibleDescription(QString::fromStdString(row_.value));
+    if (nameChanged) updateGeometry();
+    update();
 }
 
 PanelProcessRowView::Layout PanelProcessRowView::currentLayout() const {

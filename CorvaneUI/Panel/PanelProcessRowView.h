@@ -33,6 +33,10 @@ public:
 
     explicit PanelProcessRowView(PanelProcessRows::Row row, QWidget* parent = nullptr);
 
+    // Another process, or a new value, for this place in the list; the icon is
+    // looked up again only for another process.
+    void setRow(PanelProcessRows::Row row);
+
     const PanelProcessRows::Row& row() const { return row_; }
     const PanelProcessIcon& icon() const { return icon_; }
     Layout currentLayout() const;
@@ -44,6 +48,8 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    void lookUpIcon();
+
     PanelProcessRows::Row row_;
     PanelProcessIcon icon_;
 };

@@ -50,7 +50,7 @@ std::vector<std::vector<CompositionSegment>> PanelSegmentLegend::rows(const std:
 
 PanelSegmentLegend::PanelSegmentLegend(std::vector<CompositionSegment> segments, ChartValueFormat format,
                                        const MetricFormatter& formatter, QWidget* parent)
-    : QWidget(parent) {
+    : QWidget(parent), format_(format) {
     PanelAccessibility::install();
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     auto* grid = new QGridLayout(this);
@@ -71,9 +71,10 @@ PanelSegmentLegend::PanelSegmentLegend(std::vector<CompositionSegment> segments,
                                               Design::Palette::secondaryText),
                             0, Qt::AlignVCenter);
             line->addSpacerItem(new QSpacerItem(4, 0, QSizePolicy::MinimumExpanding, QSizePolicy::Minimum));
-            line->addWidget(new PanelTextItem(QString::fromStdString(format.string(segment.value, formatter)),
-                                              monospacedCaption(), Design::Palette::primaryText),
-                            0, Qt::AlignVCenter);
+            auto* value = new PanelTextItem(QString::fromStdString(format.string(segment.value, formatter)),
+                                            monospacedCaption(), Design::Palette::primaryText);
+            values_.push_back(value);
+            line->addWidget(value, 0, Qt::AlignVCenter);
             grid->addWidget(cell, r, c);
         }
         if (pairs[r].size() == 1) {
@@ -84,6 +85,22 @@ PanelSegmentLegend::PanelSegmentLegend(std::vector<CompositionSegment> segments,
     }
     grid->setColumnStretch(0, 1);
     grid->setColumnStretch(1, 1);
+}
+
+void PanelSegmentLegend::setSegments(const std::vector<CompositionSegment>& segments,
+                                     const MetricFormatter& formatter) {
+    size_t i = 0;
+    for (const auto& row : rows(segments))
+        for (const auto& segment : row) {
+            if (i == values_.size()) return;
+            values_[i++]->setText(QString::fromStdString(format_.string(segment.value, formatter)));
+        }
+}
+
+QStringList PanelSegmentLegend::valueTexts() const {
+    QStringList texts;
+    for (const PanelTextItem* value : values_) texts.push_back(value->text());
+    return texts;
 }
 
 }  // namespace corvane

@@ -52,6 +52,14 @@ PanelUsageRow::PanelUsageRow(QString name, bool ejectable, QString value, double
     setAccessibleDescription(value_);
 }
 
+void PanelUsageRow::setValue(QString value, double fraction) {
+    bar_->setFraction(fraction);
+    if (value == value_) return;
+    value_ = std::move(value);
+    setAccessibleDescription(value_);
+    update();
+}
+
 PanelUsageRow::Layout PanelUsageRow::currentLayout() const {
     return layout(name_, ejectable_, value_, width(), FontTextMeasure(Design::Text::label()),
                   FontTextMeasure(captionDigits()));

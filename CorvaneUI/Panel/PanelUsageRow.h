@@ -40,6 +40,10 @@ public:
     PanelUsageRow(QString name, bool ejectable, QString value, double fraction, QColor tint,
                   QWidget* parent = nullptr);
 
+    // A new reading for the same name: the value text at once, the bar moving to
+    // the fraction as a capacity bar does.
+    void setValue(QString value, double fraction);
+
     const QString& name() const { return name_; }
     const QString& value() const { return value_; }
     bool isEjectable() const { return ejectable_; }
