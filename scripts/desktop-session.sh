@@ -7,7 +7,8 @@
 # notification daemon. The command sees DISPLAY, DBUS_SESSION_BUS_ADDRESS and
 # CORVANE_DESKTOP_SESSION=1 (tests that need the session skip without it), Qt's
 # X11 platform and its accessibility bridge switched on, and XDG folders of its
-# own, so nothing it writes reaches the user's. Everything started here is stopped
+# own and a temporary folder of its own, so nothing it writes reaches the user's
+# or outlives the session. Everything started here is stopped
 # by process id afterwards. Every wait is a bounded poll for a condition.
 set -uo pipefail
 
@@ -76,7 +77,9 @@ export XDG_RUNTIME_DIR=$session_dir/runtime
 export XDG_CONFIG_HOME=$session_dir/config
 export XDG_DATA_HOME=$session_dir/data
 export XDG_CACHE_HOME=$session_dir/cache
-mkdir -p "$XDG_RUNTIME_DIR" "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$XDG_CACHE_HOME"
+# Temporary files too: what a crashed test could not remove goes with the session.
+export TMPDIR=$session_dir/tmp
+mkdir -p "$XDG_RUNTIME_DIR" "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$XDG_CACHE_HOME" "$TMPDIR"
 chmod 700 "$XDG_RUNTIME_DIR"
 unset DBUS_SESSION_BUS_ADDRESS WAYLAND_DISPLAY
 

@@ -15,6 +15,7 @@
 #include "CorvaneUI/Design/ContentSizedHostingView.h"
 #include "CorvaneUI/Design/GlassBackdropView.h"
 #include "CorvaneUI/Desktop/Linux/PanelWindowHints.h"
+#include "CorvaneUI/Desktop/Linux/WindowPlacementKeeper.h"
 #include "CorvaneUI/Desktop/ScreenFrames.h"
 
 namespace corvane {
@@ -45,6 +46,7 @@ PanelWindow::PanelWindow(ContentSizedHostingView* hosting, std::function<QRectF(
     inner->setSizeConstraint(QLayout::SetNoConstraint);
     if (hosting_) inner->addWidget(hosting_);
     QWidget::resize(380, 400);
+    placement_ = new WindowPlacementKeeper(*this);
 }
 
 PanelWindow::~PanelWindow() {
@@ -73,6 +75,7 @@ QRectF PanelWindow::frame() const { return ScreenFrames::toBottomUp(QRectF(geome
 void PanelWindow::applyFrame(const QRectF& yUp) {
     const QRect target = ScreenFrames::fromBottomUp(yUp, primary()).toAlignedRect();
     settingFrame_ = true;
+    placement_->setTarget(target);
     setGeometry(target);
     settingFrame_ = false;
 }

@@ -12,6 +12,7 @@ namespace corvane {
 
 class ContentSizedHostingView;
 class GlassBackdropView;
+class WindowPlacementKeeper;
 
 // The drop-down panel's window: frameless, above other windows, out of the
 // taskbar and pager and on every desktop, titled "Rezavodi Panel". Its content
@@ -61,6 +62,7 @@ private:
     ContentSizedHostingView* hosting_;
     GlassBackdropView* backdrop_;
     std::function<QRectF()> primaryGeometry_;
+    WindowPlacementKeeper* placement_ = nullptr;  // a child of the window
     QVariantAnimation* frameAnimation_ = nullptr;
     QVariantAnimation* alphaAnimation_ = nullptr;
     bool settingFrame_ = false;

@@ -2,7 +2,11 @@
 // server, read back the way a user and a screen reader see it, and a notification
 // through the session's notification server. Each test skips outside the session
 // that scripts/desktop-session.sh starts.
+#include <algorithm>
+#include <vector>
+
 #include <QApplication>
+#include <QMoveEvent>
 #include <QDBusConnection>
 #include <QDBusInterface>
 #include <QDBusReply>
@@ -15,8 +19,11 @@
 #include "CorvaneUI/Design/DesignTokens.h"
 #include "CorvaneUI/Design/ReadoutRow.h"
 #include "CorvaneUI/Desktop/Linux/PortalAppearance.h"
+#include "CorvaneUI/Desktop/Linux/WindowPlacementKeeper.h"
 #include "tests/Support/DesktopSessionTools.h"
 #include "tests/Support/QtTestApplication.h"
+
+#include <xcb/xcb.h>
 
 namespace corvane {
 namespace {
@@ -137,6 +144,72 @@ TEST(DesktopSessionAppearance, BusWithoutAPortalGivesTheNeutralAnswers) {
     PortalAppearance appearance;
     EXPECT_EQ(appearance.preferredScheme(), std::nullopt);
     EXPECT_FALSE(appearance.reducesMotion());
+}
+
+// Tells the window, as a window manager would with a synthetic ConfigureNotify,
+// that it stands somewhere it does not: what Qt is left believing when it reads a
+// freshly reparented window's position before the manager has moved the frame.
+bool tellWrongPosition(WId window, QPoint claimed, QSize size) {
+    xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
+    bool sent = false;
+    if (!xcb_connection_has_error(connection)) {
+        xcb_configure_notify_event_t event{};
+        event.response_type = XCB_CONFIGURE_NOTIFY;
+        event.event = static_cast<xcb_window_t>(window);
+        event.window = static_cast<xcb_window_t>(window);
+        event.x = static_cast<int16_t>(claimed.x());
+        event.y = static_cast<int16_t>(claimed.y());
+        event.width = static_cast<uint16_t>(size.width());
+        event.height = static_cast<uint16_t>(size.height());
+        xcb_generic_error_t* error = xcb_request_check(
+            connection, xcb_send_event_checked(connection, false, static_cast<xcb_window_t>(window),
+                                               XCB_EVENT_MASK_STRUCTURE_NOTIFY, reinterpret_cast<const char*>(&event)));
+        sent = error == nullptr;
+        std::free(error);
+    }
+    xcb_disconnect(connection);
+    return sent;
+}
+
+// Every position a widget was moved to, as its move events said.
+class MoveWatch : public QObject {
+public:
+    explicit MoveWatch(QWidget& widget) { widget.installEventFilter(this); }
+    bool seen(QPoint position) const { return std::find(moves_.begin(), moves_.end(), position) != moves_.end(); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Move) moves_.push_back(static_cast<QMoveEvent*>(event)->pos());
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::vector<QPoint> moves_;
+};
+
+TEST(WindowPlacementKeeperSession, QtLeftBelievingAWrongPlaceIsSetRightByTheWindowManager) {
+    if (!inDesktopSession()) GTEST_SKIP() << "needs scripts/desktop-session.sh";
+    application();
+    QWidget window(nullptr, Qt::Window | Qt::FramelessWindowHint);
+    auto* keeper = new WindowPlacementKeeper(window);
+    const QRect target(700, 300, 200, 120);
+    keeper->setTarget(target);
+    window.setGeometry(target);
+    window.show();
+    const auto placed = [&] { return testing::mappedWhereQtSays(window.winId(), window.geometry()); };
+    ASSERT_TRUE(pollUntil(10, placed));
+    ASSERT_EQ(window.geometry(), target);
+
+    // Qt is told the window stands at the origin; the X server still has it at
+    // the target, where a click computed from Qt's belief would miss it.
+    // The keeper may set it right within the same turn of the loop, so the claim is
+    // seen as the move it causes, not as a geometry that stays.
+    MoveWatch moves(window);
+    ASSERT_TRUE(tellWrongPosition(window.winId(), QPoint(0, 0), target.size()));
+    ASSERT_TRUE(pollUntil(10, [&] { return moves.seen(QPoint(0, 0)); })) << "the claim never reached Qt";
+    // The keeper asks for the target again; the window manager's answer sets Qt right.
+    EXPECT_TRUE(pollUntil(10, [&] { return window.geometry() == target && placed(); }))
+        << window.geometry().x() << "," << window.geometry().y();
 }
 
 }  // namespace

@@ -22,6 +22,7 @@
 #include "CorvaneUI/Desktop/Linux/StatusStripX11.h"
 #include "CorvaneUI/MenuBar/StatusItemController.h"
 #include "tests/Support/DesktopSessionTools.h"
+#include "tests/Support/FirstMapWatch.h"
 #include "tests/Support/QtTestApplication.h"
 #include "tests/Support/TemporaryDirectory.h"
 
@@ -65,6 +66,7 @@ protected:
         engine = std::make_unique<MetricsEngine>(*store, std::move(services));
         engine->loadFixture(SnapshotFixtures::nominal(), SnapshotFixtures::history(60, 2), MinuteHistory(60));
         engine->setStaleOverride(false);  // drawn at full strength
+        firstMaps = std::make_unique<testing::FirstMapWatch>();
         strip = std::make_unique<StatusStrip>();
         controller = std::make_unique<StatusItemController>(*engine, *store, *mainQueue, *strip);
         controller->onPrimaryAction = [this] { ++primary; };
@@ -96,20 +98,15 @@ protected:
     bool mapped() const { return testing::isMapped(strip->winId()); }
 
     // Where the X server has the strip: absolute x, y, width, height.
-    std::optional<QRect> serverGeometry() const {
-        const QString info = runCommand(QStringLiteral("xwininfo"), {QStringLiteral("-id"), stripID()});
-        const auto field = [&](const char* name) -> std::optional<int> {
-            const QRegularExpression pattern(QString::fromLatin1(name) + QStringLiteral(":\\s+(-?\\d+)"));
-            const auto match = pattern.match(info);
-            if (!match.hasMatch()) return std::nullopt;
-            return match.captured(1).toInt();
-        };
-        const auto x = field("Absolute upper-left X");
-        const auto y = field("Absolute upper-left Y");
-        const auto w = field("Width");
-        const auto h = field("Height");
-        if (!x || !y || !w || !h) return std::nullopt;
-        return QRect(*x, *y, *w, *h);
+    std::optional<QRect> serverGeometry() const { return testing::serverGeometry(strip->winId()); }
+
+    // The strip mapped at the top right of the screen, and Qt agreeing with the
+    // X server on where it is, so item rectangles are where a click lands.
+    bool settled() const {
+        const QRect screen = QGuiApplication::primaryScreen()->geometry();
+        const auto where = serverGeometry();
+        return strip->isVisible() && mapped() && where && where->right() == screen.right() &&
+               where->top() == screen.top() && strip->stripRect() && strip->stripRect()->toRect() == *where;
     }
 
     std::vector<long> workArea() const {
@@ -153,6 +150,7 @@ protected:
     testing::TemporaryDirectory folder;
     std::unique_ptr<SettingsStore> store;
     std::unique_ptr<MetricsEngine> engine;
+    std::unique_ptr<testing::FirstMapWatch> firstMaps;
     std::unique_ptr<StatusStrip> strip;
     std::unique_ptr<StatusItemController> controller;
     int primary = 0;
@@ -232,8 +230,31 @@ TEST_F(StatusStripSession, AnotherTopPanelPushesTheStripDownUntilItLeaves) {
     EXPECT_TRUE(pollUntil(10, [&] { return at(0); })) << serverGeometry()->y() << " " << workArea()[1];
 }
 
+TEST_F(StatusStripSession, TheStripFirstAppearsAtItsFinalPlace) {
+    ASSERT_TRUE(firstMaps->watching());
+    std::optional<QRect> first;
+    ASSERT_TRUE(pollUntil(10, [&] {
+        first = firstMaps->firstShown(strip->winId());
+        return first.has_value();
+    }));
+    ASSERT_TRUE(pollUntil(10, [&] { return settled(); }));
+    // Already a dock, undecorated, at the top right and as wide as its items
+    // when it first appeared: the window manager never showed it elsewhere.
+    EXPECT_EQ(*first, *serverGeometry());
+    int widths = 0;
+    for (const auto& entry : controller->hosted()) widths += static_cast<int>(strip->itemRect(entry.item)->width());
+    EXPECT_EQ(first->width(), widths);
+    EXPECT_EQ(first->height(), 24);
+    RecordProperty("firstMapGeometry", QStringLiteral("%1,%2 %3x%4")
+                                           .arg(first->x())
+                                           .arg(first->y())
+                                           .arg(first->width())
+                                           .arg(first->height())
+                                           .toStdString());
+}
+
 TEST_F(StatusStripSession, ClicksFromThePointerReachTheController) {
-    ASSERT_TRUE(pollUntil(10, [&] { return mapped() && serverGeometry() && serverGeometry()->top() == 0; }));
+    ASSERT_TRUE(pollUntil(10, [&] { return settled(); }));
     const auto& hosted = controller->hosted();
     ASSERT_EQ(hosted.size(), 4u);
     struct Case {
@@ -312,7 +333,7 @@ TEST_F(StatusStripSession, ScreenReaderHearsEachItemsLabelAndValueAndTheNewMetri
 }
 
 TEST_F(StatusStripSession, ScreenshotShowsTheReadouts) {
-    ASSERT_TRUE(pollUntil(10, [&] { return mapped() && serverGeometry() && serverGeometry()->top() == 0; }));
+    ASSERT_TRUE(pollUntil(10, [&] { return settled(); }));
     testing::TemporaryDirectory shots;
     const QString keep = qEnvironmentVariable("CORVANE_SCREENSHOT_DIR");
     const QString path = (keep.isEmpty() ? QString::fromStdString(shots.path().string()) : keep) +

@@ -28,6 +28,7 @@
 #include "CorvaneUI/Services/WindowLog.h"
 #include "PanelRig.h"
 #include "tests/Support/DesktopSessionTools.h"
+#include "tests/Support/FirstMapWatch.h"
 
 namespace corvane {
 namespace {
@@ -37,16 +38,22 @@ using testing::pollUntil;
 using testing::runCommand;
 
 // xdotool, started and then waited for while our event loop keeps running.
-void act(const QStringList& arguments) {
+::testing::AssertionResult act(const QStringList& arguments) {
     QProcess process;
     process.start(QStringLiteral("xdotool"), arguments);
-    ASSERT_TRUE(process.waitForStarted(5000));
-    ASSERT_TRUE(pollUntil(10, [&] { return process.state() == QProcess::NotRunning; }));
+    if (!process.waitForStarted(5000)) return ::testing::AssertionFailure() << "xdotool did not start";
+    if (!pollUntil(10, [&] { return process.state() == QProcess::NotRunning; }))
+        return ::testing::AssertionFailure() << "xdotool " << arguments.join(QLatin1Char(' ')).toStdString()
+                                             << " did not finish";
+    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
+        return ::testing::AssertionFailure() << "xdotool " << arguments.join(QLatin1Char(' ')).toStdString()
+                                             << " failed";
+    return ::testing::AssertionSuccess();
 }
 
-void clickAt(QPoint global) {
-    act({QStringLiteral("mousemove"), QString::number(global.x()), QString::number(global.y()), QStringLiteral("click"),
-         QStringLiteral("1")});
+::testing::AssertionResult clickAt(QPoint global) {
+    return act({QStringLiteral("mousemove"), QString::number(global.x()), QString::number(global.y()),
+                QStringLiteral("click"), QStringLiteral("1")});
 }
 
 class PanelSession : public ::testing::Test {
@@ -59,6 +66,7 @@ protected:
         });
         data_ = std::make_unique<testing::PanelData>();
         data_->expandOnly(std::nullopt);
+        firstMaps_ = std::make_unique<testing::FirstMapWatch>();
         strip_ = std::make_unique<StatusStrip>();
         PanelController::Services services;
         services.queue = &queue_;
@@ -83,9 +91,14 @@ protected:
             }
             controller_->show(anchor(), std::nullopt);
         });
-        // Settled: mapped, and the desktop's work area already leaves the strip's band out.
+        // Settled: mapped at the top right where Qt believes it is (so the item's
+        // rectangle is where a click lands), and the desktop's work area already
+        // leaves the strip's band out.
         ASSERT_TRUE(pollUntil(10, [&] {
-            return strip_->isVisible() && mapped(strip_->winId()) && itemRect() &&
+            const QRect screen = QGuiApplication::primaryScreen()->geometry();
+            return strip_->isVisible() && itemRect() && strip_->stripRect() &&
+                   strip_->stripRect()->toRect().right() == screen.right() && strip_->stripRect()->top() == 0 &&
+                   testing::mappedWhereQtSays(strip_->winId(), strip_->geometry()) &&
                    strip_->visibleFrame(*QGuiApplication::primaryScreen()).top() >= StatusStrip::thickness;
         }));
     }
@@ -108,19 +121,27 @@ protected:
 
     static bool mapped(WId id) { return testing::isMapped(id); }
     PanelWindow* panel() const { return dynamic_cast<PanelWindow*>(controller_->window()); }
-    bool panelShown() const { return panel() && panel()->isVisible() && mapped(panel()->winId()); }
+    // Shown, mapped where Qt believes it is, and no longer moving.
+    bool panelShown() const {
+        return panel() && panel()->isVisible() && !controller_->isDisclosureTransitionActive() &&
+               testing::mappedWhereQtSays(panel()->winId(), panel()->geometry());
+    }
     bool panelGone() const { return !controller_->isVisible() && (!panel() || !panel()->isVisible()); }
 
-    void showByClick() {
-        clickAt(itemCentre());
-        ASSERT_TRUE(pollUntil(10, [&] { return panelShown(); }));
+    ::testing::AssertionResult showByClick() {
+        if (auto clicked = clickAt(itemCentre()); !clicked) return clicked;
+        if (!pollUntil(10, [&] { return panelShown(); }))
+            return ::testing::AssertionFailure() << "a click on the item did not show the panel";
         // The keyboard comes with it (X11 focus arrives a little later).
-        ASSERT_TRUE(pollUntil(10, [&] { return panel()->isActiveWindow(); }));
+        if (!pollUntil(10, [&] { return panel()->isActiveWindow(); }))
+            return ::testing::AssertionFailure() << "the panel did not get the keyboard";
+        return ::testing::AssertionSuccess();
     }
 
     EventLoopQueue queue_;
     std::unique_ptr<testing::PanelData> data_;
     std::unique_ptr<PanelController> controller_;
+    std::unique_ptr<testing::FirstMapWatch> firstMaps_;
     std::unique_ptr<StatusStrip> strip_;
     StatusHost::ItemID item_ = 0;
     QElapsedTimer pressed_;
@@ -135,7 +156,15 @@ protected:
 };
 
 TEST_F(PanelSession, ClickShowsTheTitledPanelUnderTheItemAndEscapeHidesIt) {
-    showByClick();
+    ASSERT_TRUE(showByClick());
+    // It first appeared where it stands: placed before the window manager mapped it.
+    ASSERT_TRUE(firstMaps_->watching());
+    std::optional<QRect> first;
+    ASSERT_TRUE(pollUntil(10, [&] {
+        first = firstMaps_->firstShown(panel()->winId());
+        return first.has_value();
+    }));
+    EXPECT_EQ(*first, panel()->geometry());
     const QString id = QString::number(panel()->winId());
     EXPECT_TRUE(runCommand(QStringLiteral("xprop"), {QStringLiteral("-id"), id, QStringLiteral("_NET_WM_NAME")})
                     .contains(QStringLiteral("\"Rezavodi Panel\"")));
@@ -153,28 +182,28 @@ TEST_F(PanelSession, ClickShowsTheTitledPanelUnderTheItemAndEscapeHidesIt) {
     EXPECT_EQ(frame.width(), 380);
     EXPECT_LE(frame.right(), QGuiApplication::primaryScreen()->geometry().right() - 8 + 1);
 
-    act({QStringLiteral("key"), QStringLiteral("Escape")});
+    ASSERT_TRUE(act({QStringLiteral("key"), QStringLiteral("Escape")}));
     EXPECT_TRUE(pollUntil(10, [&] { return panelGone() && !mapped(panel()->winId()); }));
     EXPECT_TRUE(logged("panel hidden monitors=0"));
     EXPECT_TRUE(logged("panel shown frame={{"));
 }
 
 TEST_F(PanelSession, AClickElsewhereHidesItAndTheItemTogglesIt) {
-    showByClick();
-    clickAt(QPoint(100, 500));  // on the desktop
+    ASSERT_TRUE(showByClick());
+    ASSERT_TRUE(clickAt(QPoint(100, 500)));  // on the desktop
     EXPECT_TRUE(pollUntil(10, [&] { return panelGone(); }));
-    showByClick();
-    clickAt(itemCentre());  // our own item: toggles, no double dismissal
+    ASSERT_TRUE(showByClick());
+    ASSERT_TRUE(clickAt(itemCentre()));  // our own item: toggles, no double dismissal
     EXPECT_TRUE(pollUntil(10, [&] { return panelGone(); }));
 }
 
 TEST_F(PanelSession, AHeaderClickChangesTheHeightWithTheTopEdgeFixed) {
-    showByClick();
+    ASSERT_TRUE(showByClick());
     const QRect before = panel()->geometry();
     auto* root = panel()->hostingView()->findChild<PanelRootView*>();
     ASSERT_NE(root, nullptr);
     auto* header = root->moduleView(PanelModule::cpu)->header();
-    clickAt(header->mapToGlobal(header->rect().center()));
+    ASSERT_TRUE(clickAt(header->mapToGlobal(header->rect().center())));
     ASSERT_TRUE(pollUntil(10, [&] {
         return !controller_->isDisclosureTransitionActive() && panel()->geometry().height() > before.height();
     }));
@@ -186,7 +215,7 @@ TEST_F(PanelSession, AHeaderClickChangesTheHeightWithTheTopEdgeFixed) {
         runCommand(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"),
                                               folder + QStringLiteral("/panel-session.png")});
     }
-    clickAt(header->mapToGlobal(header->rect().center()));
+    ASSERT_TRUE(clickAt(header->mapToGlobal(header->rect().center())));
     ASSERT_TRUE(pollUntil(10, [&] {
         return !controller_->isDisclosureTransitionActive() && panel()->geometry().height() == before.height();
     }));
@@ -194,19 +223,19 @@ TEST_F(PanelSession, AHeaderClickChangesTheHeightWithTheTopEdgeFixed) {
 }
 
 TEST_F(PanelSession, CtrlCommaAndCtrlQReachTheirActions) {
-    showByClick();
-    act({QStringLiteral("key"), QStringLiteral("ctrl+comma")});
+    ASSERT_TRUE(showByClick());
+    ASSERT_TRUE(act({QStringLiteral("key"), QStringLiteral("ctrl+comma")}));
     EXPECT_TRUE(pollUntil(10, [&] { return settingsRequests_ == 1; }));
-    act({QStringLiteral("key"), QStringLiteral("ctrl+q")});
+    ASSERT_TRUE(act({QStringLiteral("key"), QStringLiteral("ctrl+q")}));
     EXPECT_TRUE(pollUntil(10, [&] { return quitRequests_ == 1; }));
 }
 
 TEST_F(PanelSession, AChangeOfDesktopHidesIt) {
-    showByClick();
-    act({QStringLiteral("set_desktop"), QStringLiteral("1")});
+    ASSERT_TRUE(showByClick());
+    ASSERT_TRUE(act({QStringLiteral("set_desktop"), QStringLiteral("1")}));
     EXPECT_TRUE(pollUntil(10, [&] { return panelGone(); }));
     EXPECT_TRUE(logged("active space changed; dismissing panel"));
-    act({QStringLiteral("set_desktop"), QStringLiteral("0")});
+    ASSERT_TRUE(act({QStringLiteral("set_desktop"), QStringLiteral("0")}));
 }
 
 TEST_F(PanelSession, TheKeyboardGoingToAnotherApplicationHidesIt) {
@@ -224,8 +253,8 @@ TEST_F(PanelSession, TheKeyboardGoingToAnotherApplicationHidesIt) {
                  .trimmed();
         return !id.isEmpty() && mapped(id.toULongLong());
     }));
-    showByClick();
-    act({QStringLiteral("windowactivate"), id});
+    ASSERT_TRUE(showByClick());
+    ASSERT_TRUE(act({QStringLiteral("windowactivate"), id}));
     EXPECT_TRUE(pollUntil(10, [&] { return panelGone(); }));
     EXPECT_TRUE(logged("panel resigned key; dismissing"));
     other.kill();
@@ -233,7 +262,7 @@ TEST_F(PanelSession, TheKeyboardGoingToAnotherApplicationHidesIt) {
 }
 
 TEST_F(PanelSession, AScreenReaderHearsTheHeadersAsButtonsAndPassesOverSeparators) {
-    showByClick();
+    ASSERT_TRUE(showByClick());
     QString tree;
     ASSERT_TRUE(pollUntil(20, [&] {
         const auto out = testing::readAccessible(QCoreApplication::applicationName());
@@ -299,7 +328,7 @@ TEST_F(PanelSession, ClickToShownMedianOfTen) {
     for (int i = 0; i < 10; ++i) {
         lineAt.reset();
         clock.exposedAt.reset();
-        clickAt(itemCentre());
+        ASSERT_TRUE(clickAt(itemCentre()));
         ASSERT_TRUE(pollUntil(10, [&] { return clock.exposedAt.has_value(); }));
         toExposed.push_back(*clock.exposedAt);
         ASSERT_TRUE(lineAt.has_value());

@@ -5,6 +5,8 @@
 
 #include <QDir>
 #include <QProcess>
+#include <QRect>
+#include <QRegularExpression>
 #include <QString>
 #include <QStringList>
 #include <QtGui/qwindowdefs.h>
@@ -47,6 +49,30 @@ inline std::optional<QString> runWhileServing(const QString& program, const QStr
 inline bool isMapped(WId window) {
     return runCommand(QStringLiteral("xwininfo"), {QStringLiteral("-id"), QString::number(window)})
         .contains(QStringLiteral("Map State: IsViewable"));
+}
+
+// Where the X server has the window now: absolute x, y, width and height
+// (xwininfo); none when it cannot tell.
+inline std::optional<QRect> serverGeometry(WId window) {
+    const QString info = runCommand(QStringLiteral("xwininfo"), {QStringLiteral("-id"), QString::number(window)});
+    const auto field = [&](const char* name) -> std::optional<int> {
+        const QRegularExpression pattern(QString::fromLatin1(name) + QStringLiteral(":\\s+(-?\\d+)"));
+        const auto match = pattern.match(info);
+        if (!match.hasMatch()) return std::nullopt;
+        return match.captured(1).toInt();
+    };
+    const auto x = field("Absolute upper-left X");
+    const auto y = field("Absolute upper-left Y");
+    const auto w = field("Width");
+    const auto h = field("Height");
+    if (!x || !y || !w || !h) return std::nullopt;
+    return QRect(*x, *y, *w, *h);
+}
+
+// Whether the window is mapped where Qt believes it is: what a click computed
+// from the window's own coordinates needs before it can land.
+inline bool mappedWhereQtSays(WId window, const QRect& qtGeometry) {
+    return isMapped(window) && serverGeometry(window) == qtGeometry;
 }
 
 // What the accessibility bus says of the application of this name, one line per

@@ -12,6 +12,7 @@
 #include "CorvaneUI/Desktop/Linux/StatusStripButton.h"
 #include "CorvaneUI/Desktop/Linux/StatusStripWorkAreaWatch.h"
 #include "CorvaneUI/Desktop/Linux/StatusStripX11.h"
+#include "CorvaneUI/Desktop/Linux/WindowPlacementKeeper.h"
 #include "CorvaneUI/Desktop/ScreenFrames.h"
 
 namespace corvane {
@@ -31,6 +32,7 @@ StatusStrip::StatusStrip(QWidget* parent)
     setAttribute(Qt::WA_ShowWithoutActivating);
     setWindowTitle(QStringLiteral("Rezavodi"));
     setFixedSize(0, static_cast<int>(thickness));
+    placement_ = new WindowPlacementKeeper(*this);
     workAreaWatch_ = std::make_unique<StatusStripWorkAreaWatch>([this] { scheduleRelayout(); });
     connect(qGuiApp, &QGuiApplication::primaryScreenChanged, this, [this](QScreen* screen) {
         followScreen(screen);
@@ -205,8 +207,10 @@ void StatusStrip::relayout() {
     }
     const QRectF frame = ScreenFrames::stripFrame(QRectF(primary->geometry()), logicalWorkArea(), reserved_, othersTop,
                                                   QSizeF(width, thickness));
-    setFixedSize(static_cast<int>(frame.width()), static_cast<int>(frame.height()));
-    move(frame.topLeft().toPoint());
+    const QRect placed(frame.topLeft().toPoint(), QSize(static_cast<int>(frame.width()), static_cast<int>(frame.height())));
+    placement_->setTarget(placed);
+    setFixedSize(placed.size());
+    move(placed.topLeft());
 
     if (!dockMarked_) {
         // Qt has no flag for a dock: the type goes on the created window before it maps.

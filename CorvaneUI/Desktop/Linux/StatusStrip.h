@@ -14,6 +14,7 @@ namespace corvane {
 
 class StatusStripButton;
 class StatusStripWorkAreaWatch;
+class WindowPlacementKeeper;
 
 // The status items on an X11 desktop: our own frameless dock window at the top
 // right of the primary screen's visible frame, as high as the status-bar
@@ -69,6 +70,7 @@ private:
     bool showPending_ = false;
     bool dockMarked_ = false;
     std::unique_ptr<StatusStripWorkAreaWatch> workAreaWatch_;
+    WindowPlacementKeeper* placement_ = nullptr;  // a child of the strip
     std::function<void(const Click&)> onClick_;
     std::function<void(ItemID, bool)> onHighlight_;
 };
