@@ -11,13 +11,14 @@ packages=(
   clang-14 libclang-rt-14-dev
   # The interface: Qt 6 and the X11 client libraries it talks to directly.
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-qpa-plugins libgl-dev libxkbcommon-dev
-  libx11-dev libxi-dev libxcb1-dev
+  libx11-dev libxi-dev libxext-dev libxcb1-dev
   # The fonts every text style draws with, and the symbolic icons.
   fonts-roboto-unhinted fonts-dejavu-core adwaita-icon-theme
   # The desktop session the interface tests run in.
   xvfb openbox xdotool x11-utils dunst libnotify-bin dbus dbus-x11
   at-spi2-core python3-pyatspi
   imagemagick  # import -window root: the session's screenshots
+  desktop-file-utils  # desktop-file-validate: the installed desktop entry
 )
 
 missing=()

@@ -4,7 +4,8 @@
 #
 # The session: Xvfb on a display number it picks itself, the openbox window
 # manager, a private D-Bus session bus, the accessibility bus and the dunst
-# notification daemon. The command sees DISPLAY, DBUS_SESSION_BUS_ADDRESS and
+# notification daemon, and a private bus standing in for the system bus. The command
+# sees DISPLAY, DBUS_SESSION_BUS_ADDRESS, DBUS_SYSTEM_BUS_ADDRESS and
 # CORVANE_DESKTOP_SESSION=1 (tests that need the session skip without it), Qt's
 # X11 platform and its accessibility bridge switched on, and XDG folders of its
 # own and a temporary folder of its own, so nothing it writes reaches the user's
@@ -98,6 +99,15 @@ export DISPLAY=:$(head -n1 "$session_dir/display" | tr -d '[:space:]')
 if [[ -z "${bus_pid:-}" ]]; then echo "desktop-session: no session bus" >&2; exit 2; fi
 pids+=("$bus_pid")
 export DBUS_SESSION_BUS_ADDRESS
+
+# A private bus in place of the system bus: what asks the login manager reaches a
+# stand-in that a test starts, never the machine's own. Its session configuration
+# lets a test own any name, org.freedesktop.login1 included.
+{ read -r DBUS_SYSTEM_BUS_ADDRESS && read -r system_bus_pid; } < <(dbus-daemon --session --fork --nopidfile \
+  --print-address=1 --print-pid=1)
+if [[ -z "${system_bus_pid:-}" ]]; then echo "desktop-session: no private system bus" >&2; exit 2; fi
+pids+=("$system_bus_pid")
+export DBUS_SYSTEM_BUS_ADDRESS
 
 openbox --sm-disable >"$session_dir/openbox.log" 2>&1 &
 pids+=($!)

@@ -256,6 +256,16 @@ void MetricsEngine::setScreensAsleep(bool asleep) { setSuspensionReason(screensA
 void MetricsEngine::setSessionActive(bool active) { setSuspensionReason(sessionInactive, !active); }
 void MetricsEngine::setLocked(bool isLocked) { setSuspensionReason(locked, isLocked); }
 
+void MetricsEngine::afterPendingHistoryWrites(std::function<void()> done) {
+    std::shared_ptr<MainQueue> main = services_.mainQueue;
+    if (!services_.historyWriteQueue) {
+        main->post(std::move(done));
+        return;
+    }
+    // The write queue is serial: this runs after every write posted before it.
+    services_.historyWriteQueue->post([main, done = std::move(done)]() mutable { main->post(std::move(done)); });
+}
+
 void MetricsEngine::setSuspensionReason(SuspensionReason reason, bool active) {
     const int old = suspensionReasons_;
     suspensionReasons_ = active ? (old | reason) : (old & ~reason);

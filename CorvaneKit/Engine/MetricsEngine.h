@@ -120,6 +120,10 @@ public:
     void setScreensAsleep(bool asleep);
     void setSessionActive(bool active);
     void setLocked(bool locked);
+    // Calls `done` on the main queue once every history write begun so far has
+    // finished (at once, from the main queue, when none ever began): what must
+    // happen before the machine may go to sleep. Runs even if the engine is gone by then.
+    void afterPendingHistoryWrites(std::function<void()> done);
 
     // Asks a running core for an immediate sample.
     void refreshNow();

@@ -25,3 +25,8 @@ foreach(script IN LISTS session_scripts)
     LABELS DesktopSession SKIP_RETURN_CODE 77 TIMEOUT 120
     ENVIRONMENT "CORVANE_BUILD_DIR=${PROJECT_BINARY_DIR};CORVANE_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
 endforeach()
+# The application's own session tests start the real executable.
+if(TARGET Rezavodi AND REZAVODI_BUILD_UI)
+  add_dependencies(${target} Rezavodi)
+  target_compile_definitions(${target} PRIVATE REZAVODI_EXECUTABLE="$<TARGET_FILE:Rezavodi>")
+endif()

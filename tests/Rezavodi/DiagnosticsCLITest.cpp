@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "Rezavodi/App/ApplicationMain.h"
+
 #include "tests/Support/TextLines.h"
 
 #include <regex>
@@ -82,20 +84,33 @@ TEST_F(DiagnosticsCLITest, HelpMatchesTheGoldenCopy) {
     }
 }
 
-// Only an exact first word is a command. Anything else would start the menu-bar
-// application, which this build does not have: the help goes to standard error
-// instead, with the bad-arguments status, and nothing is sampled.
-TEST_F(DiagnosticsCLITest, WithoutACommandWordNothingRuns) {
+// Any first word that is not a command starts the application. Without a display
+// it cannot: one line on standard error names what works instead, with status 1,
+// and nothing is sampled or written.
+TEST_F(DiagnosticsCLITest, WithoutACommandWordTheApplicationNeedsADisplay) {
     const std::vector<std::vector<std::string>> cases{
         {}, {"--HELP"}, {"-H"}, {"cpu", "--probe"}, {"probe"}, {""},
     };
     for (const auto& arguments : cases) {
         SCOPED_TRACE(arguments.empty() ? "(none)" : arguments.front());
-        const ProgramResult result = rezavodi(arguments);
+        const ProgramResult result = rezavodi(arguments, {{"DISPLAY", std::nullopt}, {"WAYLAND_DISPLAY", std::nullopt}});
+#ifndef REZAVODI_HAS_APPLICATION
+        // A build without the interface says so and gives the help instead.
         EXPECT_EQ(result.status, 2);
+        EXPECT_NE(result.err.find(golden("help.txt")), std::string::npos);
+        continue;
+#endif
+        EXPECT_EQ(result.status, 1);
         EXPECT_EQ(result.out, "");
-        EXPECT_EQ(result.err, golden("help.txt"));
+        EXPECT_EQ(result.err, std::string(ApplicationMain::noDisplayMessage) + "\n");
+        EXPECT_NE(result.err.find("--probe"), std::string::npos);
+        EXPECT_NE(result.err.find("--render"), std::string::npos);
     }
+#ifdef REZAVODI_HAS_APPLICATION
+    // A display name that is set but empty is no display either.
+    const ProgramResult empty = rezavodi({}, {{"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}});
+    EXPECT_EQ(empty.status, 1);
+#endif
 }
 
 TEST_F(DiagnosticsCLITest, UnknownCollectorEndsWithStatus2AndNothingOnStandardOutput) {

@@ -3,3 +3,12 @@ if(TARGET Rezavodi)
   add_dependencies(${target} Rezavodi)
   target_compile_definitions(${target} PRIVATE REZAVODI_EXECUTABLE="$<TARGET_FILE:Rezavodi>")
 endif()
+# Without the interface the executable has no application to start.
+if(REZAVODI_BUILD_UI)
+  target_compile_definitions(${target} PRIVATE REZAVODI_HAS_APPLICATION=1)
+endif()
+# The install rules, tried into prefixes of the test's own.
+if(REZAVODI_BUILD_UI AND TARGET Rezavodi)
+  add_test(NAME Rezavodi.Install COMMAND bash ${dir}/install_test.sh ${PROJECT_BINARY_DIR})
+  set_tests_properties(Rezavodi.Install PROPERTIES LABELS Rezavodi)
+endif()

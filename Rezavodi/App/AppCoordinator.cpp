@@ -1,0 +1,266 @@
+#include "Rezavodi/App/AppCoordinator.h"
+
+#include <unistd.h>
+
+#include <string>
+#include <utility>
+
+#include <QAction>
+#include <QKeySequence>
+#include <QMenu>
+
+#include "CorvaneUI/Desktop/StatusHost.h"
+#include "CorvaneUI/MenuBar/StatusItemController.h"
+#include "CorvaneUI/Panel/PanelModuleDetails.h"
+#include "CorvaneUI/Panel/PanelScreens.h"
+#include "CorvaneUI/Services/NotificationAuthority.h"
+#include "CorvaneUI/Services/ThresholdMonitor.h"
+#include "CorvaneUI/Services/WindowLog.h"
+
+namespace corvane {
+
+namespace {
+
+std::string_view activityName(SamplingActivity activity) {
+    switch (activity) {
+    case SamplingActivity::suspended: return "suspended";
+    case SamplingActivity::occluded: return "occluded";
+    case SamplingActivity::menuBar: return "menuBar";
+    case SamplingActivity::desktopWidget: return "desktopWidget";
+    case SamplingActivity::panel: return "panel";
+    }
+    return "unknown";
+}
+
+bool isWritableFolder(const std::filesystem::path& folder) {
+    std::error_code error;
+    return std::filesystem::is_directory(folder, error) && ::access(folder.c_str(), W_OK) == 0;
+}
+
+}  // namespace
+
+AppCoordinator::AppCoordinator(Services services) : services_(std::move(services)) {
+    // 1. The settings, read at once.
+    settingsStore_ = std::make_unique<SettingsStore>(*services_.mainQueue, *services_.saveQueue,
+                                                     services_.settingsDirectory, services_.saveDebounce);
+    trace("construct settingsStore");
+    if (const auto& diagnostic = settingsStore_->loadDiagnostic()) {
+        WindowLog::log([&] { return "settings: " + *diagnostic; });
+    }
+    // The store drops the errors of its background saves: say once, now, when
+    // none of them can succeed.
+    if (const auto folder = settingsStore_->fileURL().parent_path(); !isWritableFolder(folder)) {
+        WindowLog::log([&] {
+            return "settings: the folder " + folder.string() + " cannot be written; changes will not be kept";
+        });
+    }
+    // 2. The engine over them.
+    MetricsEngine::Services engineServices = services_.engine;
+    engineServices.mainQueue = services_.mainQueue;
+    engine_ = std::make_unique<MetricsEngine>(*settingsStore_, std::move(engineServices));
+    trace("construct engine");
+    // 3. The software updater belongs here once it is built.
+    // 4. The one notification authority.
+    authority_ = std::make_unique<NotificationAuthority>(*services_.notifications);
+    trace("construct notificationAuthority");
+    // 5. The status items.
+    statusItem_ = std::make_unique<StatusItemController>(*engine_, *settingsStore_, *services_.mainQueue,
+                                                         *services_.statusHost);
+    trace("construct statusItem");
+    // 6. The panel, whose sections find their details installed before its first view.
+    PanelModuleDetails::install();
+    PanelController::Services panelServices = services_.panel;
+    panelServices.queue = services_.mainQueue.get();
+    if (!panelServices.screens) {
+        StatusHost* host = services_.statusHost;
+        panelServices.screens = [host] {
+            return PanelScreens::all([host](const QScreen& screen) { return host->visibleFrame(screen); });
+        };
+    }
+    panel_ = std::make_unique<PanelController>(*engine_, *settingsStore_, nullptr, std::move(panelServices));
+    trace("construct panel");
+    // 7. The desktop widget and 8. the settings window belong here once they are built.
+    // 9. The threshold alerts.
+    thresholdMonitor_ =
+        std::make_unique<ThresholdMonitor>(*engine_, *settingsStore_, *authority_, *services_.mainQueue);
+    trace("construct thresholdMonitor");
+    // 10. The update announcer and 11. the global hot keys belong here once they are built.
+}
+
+AppCoordinator::~AppCoordinator() {
+    // Expire the callbacks first: nothing handed out reaches a half-destroyed graph.
+    lifetime_.reset();
+    if (menu_) menu_->close();
+}
+
+std::function<void()> AppCoordinator::weakly(std::function<void(AppCoordinator&)> work) {
+    return [this, alive = std::weak_ptr<const int>(lifetime_), work = std::move(work)] {
+        if (alive.expired()) return;
+        work(*this);
+    };
+}
+
+void AppCoordinator::trace(std::string_view step) const {
+    if (services_.trace) services_.trace(step);
+}
+
+void AppCoordinator::terminate() const {
+    if (services_.terminate) services_.terminate();
+}
+
+void AppCoordinator::start() {
+    // Wiring.
+    statusItem_->onPrimaryAction = weakly([](AppCoordinator& c) { c.togglePanel(); });
+    statusItem_->onSecondaryAction = weakly([](AppCoordinator& c) { c.showContextMenu(); });
+    {
+        const std::weak_ptr<const int> alive = lifetime_;
+        statusItem_->onVisibilityChange = [this, alive](bool visible) {
+            if (!alive.expired()) engine_->setMenuBarOccluded(!visible);
+        };
+        panel_->onVisibilityChange = [this, alive](bool visible) {
+            if (!alive.expired()) engine_->setPanelVisible(visible);
+        };
+    }
+    panel_->onRequestSettings = weakly([](AppCoordinator& c) {
+        // The settings window would come forward here once it is built.
+        c.panel_->hide();
+    });
+    // Quitting needs nothing of the coordinator.
+    panel_->onRequestQuit = [terminate = services_.terminate] {
+        if (terminate) terminate();
+    };
+    // The desktop widget's and the hot keys' callbacks are wired here once they are built.
+
+    // Start sequence.
+    statusItem_->install();
+    trace("start statusItem");
+    engine_->start();
+    trace("start engine");
+    thresholdMonitor_->start();
+    trace("start thresholdMonitor");
+    // The hot keys, the updater, its announcer and the desktop widget start here once they are built.
+    registerSystemObservers();
+    trace("start systemObservers");
+    // The login item is brought in line with the setting here once it is built.
+}
+
+void AppCoordinator::shutdown() {
+    for (const SystemEvents::Token token : observers_) services_.systemEvents->remove(token);
+    observers_.clear();
+    services_.systemEvents->setSleepGate(nullptr);
+    trace("stop systemObservers");
+    // The update announcer and the hot keys stop here once they are built.
+    thresholdMonitor_->stop();
+    trace("stop thresholdMonitor");
+    engine_->stop();  // writes the history file
+    trace("stop engine");
+    statusItem_->remove();
+    trace("stop statusItem");
+    // The desktop widget hides here once it is built.
+    settingsStore_->flush();
+    trace("stop settingsStore");
+}
+
+void AppCoordinator::reopen() {
+    panel_->hide();
+    // The settings window would come forward here once it is built.
+}
+
+std::optional<PanelScreen> AppCoordinator::anchorScreen() const {
+    QScreen* screen = statusItem_->anchorScreen();
+    if (!screen) return std::nullopt;
+    StatusHost* host = services_.statusHost;
+    return PanelScreens::of(*screen, [host](const QScreen& s) { return host->visibleFrame(s); });
+}
+
+void AppCoordinator::togglePanel() {
+    const std::optional<QRectF> anchor = statusItem_->anchorRect();
+    const std::optional<StatusHost::ItemID> item = statusItem_->activeItem();
+    if (panel_->isVisible()) {
+        // Another item moves the open panel under itself; the same item closes
+        // it. The item is told by who it is, not by its rectangle: a readout's
+        // width follows its text, so the same item is often a little wider or
+        // narrower than when it opened the panel.
+        if (anchor && panelAnchor_ && item != panelAnchorItem_) {
+            panelAnchor_ = anchor;
+            panelAnchorItem_ = item;
+            panel_->reanchor(anchor, anchorScreen());
+        } else {
+            panel_->hide();
+            panelAnchor_.reset();
+            panelAnchorItem_.reset();
+        }
+        return;
+    }
+    panelAnchor_ = anchor;
+    panelAnchorItem_ = item;
+    panel_->show(anchor, anchorScreen());
+}
+
+void AppCoordinator::showContextMenu() {
+    // A new menu each time, so the check mark reads the settings of this moment.
+    if (menu_) menu_->close();
+    auto menu = std::make_unique<QMenu>();
+    menu->setToolTipsVisible(true);
+    QAction* settings = menu->addAction(QString::fromUtf8(settingsTitle));
+    settings->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Comma));
+    // Until the settings window exists there is nothing to open.
+    settings->setEnabled(false);
+    QAction* widget = menu->addAction(QString::fromUtf8(desktopWidgetTitle));
+    widget->setCheckable(true);
+    widget->setChecked(settingsStore_->settings().desktopWidget.isEnabled);
+    // Until the desktop widget exists there is nothing to show.
+    widget->setEnabled(false);
+    menu->addSeparator();
+    QAction* quit = menu->addAction(QString::fromUtf8(quitTitle));
+    quit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+    QObject::connect(quit, &QAction::triggered, [terminate = services_.terminate] {
+        if (terminate) terminate();
+    });
+    menu_ = std::move(menu);
+    statusItem_->presentMenu(*menu_);
+    WindowLog::log([] { return std::string("status menu shown"); });
+}
+
+void AppCoordinator::observe(SystemEvents::Event event, std::function<void(AppCoordinator&)> action) {
+    const SystemEvents::Token token = services_.systemEvents->observe(
+        event, weakly([event, action = std::move(action)](AppCoordinator& c) {
+            action(c);
+            WindowLog::log([&] {
+                return "system event " + std::string(eventName(event)) + "; sampling " +
+                       std::string(activityName(c.engine_->activity()));
+            });
+        }));
+    observers_.push_back(token);
+}
+
+void AppCoordinator::registerSystemObservers() {
+    using Event = SystemEvents::Event;
+    observe(Event::willSleep, [](AppCoordinator& c) { c.engine_->setSystemAsleep(true); });
+    observe(Event::didWake, [](AppCoordinator& c) { c.engine_->setSystemAsleep(false); });
+    observe(Event::screensDidSleep, [](AppCoordinator& c) { c.engine_->setScreensAsleep(true); });
+    observe(Event::screensDidWake, [](AppCoordinator& c) { c.engine_->setScreensAsleep(false); });
+    observe(Event::sessionDidResignActive, [](AppCoordinator& c) { c.engine_->setSessionActive(false); });
+    observe(Event::sessionDidBecomeActive, [](AppCoordinator& c) { c.engine_->setSessionActive(true); });
+    observe(Event::screenLocked, [](AppCoordinator& c) { c.engine_->setLocked(true); });
+    observe(Event::screenUnlocked, [](AppCoordinator& c) { c.engine_->setLocked(false); });
+    observe(Event::screenParametersChanged, [](AppCoordinator& c) { c.screenConfigurationChanged(); });
+    // The machine sleeps once the history the engine began writing is on disk.
+    const std::weak_ptr<const int> alive = lifetime_;
+    services_.systemEvents->setSleepGate([this, alive](std::function<void()> proceed) {
+        if (alive.expired()) {
+            proceed();
+            return;
+        }
+        engine_->afterPendingHistoryWrites(std::move(proceed));
+    });
+}
+
+void AppCoordinator::screenConfigurationChanged() {
+    // The desktop widget is placed again here once it is built.
+    if (!panel_->isVisible()) return;
+    panelAnchor_ = statusItem_->anchorRect();
+    panel_->reanchor(panelAnchor_, anchorScreen());
+}
+
+}  // namespace corvane

@@ -1,0 +1,122 @@
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include <QRectF>
+
+#include "CorvaneKit/Dispatch/Executor.h"
+#include "CorvaneKit/Dispatch/MainQueue.h"
+#include "CorvaneKit/Engine/MetricsEngine.h"
+#include "CorvaneKit/Settings/SettingsStore.h"
+#include "CorvaneUI/Desktop/SystemEvents.h"
+#include "CorvaneUI/Panel/PanelController.h"
+
+class QMenu;
+
+namespace corvane {
+
+class NotificationAuthority;
+class NotificationCenter;
+class StatusHost;
+class StatusItemController;
+class ThresholdMonitor;
+
+// The running application's one owner of every long-lived object: it builds
+// them, wires their callbacks to each other, starts them in a fixed order,
+// follows the system's sleep, wake, screen, session and lock events, answers the
+// status items' clicks and their context menu, and stops everything at the end.
+//
+// The desktop widget, the settings window, the global hot keys, the software
+// updater with its announcer and the login item are not part of this build:
+// their places in the construction, start and shut-down orders are marked where
+// they belong, and the context-menu items that would open them are disabled.
+//
+// Main thread only. Every callback handed out holds the coordinator through a
+// lifetime token and does nothing once it is gone, except the panel's quit,
+// which needs nothing of it.
+class AppCoordinator {
+public:
+    // What the coordinator runs on: the desktop's facilities and where things go.
+    struct Services {
+        std::shared_ptr<MainQueue> mainQueue;  // required
+        Executor* saveQueue = nullptr;          // required: where settings files are written
+        // The settings folder; the application's default folder when none.
+        std::optional<std::filesystem::path> settingsDirectory;
+        double saveDebounce = SettingsStore::defaultSaveDebounce;
+        MetricsEngine::Services engine;        // its main queue is filled in
+        StatusHost* statusHost = nullptr;        // required
+        PanelController::Services panel;         // its queue is filled in
+        NotificationCenter* notifications = nullptr;  // required
+        SystemEvents* systemEvents = nullptr;    // required
+        // Ends the application through its event loop, so shut-down runs.
+        std::function<void()> terminate;
+        // Each construction, start and stop step by name, for tests.
+        std::function<void(std::string_view)> trace;
+    };
+
+    // Builds the object graph; starts nothing and opens no window.
+    explicit AppCoordinator(Services services);
+    ~AppCoordinator();
+    AppCoordinator(const AppCoordinator&) = delete;
+    AppCoordinator& operator=(const AppCoordinator&) = delete;
+
+    // Wires the callbacks, starts the objects and registers the system observers.
+    void start();
+    // Removes the observers and stops the objects; the settings are written.
+    void shutdown();
+
+    // The application was launched again: the panel goes (the settings window
+    // would come forward here once it exists).
+    void reopen();
+
+    SettingsStore& settingsStore() { return *settingsStore_; }
+    MetricsEngine& engine() { return *engine_; }
+    StatusItemController& statusItem() { return *statusItem_; }
+    PanelController& panel() { return *panel_; }
+    ThresholdMonitor& thresholdMonitor() { return *thresholdMonitor_; }
+    NotificationAuthority& notificationAuthority() { return *authority_; }
+    const std::optional<QRectF>& panelAnchor() const { return panelAnchor_; }
+    const std::vector<SystemEvents::Token>& observers() const { return observers_; }
+    // The context menu last shown, while it exists.
+    QMenu* contextMenu() const { return menu_.get(); }
+
+    // The context menu's item titles.
+    static constexpr const char* settingsTitle = "Settings…";
+    static constexpr const char* desktopWidgetTitle = "Show Desktop Widget";
+    static constexpr const char* quitTitle = "Quit Rezavodi";
+
+private:
+    void togglePanel();
+    std::optional<PanelScreen> anchorScreen() const;
+    void showContextMenu();
+    void registerSystemObservers();
+    void screenConfigurationChanged();
+    void observe(SystemEvents::Event event, std::function<void(AppCoordinator&)> action);
+    // Runs `work` on this coordinator if it still exists.
+    std::function<void()> weakly(std::function<void(AppCoordinator&)> work);
+    void trace(std::string_view step) const;
+    void terminate() const;
+
+    Services services_;
+    std::unique_ptr<SettingsStore> settingsStore_;
+    std::unique_ptr<MetricsEngine> engine_;
+    // Not the coordinator's to use: it only keeps it alive for those it was handed to.
+    std::unique_ptr<NotificationAuthority> authority_;
+    std::unique_ptr<StatusItemController> statusItem_;
+    std::unique_ptr<PanelController> panel_;
+    std::unique_ptr<ThresholdMonitor> thresholdMonitor_;
+    std::vector<SystemEvents::Token> observers_;
+    std::optional<QRectF> panelAnchor_;
+    std::optional<uint64_t> panelAnchorItem_;  // the status item panelAnchor_ belongs to
+    std::unique_ptr<QMenu> menu_;
+
+    // Declared last, so expired first: the callbacks handed out check it.
+    std::shared_ptr<const int> lifetime_ = std::make_shared<const int>(0);
+};
+
+}  // namespace corvane

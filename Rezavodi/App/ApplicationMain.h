@@ -1,0 +1,16 @@
+#pragma once
+
+#include <string_view>
+
+namespace corvane::ApplicationMain {
+
+// What the program says, on one line, when there is no display to show on.
+inline constexpr std::string_view noDisplayMessage =
+    "Rezavodi: no display to show the monitor on (neither DISPLAY nor WAYLAND_DISPLAY is set); "
+    "'Rezavodi --probe' and 'Rezavodi --render' work without one.";
+
+// Runs the monitor on the user's desktop until it is quit; the process's exit
+// status. Checks for a display before anything of Qt exists.
+int run(int argc, char** argv);
+
+}  // namespace corvane::ApplicationMain

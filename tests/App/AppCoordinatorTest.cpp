@@ -1,0 +1,386 @@
+// The application's coordinator over fakes: the order it builds, starts and stops
+// things in, the panel toggle with its anchor, the context menu, the system
+// observers, and what its callbacks do once it is gone. Time is virtual.
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <QAction>
+#include <QMenu>
+
+#include <gtest/gtest.h>
+
+#include "CorvaneKit/Dispatch/VirtualTime.h"
+#include "CorvaneUI/Desktop/Fake/NotificationCenterFake.h"
+#include "CorvaneUI/Desktop/Fake/PanelDismissEventsFake.h"
+#include "CorvaneUI/Desktop/Fake/StatusHostFake.h"
+#include "CorvaneUI/Desktop/Fake/SystemEventsFake.h"
+#include "CorvaneUI/MenuBar/StatusItemController.h"
+#include "CorvaneUI/Services/ThresholdMonitor.h"
+#include "CorvaneUI/Services/WindowLog.h"
+#include "Rezavodi/App/AppCoordinator.h"
+#include "tests/Panel/FakePanelWindow.h"
+#include "tests/Support/QtTestApplication.h"
+#include "tests/Support/ScriptedSources.h"
+#include "tests/Support/TemporaryDirectory.h"
+
+namespace corvane {
+namespace {
+
+using Event = SystemEvents::Event;
+
+// Everything the coordinator runs on, as fakes on virtual time.
+class CoordinatorRig {
+public:
+    CoordinatorRig() {
+        qtTestApplication();
+        WindowLog::setTestCapture([this](std::string_view line) { log.emplace_back(line); });
+        sources.answerValues();
+        host.setScreenFrame(QRectF(0, 0, 1280, 800));
+    }
+    ~CoordinatorRig() {
+        coordinator.reset();
+        time.runUntilIdle();
+        WindowLog::clearTestCapture();
+    }
+
+    // Settings written before the coordinator reads them.
+    void writeSettings(const std::function<void(Settings&)>& change) {
+        VirtualTime t;
+        auto queue = t.makeMainQueue();
+        auto saves = t.makeExecutor();
+        SettingsStore store(*queue, *saves, folder.path());
+        store.update(change);
+        store.flush();
+        t.runUntilIdle();
+    }
+
+    AppCoordinator& make() {
+        AppCoordinator::Services services;
+        services.mainQueue = mainQueue;
+        services.saveQueue = saves.get();
+        services.settingsDirectory = folder.path();
+        services.engine.makeSources = sources.factory();
+        services.engine.makeSamplingQueue = [this] { return time.makeExecutor(); };
+        services.engine.historyWriteQueue = historyWrites;
+        services.statusHost = &host;
+        services.panel.dismissEvents = dismiss;
+        services.panel.reduceMotion = [] { return true; };
+        services.panel.isApplicationActive = [] { return false; };
+        services.panel.makeWindow = [this](PanelLayoutState&, PanelActions, std::function<void()>) {
+            auto window = std::make_unique<testing::FakePanelWindow>([] { return 300.0; });
+            panelWindow = window.get();
+            return window;
+        };
+        services.notifications = &notifications;
+        services.systemEvents = &events;
+        services.terminate = [this] { ++terminations; };
+        services.trace = [this](std::string_view step) { steps.emplace_back(step); };
+        coordinator = std::make_unique<AppCoordinator>(std::move(services));
+        return *coordinator;
+    }
+
+    AppCoordinator& started() {
+        make().start();
+        time.runUntilIdle();
+        return *coordinator;
+    }
+
+    StatusHost::ItemID item(std::size_t index) const { return coordinator->statusItem().hosted().at(index).item; }
+    void click(std::size_t index, Qt::MouseButton button = Qt::LeftButton) {
+        host.click(item(index), button);
+        time.runUntilIdle();
+    }
+    QRectF anchorOf(std::size_t index) const {
+        const QRectF rect = *host.itemRect(item(index));
+        // The coordinator works in y-up screen geometry.
+        return QRectF(rect.x(), 800 - rect.y() - rect.height(), rect.width(), rect.height());
+    }
+    bool logged(const std::string& text) const {
+        for (const auto& line : log)
+            if (line.find(text) != std::string::npos) return true;
+        return false;
+    }
+
+    VirtualTime time;
+    std::shared_ptr<MainQueue> mainQueue = time.makeMainQueue();
+    std::unique_ptr<Executor> saves = time.makeExecutor();
+    std::shared_ptr<Executor> historyWrites = time.makeExecutor();
+    testing::TemporaryDirectory folder;
+    testing::ScriptedSamplingSources sources;
+    StatusHostFake host;
+    std::shared_ptr<PanelDismissEventsFake> dismiss = std::make_shared<PanelDismissEventsFake>();
+    NotificationCenterFake notifications;
+    SystemEventsFake events;
+    testing::FakePanelWindow* panelWindow = nullptr;
+    int terminations = 0;
+    std::vector<std::string> steps;
+    std::vector<std::string> log;
+    std::unique_ptr<AppCoordinator> coordinator;
+};
+
+TEST(AppCoordinator, BuildsStartsAndStopsInItsOrder) {
+    CoordinatorRig rig;
+    AppCoordinator& coordinator = rig.make();
+    EXPECT_EQ(rig.steps, (std::vector<std::string>{"construct settingsStore", "construct engine",
+                                                   "construct notificationAuthority", "construct statusItem",
+                                                   "construct panel", "construct thresholdMonitor"}));
+    // Built, nothing runs: no item, no observer, no sampling.
+    EXPECT_TRUE(rig.host.created().empty());
+    EXPECT_TRUE(rig.events.observed().empty());
+    EXPECT_FALSE(coordinator.statusItem().isFollowing());
+    EXPECT_FALSE(coordinator.thresholdMonitor().isRunning());
+
+    rig.steps.clear();
+    coordinator.start();
+    rig.time.runUntilIdle();
+    EXPECT_EQ(rig.steps, (std::vector<std::string>{"start statusItem", "start engine", "start thresholdMonitor",
+                                                   "start systemObservers"}));
+    EXPECT_FALSE(rig.host.created().empty());
+    EXPECT_TRUE(coordinator.statusItem().isFollowing());
+    EXPECT_TRUE(coordinator.thresholdMonitor().isRunning());
+    EXPECT_TRUE(isSampling(coordinator.engine().activity()));
+
+    rig.steps.clear();
+    coordinator.shutdown();
+    EXPECT_EQ(rig.steps, (std::vector<std::string>{"stop systemObservers", "stop thresholdMonitor", "stop engine",
+                                                   "stop statusItem", "stop settingsStore"}));
+    EXPECT_TRUE(rig.events.observed().empty());
+    EXPECT_FALSE(coordinator.thresholdMonitor().isRunning());
+    EXPECT_FALSE(coordinator.statusItem().isFollowing());
+    EXPECT_EQ(rig.host.removed().size(), rig.host.created().size());
+}
+
+TEST(AppCoordinator, TheNineObserversFollowTheSystemAndGoAtShutDown) {
+    CoordinatorRig rig;
+    AppCoordinator& coordinator = rig.started();
+    EXPECT_EQ(rig.events.observed(),
+              (std::vector<Event>{Event::willSleep, Event::didWake, Event::screensDidSleep, Event::screensDidWake,
+                                  Event::sessionDidResignActive, Event::sessionDidBecomeActive, Event::screenLocked,
+                                  Event::screenUnlocked, Event::screenParametersChanged}));
+    EXPECT_EQ(coordinator.observers().size(), 9u);
+
+    // Each pair suspends sampling and gives it back.
+    const std::pair<Event, Event> pairs[] = {{Event::willSleep, Event::didWake},
+                                             {Event::screensDidSleep, Event::screensDidWake},
+                                             {Event::sessionDidResignActive, Event::sessionDidBecomeActive},
+                                             {Event::screenLocked, Event::screenUnlocked}};
+    for (const auto& [suspend, resume] : pairs) {
+        SCOPED_TRACE(std::string(eventName(suspend)));
+        rig.events.fire(suspend);
+        rig.time.runUntilIdle();
+        EXPECT_EQ(coordinator.engine().activity(), SamplingActivity::suspended);
+        EXPECT_TRUE(rig.logged("system event " + std::string(eventName(suspend)) + "; sampling suspended"));
+        rig.events.fire(resume);
+        rig.time.runUntilIdle();
+        EXPECT_TRUE(isSampling(coordinator.engine().activity()));
+    }
+    // Two reasons at once: the screen stays suspended until both are gone.
+    rig.events.fire(Event::screenLocked);
+    rig.events.fire(Event::sessionDidResignActive);
+    rig.events.fire(Event::screenUnlocked);
+    EXPECT_EQ(coordinator.engine().activity(), SamplingActivity::suspended);
+    rig.events.fire(Event::sessionDidBecomeActive);
+    EXPECT_TRUE(isSampling(coordinator.engine().activity()));
+
+    coordinator.shutdown();
+    EXPECT_EQ(rig.events.removeCount(), 9);
+    EXPECT_TRUE(coordinator.observers().empty());
+    rig.log.clear();
+    rig.events.fire(Event::screenLocked);
+    EXPECT_FALSE(rig.logged("system event"));
+}
+
+TEST(AppCoordinator, TheMachineSleepsOnlyOnceTheHistoryWriteIsDone) {
+    CoordinatorRig rig;
+    rig.started();
+    rig.events.fire(Event::willSleep);
+    // The write was handed to the history queue; the sleep waits for it.
+    EXPECT_EQ(rig.events.sleepsProceeded(), 0);
+    rig.time.runUntilIdle();
+    EXPECT_EQ(rig.events.sleepsProceeded(), 1);
+    EXPECT_TRUE(std::filesystem::exists(rig.coordinator->engine().dayHistoryFile().url));
+}
+
+TEST(AppCoordinator, PanelToggleFollowsTheClickedItem) {
+    CoordinatorRig rig;
+    rig.writeSettings([](Settings& s) {
+        s.menuBar.usesCombinedItem = false;
+        s.menuBar.items = {{UUID::random(), MenuBarMetric::cpuUsage, MenuBarDisplayStyle::text, true, true},
+                           {UUID::random(), MenuBarMetric::memoryUsage, MenuBarDisplayStyle::text, true, true}};
+    });
+    AppCoordinator& coordinator = rig.started();
+    ASSERT_EQ(coordinator.statusItem().hosted().size(), 2u);
+    PanelController& panel = coordinator.panel();
+
+    struct Step {
+        const char* what;
+        std::size_t item;
+        bool visible;            // the panel afterwards
+        std::optional<std::size_t> anchor;  // the item the panel is anchored under
+    };
+    const Step steps[] = {
+        {"a click opens the panel under the item", 0, true, 0},
+        {"another item moves it without closing it", 1, true, 1},
+        {"the same item closes it", 1, false, std::nullopt},
+        {"a click opens it again", 1, true, 1},
+        {"the first item moves it back", 0, true, 0},
+        {"and closes it", 0, false, std::nullopt},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.what);
+        rig.click(step.item);
+        EXPECT_EQ(panel.isVisible(), step.visible);
+        if (step.anchor) {
+            EXPECT_EQ(coordinator.panelAnchor(), rig.anchorOf(*step.anchor));
+            EXPECT_EQ(panel.lastAnchor(), rig.anchorOf(*step.anchor));
+        } else {
+            EXPECT_EQ(coordinator.panelAnchor(), std::nullopt);
+        }
+    }
+
+    // A readout's width follows its text: the same item, grown a little since it
+    // opened the panel, still closes it.
+    rig.click(0);
+    ASSERT_TRUE(panel.isVisible());
+    QRectF wider = *rig.host.itemRect(rig.item(0));
+    wider.setLeft(wider.left() - 7);
+    rig.host.setItemRect(rig.item(0), wider);
+    rig.click(0);
+    EXPECT_FALSE(panel.isVisible());
+    EXPECT_EQ(coordinator.panelAnchor(), std::nullopt);
+
+    // The panel hides itself (a press elsewhere): the anchor is kept, and the next
+    // click on the other item opens it there instead of moving a hidden panel.
+    rig.click(0);
+    ASSERT_TRUE(panel.isVisible());
+    rig.dismiss->pressElsewhere();
+    rig.time.runUntilIdle();
+    ASSERT_FALSE(panel.isVisible());
+    EXPECT_EQ(coordinator.panelAnchor(), rig.anchorOf(0));
+    rig.click(1);
+    EXPECT_TRUE(panel.isVisible());
+    EXPECT_EQ(coordinator.panelAnchor(), rig.anchorOf(1));
+
+    // The engine counts the open panel.
+    EXPECT_EQ(coordinator.engine().activity(), SamplingActivity::panel);
+}
+
+TEST(AppCoordinator, WithoutAnItemThePanelOpensWithoutAnAnchor) {
+    CoordinatorRig rig;
+    rig.writeSettings([](Settings& s) { s.menuBar.isVisible = false; });
+    AppCoordinator& coordinator = rig.started();
+    EXPECT_TRUE(coordinator.statusItem().hosted().empty());
+    // No item is shown: the engine counts the menu bar as hidden.
+    EXPECT_EQ(coordinator.engine().activity(), SamplingActivity::occluded);
+    coordinator.reopen();  // a second launch hides a panel that is not there: nothing happens
+    EXPECT_FALSE(coordinator.panel().isVisible());
+}
+
+TEST(AppCoordinator, ScreenChangesReanchorAnOpenPanelOnly) {
+    CoordinatorRig rig;
+    AppCoordinator& coordinator = rig.started();
+    rig.events.fire(Event::screenParametersChanged);
+    EXPECT_FALSE(coordinator.panel().isVisible());
+    EXPECT_EQ(coordinator.panelAnchor(), std::nullopt);
+
+    rig.click(0);
+    ASSERT_TRUE(coordinator.panel().isVisible());
+    // The strip moved: the item's rectangle is somewhere else now.
+    const QRectF moved(1000, 30, 60, 24);
+    rig.host.setItemRect(rig.item(0), moved);
+    rig.events.fire(Event::screenParametersChanged);
+    rig.time.runUntilIdle();
+    const QRectF yUp(1000, 800 - 30 - 24, 60, 24);
+    EXPECT_EQ(coordinator.panelAnchor(), yUp);
+    EXPECT_EQ(coordinator.panel().lastAnchor(), yUp);
+    EXPECT_TRUE(coordinator.panel().isVisible());
+
+    // A second launch closes it.
+    coordinator.reopen();
+    rig.time.runUntilIdle();
+    EXPECT_FALSE(coordinator.panel().isVisible());
+}
+
+TEST(AppCoordinator, TheContextMenuListsItsItemsAndQuits) {
+    for (const bool widgetEnabled : {false, true}) {
+        SCOPED_TRACE(widgetEnabled ? "widget enabled" : "widget disabled");
+        CoordinatorRig rig;
+        rig.writeSettings([&](Settings& s) { s.desktopWidget.isEnabled = widgetEnabled; });
+        AppCoordinator& coordinator = rig.started();
+        rig.click(0, Qt::RightButton);
+        ASSERT_EQ(rig.host.shownMenus().size(), 1u);
+        QMenu* menu = rig.host.shownMenus().back().menu;
+        ASSERT_EQ(menu, coordinator.contextMenu());
+        const auto actions = menu->actions();
+        ASSERT_EQ(actions.size(), 4);
+        EXPECT_EQ(actions[0]->text(), QStringLiteral("Settings…"));
+        EXPECT_EQ(actions[0]->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Comma));
+        EXPECT_FALSE(actions[0]->isEnabled()) << "no settings window in this build";
+        EXPECT_EQ(actions[1]->text(), QStringLiteral("Show Desktop Widget"));
+        EXPECT_TRUE(actions[1]->isCheckable());
+        EXPECT_EQ(actions[1]->isChecked(), widgetEnabled);
+        EXPECT_FALSE(actions[1]->isEnabled()) << "no desktop widget in this build";
+        EXPECT_TRUE(actions[2]->isSeparator());
+        EXPECT_EQ(actions[3]->text(), QStringLiteral("Quit Rezavodi"));
+        EXPECT_EQ(actions[3]->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Q));
+        EXPECT_TRUE(actions[3]->isEnabled());
+        actions[3]->trigger();
+        EXPECT_EQ(rig.terminations, 1);
+        // Control with the left button is the same secondary click, with a new menu.
+        rig.host.click(rig.item(0), Qt::LeftButton, Qt::ControlModifier);
+        rig.time.runUntilIdle();
+        EXPECT_EQ(rig.host.shownMenus().size(), 2u);
+        EXPECT_FALSE(coordinator.panel().isVisible());
+    }
+}
+
+TEST(AppCoordinator, ThePanelsControlsReachTheirActions) {
+    CoordinatorRig rig;
+    AppCoordinator& coordinator = rig.started();
+    rig.click(0);
+    ASSERT_TRUE(coordinator.panel().isVisible());
+    ASSERT_TRUE(coordinator.panel().onRequestSettings);
+    coordinator.panel().onRequestSettings();
+    rig.time.runUntilIdle();
+    EXPECT_FALSE(coordinator.panel().isVisible()) << "the panel makes way for the settings";
+    coordinator.panel().onRequestQuit();
+    EXPECT_EQ(rig.terminations, 1);
+}
+
+TEST(AppCoordinator, APendingSettingsEditIsWrittenAtShutDown) {
+    CoordinatorRig rig;
+    AppCoordinator& coordinator = rig.started();
+    coordinator.settingsStore().update([](Settings& s) { s.general.updateInterval = 3; });
+    // Shut down before the save's debounce ran out.
+    coordinator.shutdown();
+    std::ifstream file(coordinator.settingsStore().fileURL());
+    std::stringstream text;
+    text << file.rdbuf();
+    ASSERT_FALSE(text.str().empty());
+    VirtualTime t;
+    auto queue = t.makeMainQueue();
+    auto saves = t.makeExecutor();
+    SettingsStore reread(*queue, *saves, rig.folder.path());
+    EXPECT_EQ(reread.settings().general.updateInterval, 3);
+}
+
+TEST(AppCoordinator, CallbacksDoNothingOnceTheCoordinatorIsGone) {
+    CoordinatorRig rig;
+    rig.started();
+    // Gone without a shut-down: the observers it left must not reach it.
+    rig.coordinator.reset();
+    rig.log.clear();
+    for (const Event event : {Event::screenLocked, Event::screenParametersChanged, Event::didWake}) {
+        rig.events.fire(event);
+    }
+    EXPECT_FALSE(rig.logged("system event"));
+    // A sleep still goes on.
+    rig.events.fire(Event::willSleep);
+    rig.time.runUntilIdle();
+    EXPECT_EQ(rig.events.sleepsProceeded(), 1);
+}
+
+}  // namespace
+}  // namespace corvane
