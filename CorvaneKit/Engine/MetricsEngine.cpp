@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <mutex>
 #include <utility>
 
@@ -411,6 +412,27 @@ void MetricsEngine::noteProcesses(MinuteHistory& day, const ProcessSnapshot& pro
 void MetricsEngine::loadDayHistory() {
     auto loaded = dayHistoryFile_.load(dayHistory().capacity());
     if (!loaded) return;  // absent, unreadable or damaged: keep the empty history
+    // A file that ends ahead of the clock (written while the clock was wrong)
+    // would take every new sample into that future minute until the clock caught
+    // up. It is kept whole under another name, and the day starts afresh.
+    const int64_t now = MinuteHistory::minute(WallClock::now());
+    if (const auto newest = loaded->newestMinute(); newest && *newest > now + 1) {
+        const std::filesystem::path aside =
+            dayHistoryFile_.url.parent_path() / ("history.future-" + std::to_string(*newest) + ".bin");
+        std::error_code error;
+        std::filesystem::rename(dayHistoryFile_.url, aside, error);
+        if (error) {
+            dayHistoryFileHeld_ = true;
+            dayHistoryDiagnostic_ = "The history file ends " + std::to_string(*newest - now) +
+                                    " minutes ahead of the clock and could not be moved aside (" + error.message() +
+                                    "); it is left as it is and this run's history is not saved.";
+        } else {
+            dayHistoryDiagnostic_ = "The history file ends " + std::to_string(*newest - now) +
+                                    " minutes ahead of the clock; it was kept as " + aside.filename().string() +
+                                    " and a new history begun.";
+        }
+        return;
+    }
     dayHistorySavedMinute_ = loaded->newestMinute();
     dayHistory_.set(std::move(*loaded));
     dayHistoryIsOwn_ = true;

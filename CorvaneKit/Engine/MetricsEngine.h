@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "CorvaneKit/Dispatch/Executor.h"
 #include "CorvaneKit/Dispatch/MainQueue.h"
@@ -96,6 +97,9 @@ public:
 
     bool isObservingPowerState() const { return powerStateCheck_.has_value(); }
     const MinuteHistoryFile& dayHistoryFile() const { return dayHistoryFile_; }
+    // Set at start when the history file could not be taken as it was (it ends
+    // ahead of the clock): what was done with it, in a sentence.
+    const std::optional<std::string>& dayHistoryDiagnostic() const { return dayHistoryDiagnostic_; }
 
     // Loads the 24-hour history (when it holds nothing yet), creates and starts a
     // sampling core and begins following the settings, the low-power mode and the
@@ -161,7 +165,7 @@ private:
     void loadDayHistory();
     void saveDayHistory();
     void writeDayHistoryNow();
-    bool ownsDayHistory() const { return hasStarted_ && dayHistoryIsOwn_; }
+    bool ownsDayHistory() const { return hasStarted_ && dayHistoryIsOwn_ && !dayHistoryFileHeld_; }
 
     // Observable state.
     Observable<SystemSnapshot> snapshot_;
@@ -194,6 +198,8 @@ private:
     // The day history came from the file or was recorded by a started engine, so
     // it may replace the file.
     bool dayHistoryIsOwn_ = false;
+    bool dayHistoryFileHeld_ = false;  // a file that could not be moved aside is never overwritten
+    std::optional<std::string> dayHistoryDiagnostic_;
 
     // Declared last, so expired first: callbacks check it on the main thread.
     std::shared_ptr<const int> lifetime_ = std::make_shared<const int>(0);

@@ -136,6 +136,9 @@ void AppCoordinator::start() {
     trace("start statusItem");
     engine_->start();
     trace("start engine");
+    if (const auto& diagnostic = engine_->dayHistoryDiagnostic()) {
+        WindowLog::log([&] { return "history: " + *diagnostic; });
+    }
     thresholdMonitor_->start();
     trace("start thresholdMonitor");
     // The hot keys, the updater, its announcer and the desktop widget start here once they are built.

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "CorvaneKit/Dispatch/VirtualTime.h"
+#include "CorvaneKit/History/MinuteHistoryFile.h"
 #include "CorvaneUI/Desktop/Fake/NotificationCenterFake.h"
 #include "CorvaneUI/Desktop/Fake/PanelDismissEventsFake.h"
 #include "CorvaneUI/Desktop/Fake/StatusHostFake.h"
@@ -364,6 +365,24 @@ TEST(AppCoordinator, APendingSettingsEditIsWrittenAtShutDown) {
     auto saves = t.makeExecutor();
     SettingsStore reread(*queue, *saves, rig.folder.path());
     EXPECT_EQ(reread.settings().general.updateInterval, 3);
+}
+
+TEST(AppCoordinator, WhatCouldNotBeReadAsItWasIsSaidInTheLog) {
+    CoordinatorRig rig;
+    // A settings file cut short, and a history that ends a day ahead of the clock.
+    testing::writeFile(rig.folder.path() / "settings.json", "{\"general\": {\"updateInterval\": ");
+    MinuteHistory future;
+    future.advance(MinuteHistory::date(MinuteHistory::minute(WallClock::now()) + 24 * 60));
+    future.record(SeriesKey::cpuTotal, 0.5);
+    ASSERT_TRUE(MinuteHistoryFile(rig.folder.path()).save(future));
+    rig.started();
+    EXPECT_TRUE(rig.logged("settings: ")) << "the damaged settings file";
+    EXPECT_TRUE(rig.logged("history: The history file ends")) << "the history from the future";
+    // Both are still there to be read: the damaged text kept, the history moved aside.
+    bool historyKept = false;
+    for (const auto& entry : std::filesystem::directory_iterator(rig.folder.path()))
+        historyKept |= entry.path().filename().string().starts_with("history.future-");
+    EXPECT_TRUE(historyKept);
 }
 
 TEST(AppCoordinator, CallbacksDoNothingOnceTheCoordinatorIsGone) {

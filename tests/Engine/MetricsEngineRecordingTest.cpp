@@ -403,6 +403,41 @@ TEST_F(EngineTest, ADamagedFileLeavesTheHistoryEmpty) {
     e.stop();
 }
 
+// A file that ends ahead of the clock is kept whole under another name; the day
+// starts afresh and is saved as usual. Where it cannot be moved, it is never overwritten.
+TEST_F(EngineTest, AHistoryFromTheFutureIsKeptAsideAndNeverOverwritten) {
+    const int64_t future = MinuteHistory::minute(WallClock::now()) + 60 * 24 * 365;
+    const auto aside = folder.path() / ("history.future-" + std::to_string(future) + ".bin");
+    for (const bool asideBlocked : {false, true}) {
+        SCOPED_TRACE(asideBlocked ? "cannot be moved aside" : "moved aside");
+        std::filesystem::remove_all(aside);
+        if (asideBlocked) {
+            std::filesystem::create_directories(aside);
+            writeFile(aside / "occupied", "x");
+        }
+        writeHistoryFile(future, 0.25);
+        const auto written = readFile(historyFile());
+        ASSERT_TRUE(written.has_value());
+        auto& e = makeEngine();
+        e.start();
+        time.runUntilIdle();
+        ASSERT_TRUE(e.dayHistoryDiagnostic().has_value());
+        EXPECT_NE(e.dayHistoryDiagnostic()->find("ahead of the clock"), std::string::npos);
+        EXPECT_TRUE(e.dayHistory().isEmpty()) << "none of the future minutes is taken over";
+        e.ingest(cpuAt(MinuteHistory::minute(WallClock::now())));
+        e.stop();
+        historyQueue->runAll();
+        if (asideBlocked) {
+            EXPECT_EQ(readFile(historyFile()), written) << "the file is left as it was";
+        } else {
+            EXPECT_EQ(readFile(aside), written) << "kept whole";
+            const auto saved = fileHistory();
+            ASSERT_TRUE(saved);
+            EXPECT_LT(*saved->newestMinute(), future) << "the new day is saved in its own file";
+        }
+    }
+}
+
 // A background save that has not run yet when stop() writes must not land after it.
 TEST_F(EngineTest, AQueuedBackgroundSaveCannotReplaceTheWriteAtStop) {
     auto& e = makeEngine();

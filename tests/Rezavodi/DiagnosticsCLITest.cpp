@@ -110,6 +110,11 @@ TEST_F(DiagnosticsCLITest, WithoutACommandWordTheApplicationNeedsADisplay) {
     // A display name that is set but empty is no display either.
     const ProgramResult empty = rezavodi({}, {{"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}});
     EXPECT_EQ(empty.status, 1);
+    // A Wayland session without its X11 layer: nothing to run the strip on either.
+    const ProgramResult wayland =
+        rezavodi({}, {{"DISPLAY", std::nullopt}, {"WAYLAND_DISPLAY", "wayland-0"}, {"QT_QPA_PLATFORM", std::nullopt}});
+    EXPECT_EQ(wayland.status, 1);
+    EXPECT_EQ(wayland.err, std::string(ApplicationMain::noDisplayMessage) + "\n");
 #endif
 }
 
