@@ -93,6 +93,15 @@ wait_for 20 inked || fail "the strip shows no readouts"
 xdotool mousemove "$cx" 12 click 1
 wait_for 10 panel_visible || fail "a click did not open the panel"
 wait_for 10 logged "panel shown frame=" || fail "no panel line"
+# Under the item: below the strip, and reaching under the item horizontally.
+panel=$(xdotool search --all --onlyvisible --pid "$app" --name '^Rezavodi Panel$' | head -1)
+if [[ -n "$panel" ]]; then
+  px=$(field "$panel" "Absolute upper-left X:")
+  py=$(field "$panel" "Absolute upper-left Y:")
+  pw=$(field "$panel" "Width:")
+  ((py >= 24 && py <= 24 + 40)) || fail "the panel's top is at $py, not under the strip"
+  ((px < x + w && px + pw > x)) || fail "the panel ($px+$pw) is not under the item ($x+$w)"
+fi
 xdotool mousemove "$cx" 12 click 1
 wait_for 10 panel_gone || fail "a second click did not close the panel"
 wait_for 10 logged "panel hidden" || fail "no hidden line"
