@@ -132,7 +132,11 @@ px=$(field "$panel" "Absolute upper-left X:")
 py=$(field "$panel" "Absolute upper-left Y:")
 before_edit=$(cat "$settings" 2>/dev/null)
 rm -f "$history"
+ph=$(field "$panel" "Height:")
 xdotool mousemove $((px + 60)) $((py + 20)) click 1
+# The section opened (the panel grew): the edit is made; its save is still pending.
+grown() { (($(field "$panel" "Height:") != ph)); }
+wait_for 10 grown || fail "the header click opened no section"
 kill -TERM "$app"
 wait "$app"
 status=$?

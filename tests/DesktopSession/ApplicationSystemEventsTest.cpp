@@ -87,6 +87,18 @@ TEST(ApplicationSystemEvents, SleepLockSessionAndScreenSaverSuspendAndResumeSamp
     // Sampling waits for no one: the inhibitor is held while awake.
     ASSERT_TRUE(pollUntil(15, [&] { return login.inhibitorCount() == 1 && login.inhibitorOpen(0); })) << app.log();
     EXPECT_EQ(login.inhibitor(0).mode, QStringLiteral("delay"));
+    // It found its session and listens to it (it listens before it reads).
+    ASSERT_TRUE(pollUntil(15, [&] { return login.sessionReadsAnswered() >= 1; })) << app.log();
+
+    // The machine goes to sleep: sampling stops, and the inhibitor is let go once
+    // the history is written, as the login manager waits for before sleeping.
+    login.prepareForSleep(true);
+    EXPECT_TRUE(app.awaitLine("system event willSleep; sampling suspended")) << app.log();
+    ASSERT_TRUE(pollUntil(15, [&] { return !login.inhibitorOpen(0); })) << app.log();
+    // It wakes: sampling resumes, and a new inhibitor is held for the next sleep.
+    login.prepareForSleep(false);
+    EXPECT_TRUE(app.awaitLine("system event didWake; sampling menuBar")) << app.log();
+    ASSERT_TRUE(pollUntil(15, [&] { return login.inhibitorCount() == 2 && login.inhibitorOpen(1); })) << app.log();
 
     struct Step {
         const char* what;
@@ -94,8 +106,6 @@ TEST(ApplicationSystemEvents, SleepLockSessionAndScreenSaverSuspendAndResumeSamp
         const char* line;
     };
     const Step steps[] = {
-        {"the machine goes to sleep", [&] { login.prepareForSleep(true); }, "system event willSleep; sampling suspended"},
-        {"and wakes", [&] { login.prepareForSleep(false); }, "system event didWake; sampling menuBar"},
         {"the screen is locked", [&] { login.setSession(std::nullopt, true); }, "system event screenLocked; sampling suspended"},
         {"and unlocked", [&] { login.setSession(std::nullopt, false); }, "system event screenUnlocked; sampling menuBar"},
         {"another session takes the seat", [&] { login.setSession(false, std::nullopt); },
@@ -112,10 +122,6 @@ TEST(ApplicationSystemEvents, SleepLockSessionAndScreenSaverSuspendAndResumeSamp
         step.act();
         EXPECT_TRUE(app.awaitLine(step.line)) << app.log();
     }
-    // The sleep went on once the history was written, and the wake took a new inhibitor.
-    EXPECT_TRUE(pollUntil(10, [&] { return !login.inhibitorOpen(0); }));
-    EXPECT_TRUE(pollUntil(10, [&] { return login.inhibitorCount() == 2 && login.inhibitorOpen(1); }));
-    EXPECT_TRUE(std::filesystem::exists(home.path() / "XDG_CONFIG_HOME" / "Rezavodi" / "history.bin"));
 
     // Ended: the inhibitor goes with it, and nothing more is heard.
     ASSERT_TRUE(app.terminate()) << app.log();

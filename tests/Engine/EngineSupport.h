@@ -107,7 +107,9 @@ protected:
         return MinuteHistoryFile(folder.path()).load(MinuteHistory::defaultCapacity);
     }
 
-    VirtualTime time;
+    // The clock stands after every minute the tests record in (early 2026): a
+    // history file that ends ahead of the clock is not taken as it is.
+    VirtualTime time{dateFromUnixSeconds(1780272000.0)};  // 2026-06-01
     std::shared_ptr<MainQueue> mainQueue = time.makeMainQueue();
     std::unique_ptr<Executor> settingsSaves = time.makeExecutor();
     TemporaryDirectory folder;
