@@ -12,8 +12,10 @@ namespace corvane::RenderCLI {
 // the process with status 0. A refused word writes its message to standard error
 // and ends the process with status 2 before anything is drawn; when a picture
 // fails, every failure is listed on standard error after the summary and the
-// process ends with status 1. In a build without the user interface it says so
-// and ends with status 2.
+// process ends with status 1. Every line keeps to one line of the terminal: a
+// folder or word from the command line is shown with its control characters and
+// ill-formed bytes replaced by U+FFFD. In a build without the user interface it
+// says so and ends with status 2.
 void run(const std::vector<std::string>& words);
 
 }  // namespace corvane::RenderCLI

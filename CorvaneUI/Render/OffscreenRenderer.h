@@ -25,8 +25,9 @@ namespace corvane::OffscreenRenderer {
 // directly from its render model; the other surfaces through their preview hosts
 // over `previews`. Needs a QApplication. The failure's message is the renderer's
 // own error text (RenderError) when nothing could be drawn or encoded, else the
-// file system's reason the folder or the file could not be made. An existing file
-// is replaced. Main thread only.
+// file system's reason the folder or the file could not be made. Whatever holds
+// the file's name is replaced as a whole, a link included (never written
+// through); a folder of that name stays and the picture fails. Main thread only.
 Expected<std::filesystem::path> render(const Request& request, const std::filesystem::path& directory,
                                        PreviewEngine& previews);
 

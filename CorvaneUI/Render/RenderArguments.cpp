@@ -7,6 +7,8 @@
 #include <charconv>
 #include <cmath>
 
+#include "CorvaneKit/Model/UTF8.h"
+
 namespace corvane {
 
 using OffscreenRenderer::Request;
@@ -229,7 +231,8 @@ Expected<RenderArguments> RenderArguments::parse(const std::vector<std::string>&
         } else if (const auto surface = fromRawValue<Surface>(word)) {
             arguments.surfaces.push_back(*surface);
         } else {
-            return Error{"unknown argument '" + word + "'"};
+            // Shown on one line, and unable to drive the terminal.
+            return Error{"unknown argument '" + utf8::displayText(word) + "'"};
         }
     }
     if (arguments.surfaces.empty()) arguments.surfaces = listOf(allCases<Surface>());

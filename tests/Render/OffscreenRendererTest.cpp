@@ -6,6 +6,8 @@
 #include <limits>
 #include <map>
 #include <optional>
+#include <set>
+#include <string>
 #include <utility>
 
 #include <QImage>
@@ -59,6 +61,14 @@ class OffscreenRendererTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { qtTestApplication(); }
 };
+
+// The names in a folder, links and hidden files included.
+std::set<std::string> entryNames(const std::filesystem::path& folder) {
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        names.insert(entry.path().filename().string());
+    return names;
+}
 
 TEST_F(OffscreenRendererTest, PixelSizeRoundsHalvesAwayAndStaysWithinBounds) {
     struct Case {
@@ -480,6 +490,58 @@ TEST_F(OffscreenRendererTest, FileSystemFailuresGiveTheirReason) {
         EXPECT_EQ(result.error().message, c.message);
     }
     EXPECT_EQ(testing::readFile(root / "file"), "keep");
+    // The folder that stood in the way is not ours to remove, and nothing half
+    // written is left beside it.
+    EXPECT_TRUE(std::filesystem::is_directory(root / "out" / "menu-bar-nominal-light@1x.png"));
+    EXPECT_EQ(entryNames(root / "out"), std::set<std::string>{"menu-bar-nominal-light@1x.png"});
+}
+
+// Whatever holds the picture's name is replaced as a whole: the picture is never
+// written through a link into the file, folder or missing file it points at.
+TEST_F(OffscreenRendererTest, ALinkAtThePicturesNameIsReplacedNotFollowed) {
+    struct Case {
+        const char* name;
+        const char* target;  // under the test's folder, beside "out"
+        bool makeFile;
+        bool makeFolder;
+    };
+    const Case cases[] = {
+        {"link to a file", "victim", true, false},
+        {"link to nothing", "missing", false, false},
+        {"link to a folder", "elsewhere", false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        testing::TemporaryDirectory temporary;
+        PreviewEngine previews;
+        const auto root = temporary.path();
+        const auto target = root / c.target;
+        if (c.makeFile) testing::writeFile(target, "keep");
+        if (c.makeFolder) {
+            std::filesystem::create_directory(target);
+            testing::writeFile(target / "inside", "keep");
+        }
+        std::filesystem::create_directory(root / "out");
+        const auto file = root / "out" / "menu-bar-nominal-light@1x.png";
+        std::filesystem::create_symlink(target, file);
+
+        const auto result =
+            OffscreenRenderer::render(menuBarRequest(Scenario::nominal, false, 1), root / "out", previews);
+        ASSERT_TRUE(result.hasValue()) << result.error().message;
+        EXPECT_EQ(*result, file);
+        EXPECT_FALSE(std::filesystem::is_symlink(file));
+        QImage written;
+        EXPECT_TRUE(written.load(QString::fromStdString(file.string()), "PNG"));
+        EXPECT_EQ(written.height(), 24);
+        EXPECT_EQ(entryNames(root / "out"), std::set<std::string>{"menu-bar-nominal-light@1x.png"});
+        if (c.makeFile) {
+            EXPECT_TRUE(testing::readFile(target) == "keep") << "the picture was written through the link";
+        } else if (c.makeFolder) {
+            EXPECT_EQ(testing::readFile(target / "inside"), "keep");
+        } else {
+            EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(target)));
+        }
+    }
 }
 
 }  // namespace

@@ -64,6 +64,12 @@ inline const std::vector<RefusalCase>& refusalCases() {
         {{"--Dark"}, "unknown argument '--Dark'"},
         {{"--probe"}, "unknown argument '--probe'"},
         {{""}, "unknown argument ''"},
+        // A word is shown in one line and cannot drive the terminal: escapes, bell,
+        // carriage return, line feed and ill-formed bytes each become U+FFFD.
+        {{"\x1B[2Jred"}, "unknown argument '\uFFFD[2Jred'"},
+        {{"two\nlines"}, "unknown argument 'two\uFFFDlines'"},
+        {{"bell\a\rover"}, "unknown argument 'bell\uFFFD\uFFFDover'"},
+        {{"\xFF\xC2\x9B" "1m"}, "unknown argument '\uFFFD\uFFFD" "1m'"},
         // The first refused word ends the walk, whatever follows.
         {{"panel", "--scale", "0", "--scenario", "x"}, "--scale wants a number in 0...8"},
         {{"--scenario", "nope", "--scale", "0"}, kScenarioRefusal},

@@ -274,5 +274,57 @@ TEST_F(RenderCommandTest, OutputFolderThatCannotBeCreatedFailsEveryPicture) {
                               "': Not a directory\n");  // the command runs in the C locale here
 }
 
+// ".." after a link is the link target's parent, as the system resolves it, not
+// the folder beside the link that dropping "link/.." from the text would give.
+TEST_F(RenderCommandTest, OutputFolderIsResolvedOnDiskThroughLinks) {
+    const auto root = temporary.path();
+    std::filesystem::create_directories(root / "x" / "y" / "deep");
+    std::filesystem::create_directory_symlink(root / "x" / "y" / "deep", root / "deeplink");
+    const ProgramResult result = renderIn(
+        root, {"menuBar", "--scenario", "nominal", "--light", "--scale", "1", "--out", "deeplink/../pictures"});
+    ASSERT_EQ(result.status, 0) << result.err;
+    const auto folder = root / "x" / "y" / "pictures";
+    const auto file = folder / "menu-bar-nominal-light@1x.png";
+    EXPECT_EQ(result.out, file.string() + "\n\nwrote 1 image(s) to " + folder.string() + "\n");
+    EXPECT_EQ(picture(file).height(), 24);
+    EXPECT_FALSE(std::filesystem::exists(root / "pictures"));
+}
+
+// Every byte the command prints is either ours or cleaned: a folder name from the
+// command line cannot send escapes, ring the bell or break a line of its output.
+TEST_F(RenderCommandTest, FolderNamesAreShownWithoutControlCharacters) {
+    const std::string r = "\uFFFD";
+    const auto root = temporary.path();
+    testing::writeFile(root / "plain\x1B[2J", "");
+    struct Case {
+        const char* name;
+        std::string out;
+        int status;
+        std::string shownFolder;  // how the folder appears in the output, under the working folder
+        std::string reason;       // the FAILED line's reason, or none when the picture is written
+    };
+    const Case cases[] = {
+        {"written", "sh\x1B]0;x\aots\r", 0, "sh" + r + "]0;x" + r + "ots" + r, ""},
+        {"line feed", "two\nlines", 0, "two" + r + "lines", ""},
+        {"failed", "plain\x1B[2J/shots", 1, "plain" + r + "[2J/shots", "Not a directory"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ProgramResult result =
+            renderIn(root, {"menuBar", "--scenario", "nominal", "--light", "--scale", "1", "--out", c.out});
+        EXPECT_EQ(result.status, c.status);
+        const std::string folder = root.string() + "/" + c.shownFolder;
+        if (c.reason.empty()) {
+            EXPECT_EQ(result.out, folder + "/menu-bar-nominal-light@1x.png\n\nwrote 1 image(s) to " + folder + "\n");
+            EXPECT_EQ(result.err, "");
+            EXPECT_TRUE(std::filesystem::is_regular_file(root / c.out / "menu-bar-nominal-light@1x.png"));
+        } else {
+            EXPECT_EQ(result.out, "\nwrote 0 image(s) to " + folder + "\n");
+            EXPECT_EQ(result.err, "FAILED menu-bar-nominal-light@1x.png: couldn't create directory '" + folder +
+                                      "': " + c.reason + "\n");
+        }
+    }
+}
+
 }  // namespace
 }  // namespace corvane

@@ -34,12 +34,30 @@ TEST(NotificationServerTest, BodyMarkupIsEscaped) {
     }
 }
 
-TEST(NotificationServerTest, TheBodyIsEscapedOnlyForAServerThatReadsMarkup) {
-    const std::string body = "a <b> & c";
-    const QStringList plain{QStringLiteral("actions"), QStringLiteral("body")};
-    const QStringList markup{QStringLiteral("actions"), QStringLiteral("body"), QStringLiteral("body-markup")};
-    EXPECT_EQ(NotificationServer::bodyText(body, plain).toStdString(), body);
-    EXPECT_EQ(NotificationServer::bodyText(body, markup).toStdString(), "a &lt;b&gt; &amp; c");
+// What is sent whatever the server announces: some read markup without saying so.
+TEST(NotificationServerTest, EveryBodyIsSentEscapedWithItsControlCharactersReplaced) {
+    const std::string r = "\uFFFD";
+    struct Case {
+        const char* name;
+        std::string body;
+        std::string sent;
+    };
+    const Case cases[] = {
+        {"plain", "CPU is at 93%, above your 90% threshold.", "CPU is at 93%, above your 90% threshold."},
+        {"markup", "a <i>b</i> & <span foreground=\"red\">c</span>",
+         "a &lt;i&gt;b&lt;/i&gt; &amp; &lt;span foreground=\"red\"&gt;c&lt;/span&gt;"},
+        {"entities", "&amp; &lt;x&gt; &#65;", "&amp;amp; &amp;lt;x&amp;gt; &amp;#65;"},
+        {"NUL", std::string("before\0after", 12), "before" + r + "after"},
+        {"escape, bell, carriage return", "a\x1B[2Jb\ac\rd", "a" + r + "[2Jb" + r + "c" + r + "d"},
+        {"DEL and C1", "a\x7F" "b\xC2\x9B" "c", "a" + r + "b" + r + "c"},
+        {"line feed and tab keep their meaning", "one\ttwo\nthree", "one\ttwo\nthree"},
+        {"ill-formed bytes", "x\xFFy", "x" + r + "y"},
+        {"non-ASCII", "95° — ½", "95° — ½"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(NotificationServer::bodyText(c.body).toStdString(), c.sent);
+    }
 }
 
 // Sets or clears environment variables for one test and puts them back.

@@ -10,6 +10,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QXmlStreamReader>
 
 #include <gtest/gtest.h>
 
@@ -30,6 +31,7 @@ struct HistoryEntry {
     std::string appName;
     std::string summary;
     std::string body;
+    std::string message;  // what the server draws: its format filled in, as Pango markup
 };
 
 // The server's history of closed notifications, as `dunstctl history` prints it.
@@ -47,10 +49,24 @@ std::optional<std::vector<HistoryEntry>> dunstHistory() {
                 return o.value(QLatin1String(name)).toObject().value(QStringLiteral("data"));
             };
             entries.push_back({field("id").toInteger(), field("appname").toString().toStdString(),
-                               field("summary").toString().toStdString(), field("body").toString().toStdString()});
+                               field("summary").toString().toStdString(), field("body").toString().toStdString(),
+                               field("message").toString().toStdString()});
         }
     }
     return entries;
+}
+
+// The text a reader sees in markup the server draws: Pango markup is XML, so it
+// is the character data with the tags dropped and the entities read. None when
+// the markup does not parse.
+std::optional<std::string> shownText(const std::string& markup) {
+    QXmlStreamReader reader(QStringLiteral("<markup>") + QString::fromStdString(markup) + QStringLiteral("</markup>"));
+    QString text;
+    while (!reader.atEnd()) {
+        if (reader.readNext() == QXmlStreamReader::Characters) text += reader.text();
+    }
+    if (reader.hasError()) return std::nullopt;
+    return text.toStdString();
 }
 
 bool dunstctl(const QStringList& arguments) {
@@ -119,33 +135,58 @@ TEST_F(NotificationSessionTest, CrossingsPostReplaceAndOpenThroughTheServer) {
     EXPECT_EQ(opened, 1);
 }
 
-// A body comes from outside (a version name, a volume name): markup characters in
-// it reach the user as text, not as markup.
-TEST_F(NotificationSessionTest, BodyTextCannotAddMarkup) {
+// Posts one notification through the authority and a server of its own, closes
+// it, and returns the server's record of it; none, with the failure added, when
+// a step does not happen.
+std::optional<HistoryEntry> postedEntry(const std::string& title, const std::string& body) {
     NotificationServer server;
     testing::SamplingRig rig(server);
-    ASSERT_FALSE(rig.authority.request("an available update"));
-    ASSERT_TRUE(rig.pollUntil(10, [&] { return rig.authority.state() == State::granted; }));
-    const std::string body = "Version <b>9</b> & <a href=\"x\">more</a> is ready.";
-    rig.authority.post("update.available", "Rezavodi <i>9</i>", body);
-    ASSERT_TRUE(rig.pollUntil(10, [&] { return server.serverID("update.available") && server.callsInFlight() == 0; }));
-    ASSERT_TRUE(dunstctl({QStringLiteral("close-all")}));
+    rig.authority.request("an available update");
+    if (!rig.pollUntil(10, [&] { return rig.authority.state() == State::granted; })) {
+        ADD_FAILURE() << "the session's server does not answer";
+        return std::nullopt;
+    }
+    rig.authority.post("update.available", title, body);
+    if (!rig.pollUntil(10, [&] { return server.serverID("update.available") && server.callsInFlight() == 0; })) {
+        ADD_FAILURE() << "the notification was not posted";
+        return std::nullopt;
+    }
+    if (!dunstctl({QStringLiteral("close-all")})) {
+        ADD_FAILURE() << "dunstctl close-all failed";
+        return std::nullopt;
+    }
+    const auto id = static_cast<int64_t>(*server.serverID("update.available"));
     std::optional<HistoryEntry> entry;
-    ASSERT_TRUE(rig.pollUntil(10, [&] {
+    rig.pollUntil(10, [&] {
         for (const auto& e : dunstHistory().value_or(std::vector<HistoryEntry>{})) {
-            if (e.id == static_cast<int64_t>(*server.serverID("update.available"))) entry = e;
+            if (e.id == id) entry = e;
         }
         return entry.has_value();
-    }));
-    // The title is plain text to every server. The body reaches a server that
-    // reads plain text unchanged, and one that reads markup escaped.
-    EXPECT_EQ(entry->summary, "Rezavodi <i>9</i>");
-    EXPECT_EQ(entry->body, NotificationServer::bodyText(body, server.capabilities()).toStdString());
-    if (server.capabilities().contains(QStringLiteral("body-markup"))) {
-        EXPECT_EQ(entry->body, "Version &lt;b&gt;9&lt;/b&gt; &amp; &lt;a href=\"x\"&gt;more&lt;/a&gt; is ready.");
-    } else {
-        EXPECT_EQ(entry->body, body);
-    }
+    });
+    if (!entry) ADD_FAILURE() << "the notification is not in the server's history";
+    return entry;
+}
+
+// A body comes from outside (a version name, a volume name): markup characters and
+// entities in it reach the user as the text they are, whatever the server
+// announces. The server draws the title in bold above the body (its default
+// format); the reader sees both exactly as they were written.
+TEST_F(NotificationSessionTest, BodyTextIsShownAsWrittenNotAsMarkup) {
+    const std::string title = "Rezavodi <i>9</i>";
+    const std::string body = "Version <i>9</i> & <span foreground=\"red\">more</span> &amp; &lt;less&gt; is ready.";
+    const auto entry = postedEntry(title, body);
+    ASSERT_TRUE(entry);
+    EXPECT_EQ(entry->summary, title);
+    EXPECT_EQ(shownText(entry->message), title + "\n" + body) << entry->message;
+}
+
+// A NUL would end the body's string on the bus: it is replaced, and the rest of
+// the body still arrives.
+TEST_F(NotificationSessionTest, ABodyWithANulArrivesWhole) {
+    const auto entry = postedEntry("Rezavodi 9", std::string("Volume \0 is full.", 17));
+    ASSERT_TRUE(entry);
+    EXPECT_EQ(shownText(entry->message), std::optional<std::string>("Rezavodi 9\nVolume \uFFFD is full."))
+        << entry->message;
 }
 
 }  // namespace

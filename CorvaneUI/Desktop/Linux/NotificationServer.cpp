@@ -72,9 +72,15 @@ QString NotificationServer::escapeMarkup(const QString& text) {
     return out;
 }
 
-QString NotificationServer::bodyText(const std::string& body, const QStringList& capabilities) {
-    const QString text = QString::fromStdString(body);
-    return capabilities.contains(QStringLiteral("body-markup")) ? escapeMarkup(text) : text;
+QString NotificationServer::bodyText(const std::string& body) {
+    // Ill-formed UTF-8 already comes out of the conversion as U+FFFD.
+    QString text = QString::fromStdString(body);
+    for (QChar& c : text) {
+        const char16_t unit = c.unicode();
+        const bool control = unit < 0x20 || (unit >= 0x7F && unit <= 0x9F);
+        if (control && unit != u'\n' && unit != u'\t') c = QChar::ReplacementCharacter;
+    }
+    return escapeMarkup(text);
 }
 
 bool NotificationServer::connectBus() {
@@ -152,7 +158,7 @@ void NotificationServer::send(const std::string& identifier, const Content& cont
     if (content.defaultSound && capabilities_.contains(QStringLiteral("sound"))) {
         hints.insert(QStringLiteral("sound-name"), QString::fromUtf8(kDefaultSound));
     }
-    const QString body = bodyText(content.body, capabilities_);
+    const QString body = bodyText(content.body);
     QDBusMessage call = methodCall("Notify");
     call << QString::fromUtf8(applicationName) << entry.serverID << QString() << QString::fromStdString(content.title)
          << body << QStringList{QString::fromUtf8(defaultAction.data(), defaultAction.size()), QStringLiteral("Open")}

@@ -45,9 +45,12 @@ public:
     // Plain text made safe for a server that reads body markup: &, < and >
     // become entities, so text from outside cannot add markup.
     static QString escapeMarkup(const QString& text);
-    // The body as sent to a server with these capabilities: escaped where it
-    // reads body markup, as it is where it reads plain text.
-    static QString bodyText(const std::string& body, const QStringList& capabilities);
+    // The body as sent, to every server: escaped whatever it announces, since a
+    // server may read markup without announcing "body-markup". Control characters
+    // other than line feed and tab become U+FFFD first: a NUL would end the bus
+    // string and cut the body short, and the others would make the markup
+    // unreadable to the server.
+    static QString bodyText(const std::string& body);
 
     // What the server announced at the last successful request.
     const QStringList& capabilities() const { return capabilities_; }
