@@ -225,6 +225,15 @@ std::string MetricFormatter::count(int64_t value) const {
     return text;
 }
 
+// The samples rest on two facts of the application face: its digits are all one
+// width, and "M" is the widest of the unit letters. So the widest text of a scaled
+// value is the most digits it can round to, in megabytes or megabits: a value just
+// below the next unit rounds up to the base itself (999.6 KB reads 1000 KB, and
+// 1023.6 KiB reads 1024 KB in the binary style), while a value below 10 of a unit
+// has three digits and a decimal separator. Texts with no larger unit to move on
+// to could grow without end; for them four digits cover what a machine reports:
+// under 10,000 RPM, under a kilowatt, under 10,000 days of uptime, under 100 hours
+// of battery time.
 std::string MetricFormatter::widestSample(MenuBarMetric metric) const {
     using M = MenuBarMetric;
     const bool bits = networkUnit == NetworkRateUnit::bits;
@@ -235,20 +244,29 @@ std::string MetricFormatter::widestSample(MenuBarMetric metric) const {
     case M::gpuUsage:
     case M::battery: return showsPercentSign ? "100%" : "100";
     case M::cpuTemperature: return temperatureUnit == TemperatureUnit::fahrenheit ? "212°F" : "100°C";
-    // Built through fixed() so that the sample carries the user's decimal separator,
-    // like the readouts it stands for.
-    case M::cpuFrequency: return fixed(4.05, 2) + " GHz";
+    // 999.6 MHz rounds up to four digits, wider than any "x.yz GHz".
+    case M::cpuFrequency: return "1000 MHz";
     case M::networkThroughput:
     case M::networkUpload:
-    case M::networkDownload: return bits ? "999 Mbps" : "999 MB/s";
-    case M::diskActivity: return "999 MB/s";
-    case M::diskFree: return "999 GB";
+    case M::networkDownload: return widestRate(bits, false);
+    case M::diskActivity: return widestRate(false, false);
+    case M::diskFree: return std::string(byteStyle == ByteUnitStyle::binary ? "1024" : "1000") + " MB";
     case M::batteryTime: return "12:59";
-    case M::systemPower: return fixed(99.9, 1) + " W";
+    // Built through fixed() so that the sample carries the user's decimal separator,
+    // like the readouts it stands for.
+    case M::systemPower: return fixed(999.9, 1) + " W";
     case M::fanSpeed: return "9999 RPM";
-    case M::uptime: return "999d";
+    case M::uptime: return "9999d";
     }
     return std::string(unavailable);
+}
+
+std::string MetricFormatter::widestRate(bool bits, bool compact) const {
+    const std::string number = bits || byteStyle == ByteUnitStyle::decimal ? "1000" : "1024";
+    std::string unit(bits ? bitRateUnits[2] : byteRateUnits[2]);
+    if (!compact) return number + " " + unit;
+    for (size_t at; (at = unit.find("/s")) != std::string::npos;) unit.erase(at, 2);
+    return number + unit;
 }
 
 }  // namespace corvane

@@ -78,8 +78,12 @@ struct MetricFormatter {
     // Grouped by the locale's grouping separator.
     std::string count(int64_t value) const;
 
-    // The widest text the metric is expected to produce, for fixed-width layout.
+    // The widest text the metric can produce under these units, for fixed-width
+    // layout: no value of the metric is wider.
     std::string widestSample(MenuBarMetric metric) const;
+    // The widest rate text, in bits or in bytes (by the byte style), in the normal
+    // or the compact form.
+    std::string widestRate(bool bits, bool compact) const;
 
     bool operator==(const MetricFormatter&) const = default;
 

@@ -1,5 +1,6 @@
 #include "CorvaneUI/Charts/HistoryAxis.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 
@@ -19,8 +20,51 @@ constexpr double kMillisecondLimit = 9e15;
 std::string clockAt(double milliseconds, const QLocale& locale) {
     if (!(std::fabs(milliseconds) < kMillisecondLimit)) return std::string(MetricFormatter::unavailable);
     const QDateTime moment = QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(std::floor(milliseconds)));
-    return locale.toString(moment.time(), QLocale::ShortFormat).toStdString();
+    return locale.toString(moment.time(), clockFormat(locale)).toStdString();
 }
+
+// One piece of a time format: a run of one pattern letter, a quoted literal, or a
+// run of other characters.
+struct FormatPiece {
+    QString text;
+    QChar letter;  // the pattern letter of a field; null for literal text
+    bool quoted = false;
+};
+
+std::vector<FormatPiece> piecesOf(const QString& format) {
+    std::vector<FormatPiece> pieces;
+    const qsizetype n = format.size();
+    for (qsizetype i = 0; i < n;) {
+        const QChar c = format[i];
+        qsizetype end = i + 1;
+        if (c == u'\'') {
+            // Up to the closing quote; two quotes inside stand for one.
+            while (end < n) {
+                if (format[end] == u'\'') {
+                    if (end + 1 < n && format[end + 1] == u'\'') {
+                        end += 2;
+                        continue;
+                    }
+                    ++end;
+                    break;
+                }
+                ++end;
+            }
+            pieces.push_back({format.mid(i, end - i), QChar(), true});
+        } else if (c.isLetter()) {
+            while (end < n && format[end] == c) ++end;
+            pieces.push_back({format.mid(i, end - i), c, false});
+        } else {
+            while (end < n && format[end] != u'\'' && !format[end].isLetter()) ++end;
+            pieces.push_back({format.mid(i, end - i), QChar(), false});
+        }
+        i = end;
+    }
+    return pieces;
+}
+
+bool isSecondsField(const FormatPiece& piece) { return piece.letter == u's' || piece.letter == u'z'; }
+bool isSeparator(const FormatPiece& piece) { return piece.letter.isNull() && !piece.quoted; }
 
 double millisecondsSinceEpoch(Date date) {
     return static_cast<double>(std::chrono::duration_cast<std::chrono::milliseconds>(date.time_since_epoch()).count());
@@ -62,5 +106,34 @@ std::vector<std::string> labels(double span, Date end, const QLocale& locale) {
 }
 
 std::string clock(Date date, const QLocale& locale) { return clockAt(millisecondsSinceEpoch(date), locale); }
+
+QString withoutSeconds(const QString& timeFormat) {
+    std::vector<FormatPiece> pieces = piecesOf(timeFormat);
+    const auto at = [&pieces](std::size_t index) { return pieces.begin() + static_cast<std::ptrdiff_t>(index); };
+    const auto erase = [&](std::size_t from, std::size_t to) { pieces.erase(at(from), at(to)); };
+    for (std::size_t i = 0; i < pieces.size();) {
+        if (!isSecondsField(pieces[i])) {
+            ++i;
+            continue;
+        }
+        // The separator that leads up to the seconds goes with them; seconds that
+        // open the format take the separator after them instead.
+        const bool fieldBefore =
+            std::any_of(pieces.begin(), at(i), [](const FormatPiece& piece) { return !piece.letter.isNull(); });
+        if (i >= 2 && isSeparator(pieces[i - 1]) && !pieces[i - 2].letter.isNull()) {
+            erase(i - 1, i + 1);
+            --i;
+        } else if (!fieldBefore && i + 1 < pieces.size() && isSeparator(pieces[i + 1])) {
+            erase(i, i + 2);
+        } else {
+            erase(i, i + 1);
+        }
+    }
+    QString format;
+    for (const FormatPiece& piece : pieces) format += piece.text;
+    return format;
+}
+
+QString clockFormat(const QLocale& locale) { return withoutSeconds(locale.timeFormat(QLocale::ShortFormat)); }
 
 }  // namespace corvane::HistoryAxis

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include <QLocale>
+#include <QString>
 
 #include "CorvaneKit/Model/Monotonic.h"
 
@@ -24,9 +25,18 @@ std::string relative(double offset);
 // clock times from two hours on, "now" at the right edge.
 std::vector<std::string> labels(double span, Date end, const QLocale& locale = QLocale());
 
-// The time of day of a date in the local time zone, in the locale's short time
-// format (14:05 or 2:05 PM).
+// The time of day of a date in the local time zone, in hours and minutes as the
+// locale writes them (14:05 or 2:05 PM).
 std::string clock(Date date, const QLocale& locale = QLocale());
+
+// The format of clock(): the locale's short time format without its seconds. Some
+// short formats carry seconds (the C locale's is "HH:mm:ss").
+QString clockFormat(const QLocale& locale);
+
+// A time format without its seconds (and any fraction of them), together with the
+// separator that led up to them: "HH:mm:ss" becomes "HH:mm", "h:mm:ss AP" becomes
+// "h:mm AP". Quoted text stays; a format without seconds comes back unchanged.
+QString withoutSeconds(const QString& timeFormat);
 
 }  // namespace HistoryAxis
 

@@ -67,11 +67,6 @@ void HistoryChart::setChosenRange(std::optional<HistoryRange> range) {
     rebuild();
 }
 
-void HistoryChart::setLocale(const QLocale& locale) {
-    locale_ = locale;
-    rebuild();
-}
-
 void HistoryChart::setContext(const ViewContext& context) {
     const bool disclosureChanged = context.isDisclosureInProgress != context_.isDisclosureInProgress;
     context_ = context;
@@ -105,6 +100,11 @@ void HistoryChart::showEvent(QShowEvent* event) {
     plotOpacity_ = HistoryChartModel::plotOpacity(context_.isDisclosureInProgress, appearedWhileDisclosing_);
 }
 
+void HistoryChart::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::LocaleChange && model_) rebuild();
+}
+
 void HistoryChart::rebuild() {
     model_ = std::make_unique<HistoryChartModel>(module_, history_, day_, settings_, lineTint_, bandTint_,
                                                  chosenRange_);
@@ -116,8 +116,10 @@ void HistoryChart::rebuild() {
 }
 
 std::vector<std::string> HistoryChart::statisticsTiers() const {
-    return HistoryChartText::statisticsTiers(model_->window(), module_, scrub_, context_.metricFormatter, locale_);
+    return HistoryChartText::statisticsTiers(model_->window(), module_, scrub_, context_.metricFormatter, locale());
 }
+
+std::vector<std::string> HistoryChart::axisLabels() const { return model_->axisLabels(locale()); }
 
 HistoryChartLayout HistoryChart::layoutNow() const {
     return HistoryChartLayout::make(width(), plotHeight_, picker_->sizeHint(), statisticsTiers(),
@@ -189,7 +191,7 @@ void HistoryChart::paintEvent(QPaintEvent*) {
     // The time axis.
     painter.setFont(Design::Text::micro());
     painter.setPen(Design::Palette::tertiaryText(appearance));
-    for (const auto& label : model_->axisLayout(width(), micro, locale_))
+    for (const auto& label : model_->axisLayout(width(), micro, locale()))
         painter.drawText(label.rect.translated(0, layout.axis.top()), kTextFlags, QString::fromStdString(label.text));
 
     // The statistics line that fits beside the picker.

@@ -3,7 +3,6 @@
 #include <memory>
 #include <optional>
 
-#include <QLocale>
 #include <QWidget>
 
 #include "CorvaneUI/Charts/HistoryChartLayout.h"
@@ -45,6 +44,8 @@ public:
     QVariantAnimation* fadeAnimation() const { return fade_; }
     // The statistics tiers of this render, longest first.
     std::vector<std::string> statisticsTiers() const;
+    // The time-axis labels of this render.
+    std::vector<std::string> axisLabels() const;
 
     // New samples: the chart is rebuilt; a scrub keeps the columns it took until
     // the pointer moves again.
@@ -53,9 +54,6 @@ public:
     void setChosenRange(std::optional<HistoryRange> range);
     // A change of the disclosure flag fades the plot in or out.
     void setContext(const ViewContext& context);
-    // The clock texts' locale (the user's by default).
-    void setLocale(const QLocale& locale);
-
     QSize sizeHint() const override;
 
 signals:
@@ -67,6 +65,9 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void leaveEvent(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    // The clock texts follow the widget's locale: the application's default unless
+    // the chart or a parent was given one, so a change of either redraws them.
+    void changeEvent(QEvent* event) override;
 
 private:
     void rebuild();
@@ -84,7 +85,6 @@ private:
     qreal plotHeight_;
     std::optional<HistoryRange> chosenRange_;
     ViewContext context_;
-    QLocale locale_;
     std::unique_ptr<HistoryChartModel> model_;
     std::optional<HistoryScrub> scrub_;
     bool hasAppeared_ = false;

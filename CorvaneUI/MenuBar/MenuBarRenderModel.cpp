@@ -190,13 +190,7 @@ void readBattery(MenuBarItemRender& item, const SystemSnapshot& snapshot, const 
 
 void completeNetworkPair(MenuBarItemRender& item, const SystemSnapshot& snapshot, const MetricHistory& history,
                          const MetricFormatter& f) {
-    double widest = 999'000'000;
-    if (f.networkUnit == NetworkRateUnit::bits) {
-        widest = 124'875'000;  // 999 Mbps
-    } else if (f.byteStyle == ByteUnitStyle::binary) {
-        widest = 999.0 * 1024 * 1024;
-    }
-    const auto widestText = f.networkRate(widest, true);
+    const auto widestText = f.widestRate(f.networkUnit == NetworkRateUnit::bits, true);
     auto [down, up] = MenuBarRenderModel::jointlyNormalized(history, SeriesKey::networkDownload,
                                                             SeriesKey::networkUpload);
     item.primary = MenuBarLine{"↓", std::string(MetricFormatter::unavailable), widestText, std::move(down)};
@@ -222,8 +216,7 @@ void completeNetworkPair(MenuBarItemRender& item, const SystemSnapshot& snapshot
 
 void completeDiskPair(MenuBarItemRender& item, const SystemSnapshot& snapshot, const MetricHistory& history,
                       const MetricFormatter& f) {
-    const double widest = f.byteStyle == ByteUnitStyle::binary ? 999.0 * 1024 * 1024 : 999'000'000;
-    const auto widestText = f.diskRate(widest, true);
+    const auto widestText = f.widestRate(false, true);
     auto [read, write] = MenuBarRenderModel::jointlyNormalized(history, SeriesKey::diskRead, SeriesKey::diskWrite);
     item.primary = MenuBarLine{"R", std::string(MetricFormatter::unavailable), widestText, std::move(read)};
     item.secondary = MenuBarLine{"W", std::string(MetricFormatter::unavailable), widestText, std::move(write)};

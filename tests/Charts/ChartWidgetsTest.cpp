@@ -12,6 +12,7 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
 #include <QVariantAnimation>
@@ -151,6 +152,80 @@ TEST_P(ChartWidgetFixture, DayChartOfTheNetworkDrawsBothSeries) {
     const QColor upload = at(image, plots->secondary->x(early), plots->secondary->y(500));
     EXPECT_GT(upload.red() - upload.blue(), 50) << upload.name().toStdString();
     EXPECT_TRUE(near(at(image, plots->secondary->x(early), plots->secondary->y(500) - 6), kPaper, 3));
+}
+
+// Sets the application's default locale for one test, as a change of the user's
+// locale does, and puts the old one back.
+class DefaultLocale {
+public:
+    explicit DefaultLocale(const QLocale& locale) : saved_(QLocale()) { set(locale); }
+    ~DefaultLocale() { set(saved_); }
+    static void set(const QLocale& locale) {
+        QLocale::setDefault(locale);
+        QEvent change(QEvent::LocaleChange);
+        QCoreApplication::sendEvent(QCoreApplication::instance(), &change);
+    }
+
+private:
+    QLocale saved_;
+};
+
+// Whether each of the axis' three clock labels, and the "since …" lead, is a whole
+// match of `clock`.
+void expectClockTexts(const HistoryChart& chart, const QString& clock) {
+    const QRegularExpression whole(QRegularExpression::anchoredPattern(clock),
+                                   QRegularExpression::UseUnicodePropertiesOption);
+    const std::vector<std::string> labels = chart.axisLabels();
+    ASSERT_EQ(labels.size(), 4u);
+    for (std::size_t i = 0; i < 3; ++i)
+        EXPECT_TRUE(whole.match(QString::fromStdString(labels[i])).hasMatch()) << labels[i];
+    EXPECT_EQ(labels[3], "now");
+    const std::string lead = chart.statisticsTiers().back();
+    EXPECT_TRUE(whole.match(QString::fromStdString(lead).remove(0, 6)).hasMatch() && lead.starts_with("since "))
+        << lead;
+}
+
+// The 24-hour chart's clock texts are hours and minutes in the chart's locale, and
+// follow a change of the user's locale while the chart is up.
+TEST_P(ChartWidgetFixture, DayChartClockTextsFollowTheLocale) {
+    const QString twentyFourHour = QStringLiteral("\\d\\d:\\d\\d");
+    const QString twelveHour = QStringLiteral("\\d\\d?:\\d\\d\\s?[AP]M");
+    const QLocale american(QLocale::English, QLocale::UnitedStates);
+    const DefaultLocale c(QLocale::c());  // its short time format has seconds
+    QWidget parent;
+    const MinuteHistory day =
+        dayOf(600, [](int i, MinuteHistory& d) { d.record(SeriesKey::cpuTotal, 0.2 + 0.001 * i); });
+    auto chart = chartOf(PanelModule::cpu, recentOf({}), day, ChartStyle::filledLine, HistoryRange::day);
+    render(*chart, "chart-day-clock-c");
+    {
+        SCOPED_TRACE("C");
+        expectClockTexts(*chart, twentyFourHour);
+    }
+    DefaultLocale::set(american);
+    render(*chart, "chart-day-clock-en-us");
+    {
+        SCOPED_TRACE("the default becomes 12-hour English");
+        expectClockTexts(*chart, twelveHour);
+    }
+    DefaultLocale::set(QLocale::c());
+    {
+        SCOPED_TRACE("and back");
+        expectClockTexts(*chart, twentyFourHour);
+    }
+
+    // A locale given to a parent reaches the chart, and then outranks the default.
+    parent.setLocale(american);
+    chart->setParent(&parent);
+    {
+        SCOPED_TRACE("a 12-hour parent");
+        expectClockTexts(*chart, twelveHour);
+    }
+    DefaultLocale::set(QLocale(QLocale::German, QLocale::Germany));
+    {
+        SCOPED_TRACE("the parent's locale stays");
+        expectClockTexts(*chart, twelveHour);
+    }
+    chart->setParent(nullptr);
 }
 
 TEST_P(ChartWidgetFixture, EmptyChartDrawsBaselineAndCollectingText) {

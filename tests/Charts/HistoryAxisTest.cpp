@@ -7,6 +7,10 @@
 #include <string>
 #include <vector>
 
+#include <QDateTime>
+#include <QList>
+#include <QRegularExpression>
+
 #include "CorvaneUI/Charts/HistoryAxis.h"
 #include "CorvaneUI/Charts/HistoryRange.h"
 
@@ -72,11 +76,78 @@ private:
     std::optional<std::string> saved_;
 };
 
-TEST_F(HistoryAxisClockTest, ClockFollowsTheLocale) {
-    EXPECT_EQ(HistoryAxis::clock(end, british), "14:05");
-    const std::string us = HistoryAxis::clock(end, american);
-    EXPECT_NE(us.find("2:05"), std::string::npos) << us;
-    EXPECT_NE(us.find("PM"), std::string::npos) << us;
+// Hours and minutes only, as the locale writes them, also where the locale's short
+// time format carries seconds (as the C locale's does).
+TEST_F(HistoryAxisClockTest, ClockIsHoursAndMinutesInTheLocalesWay) {
+    struct Case {
+        const char* name;
+        QLocale locale;
+        const char* pattern;  // the whole text, as a regular expression
+    };
+    const Case cases[] = {
+        {"C", QLocale::c(), "14:05"},
+        {"British English", british, "14:05"},
+        {"German", QLocale(QLocale::German, QLocale::Germany), "14:05"},
+        {"Finnish", QLocale(QLocale::Finnish, QLocale::Finland), "14[.:]05"},
+        // 12-hour English: the space before PM may be a narrow no-break one.
+        {"American English", american, "2:05\\s?PM"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString text = QString::fromStdString(HistoryAxis::clock(end, c.locale));
+        const QRegularExpression pattern(QRegularExpression::anchoredPattern(QString::fromUtf8(c.pattern)),
+                                         QRegularExpression::UseUnicodePropertiesOption);
+        EXPECT_TRUE(pattern.match(text).hasMatch()) << text.toStdString();
+    }
+    EXPECT_EQ(HistoryAxis::labels(86400, end, QLocale::c()),
+              (std::vector<std::string>{"14:05", "22:05", "06:05", "now"}));
+}
+
+// In every locale Qt knows, the clock text shows the hour and the minute and not
+// the second.
+TEST_F(HistoryAxisClockTest, NoLocaleShowsSeconds) {
+    const auto at = [this](int seconds) { return end + std::chrono::seconds(seconds); };  // end is 14:05:30
+    const QList<QLocale> locales =
+        QLocale::matchingLocales(QLocale::AnyLanguage, QLocale::AnyScript, QLocale::AnyTerritory);
+    ASSERT_GT(locales.size(), 100);
+    const QTime time = QDateTime::fromSecsSinceEpoch(1772719530).time();
+    for (const QLocale& locale : locales) {
+        SCOPED_TRACE(locale.name().toStdString() + " " + locale.timeFormat(QLocale::ShortFormat).toStdString());
+        const std::string clock = HistoryAxis::clock(end, locale);
+        EXPECT_EQ(HistoryAxis::clock(at(-30), locale), clock) << "seconds change the text";
+        EXPECT_EQ(HistoryAxis::clock(at(29), locale), clock) << "seconds change the text";
+        EXPECT_NE(HistoryAxis::clock(at(60), locale), clock) << "minutes do not show";
+        EXPECT_NE(HistoryAxis::clock(at(3600), locale), clock) << "hours do not show";
+        // A short format without seconds is the locale's own clock text, untouched.
+        if (!locale.timeFormat(QLocale::ShortFormat).contains(u's')) {
+            EXPECT_EQ(clock, locale.toString(time, QLocale::ShortFormat).toStdString());
+        }
+    }
+}
+
+TEST(HistoryAxisFormatTest, SecondsLeaveWithTheirSeparator) {
+    struct Case {
+        const char* format;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"HH:mm:ss", "HH:mm"},
+        {"h:mm:ss AP", "h:mm AP"},
+        {"AP h:mm:ss", "AP h:mm"},
+        {"HH.mm.ss", "HH.mm"},
+        {"HH:mm:ss.zzz", "HH:mm"},
+        {"HH:mm:ss 't'", "HH:mm 't'"},
+        {"ss:HH:mm", "HH:mm"},
+        {"HHmmss", "HHmm"},
+        {"HH:mm", "HH:mm"},
+        {"h:mm AP", "h:mm AP"},
+        // Quoted letters are text, not fields.
+        {"HH 'h' mm 'ss'", "HH 'h' mm 'ss'"},
+        {"HH 'o''clock' mm:ss", "HH 'o''clock' mm"},
+        {"", ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(HistoryAxis::withoutSeconds(QString::fromUtf8(c.format)).toStdString(), c.expected) << c.format;
 }
 
 TEST_F(HistoryAxisClockTest, LabelsSwitchToClockTimesAtTwoHours) {

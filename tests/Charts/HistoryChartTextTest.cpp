@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include <QRegularExpression>
+
 #include "CorvaneUI/Charts/HistoryAxis.h"
 #include "CorvaneUI/Charts/HistoryChartLayout.h"
 #include "CorvaneUI/Charts/HistoryChartModel.h"
@@ -116,6 +118,29 @@ TEST_F(ChartTextFixture, DaySinceLeadAndPeakNote) {
         EXPECT_EQ(tiers(chart), expected);
         EXPECT_EQ(summary(chart), "CPU over the last 24 hours: now " + pct(0.3) + ", average " + pct(p.average) +
                                       ", range " + pct(0.3) + " to " + pct(0.9) + ", highest while compiler led.");
+    }
+}
+
+// The day's clock texts are hours and minutes, also in the C locale, whose short
+// time format has seconds.
+TEST_F(ChartTextFixture, DayClockTextsHaveNoSeconds) {
+    const MinuteHistory day = dayOf(180, [](int, MinuteHistory& d) { d.record(SeriesKey::cpuTotal, 0.3); });
+    const HistoryChartModel chart = chartOf(PanelModule::cpu, kNoSamples, day, HistoryRange::day);
+    const BandColumn column{0.3, 0.3, 0.3, std::nullopt};
+    struct Case {
+        const char* name;
+        std::string text;
+        std::string pattern;  // the whole text, as a regular expression
+    };
+    const Case cases[] = {
+        {"since lead", tiers(chart).back(), "since \\d\\d:\\d\\d"},
+        {"scrub read-out", readout(chart, HistoryScrub{0.5, column, std::nullopt, std::nullopt}),
+         "\\d\\d:\\d\\d  " + pct(0.3)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QRegularExpression pattern(QRegularExpression::anchoredPattern(QString::fromStdString(c.pattern)));
+        EXPECT_TRUE(pattern.match(QString::fromStdString(c.text)).hasMatch()) << c.text;
     }
 }
 

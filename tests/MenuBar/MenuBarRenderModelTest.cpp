@@ -239,7 +239,7 @@ TEST_F(ModelFixture, FailedPendingAndMissingReadingsGiveTheUnavailableForm) {
 TEST_F(ModelFixture, FrequencyIsAlwaysUnavailableWithItsSample) {
     const auto item = render(config(M::cpuFrequency), readings());
     EXPECT_EQ(item.accessibilityLabel, "CPU Frequency unavailable");
-    EXPECT_EQ(item.primary.widestText, "4.05 GHz");
+    EXPECT_EQ(item.primary.widestText, "1000 MHz");
     EXPECT_EQ(item.symbolName, "cpu");
     EXPECT_EQ(item.caption, "FREQ");
     EXPECT_TRUE(item.primary.series.empty());
@@ -295,7 +295,7 @@ TEST_F(ModelFixture, NetworkPairCarriesBothLinesStatusAndLabel) {
     ASSERT_TRUE(item.secondary);
     EXPECT_EQ(item.secondary->glyph, "↑");
     EXPECT_EQ(item.secondary->valueText, formatter.networkRate(340'000, true));
-    EXPECT_EQ(item.primary.widestText, formatter.networkRate(999'000'000, true));
+    EXPECT_EQ(item.primary.widestText, "1000MB");
     EXPECT_EQ(item.secondary->widestText, item.primary.widestText);
     EXPECT_EQ(item.accessibilityLabel, "Network down " + formatter.networkRate(2'400'000) + ", up " +
                                            formatter.networkRate(340'000));
@@ -335,27 +335,25 @@ TEST_F(ModelFixture, TwoLineWidestTextFollowsTheUnits) {
     struct Case {
         NetworkRateUnit unit;
         ByteUnitStyle style;
-        double network;
-        double disk;
+        std::string network;
+        std::string disk;
     };
     const Case cases[] = {
-        {NetworkRateUnit::bits, ByteUnitStyle::decimal, 124'875'000, 999'000'000},
-        {NetworkRateUnit::bits, ByteUnitStyle::binary, 124'875'000, 1'047'527'424},
-        {NetworkRateUnit::bytes, ByteUnitStyle::binary, 1'047'527'424, 1'047'527'424},
-        {NetworkRateUnit::bytes, ByteUnitStyle::decimal, 999'000'000, 999'000'000},
+        {NetworkRateUnit::bits, ByteUnitStyle::decimal, "1000Mbps", "1000MB"},
+        {NetworkRateUnit::bits, ByteUnitStyle::binary, "1000Mbps", "1024MB"},
+        {NetworkRateUnit::bytes, ByteUnitStyle::binary, "1024MB", "1024MB"},
+        {NetworkRateUnit::bytes, ByteUnitStyle::decimal, "1000MB", "1000MB"},
     };
     for (const auto& c : cases) {
         formatter.networkUnit = c.unit;
         formatter.byteStyle = c.style;
         const auto net = render(config(M::networkThroughput), readings());
-        EXPECT_EQ(net.primary.widestText, formatter.networkRate(c.network, true));
+        EXPECT_EQ(net.primary.widestText, c.network);
+        EXPECT_EQ(net.secondary->widestText, c.network);
         const auto disk = render(config(M::diskActivity), readings());
-        EXPECT_EQ(disk.primary.widestText, formatter.diskRate(c.disk, true));
-        EXPECT_EQ(disk.secondary->widestText, formatter.diskRate(c.disk, true));
+        EXPECT_EQ(disk.primary.widestText, c.disk);
+        EXPECT_EQ(disk.secondary->widestText, c.disk);
     }
-    formatter = MetricFormatter{};
-    formatter.networkUnit = NetworkRateUnit::bits;
-    EXPECT_EQ(render(config(M::networkThroughput), readings()).primary.widestText, "999Mbps");
 }
 
 TEST_F(ModelFixture, DiskPairReadsAndWrites) {

@@ -240,20 +240,20 @@ TEST(MetricFormatterTest, WidestSamples) {
     const Sample samples[] = {
         {M::cpuUsage, "100%", "100", "100%"},
         {M::cpuTemperature, "100°C", "212°F", "100°C"},
-        {M::cpuFrequency, "4.05 GHz", "4.05 GHz", "4,05 GHz"},
+        {M::cpuFrequency, "1000 MHz", "1000 MHz", "1000 MHz"},
         {M::memoryUsage, "100%", "100", "100%"},
         {M::memoryPressure, "100%", "100", "100%"},
         {M::gpuUsage, "100%", "100", "100%"},
-        {M::networkThroughput, "999 MB/s", "999 Mbps", "999 MB/s"},
-        {M::networkUpload, "999 MB/s", "999 Mbps", "999 MB/s"},
-        {M::networkDownload, "999 MB/s", "999 Mbps", "999 MB/s"},
-        {M::diskActivity, "999 MB/s", "999 MB/s", "999 MB/s"},
-        {M::diskFree, "999 GB", "999 GB", "999 GB"},
+        {M::networkThroughput, "1000 MB/s", "1000 Mbps", "1000 MB/s"},
+        {M::networkUpload, "1000 MB/s", "1000 Mbps", "1000 MB/s"},
+        {M::networkDownload, "1000 MB/s", "1000 Mbps", "1000 MB/s"},
+        {M::diskActivity, "1000 MB/s", "1024 MB/s", "1000 MB/s"},
+        {M::diskFree, "1000 MB", "1024 MB", "1000 MB"},
         {M::battery, "100%", "100", "100%"},
         {M::batteryTime, "12:59", "12:59", "12:59"},
-        {M::systemPower, "99.9 W", "99.9 W", "99,9 W"},
+        {M::systemPower, "999.9 W", "999.9 W", "999,9 W"},
         {M::fanSpeed, "9999 RPM", "9999 RPM", "9999 RPM"},
-        {M::uptime, "999d", "999d", "999d"},
+        {M::uptime, "9999d", "9999d", "9999d"},
     };
     ASSERT_EQ(std::size(samples), allCases<M>().size());
     const MetricFormatter defaults;
@@ -265,6 +265,37 @@ TEST(MetricFormatterTest, WidestSamples) {
         EXPECT_EQ(defaults.widestSample(s.metric), s.defaults);
         EXPECT_EQ(alternative.widestSample(s.metric), s.alternative);
         EXPECT_EQ(inGerman.widestSample(s.metric), s.german);
+    }
+}
+
+// Four digits in megabytes or megabits: what a rate just below the next unit
+// rounds to, in both forms.
+TEST(MetricFormatterTest, WidestRates) {
+    struct Case {
+        ByteUnitStyle style;
+        bool bits;
+        std::string normal;
+        std::string compact;
+    };
+    const Case cases[] = {
+        {ByteUnitStyle::decimal, false, "1000 MB/s", "1000MB"},
+        {ByteUnitStyle::binary, false, "1024 MB/s", "1024MB"},
+        {ByteUnitStyle::decimal, true, "1000 Mbps", "1000Mbps"},
+        {ByteUnitStyle::binary, true, "1000 Mbps", "1000Mbps"},  // bits always scale by 1000
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(rawValue(c.style)) + (c.bits ? " bits" : " bytes"));
+        MetricFormatter f;
+        f.byteStyle = c.style;
+        EXPECT_EQ(f.widestRate(c.bits, false), c.normal);
+        EXPECT_EQ(f.widestRate(c.bits, true), c.compact);
+        // Each is a text the formatter really writes, for a rate just below a gigabyte
+        // (or gigabit) per second.
+        const double base = c.bits || c.style == ByteUnitStyle::decimal ? 1000 : 1024;
+        const double justBelow = (base - 0.4) * base * base / (c.bits ? 8 : 1);
+        f.networkUnit = c.bits ? NetworkRateUnit::bits : NetworkRateUnit::bytes;
+        EXPECT_EQ(f.networkRate(justBelow), c.normal);
+        EXPECT_EQ(f.networkRate(justBelow, true), c.compact);
     }
 }
 
