@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
-# Builds the libFuzzer targets with clang in build/fuzz and runs each of them for a
+# Builds the libFuzzer targets with clang in build/check and runs each of them for a
 # fixed time, a few at once, starting from the seeds in fuzz/corpus/<target>.
 #
 # Usage: scripts/fuzz.sh [seconds per target, default 600] [target…]
 #   FUZZ_PARALLEL   targets run at the same time (default 4)
-#   FUZZ_BUILD_DIR  the build tree (default build/fuzz)
+#   FUZZ_BUILD_DIR  the build tree (default build/check)
 # New inputs go to <build>/corpus/<target>, anything found to
 # <build>/artifacts/<target>/ and the output to <build>/logs/<target>.log.
 # The status is 0 only when every target ran its time without finding anything.
@@ -15,13 +15,11 @@ cd "$root"
 seconds=${1:-600}
 shift || true
 parallel=${FUZZ_PARALLEL:-4}
-dir=${FUZZ_BUILD_DIR:-build/fuzz}
+dir=${FUZZ_BUILD_DIR:-build/check}
 
-# clang knows no -Wshadow=local (a GCC spelling in the shared warning list).
-flags="-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer"
-flags+=" -Wno-unknown-warning-option"
-CXX=clang++-14 cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS="$flags" \
-  -DREZAVODI_BUILD_UI=OFF -DREZAVODI_BUILD_TESTS=OFF -DREZAVODI_BUILD_FUZZ=ON >/dev/null
+# The tree is the one scripts/test.sh runs the core library's tests in under the
+# same sanitizers (scripts/sanitizer-tree.sh); here only the fuzz targets build.
+bash scripts/sanitizer-tree.sh "$dir"
 targets=("$@")
 if ((${#targets[@]} == 0)); then
   mapfile -t targets < <(cd fuzz/corpus && ls -d -- */ | tr -d /)

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything and runs every test: the normal
-# build, then the core library's tests again under AddressSanitizer and
-# UndefinedBehaviorSanitizer, with a short run of each fuzz target before them.
+# build (GCC), then a clang tree where the core library is compiled once under
+# AddressSanitizer and UndefinedBehaviorSanitizer for both its tests and its fuzz
+# targets: a short run of each fuzz target, then the tests under the sanitizers.
 # The normal tests run offscreen; the desktop-session tier (tests labelled
 # DesktopSession) then runs inside scripts/desktop-session.sh, which needs no
 # display of its own.
@@ -17,8 +18,9 @@ echo "== build (RelWithDebInfo)"
 # Line tables (-g1) are all a failing test's stack trace needs, and they keep the
 # builds noticeably cheaper than full debug information.
 bash scripts/build.sh build/main -DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG"
-echo "== build (address and undefined-behaviour sanitizers)"
-bash scripts/build.sh build/asan -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DREZAVODI_SANITIZE=ON -DREZAVODI_BUILD_UI=OFF
+echo "== build (clang: the core library under address and undefined-behaviour sanitizers, its tests and fuzz targets)"
+bash scripts/sanitizer-tree.sh build/check
+cmake --build build/check --parallel "$jobs"
 
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
@@ -26,7 +28,7 @@ export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 echo "== fuzzing (a short run of each target; scripts/fuzz.sh runs them longer by hand)"
 bash scripts/fuzz.sh 20
 echo "== tests under sanitizers"
-ctest --test-dir build/asan --output-on-failure --parallel "$jobs" --timeout 300
+ctest --test-dir build/check --output-on-failure --parallel "$jobs" --timeout 300
 echo "== tests"
 ctest --test-dir build/main --output-on-failure --parallel "$jobs" --timeout 300 --label-exclude DesktopSession
 echo "== desktop-session tests (Xvfb, openbox, private buses, dunst)"

@@ -32,6 +32,7 @@ TEST(VirtualTimeLifetimeTest, ExecutorCancelsEveryTimerWhenDestroyed) {
 // (the sanitizer builds check the memory).
 TEST(VirtualTimeLifetimeTest, DroppingUnrunWorkMayDestroyAnExecutorOfTheSameTime) {
     struct Owner {
+        Owner(std::unique_ptr<Executor> e, bool* d) : executor(std::move(e)), destroyed(d) {}
         std::unique_ptr<Executor> executor;
         bool* destroyed;
         ~Owner() {
@@ -55,6 +56,7 @@ TEST(SerialQueueLifetimeTest, DroppedTasksMayPostFromTheirDestructors) {
     // A task whose captures post to the queue as they are destroyed, still queued
     // when the last owner lets go of the queue (on the queue itself).
     struct PostsWhenDestroyed {
+        explicit PostsWhenDestroyed(SerialQueue* q) : queue(q) {}
         SerialQueue* queue;
         ~PostsWhenDestroyed() {
             if (queue) queue->post([] {});

@@ -34,7 +34,8 @@ struct CommaLocale {
 };
 
 // The one allocation glibc never frees when it parses LOCPATH.
-inline constexpr const char* leakSuppressions = "leak:__argz_add_sep\n";
+// Matched as a substring: symbolizers name it with or without the underscores.
+inline constexpr const char* leakSuppressions = "leak:argz_add_sep\n";
 
 inline bool localeLoads(const char* name) {
     const locale_t loaded = newlocale(LC_ALL_MASK, name, static_cast<locale_t>(nullptr));
@@ -66,7 +67,9 @@ inline std::optional<CommaLocale> commaLocale() {
     }
     if (!fs::exists(compiled / "LC_NUMERIC")) return std::nullopt;
     const fs::path suppressions = directory / "glibc-locpath.supp";
-    if (!fs::exists(suppressions)) {
+    {
+        // Written every time (the folder outlives a build), and renamed into place
+        // so a program reading it never sees half a file.
         const fs::path scratch = directory / ("supp-" + std::to_string(getpid()));
         std::ofstream(scratch) << leakSuppressions;
         fs::rename(scratch, suppressions, ignored);
