@@ -5,13 +5,13 @@
 #include <QEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
-#include <QPainterPath>
 #include <QScreen>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
 
 #include "CorvaneKit/Settings/PanelSettings.h"
+#include "CorvaneUI/Design/WindowShape.h"
 #include "CorvaneUI/Design/ContentSizedHostingView.h"
 #include "CorvaneUI/Design/GlassBackdropView.h"
 #include "CorvaneUI/Desktop/Linux/PanelWindowHints.h"
@@ -181,16 +181,7 @@ void PanelWindow::close() {
     hide();
 }
 
-void PanelWindow::applyShape() {
-    // Without a compositor the window is opaque: its shape cuts the round corners.
-    if (compositor_) {
-        clearMask();
-        return;
-    }
-    QPainterPath shape;
-    shape.addRoundedRect(QRectF(rect()), cornerRadius, cornerRadius);
-    setMask(QRegion(shape.toFillPolygon().toPolygon()));
-}
+void PanelWindow::applyShape() { WindowShape::apply(*this, cornerRadius, compositor_); }
 
 void PanelWindow::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {

@@ -8,6 +8,7 @@
 
 #include "CorvaneUI/Design/GlassBackdropModel.h"
 #include "CorvaneUI/Design/GlassSheen.h"
+#include "CorvaneUI/DesktopWidget/DesktopWidgetRootView.h"
 #include "CorvaneUI/Panel/PanelModuleDetails.h"
 #include "CorvaneUI/Panel/PanelRootView.h"
 #include "CorvaneUI/Render/OffscreenRenderer.h"
@@ -29,13 +30,16 @@ QPainterPath roundedOutline(const QRectF& bounds) {
     return path;
 }
 
-// The top layer of a glass card: the sheen over everything below it, then the
-// corners outside the rounded outline cleared, so the whole card, children
-// included, ends at the outline with antialiased edges. It paints into the same
-// picture as the widgets under it, which is what lets it clear their pixels.
+// The top layer of a glass card: optionally the sheen over everything below it,
+// then the corners outside the rounded outline cleared, so the whole card,
+// children included, ends at the outline with antialiased edges. It paints into
+// the same picture as the widgets under it, which is what lets it clear their
+// pixels.
 class GlassFinish : public QWidget {
 public:
-    explicit GlassFinish(QWidget* parent) : QWidget(parent) {
+    enum class Sheen { painted, none };
+
+    explicit GlassFinish(QWidget* parent, Sheen sheen = Sheen::painted) : QWidget(parent), sheen_(sheen) {
         setAttribute(Qt::WA_TransparentForMouseEvents);
         setAttribute(Qt::WA_TranslucentBackground);
         setFocusPolicy(Qt::NoFocus);
@@ -45,7 +49,7 @@ protected:
     void paintEvent(QPaintEvent*) override {
         const QRectF bounds(rect());
         QPainter painter(this);
-        GlassSheen::paint(painter, GlassSheen::roundedRectangle(cornerRadius), bounds);
+        if (sheen_ == Sheen::painted) GlassSheen::paint(painter, GlassSheen::roundedRectangle(cornerRadius), bounds);
         QPainterPath outside;
         outside.addRect(bounds);
         outside = outside.subtracted(roundedOutline(bounds));
@@ -53,6 +57,9 @@ protected:
         painter.setCompositionMode(QPainter::CompositionMode_DestinationOut);
         painter.fillPath(outside, Qt::black);
     }
+
+private:
+    Sheen sheen_;
 };
 
 // The panel as the renderer shows it: the real root view over the preview store
@@ -97,6 +104,37 @@ private:
     GlassFinish* finish_ = nullptr;
 };
 
+// The desktop widget as the renderer shows it: the real root view over the
+// preview store and engine, without a layout (so at the stored width, with the
+// separator border). The card brings its own material, sheen and border; the
+// host only clips everything to its rounded outline.
+class DesktopWidgetPreviewHost : public QWidget {
+public:
+    DesktopWidgetPreviewHost(const Request& request, Appearance appearance, PreviewEngine& previews) {
+        setAttribute(Qt::WA_TranslucentBackground);
+        // Before the root view exists, so it is built in the request's appearance.
+        setPalette(OffscreenRenderer::palette(appearance));
+        auto* layout = new QVBoxLayout(this);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->setSpacing(0);
+        root_ = new DesktopWidgetRootView(previews.make(request), previews.store(request), nullptr, this);
+        layout->addWidget(root_, 0, Qt::AlignLeft | Qt::AlignTop);
+        clip_ = new GlassFinish(this, GlassFinish::Sheen::none);
+        clip_->raise();
+    }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override {
+        QWidget::resizeEvent(event);
+        // The card's own outline, which a wider picture leaves at the left.
+        clip_->setGeometry(root_->geometry());
+    }
+
+private:
+    DesktopWidgetRootView* root_ = nullptr;
+    GlassFinish* clip_ = nullptr;
+};
+
 // The panel's sections show their modules' real details. Done once, before the
 // first panel root view is built, since a view takes the hook it finds then.
 void installPanelDetails() {
@@ -115,9 +153,9 @@ std::unique_ptr<QWidget> make(const Request& request, Appearance appearance, Pre
     case Surface::panel:
         installPanelDetails();
         return std::make_unique<PanelPreviewHost>(request, appearance, previews);
-    // The root views of these surfaces come with their own modules; until then the
+    case Surface::desktopWidget: return std::make_unique<DesktopWidgetPreviewHost>(request, appearance, previews);
+    // The settings window's root view comes with its own module; until then the
     // request fails with the renderer's own error.
-    case Surface::desktopWidget: return nullptr;
     case Surface::settings: return nullptr;
     }
     return nullptr;

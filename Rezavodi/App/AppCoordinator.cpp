@@ -79,7 +79,22 @@ AppCoordinator::AppCoordinator(Services services) : services_(std::move(services
     }
     panel_ = std::make_unique<PanelController>(*engine_, *settingsStore_, nullptr, std::move(panelServices));
     trace("construct panel");
-    // 7. The desktop widget and 8. the settings window belong here once they are built.
+    // 7. The desktop widget, on the same screens as the panel.
+    DesktopWidgetController::Services widgetServices = services_.desktopWidget;
+    widgetServices.queue = services_.mainQueue.get();
+    if (!widgetServices.displays) {
+        StatusHost* host = services_.statusHost;
+        widgetServices.displays = [host] {
+            std::vector<DisplayGeometry> displays;
+            for (const PanelScreen& screen :
+                 PanelScreens::all([host](const QScreen& s) { return host->visibleFrame(s); }))
+                displays.push_back({screen.frame, screen.visibleFrame});
+            return displays;
+        };
+    }
+    desktopWidget_ = std::make_unique<DesktopWidgetController>(*engine_, *settingsStore_, std::move(widgetServices));
+    trace("construct desktopWidget");
+    // 8. The settings window belongs here once it is built.
     // 9. The threshold alerts.
     thresholdMonitor_ =
         std::make_unique<ThresholdMonitor>(*engine_, *settingsStore_, *authority_, *services_.mainQueue);
@@ -120,6 +135,9 @@ void AppCoordinator::start() {
         panel_->onVisibilityChange = [this, alive](bool visible) {
             if (!alive.expired()) engine_->setPanelVisible(visible);
         };
+        desktopWidget_->onVisibilityChange = [this, alive](bool visible) {
+            if (!alive.expired()) engine_->setDesktopWidgetVisible(visible);
+        };
     }
     panel_->onRequestSettings = weakly([](AppCoordinator& c) {
         // The settings window would come forward here once it is built.
@@ -129,7 +147,11 @@ void AppCoordinator::start() {
     panel_->onRequestQuit = [terminate = services_.terminate] {
         if (terminate) terminate();
     };
-    // The desktop widget's and the hot keys' callbacks are wired here once they are built.
+    desktopWidget_->onRequestSettings = weakly([](AppCoordinator& c) {
+        c.panel_->hide();
+        // The settings window would come forward here once it is built.
+    });
+    // The hot keys' callbacks are wired here once they are built.
 
     // Start sequence.
     statusItem_->install();
@@ -141,7 +163,9 @@ void AppCoordinator::start() {
     }
     thresholdMonitor_->start();
     trace("start thresholdMonitor");
-    // The hot keys, the updater, its announcer and the desktop widget start here once they are built.
+    // The hot keys, the updater and its announcer start here once they are built.
+    desktopWidget_->syncWithSettings();
+    trace("start desktopWidget");
     registerSystemObservers();
     trace("start systemObservers");
     // The login item is brought in line with the setting here once it is built.
@@ -159,7 +183,8 @@ void AppCoordinator::shutdown() {
     trace("stop engine");
     statusItem_->remove();
     trace("stop statusItem");
-    // The desktop widget hides here once it is built.
+    desktopWidget_->hide();
+    trace("stop desktopWidget");
     settingsStore_->flush();
     trace("stop settingsStore");
 }
@@ -212,8 +237,7 @@ void AppCoordinator::showContextMenu() {
     QAction* widget = menu->addAction(QString::fromUtf8(desktopWidgetTitle));
     widget->setCheckable(true);
     widget->setChecked(settingsStore_->settings().desktopWidget.isEnabled);
-    // Until the desktop widget exists there is nothing to show.
-    widget->setEnabled(false);
+    QObject::connect(widget, &QAction::triggered, weakly([](AppCoordinator& c) { c.toggleDesktopWidget(); }));
     menu->addSeparator();
     QAction* quit = menu->addAction(QString::fromUtf8(quitTitle));
     quit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
@@ -259,8 +283,13 @@ void AppCoordinator::registerSystemObservers() {
     });
 }
 
+void AppCoordinator::toggleDesktopWidget() {
+    settingsStore_->update([](Settings& s) { s.desktopWidget.isEnabled = !s.desktopWidget.isEnabled; });
+    desktopWidget_->syncWithSettings();
+}
+
 void AppCoordinator::screenConfigurationChanged() {
-    // The desktop widget is placed again here once it is built.
+    desktopWidget_->screenConfigurationChanged();
     if (!panel_->isVisible()) return;
     panelAnchor_ = statusItem_->anchorRect();
     panel_->reanchor(panelAnchor_, anchorScreen());

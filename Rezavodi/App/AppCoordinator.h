@@ -14,6 +14,7 @@
 #include "CorvaneKit/Engine/MetricsEngine.h"
 #include "CorvaneKit/Settings/SettingsStore.h"
 #include "CorvaneUI/Desktop/SystemEvents.h"
+#include "CorvaneUI/DesktopWidget/DesktopWidgetController.h"
 #include "CorvaneUI/Panel/PanelController.h"
 
 class QMenu;
@@ -51,6 +52,7 @@ public:
         MetricsEngine::Services engine;        // its main queue is filled in
         StatusHost* statusHost = nullptr;        // required
         PanelController::Services panel;         // its queue is filled in
+        DesktopWidgetController::Services desktopWidget;  // its queue is filled in
         NotificationCenter* notifications = nullptr;  // required
         SystemEvents* systemEvents = nullptr;    // required
         // Ends the application through its event loop, so shut-down runs.
@@ -78,6 +80,7 @@ public:
     MetricsEngine& engine() { return *engine_; }
     StatusItemController& statusItem() { return *statusItem_; }
     PanelController& panel() { return *panel_; }
+    DesktopWidgetController& desktopWidget() { return *desktopWidget_; }
     ThresholdMonitor& thresholdMonitor() { return *thresholdMonitor_; }
     NotificationAuthority& notificationAuthority() { return *authority_; }
     const std::optional<QRectF>& panelAnchor() const { return panelAnchor_; }
@@ -96,6 +99,7 @@ private:
     void showContextMenu();
     void registerSystemObservers();
     void screenConfigurationChanged();
+    void toggleDesktopWidget();
     void observe(SystemEvents::Event event, std::function<void(AppCoordinator&)> action);
     // Runs `work` on this coordinator if it still exists.
     std::function<void()> weakly(std::function<void(AppCoordinator&)> work);
@@ -109,6 +113,7 @@ private:
     std::unique_ptr<NotificationAuthority> authority_;
     std::unique_ptr<StatusItemController> statusItem_;
     std::unique_ptr<PanelController> panel_;
+    std::unique_ptr<DesktopWidgetController> desktopWidget_;
     std::unique_ptr<ThresholdMonitor> thresholdMonitor_;
     std::vector<SystemEvents::Token> observers_;
     std::optional<QRectF> panelAnchor_;

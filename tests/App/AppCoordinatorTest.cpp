@@ -21,6 +21,8 @@
 #include "CorvaneUI/Services/ThresholdMonitor.h"
 #include "CorvaneUI/Services/WindowLog.h"
 #include "Rezavodi/App/AppCoordinator.h"
+#include "CorvaneUI/Desktop/Fake/GlobalInputMonitorFake.h"
+#include "tests/DesktopWidget/FakeDesktopWidgetWindow.h"
 #include "tests/Panel/FakePanelWindow.h"
 #include "tests/Support/QtTestApplication.h"
 #include "tests/Support/ScriptedSources.h"
@@ -74,6 +76,14 @@ public:
             panelWindow = window.get();
             return window;
         };
+        services.desktopWidget.input = input;
+        services.desktopWidget.displays = [this] { return displays; };
+        services.desktopWidget.reduceMotion = [] { return true; };
+        services.desktopWidget.makeWindow = [this](const MetricsEngine&, SettingsStore&, DesktopWidgetLayout&) {
+            auto window = std::make_unique<testing::FakeDesktopWidgetWindow>();
+            widgetWindow = window.get();
+            return std::unique_ptr<DesktopWidgetWindowHost>(std::move(window));
+        };
         services.notifications = &notifications;
         services.systemEvents = &events;
         services.terminate = [this] { ++terminations; };
@@ -115,6 +125,9 @@ public:
     NotificationCenterFake notifications;
     SystemEventsFake events;
     testing::FakePanelWindow* panelWindow = nullptr;
+    testing::FakeDesktopWidgetWindow* widgetWindow = nullptr;
+    std::vector<DisplayGeometry> displays{{QRectF(0, 0, 1280, 800), QRectF(0, 0, 1280, 776)}};
+    std::shared_ptr<GlobalInputMonitorFake> input = std::make_shared<GlobalInputMonitorFake>();
     int terminations = 0;
     std::vector<std::string> steps;
     std::vector<std::string> log;
@@ -126,7 +139,8 @@ TEST(AppCoordinator, BuildsStartsAndStopsInItsOrder) {
     AppCoordinator& coordinator = rig.make();
     EXPECT_EQ(rig.steps, (std::vector<std::string>{"construct settingsStore", "construct engine",
                                                    "construct notificationAuthority", "construct statusItem",
-                                                   "construct panel", "construct thresholdMonitor"}));
+                                                   "construct panel", "construct desktopWidget",
+                                                   "construct thresholdMonitor"}));
     // Built, nothing runs: no item, no observer, no sampling.
     EXPECT_TRUE(rig.host.created().empty());
     EXPECT_TRUE(rig.events.observed().empty());
@@ -137,7 +151,7 @@ TEST(AppCoordinator, BuildsStartsAndStopsInItsOrder) {
     coordinator.start();
     rig.time.runUntilIdle();
     EXPECT_EQ(rig.steps, (std::vector<std::string>{"start statusItem", "start engine", "start thresholdMonitor",
-                                                   "start systemObservers"}));
+                                                   "start desktopWidget", "start systemObservers"}));
     EXPECT_FALSE(rig.host.created().empty());
     EXPECT_TRUE(coordinator.statusItem().isFollowing());
     EXPECT_TRUE(coordinator.thresholdMonitor().isRunning());
@@ -146,7 +160,7 @@ TEST(AppCoordinator, BuildsStartsAndStopsInItsOrder) {
     rig.steps.clear();
     coordinator.shutdown();
     EXPECT_EQ(rig.steps, (std::vector<std::string>{"stop systemObservers", "stop thresholdMonitor", "stop engine",
-                                                   "stop statusItem", "stop settingsStore"}));
+                                                   "stop statusItem", "stop desktopWidget", "stop settingsStore"}));
     EXPECT_TRUE(rig.events.observed().empty());
     EXPECT_FALSE(coordinator.thresholdMonitor().isRunning());
     EXPECT_FALSE(coordinator.statusItem().isFollowing());
@@ -304,6 +318,47 @@ TEST(AppCoordinator, ScreenChangesReanchorAnOpenPanelOnly) {
     EXPECT_FALSE(coordinator.panel().isVisible());
 }
 
+TEST(AppCoordinator, TheDesktopWidgetFollowsItsSettingTheMenuAndTheScreens) {
+    CoordinatorRig rig;
+    rig.writeSettings([](Settings& s) { s.desktopWidget.isEnabled = true; });
+    AppCoordinator& coordinator = rig.started();
+    ASSERT_NE(rig.widgetWindow, nullptr) << "shown at start when the setting says so";
+    EXPECT_TRUE(coordinator.desktopWidget().isVisible());
+    EXPECT_EQ(coordinator.engine().activity(), SamplingActivity::desktopWidget);
+
+    // Its settings request closes the panel first.
+    rig.click(0);
+    ASSERT_TRUE(coordinator.panel().isVisible());
+    ASSERT_TRUE(coordinator.desktopWidget().onRequestSettings);
+    coordinator.desktopWidget().onRequestSettings();
+    rig.time.runUntilIdle();
+    EXPECT_FALSE(coordinator.panel().isVisible());
+
+    // The screens change: the widget is placed again on what is left.
+    EXPECT_EQ(rig.widgetWindow->currentFrame.x() + rig.widgetWindow->currentFrame.width(), 1280 - 16);
+    rig.displays = {{QRectF(0, 0, 1024, 768), QRectF(0, 0, 1024, 744)}};
+    rig.events.fire(Event::screenParametersChanged);
+    rig.time.runUntilIdle();
+    EXPECT_EQ(rig.widgetWindow->currentFrame.x() + rig.widgetWindow->currentFrame.width(), 1024 - 16);
+
+    // "Show Desktop Widget" turns it off at once, and on again.
+    for (const bool expected : {false, true}) {
+        rig.click(0, Qt::RightButton);
+        QMenu* menu = rig.host.shownMenus().back().menu;
+        QAction* toggle = menu->actions().at(1);
+        EXPECT_EQ(toggle->isChecked(), !expected);
+        toggle->trigger();
+        EXPECT_EQ(coordinator.settingsStore().settings().desktopWidget.isEnabled, expected);
+        EXPECT_EQ(coordinator.desktopWidget().isVisible(), expected) << "without waiting for the settings wake";
+        rig.time.runUntilIdle();
+    }
+    EXPECT_EQ(coordinator.engine().activity(), SamplingActivity::desktopWidget);
+
+    coordinator.shutdown();
+    EXPECT_FALSE(coordinator.desktopWidget().isVisible());
+    EXPECT_TRUE(coordinator.settingsStore().settings().desktopWidget.isEnabled) << "shut-down keeps the setting";
+}
+
 TEST(AppCoordinator, TheContextMenuListsItsItemsAndQuits) {
     for (const bool widgetEnabled : {false, true}) {
         SCOPED_TRACE(widgetEnabled ? "widget enabled" : "widget disabled");
@@ -322,7 +377,7 @@ TEST(AppCoordinator, TheContextMenuListsItsItemsAndQuits) {
         EXPECT_EQ(actions[1]->text(), QStringLiteral("Show Desktop Widget"));
         EXPECT_TRUE(actions[1]->isCheckable());
         EXPECT_EQ(actions[1]->isChecked(), widgetEnabled);
-        EXPECT_FALSE(actions[1]->isEnabled()) << "no desktop widget in this build";
+        EXPECT_TRUE(actions[1]->isEnabled());
         EXPECT_TRUE(actions[2]->isSeparator());
         EXPECT_EQ(actions[3]->text(), QStringLiteral("Quit Rezavodi"));
         EXPECT_EQ(actions[3]->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Q));

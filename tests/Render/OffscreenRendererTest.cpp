@@ -9,12 +9,15 @@
 #include <set>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include <QImage>
 #include <QPainter>
 #include <QWidget>
 
 #include "CorvaneUI/Charts/CoreGrid.h"
+#include "CorvaneUI/DesktopWidget/DesktopWidgetModuleView.h"
+#include "CorvaneUI/DesktopWidget/DesktopWidgetRootView.h"
 #include "CorvaneUI/Panel/PanelCoreRow.h"
 #include "CorvaneUI/Panel/PanelModuleDetails.h"
 #include "CorvaneUI/Panel/PanelRootView.h"
@@ -176,26 +179,16 @@ TEST_F(OffscreenRendererTest, HostedViewBeyondTheBitmapLimitFails) {
     EXPECT_FALSE(OffscreenRenderer::renderHosted(view, Appearance::light, 380, 100));  // 38000 pixels wide
 }
 
-TEST_F(OffscreenRendererTest, SurfacesWithoutARootViewFailWithTheRenderersErrorAndWriteNothing) {
+TEST_F(OffscreenRendererTest, SurfaceWithoutARootViewFailsWithTheRenderersErrorAndWritesNothing) {
     testing::TemporaryDirectory temporary;
     const auto out = temporary.path() / "shots";
     PreviewEngine previews;
-    struct Case {
-        Surface surface;
-        const char* message;
-    };
-    const Case cases[] = {
-        {Surface::desktopWidget, "failed to render desktop-widget"},
-        {Surface::settings, "failed to render settings"},
-    };
-    for (const auto& c : cases) {
-        for (const bool isDark : {false, true}) {
-            const Request request{.surface = c.surface, .scenario = Scenario::nominal, .isDark = isDark, .scale = 1,
-                                  .settings = RenderArguments::renderSettings()};
-            const auto result = OffscreenRenderer::render(request, out, previews);
-            ASSERT_FALSE(result.hasValue());
-            EXPECT_EQ(result.error().message, c.message);
-        }
+    for (const bool isDark : {false, true}) {
+        const Request request{.surface = Surface::settings, .scenario = Scenario::nominal, .isDark = isDark,
+                              .scale = 1, .settings = RenderArguments::renderSettings()};
+        const auto result = OffscreenRenderer::render(request, out, previews);
+        ASSERT_FALSE(result.hasValue());
+        EXPECT_EQ(result.error().message, "failed to render settings");
     }
     EXPECT_FALSE(std::filesystem::exists(out));
 }
@@ -387,6 +380,89 @@ TEST_F(OffscreenRendererTest, PanelHostShowsTheRootViewWithTheModulesDetailsAndN
         else
             EXPECT_LT(fillColour.lightness(), 100) << fillColour.name().toStdString();
     }
+}
+
+Request widgetRequest(Scenario scenario, bool isDark, double scale) {
+    return Request{.surface = Surface::desktopWidget,
+                   .scenario = scenario,
+                   .isDark = isDark,
+                   .scale = scale,
+                   .settings = RenderArguments::renderSettings()};
+}
+
+TEST_F(OffscreenRendererTest, DesktopWidgetIsItsRealCardAtTheStoredWidthWithoutALayout) {
+    PreviewEngine previews;
+    for (const bool isDark : {false, true}) {
+        SCOPED_TRACE(isDark ? "dark" : "light");
+        const Request request = widgetRequest(Scenario::nominal, isDark, 1);
+        const auto host = PreviewHosts::make(request, isDark ? Appearance::dark : Appearance::light, previews);
+        ASSERT_TRUE(host);
+        auto* root = host->findChild<DesktopWidgetRootView*>();
+        ASSERT_NE(root, nullptr);
+        std::vector<PanelModule> modules;
+        for (auto* view : root->findChildren<DesktopWidgetModuleView*>()) modules.push_back(view->module());
+        EXPECT_EQ(modules, request.settings.desktopWidget.modules);
+        EXPECT_EQ(PreviewHosts::minimumWidth(request), 220);
+    }
+}
+
+TEST_F(OffscreenRendererTest, DesktopWidgetIsDrawnOnItsRoundedCardForEveryScenarioAppearanceAndScale) {
+    PreviewEngine previews;
+    for (const Scenario scenario : allCases<Scenario>()) {
+        SCOPED_TRACE(rawValue(scenario));
+        std::map<std::pair<bool, double>, QImage> images;
+        for (const bool isDark : {false, true}) {
+            for (const double scale : {1.0, 2.0}) {
+                SCOPED_TRACE(::testing::Message() << (isDark ? "dark" : "light") << " @" << scale);
+                const auto image = OffscreenRenderer::renderImage(widgetRequest(scenario, isDark, scale), previews);
+                ASSERT_TRUE(image);
+                EXPECT_EQ(image->width(), std::lround(220 * scale));
+                // Three module headers at least.
+                EXPECT_GT(image->height(), std::lround(60 * scale));
+                const qreal width = image->width() / scale;
+                const qreal height = image->height() / scale;
+                for (const QPointF corner : {QPointF(0.5, 0.5), QPointF(width - 0.5, height - 0.5)})
+                    EXPECT_EQ(logicalPixel(*image, corner.x(), corner.y()).alpha(), 0);
+                // The glass inside the border is opaque enough to read on any wallpaper.
+                EXPECT_GT(logicalPixel(*image, 4, height / 2).alpha(), 230);
+                images[{isDark, scale}] = *image;
+            }
+        }
+        for (const bool isDark : {false, true})
+            EXPECT_LE(std::abs(images[{isDark, 2.0}].height() - 2 * images[{isDark, 1.0}].height()), 1);
+        const QImage& light = images[{false, 1.0}];
+        const QImage& dark = images[{true, 1.0}];
+        ASSERT_EQ(light.size(), dark.size());
+        EXPECT_GT(logicalPixel(light, 4, light.height() / 2.0).lightness(), 200);
+        EXPECT_LT(logicalPixel(dark, 4, dark.height() / 2.0).lightness(), 80);
+    }
+}
+
+TEST_F(OffscreenRendererTest, DesktopWidgetKeepsItsHeightWhileCollectingAndFollowsItsOptions) {
+    const auto imageOf = [](const Request& request) {
+        PreviewEngine previews;
+        return OffscreenRenderer::renderImage(request, previews).value_or(QImage());
+    };
+    const QImage nominal = imageOf(widgetRequest(Scenario::nominal, false, 1));
+    ASSERT_FALSE(nominal.isNull());
+    // Compact: each module of a reading shows one line, and a collecting one keeps one free.
+    EXPECT_EQ(imageOf(widgetRequest(Scenario::pending, false, 1)).height(), nominal.height());
+    // The degraded network shows its header alone.
+    EXPECT_LT(imageOf(widgetRequest(Scenario::degraded, false, 1)).height(), nominal.height());
+
+    Request wide = widgetRequest(Scenario::nominal, false, 1);
+    wide.settings.desktopWidget.width = 300;
+    EXPECT_EQ(imageOf(wide).width(), 300);
+    Request expanded = widgetRequest(Scenario::nominal, false, 1);
+    expanded.settings.desktopWidget.isCompact = false;
+    const QImage expandedImage = imageOf(expanded);
+    EXPECT_GT(expandedImage.height(), nominal.height() + 40);
+    Request history = expanded;
+    history.settings.desktopWidget.showsHistoryChart = true;
+    // Three silhouettes of 24 and their 2 + 4 above them.
+    EXPECT_EQ(imageOf(history).height(), expandedImage.height() + 3 * 30);
+    history.collectedMinutes = 59;
+    EXPECT_EQ(imageOf(history).height(), expandedImage.height());
 }
 
 Request menuBarRequest(Scenario scenario, bool isDark, double scale) {

@@ -69,30 +69,30 @@ TEST_F(RenderCommandTest, RefusalsWriteTheirTextAndExitTwoBeforeDrawing) {
 
 TEST_F(RenderCommandTest, SurfaceWithoutARootViewIsListedAsFailedWithStatusOne) {
     const ProgramResult result = renderIn(
-        temporary.path(), {"desktopWidget", "--scenario", "nominal", "--dark", "--scale", "2", "--out", "shots"});
+        temporary.path(), {"settings", "--scenario", "nominal", "--dark", "--scale", "2", "--out", "shots"});
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(result.out, "\nwrote 0 image(s) to " + (temporary.path() / "shots").string() + "\n");
-    EXPECT_EQ(result.err, "FAILED desktop-widget-nominal-dark@2x.png: failed to render desktop-widget\n");
+    EXPECT_EQ(result.err, "FAILED settings-nominal-dark@2x.png: failed to render settings\n");
     EXPECT_TRUE(entries(temporary.path()).empty());
 }
 
 TEST_F(RenderCommandTest, EveryFailureIsListedInRequestOrder) {
-    // The panel draws between two surfaces that cannot yet: its pictures are
-    // written and listed, the others' failures follow the summary in order.
+    // The panel and the widget draw after a surface that cannot yet: their
+    // pictures are written and listed, the failures follow the summary in order.
     const ProgramResult result =
         renderIn(temporary.path(), {"settings", "panel", "desktopWidget", "--scenario", "pending", "--light",
                                     "--dark", "--scale", "1", "--out", "a/b/../c/"});
     EXPECT_EQ(result.status, 1);
     const auto folder = temporary.path() / "a/c";
     EXPECT_EQ(result.out, (folder / "panel-pending-light@1x.png").string() + "\n" +
-                              (folder / "panel-pending-dark@1x.png").string() + "\n\nwrote 2 image(s) to " +
+                              (folder / "panel-pending-dark@1x.png").string() + "\n" +
+                              (folder / "desktop-widget-pending-light@1x.png").string() + "\n" +
+                              (folder / "desktop-widget-pending-dark@1x.png").string() + "\n\nwrote 4 image(s) to " +
                               folder.string() + "\n");
     EXPECT_EQ(result.err,
               "FAILED settings-pending-light@1x.png: failed to render settings\n"
-              "FAILED settings-pending-dark@1x.png: failed to render settings\n"
-              "FAILED desktop-widget-pending-light@1x.png: failed to render desktop-widget\n"
-              "FAILED desktop-widget-pending-dark@1x.png: failed to render desktop-widget\n");
-    EXPECT_EQ(entries(folder).size(), 2u);
+              "FAILED settings-pending-dark@1x.png: failed to render settings\n");
+    EXPECT_EQ(entries(folder).size(), 4u);
 }
 
 QImage picture(const std::filesystem::path& file) {
@@ -188,6 +188,59 @@ TEST_F(RenderCommandTest, PanelWritesItsTwentyFiles) {
         EXPECT_EQ(light1.pixelColor(0, 0).alpha(), 0);
         EXPECT_EQ(dark2.pixelColor(dark2.width() - 1, dark2.height() - 1).alpha(), 0);
     }
+}
+
+TEST_F(RenderCommandTest, DesktopWidgetWritesItsTwentyFiles) {
+    const ProgramResult result = renderIn(temporary.path(), {"desktopWidget"});
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.err, "");
+
+    const auto folder = temporary.path() / "render";
+    EXPECT_EQ(result.out, defaultListing(folder, "desktop-widget"));
+    EXPECT_EQ(entries(folder).size(), 20u);
+
+    std::map<std::string, int> heights;
+    for (const char* scenario : kScenarios) {
+        SCOPED_TRACE(scenario);
+        const auto file = [&](const char* appearance, int scale) {
+            return picture(pictureFile(folder, "desktop-widget", scenario, appearance, scale));
+        };
+        const QImage light1 = file("light", 1), light2 = file("light", 2);
+        const QImage dark1 = file("dark", 1), dark2 = file("dark", 2);
+        // The stored width of the render settings, 220, times the scale.
+        for (const QImage* image : {&light1, &dark1}) EXPECT_EQ(image->width(), 220);
+        for (const QImage* image : {&light2, &dark2}) EXPECT_EQ(image->width(), 440);
+        EXPECT_LE(std::abs(light2.height() - 2 * light1.height()), 1);
+        EXPECT_EQ(light1.size(), dark1.size());
+        EXPECT_GT(differingPixels(light1, dark1), light1.width() * light1.height() / 2);
+        // The card's rounded corners are left transparent.
+        EXPECT_EQ(light1.pixelColor(0, 0).alpha(), 0);
+        EXPECT_EQ(dark2.pixelColor(dark2.width() - 1, dark2.height() - 1).alpha(), 0);
+        heights[scenario] = light1.height();
+    }
+    // A collecting widget is as high as one with its readings.
+    EXPECT_EQ(heights["pending"], heights["nominal"]);
+}
+
+TEST_F(RenderCommandTest, WidgetOptionsShapeTheDesktopWidget) {
+    const std::vector<std::string> one{"desktopWidget", "--scenario", "nominal", "--light", "--scale", "1"};
+    const auto run = [&](std::vector<std::string> extra, const std::string& out) {
+        std::vector<std::string> words = one;
+        words.insert(words.end(), extra.begin(), extra.end());
+        words.insert(words.end(), {"--out", out});
+        const ProgramResult result = renderIn(temporary.path(), words);
+        EXPECT_EQ(result.status, 0) << result.err;
+        return picture(temporary.path() / out / "desktop-widget-nominal-light@1x.png");
+    };
+    const QImage plain = run({}, "plain");
+    const QImage oneModule = run({"--modules", "cpu"}, "cpu");
+    const QImage expanded = run({"--expanded"}, "expanded");
+    const QImage history = run({"--expanded", "--history"}, "history");
+    ASSERT_FALSE(plain.isNull());
+    EXPECT_LT(oneModule.height(), plain.height() - 40);
+    EXPECT_GT(expanded.height(), plain.height() + 40);
+    EXPECT_GT(history.height(), expanded.height() + 60);
+    for (const QImage* image : {&oneModule, &expanded, &history}) EXPECT_EQ(image->width(), 220);
 }
 
 TEST_F(RenderCommandTest, OpenExpandsPanelSectionsAndWidgetOptionsLeaveThePanelAlone) {

@@ -1,5 +1,7 @@
 #include "CorvaneUI/Desktop/Linux/PanelDismissEventsX11.h"
 
+#include "CorvaneUI/Desktop/Linux/XInputConnection.h"
+
 #include <QCursor>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -18,41 +20,22 @@
 namespace corvane {
 
 struct PanelDismissEventsX11::Connection {
-    Display* display = nullptr;
-    int xiOpcode = -1;  // -1: no XInput2
+    XInputConnection input{0};
+    Display* display = input.display();
     Atom currentDesktop = None;
     KeyCode escape = 0;
 
     Connection() {
-        if (!qEnvironmentVariableIsEmpty("DISPLAY")) display = XOpenDisplay(nullptr);
         if (!display) return;
-        int event = 0;
-        int error = 0;
-        int opcode = 0;
-        if (XQueryExtension(display, "XInputExtension", &opcode, &event, &error)) {
-            int major = 2;
-            int minor = 0;
-            if (XIQueryVersion(display, &major, &minor) == Success) xiOpcode = opcode;
-        }
         currentDesktop = XInternAtom(display, "_NET_CURRENT_DESKTOP", False);
         escape = XKeysymToKeycode(display, XK_Escape);
     }
-    ~Connection() {
-        if (display) XCloseDisplay(display);
-    }
 
     void selectRaw(bool on) {
-        if (!display || xiOpcode < 0) return;
-        unsigned char bits[XIMaskLen(XI_LASTEVENT)] = {};
-        if (on) {
-            XISetMask(bits, XI_RawButtonPress);
-            XISetMask(bits, XI_RawKeyPress);
-        }
-        XIEventMask mask;
-        mask.deviceid = XIAllMasterDevices;
-        mask.mask_len = sizeof(bits);
-        mask.mask = bits;
-        XISelectEvents(display, DefaultRootWindow(display), &mask, 1);
+        if (on)
+            input.selectRawEvents({XI_RawButtonPress, XI_RawKeyPress});
+        else
+            input.selectRawEvents({});
     }
 
     void selectProperties(bool on) {
@@ -98,7 +81,7 @@ PanelDismissEvents::Installed PanelDismissEventsX11::install(Handlers handlers) 
         result.localKey = true;
     }
     if (x_->display) {
-        const bool raw = x_->xiOpcode >= 0;
+        const bool raw = x_->input.hasXInput2();
         x_->selectRaw(raw);
         x_->selectProperties(true);
         XFlush(x_->display);
@@ -152,13 +135,10 @@ void PanelDismissEventsX11::readEvents() {
             }
             continue;
         }
-        if (event.type != GenericEvent || event.xcookie.extension != x_->xiOpcode) continue;
-        if (!XGetEventData(d, &event.xcookie)) continue;
-        const int type = event.xcookie.evtype;
-        int detail = 0;
-        if (type == XI_RawKeyPress || type == XI_RawButtonPress)
-            detail = static_cast<XIRawEvent*>(event.xcookie.data)->detail;
-        XFreeEventData(d, &event.xcookie);
+        const auto raw = x_->input.rawEvent(event);
+        if (!raw) continue;
+        const int type = raw->type;
+        const int detail = raw->detail;
         if (type == XI_RawButtonPress && installed_.pointer) {
             // Wheel steps come as buttons 4 to 7 and are no click.
             if (detail >= 4 && detail <= 7) continue;

@@ -1,0 +1,81 @@
+#include "CorvaneUI/DesktopWidget/DesktopWidgetAccessibility.h"
+
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QVariant>
+#include <QWidget>
+
+
+namespace corvane::DesktopWidgetAccessibility {
+
+namespace {
+
+constexpr const char* valueProperty = "corvaneAccessibleValue";
+constexpr const char* placeholderProperty = "corvanePlaceholder";
+
+// One element with a name and a value; what it draws inside is not read on its
+// own. A placeholder row says nothing and reports itself invisible. Asked anew
+// each time: Qt may make and keep the interface while the row is being built,
+// before it is marked.
+class RowAccessible : public QAccessibleWidget {
+public:
+    explicit RowAccessible(QWidget* widget) : QAccessibleWidget(widget, QAccessible::StaticText) {}
+    QAccessible::Role role() const override {
+        return isPlaceholder(widget()) ? QAccessible::NoRole : QAccessibleWidget::role();
+    }
+    QAccessible::State state() const override {
+        QAccessible::State s = QAccessibleWidget::state();
+        if (isPlaceholder(widget())) {
+            s.invisible = true;
+            s.focusable = false;
+        }
+        return s;
+    }
+    QString text(QAccessible::Text t) const override {
+        if (isPlaceholder(widget())) return {};
+        if (t == QAccessible::Value) return DesktopWidgetAccessibility::value(widget());
+        return QAccessibleWidget::text(t);
+    }
+    int childCount() const override { return 0; }
+    QAccessibleInterface* child(int) const override { return nullptr; }
+};
+
+QAccessibleInterface* factory(const QString& className, QObject* object) {
+    if (!object || !object->isWidgetType()) return nullptr;
+    auto* widget = static_cast<QWidget*>(object);
+    if (className == QLatin1String("corvane::DesktopWidgetRootView"))
+        return new QAccessibleWidget(widget, QAccessible::Grouping);
+    if (className == QLatin1String("corvane::DesktopWidgetHeaderRow") ||
+        className == QLatin1String("corvane::DesktopWidgetDetailRow"))
+        return new RowAccessible(widget);
+    return nullptr;
+}
+
+}  // namespace
+
+void install() {
+    static const bool installed = [] {
+        QAccessible::installFactory(factory);
+        return true;
+    }();
+    (void)installed;
+}
+
+void setValue(QWidget* widget, const QString& value) {
+    if (!widget || widget->property(valueProperty).toString() == value) return;
+    widget->setProperty(valueProperty, value);
+    if (QAccessible::isActive()) {
+        QAccessibleValueChangeEvent event(widget, value);
+        QAccessible::updateAccessibility(&event);
+    }
+}
+
+QString value(const QWidget* widget) { return widget ? widget->property(valueProperty).toString() : QString(); }
+
+void setPlaceholder(QWidget* widget, bool placeholder) {
+    if (widget) widget->setProperty(placeholderProperty, placeholder);
+}
+
+bool isPlaceholder(const QWidget* widget) { return widget && widget->property(placeholderProperty).toBool(); }
+
+}  // namespace corvane::DesktopWidgetAccessibility

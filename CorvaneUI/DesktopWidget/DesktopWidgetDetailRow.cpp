@@ -1,0 +1,67 @@
+#include "CorvaneUI/DesktopWidget/DesktopWidgetDetailRow.h"
+
+#include <cmath>
+
+#include <QPainter>
+
+#include "CorvaneUI/DesktopWidget/DesktopWidgetAccessibility.h"
+#include "CorvaneUI/DesktopWidget/DesktopWidgetDetailLayout.h"
+#include "CorvaneUI/Design/DesignTokens.h"
+
+namespace corvane {
+
+namespace {
+
+QString text(const std::string& s) { return QString::fromStdString(s); }
+
+}  // namespace
+
+DesktopWidgetDetailRow::DesktopWidgetDetailRow(DesktopWidgetDetail detail, QWidget* parent)
+    : QWidget(parent),
+      detail_(std::move(detail)),
+      valueText_(Design::Text::desktopWidgetDetailValue(), this, text(detail_.value)) {
+    DesktopWidgetAccessibility::install();
+    setAttribute(Qt::WA_TranslucentBackground);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    updateAccessibility();
+}
+
+void DesktopWidgetDetailRow::setDetail(const DesktopWidgetDetail& detail, bool reduceMotion) {
+    if (detail == detail_) return;
+    const bool sameLine = detail.id == detail_.id;
+    detail_ = detail;
+    valueText_.setText(text(detail_.value), reduceMotion || !sameLine);
+    updateAccessibility();
+    update();
+}
+
+void DesktopWidgetDetailRow::updateAccessibility() {
+    setAccessibleName(text(detail_.label));
+    DesktopWidgetAccessibility::setValue(this, text(detail_.value));
+}
+
+QSize DesktopWidgetDetailRow::sizeHint() const {
+    const FontTextMeasure label(Design::Text::caption());
+    const FontTextMeasure value(Design::Text::desktopWidgetDetailValue());
+    return QSize(0, static_cast<int>(std::ceil(DesktopWidgetDetailLayout::lineHeight(label, value))));
+}
+
+QSize DesktopWidgetDetailRow::minimumSizeHint() const { return sizeHint(); }
+
+void DesktopWidgetDetailRow::paintEvent(QPaintEvent*) {
+    const FontTextMeasure labelMeasure(Design::Text::caption());
+    const FontTextMeasure valueMeasure(Design::Text::desktopWidgetDetailValue());
+    const auto l =
+        DesktopWidgetDetailLayout::make(text(detail_.label), text(detail_.value), width(), labelMeasure, valueMeasure);
+    const Appearance appearance = appearanceOf(palette());
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.translate(0, (height() - l.height) / 2);
+    painter.setFont(Design::Text::caption());
+    painter.setPen(Design::Palette::tertiaryText(appearance));
+    painter.drawText(l.labelRect, Qt::AlignLeft | Qt::AlignVCenter, l.labelText);
+    painter.setPen(Design::Palette::secondaryText(appearance));
+    valueText_.paint(painter, l.valueRect, Qt::AlignRight);
+}
+
+}  // namespace corvane

@@ -1,0 +1,82 @@
+#include "CorvaneUI/DesktopWidget/DesktopWidgetHeaderRow.h"
+
+#include <cmath>
+
+#include <QPainter>
+
+#include "CorvaneUI/DesktopWidget/DesktopWidgetAccessibility.h"
+#include "CorvaneUI/Design/DesignTokens.h"
+#include "CorvaneUI/Design/SymbolProvider.h"
+
+namespace corvane {
+
+namespace {
+
+DesktopWidgetHeaderRowModel::Layout layoutFor(const DesktopWidgetHeaderRowModel& model, qreal width) {
+    const FontTextMeasure title(Design::Text::sectionHeader());
+    const FontTextMeasure value(Design::Text::desktopWidgetValue());
+    const FontTextMeasure caption(Design::Text::caption());
+    return model.layout(width, {title, value, caption});
+}
+
+}  // namespace
+
+DesktopWidgetHeaderRow::DesktopWidgetHeaderRow(QWidget* parent)
+    : QWidget(parent), value_(Design::Text::desktopWidgetValue(), this) {
+    DesktopWidgetAccessibility::install();
+    setAttribute(Qt::WA_TranslucentBackground);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+}
+
+void DesktopWidgetHeaderRow::setModel(const DesktopWidgetHeaderRowModel& model, bool reduceMotion) {
+    if (model == model_) return;
+    const bool wasValue = model_.trailing == DesktopWidgetHeaderRowModel::Trailing::value;
+    model_ = model;
+    if (model_.trailing == DesktopWidgetHeaderRowModel::Trailing::value) {
+        // Digits roll from one value to the next, never in from a failure label.
+        value_.setText(model_.trailingText, reduceMotion || !wasValue);
+    } else {
+        value_.setText(QString(), true);
+    }
+    setToolTip(model_.toolTip);
+    setAccessibleName(model_.accessibilityLabel);
+    DesktopWidgetAccessibility::setValue(this, model_.accessibilityValue);
+    update();
+}
+
+DesktopWidgetHeaderRowModel::Layout DesktopWidgetHeaderRow::currentLayout() const { return layoutFor(model_, width()); }
+
+QSize DesktopWidgetHeaderRow::sizeHint() const {
+    // The width is the card's; the height is the strut's line whatever is shown.
+    const auto l = layoutFor(model_, 0);
+    return QSize(0, static_cast<int>(std::ceil(l.height)));
+}
+
+QSize DesktopWidgetHeaderRow::minimumSizeHint() const { return sizeHint(); }
+
+void DesktopWidgetHeaderRow::paintEvent(QPaintEvent*) {
+    const Appearance appearance = appearanceOf(palette());
+    const auto l = currentLayout();
+    const qreal top = (height() - l.height) / 2;
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.translate(0, top);
+    SymbolProvider::paint(painter, model_.symbol, l.symbol, Design::Palette::secondaryText(appearance));
+    painter.setFont(Design::Text::sectionHeader());
+    painter.setPen(Design::Palette::secondaryText(appearance));
+    painter.drawText(l.title, Qt::AlignLeft | Qt::AlignVCenter, l.titleText);
+    switch (model_.trailing) {
+    case DesktopWidgetHeaderRowModel::Trailing::none: break;
+    case DesktopWidgetHeaderRowModel::Trailing::value:
+        painter.setPen(Design::Palette::primaryText(appearance));
+        value_.paint(painter, l.trailing, Qt::AlignRight);
+        break;
+    case DesktopWidgetHeaderRowModel::Trailing::failureLabel:
+        painter.setFont(Design::Text::caption());
+        painter.setPen(Design::Palette::tertiaryText(appearance));
+        painter.drawText(l.trailing, Qt::AlignRight | Qt::AlignVCenter, model_.trailingText);
+        break;
+    }
+}
+
+}  // namespace corvane

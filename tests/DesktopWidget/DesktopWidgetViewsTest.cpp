@@ -1,0 +1,372 @@
+// The desktop widget's views offscreen: module heights with and without a
+// reading, the card's width and border, what follows the store and the engine,
+// tooltips and what a screen reader hears.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include <QAccessible>
+#include <QApplication>
+#include <QLayout>
+#include <QVariantAnimation>
+
+#include "CorvaneUI/Charts/HistorySilhouette.h"
+#include "CorvaneUI/DesktopWidget/DesktopWidgetAccessibility.h"
+#include "CorvaneUI/DesktopWidget/DesktopWidgetCard.h"
+#include "CorvaneUI/DesktopWidget/DesktopWidgetDetailRow.h"
+#include "CorvaneUI/DesktopWidget/DesktopWidgetHeaderRow.h"
+#include "CorvaneUI/DesktopWidget/DesktopWidgetLayout.h"
+#include "CorvaneUI/DesktopWidget/DesktopWidgetModuleView.h"
+#include "CorvaneUI/DesktopWidget/DesktopWidgetReadouts.h"
+#include "CorvaneUI/DesktopWidget/DesktopWidgetRootView.h"
+#include "CorvaneUI/Design/CapacityBar.h"
+#include "CorvaneUI/Design/ContentSizedHostingView.h"
+#include "tests/Panel/PanelRig.h"
+
+namespace corvane {
+namespace {
+
+using testing::PanelData;
+using testing::pixelAt;
+using testing::renderWidget;
+
+// Runs the refreshes the views queued.
+void settle() {
+    // Each pass runs what was posted before it: the refresh, then the layout
+    // requests it posts up the tree, one level per pass.
+    for (int pass = 0; pass < 8; ++pass) QCoreApplication::sendPostedEvents();
+}
+
+DesktopWidgetModuleView::Options optionsFor(bool isCompact, bool showsHistory = false) {
+    DesktopWidgetModuleView::Options options;
+    options.isCompact = isCompact;
+    options.showsHistory = showsHistory;
+    return options;
+}
+
+int heightOf(QWidget& view) {
+    if (view.layout()) view.layout()->activate();
+    return view.sizeHint().height();
+}
+
+// Every module with a reading of exactly the lines it reserves while pending:
+// GPU memory figures, no Wi-Fi name, no root volume, no battery, no fan.
+SystemSnapshot readingOfReservedLines() {
+    SystemSnapshot s = SnapshotFixtures::nominal();
+    s.gpu.value()->devices.front().vramUsedBytes = uint64_t{1} << 30;
+    s.gpu.value()->devices.front().vramTotalBytes = uint64_t{4} << 30;
+    s.network.value()->wifi.reset();
+    for (VolumeInfo& v : s.disk.value()->volumes) v.isRoot = false;
+    s.power = SnapshotFixtures::desktopPower();
+    s.thermal.value()->fans.clear();
+    return s;
+}
+
+TEST(DesktopWidgetViewsTest, PendingModuleIsExactlyAsHighAsItsReadingOfTheReservedLines) {
+    PanelData reading(readingOfReservedLines());
+    PanelData nominal(SnapshotFixtures::nominal());
+    PanelData pending(SnapshotFixtures::pending());
+    for (const bool compact : {false, true}) {
+        for (PanelModule module : allCases<PanelModule>()) {
+            SCOPED_TRACE(::testing::Message() << rawValue(module) << (compact ? " compact" : ""));
+            DesktopWidgetModuleView collecting(module, *pending.engine);
+            collecting.refresh(optionsFor(compact));
+            const int reserved = DesktopWidgetReadouts::pendingLineCount(module, compact);
+            ASSERT_EQ(collecting.reservedRows().size(), static_cast<size_t>(reserved));
+            EXPECT_TRUE(collecting.detailRows().empty());
+            EXPECT_EQ(collecting.bar(), nullptr);
+
+            DesktopWidgetModuleView read(module, *reading.engine);
+            read.refresh(optionsFor(compact));
+            ASSERT_EQ(read.detailRows().size(), static_cast<size_t>(reserved));
+            EXPECT_EQ(heightOf(collecting), heightOf(read));
+            // The header keeps its height whether it shows a value or "Collecting…".
+            EXPECT_EQ(collecting.header()->sizeHint().height(), read.header()->sizeHint().height());
+
+            // A reading with more lines (Wi-Fi name, root volume, battery, fan) grows
+            // the module by exactly those lines.
+            DesktopWidgetModuleView grown(module, *nominal.engine);
+            grown.refresh(optionsFor(compact));
+            const int lines = static_cast<int>(grown.detailRows().size());
+            const int line = read.detailRows().front()->sizeHint().height() +
+                             static_cast<int>(DesktopWidgetModuleView::spacing);
+            EXPECT_EQ(heightOf(grown), heightOf(collecting) + (lines - reserved) * line);
+        }
+    }
+}
+
+TEST(DesktopWidgetViewsTest, FailedModuleShowsItsHeaderAloneAtTheHeightOfAValue) {
+    SystemSnapshot s = SnapshotFixtures::nominal();
+    s.cpu = MetricFailure::failed("The counters could not be read.");
+    s.memory = MetricFailure::unsupported("No memory statistics.");
+    s.gpu = MetricFailure::denied("Needs the video group.");
+    PanelData data(s);
+    PanelData reading;
+    for (PanelModule module : {PanelModule::cpu, PanelModule::memory, PanelModule::gpu}) {
+        SCOPED_TRACE(rawValue(module));
+        DesktopWidgetModuleView failed(module, *data.engine);
+        failed.refresh(optionsFor(false));
+        DesktopWidgetModuleView read(module, *reading.engine);
+        read.refresh(optionsFor(false));
+        EXPECT_TRUE(failed.detailRows().empty());
+        EXPECT_TRUE(failed.reservedRows().empty());
+        EXPECT_EQ(failed.bar(), nullptr);
+        EXPECT_EQ(heightOf(failed), read.header()->sizeHint().height());
+        EXPECT_EQ(failed.header()->sizeHint().height(), read.header()->sizeHint().height());
+    }
+}
+
+TEST(DesktopWidgetViewsTest, BarAndLinesAreIndentedUnderTheTitleAndTheSilhouetteIsTwentyFourHigh) {
+    PanelData data;  // a day history of one hour
+    DesktopWidgetModuleView view(PanelModule::memory, *data.engine);
+    view.resize(196, 10);
+    view.refresh(optionsFor(true, true));
+    view.resize(196, heightOf(view));
+    renderWidget(view, 1);
+    ASSERT_NE(view.bar(), nullptr);
+    ASSERT_EQ(view.detailRows().size(), 1u);  // compact, and the silhouette still shows
+    ASSERT_NE(view.history(), nullptr);
+    const auto at = [&](QWidget* w) { return w->mapTo(&view, QPoint(0, 0)); };
+    EXPECT_EQ(at(view.bar()).x(), 18);
+    EXPECT_EQ(view.bar()->height(), 3);
+    EXPECT_EQ(view.bar()->width(), 196 - 18);
+    EXPECT_EQ(at(view.detailRows().front()).x(), 18);
+    EXPECT_EQ(at(view.history()).x(), 18);
+    EXPECT_EQ(view.history()->height(), 24);
+    // 4 under the line, then 2 more.
+    const int lineBottom = at(view.detailRows().front()).y() + view.detailRows().front()->height();
+    EXPECT_EQ(at(view.history()).y(), lineBottom + 4 + 2);
+    EXPECT_EQ(view.height(), at(view.history()).y() + 24);
+    // The bar's fill is in the module's tint: memory's built-in green.
+    const QColor fill = pixelAt(renderWidget(view, 2), 40, at(view.bar()).y() + 1.5, 2);
+    const QColor green = Design::Palette::defaultMetric(CollectorID::memory, Appearance::light);
+    EXPECT_LT(std::abs(fill.red() - green.red()) + std::abs(fill.green() - green.green()) +
+                  std::abs(fill.blue() - green.blue()),
+              30)
+        << fill.name().toStdString();
+
+    // Less than an hour collected: no silhouette, and the module is shorter by it.
+    const int withHistory = heightOf(view);
+    data.engine->loadFixture(SnapshotFixtures::nominal(), SnapshotFixtures::history(60, 1),
+                             SnapshotFixtures::dayHistory(60, 59));
+    view.refresh(optionsFor(true, true));
+    EXPECT_EQ(view.history(), nullptr);
+    EXPECT_EQ(heightOf(view), withHistory - 4 - 2 - 24);
+}
+
+std::vector<PanelModule> modulesOf(const DesktopWidgetRootView& root) {
+    std::vector<PanelModule> modules;
+    for (auto* view : root.findChildren<DesktopWidgetModuleView*>()) modules.push_back(view->module());
+    return modules;
+}
+
+TEST(DesktopWidgetViewsTest, CardListsARepeatedModuleOnceAndIsAsHighAsItsContent) {
+    PanelData data;
+    // Assigned as it is: the store's repair would drop the repeat first.
+    Settings settings = data.store->settings();
+    settings.desktopWidget.modules = {PanelModule::cpu, PanelModule::memory, PanelModule::cpu};
+    data.store->setSettings(settings);
+    DesktopWidgetRootView root(*data.engine, *data.store, nullptr);
+    EXPECT_EQ(modulesOf(root), (std::vector<PanelModule>{PanelModule::cpu, PanelModule::memory}));
+    int content = 2 * static_cast<int>(DesktopWidgetCard::verticalPadding) +
+                  static_cast<int>(DesktopWidgetCard::moduleSpacing);
+    for (auto* view : root.findChildren<DesktopWidgetModuleView*>()) content += heightOf(*view);
+    EXPECT_EQ(root.sizeHint(), QSize(220, content));
+}
+
+TEST(DesktopWidgetViewsTest, WidthFollowsTheLayoutAtEveryDragStepAndTheStoreWithoutOne) {
+    PanelData data;
+    DesktopWidgetLayout layout(220);
+    DesktopWidgetRootView dragged(*data.engine, *data.store, &layout);
+    DesktopWidgetRootView plain(*data.engine, *data.store, nullptr);
+    for (const double step : {236.0, 251.4, 300.0}) {
+        layout.setWidth(step);  // no event loop between steps
+        EXPECT_EQ(dragged.width(), std::lround(step));
+        EXPECT_EQ(dragged.sizeHint().width(), std::lround(step));
+        EXPECT_EQ(plain.sizeHint().width(), 220);
+    }
+    // The drag ends: the store takes the width; the card with a layout keeps the layout's.
+    data.store->update([](Settings& s) { s.desktopWidget.width = 260; });
+    settle();
+    EXPECT_EQ(plain.sizeHint().width(), 260);
+    EXPECT_EQ(dragged.sizeHint().width(), 300);
+}
+
+TEST(DesktopWidgetViewsTest, SettingsChangesRelayTheCardOutInOneQueuedRefreshAndTellTheHost) {
+    PanelData data;
+    auto* root = new DesktopWidgetRootView(*data.engine, *data.store, nullptr);
+    ContentSizedHostingView host(root);
+    int told = 0;
+    host.onContentSizeChange = [&] { ++told; };
+    renderWidget(host, 1);
+    settle();
+    told = 0;
+    const QSize compact = root->sizeHint();
+    auto* cpu = root->findChildren<DesktopWidgetModuleView*>().front();
+    ASSERT_EQ(cpu->header()->model().trailingText.endsWith('%'), true);
+
+    data.store->update([](Settings& s) {
+        s.desktopWidget.isCompact = false;
+        s.desktopWidget.modules.push_back(PanelModule::disk);
+        s.general.showsPercentSign = false;
+    });
+    // Nothing changes until the queued refresh runs.
+    EXPECT_EQ(root->sizeHint(), compact);
+    settle();
+    EXPECT_EQ(modulesOf(*root), (std::vector<PanelModule>{PanelModule::cpu, PanelModule::memory,
+                                                          PanelModule::network, PanelModule::disk}));
+    cpu = root->findChildren<DesktopWidgetModuleView*>().front();
+    EXPECT_EQ(cpu->detailRows().size(), 3u);
+    EXPECT_FALSE(cpu->header()->model().trailingText.endsWith('%'));
+    EXPECT_GT(root->sizeHint().height(), compact.height() + 50);
+    EXPECT_GE(told, 1);
+    EXPECT_EQ(host.sizeHint(), root->sizeHint());
+
+    // New readings with as many lines change texts, not the size: the host is not bothered.
+    told = 0;
+    const QSize expanded = root->sizeHint();
+    data.engine->loadFixture(SnapshotFixtures::underLoad(), SnapshotFixtures::history(60, 1),
+                             SnapshotFixtures::dayHistory(60));
+    settle();
+    EXPECT_EQ(cpu->header()->model().trailingText, QStringLiteral("97"));
+    EXPECT_EQ(root->sizeHint(), expanded);
+    EXPECT_EQ(told, 0);
+}
+
+TEST(DesktopWidgetViewsTest, AReadingArrivingReplacesTheReservedLines) {
+    PanelData data(SnapshotFixtures::pending());
+    DesktopWidgetRootView root(*data.engine, *data.store, nullptr);
+    auto* cpu = root.findChildren<DesktopWidgetModuleView*>().front();
+    EXPECT_EQ(cpu->header()->model().trailingText, QStringLiteral("Collecting…"));
+    EXPECT_EQ(cpu->reservedRows().size(), 1u);
+    data.engine->loadFixture(SnapshotFixtures::nominal(), SnapshotFixtures::history(60, 1),
+                             SnapshotFixtures::dayHistory(60));
+    settle();
+    EXPECT_EQ(cpu->header()->model().trailingText, QStringLiteral("34%"));
+    EXPECT_TRUE(cpu->reservedRows().empty());
+    EXPECT_EQ(cpu->detailRows().size(), 1u);
+    EXPECT_NE(cpu->bar(), nullptr);
+}
+
+// The colour of the border's pixel halfway down the left edge.
+QColor borderPixel(QWidget& root, qreal scale) {
+    root.resize(root.sizeHint());
+    const QImage image = renderWidget(root, scale, Qt::transparent);
+    return pixelAt(image, 0.5, root.height() / 2.0, scale);
+}
+
+int distance(const QColor& a, const QColor& b) {
+    return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue()) +
+           std::abs(a.alpha() - b.alpha());
+}
+
+TEST(DesktopWidgetViewsTest, BorderIsTheSeparatorUntilGrabbableThenFadesToTheAccent) {
+    PanelData data;
+    for (const qreal scale : {1.0, 2.0}) {
+        SCOPED_TRACE(scale);
+        Design::Motion::setReduceMotion(false);
+        DesktopWidgetLayout layout(220);
+        DesktopWidgetRootView root(*data.engine, *data.store, &layout);
+        const QColor accent = DesktopWidgetCard::borderColor(true, Appearance::light);
+        const QColor separator = borderPixel(root, scale);
+        EXPECT_GT(distance(separator, accent), 100) << separator.name().toStdString();
+        // The border is drawn over the glass: darker than the fill beside it.
+        const QColor inside = pixelAt(renderWidget(root, scale, Qt::transparent), 4, root.height() / 2.0, scale);
+        EXPECT_LT(separator.lightness(), inside.lightness());
+
+        layout.setGrabbable(true);
+        auto* fade = root.findChild<QVariantAnimation*>();
+        ASSERT_NE(fade, nullptr);
+        EXPECT_EQ(fade->state(), QAbstractAnimation::Running);
+        EXPECT_EQ(fade->duration(), 120);
+        EXPECT_LT(distance(borderPixel(root, scale), separator), 10) << "the fade has only begun";
+        fade->setCurrentTime(fade->duration());
+        EXPECT_LT(distance(borderPixel(root, scale), accent), 12) << borderPixel(root, scale).name().toStdString();
+
+        // Under reduce motion the colour switches at once.
+        Design::Motion::setReduceMotion(true);
+        layout.setGrabbable(false);
+        EXPECT_NE(fade->state(), QAbstractAnimation::Running);
+        EXPECT_LT(distance(borderPixel(root, scale), separator), 6);
+        layout.setGrabbable(true);
+        EXPECT_LT(distance(borderPixel(root, scale), accent), 12);
+        Design::Motion::setReduceMotion(false);
+    }
+}
+
+TEST(DesktopWidgetViewsTest, FailedAndPendingHeadersExplainThemselvesInATooltip) {
+    SystemSnapshot s = SnapshotFixtures::nominal();
+    s.cpu = MetricFailure::failed("The counters could not be read.");
+    s.memory = MetricFailure::pending();
+    PanelData data(s);
+    DesktopWidgetRootView root(*data.engine, *data.store, nullptr);
+    EXPECT_TRUE(root.testAttribute(Qt::WA_AlwaysShowToolTips));
+    const auto views = root.findChildren<DesktopWidgetModuleView*>();
+    ASSERT_EQ(views.size(), 3u);
+    EXPECT_EQ(views[0]->header()->toolTip(), QStringLiteral("The counters could not be read."));
+    EXPECT_EQ(views[1]->header()->toolTip(), QStringLiteral("Collecting…"));
+    EXPECT_EQ(views[2]->header()->toolTip(), QString());  // network has a reading
+
+    // A host's window gets the attribute too: Qt reads it from the window.
+    QWidget window;
+    auto* hosted = new DesktopWidgetRootView(*data.engine, *data.store, nullptr, &window);
+    (void)hosted;
+    renderWidget(window, 1);
+    EXPECT_TRUE(window.testAttribute(Qt::WA_AlwaysShowToolTips));
+}
+
+TEST(DesktopWidgetViewsTest, ScreenReadersHearTheCardAndEachRowWithItsValue) {
+    SystemSnapshot s = SnapshotFixtures::nominal();
+    s.cpu = MetricFailure::failed("The counters could not be read.");
+    s.memory = MetricFailure::pending();
+    PanelData data(s);
+    data.store->update([](Settings& settings) { settings.desktopWidget.isCompact = false; });
+    DesktopWidgetRootView root(*data.engine, *data.store, nullptr);
+    renderWidget(root, 1);
+    const auto views = root.findChildren<DesktopWidgetModuleView*>();
+    ASSERT_EQ(views.size(), 3u);
+
+    QAccessibleInterface* card = QAccessible::queryAccessibleInterface(&root);
+    ASSERT_NE(card, nullptr);
+    EXPECT_EQ(card->role(), QAccessible::Grouping);
+    EXPECT_EQ(card->text(QAccessible::Name), QStringLiteral("Rezavodi desktop widget"));
+
+    struct Case {
+        QWidget* widget;
+        QString name, value;
+    };
+    const auto* network = views[2];
+    ASSERT_EQ(network->detailRows().size(), 3u);
+    const Case cases[] = {
+        {views[0]->header(), "CPU", "Unavailable. The counters could not be read."},
+        {views[1]->header(), "Memory", "Unavailable. Collecting…"},
+        {network->header(), "Network", network->header()->model().trailingText},
+        {network->detailRows()[1], "Link", "Wi-Fi"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name.toStdString());
+        QAccessibleInterface* face = QAccessible::queryAccessibleInterface(c.widget);
+        ASSERT_NE(face, nullptr);
+        EXPECT_FALSE(face->state().invisible);
+        EXPECT_EQ(face->role(), QAccessible::StaticText);
+        EXPECT_EQ(face->text(QAccessible::Name), c.name);
+        EXPECT_EQ(face->text(QAccessible::Value), c.value);
+        EXPECT_EQ(face->childCount(), 0);
+    }
+    EXPECT_TRUE(network->header()->model().trailingText.startsWith(QStringLiteral("↓ ")));
+
+    // The lines a pending module keeps free are there for the eye's rhythm only.
+    ASSERT_EQ(views[1]->reservedRows().size(), 3u);
+    for (DesktopWidgetDetailRow* row : views[1]->reservedRows()) {
+        QAccessibleInterface* face = QAccessible::queryAccessibleInterface(row);
+        ASSERT_NE(face, nullptr);
+        EXPECT_TRUE(face->state().invisible);
+        EXPECT_EQ(face->text(QAccessible::Name), QString());
+        EXPECT_FALSE(row->isVisible());
+    }
+}
+
+}  // namespace
+}  // namespace corvane
