@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything and runs every test: the normal
-# build (GCC), then a clang tree where the core library is compiled once under
-# AddressSanitizer and UndefinedBehaviorSanitizer for both its tests and its fuzz
-# targets: a short run of each fuzz target, then the tests under the sanitizers.
-# The normal tests run offscreen; the desktop-session tier (tests labelled
+# build (GCC) with the interface's and the program's tests, then a clang tree
+# where the core library is compiled once under AddressSanitizer and
+# UndefinedBehaviorSanitizer for both its tests and its fuzz targets: a short run
+# of each fuzz target, then the core library's tests under the sanitizers.
+# The interface's tests run offscreen; the desktop-session tier (tests labelled
 # DesktopSession) then runs inside scripts/desktop-session.sh, which needs no
 # display of its own.
 set -euo pipefail
@@ -14,23 +15,29 @@ bash scripts/bootstrap.sh
 jobs=$(nproc)
 export QT_QPA_PLATFORM=offscreen
 
-echo "== build (RelWithDebInfo)"
+stamp() { echo "== $(date +%T) $*"; }
+
+stamp "build (RelWithDebInfo; the interface and its tests, the program and its tests)"
 # Line tables (-g1) are all a failing test's stack trace needs, and they keep the
-# builds noticeably cheaper than full debug information.
-bash scripts/build.sh build/main -DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG"
-echo "== build (clang: the core library under address and undefined-behaviour sanitizers, its tests and fuzz targets)"
+# builds noticeably cheaper than full debug information. The core library's own
+# tests build and run once, in the sanitizer tree below, where they check more;
+# building them here as well cost a fifth of this build.
+bash scripts/build.sh build/main -DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG" \
+  -DREZAVODI_BUILD_CORE_TESTS=OFF
+stamp "build (clang: the core library under address and undefined-behaviour sanitizers, its tests and fuzz targets)"
 bash scripts/sanitizer-tree.sh build/check
 cmake --build build/check --parallel "$jobs"
 
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
-echo "== fuzzing (a short run of each target; scripts/fuzz.sh runs them longer by hand)"
+stamp "fuzzing (a short run of each target; scripts/fuzz.sh runs them longer by hand)"
 bash scripts/fuzz.sh 20
-echo "== tests under sanitizers"
+stamp "tests under sanitizers"
 ctest --test-dir build/check --output-on-failure --parallel "$jobs" --timeout 300
-echo "== tests"
+stamp "tests"
 ctest --test-dir build/main --output-on-failure --parallel "$jobs" --timeout 300 --label-exclude DesktopSession
-echo "== desktop-session tests (Xvfb, openbox, private buses, dunst)"
+stamp "desktop-session tests (Xvfb, openbox, private buses, dunst)"
 # One at a time: they share the session's screen and notification server.
 bash scripts/desktop-session.sh ctest --test-dir build/main --output-on-failure --timeout 120 --label-regex DesktopSession
+stamp "done"

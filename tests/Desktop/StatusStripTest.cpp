@@ -106,6 +106,24 @@ TEST_F(StripFixture, VisibleFrameLeavesOutTheStrip) {
     EXPECT_EQ(strip->visibleFrame(screen), expected);
 }
 
+TEST_F(StripFixture, AStripAboutToShowAlreadyKeepsItsBandOutOfTheVisibleFrame) {
+    // A window placed in the same turn as the first item (the desktop widget at
+    // start) must not land where the strip is about to appear.
+    QScreen& screen = *QGuiApplication::primaryScreen();
+    const auto one = strip->createItem("one");
+    strip->setLength(*one, 80);
+    ASSERT_FALSE(strip->isVisible());
+    QRectF expected = primary();
+    expected.setTop(primary().top() + 24);
+    EXPECT_EQ(strip->visibleFrame(screen), expected);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(strip->isVisible());
+    EXPECT_EQ(strip->visibleFrame(screen), expected) << "the same once it shows";
+    strip->removeItem(*one);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(strip->visibleFrame(screen), primary()) << "and nothing once it is gone";
+}
+
 TEST_F(StripFixture, ContentFillsTheItemAndLeavesClicksToIt) {
     const auto id = make("one", 60);
     auto* content = new QWidget;

@@ -142,8 +142,21 @@ QScreen* StatusStrip::itemScreen(ItemID id) const {
 }
 
 std::optional<QRectF> StatusStrip::stripRect() const {
-    if (!isVisible()) return std::nullopt;
-    return QRectF(geometry());
+    if (isVisible()) return QRectF(geometry());
+    if (reserved_) return reserved_;
+    if (order_.empty()) return std::nullopt;
+    // Items, but not placed yet: that happens on the next turn of the event loop.
+    // A window placed in the meantime (the desktop widget at start) keeps clear of
+    // the band the strip is about to take instead of jumping down when it appears;
+    // only the band's height matters to a visible frame, not the strip's width.
+    const QScreen* primary = QGuiApplication::primaryScreen();
+    if (!primary) return std::nullopt;
+    std::optional<qreal> othersTop;
+    if (const auto reservation = StatusStripX11::othersTopReservation(internalWinId())) {
+        othersTop = *reservation / primary->devicePixelRatio();
+    }
+    return ScreenFrames::stripFrame(QRectF(primary->geometry()), logicalWorkArea(), std::nullopt, othersTop,
+                                    QSizeF(1, thickness));
 }
 
 std::optional<QRectF> StatusStrip::logicalWorkArea() const {

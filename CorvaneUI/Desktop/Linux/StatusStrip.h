@@ -65,7 +65,7 @@ private:
     std::map<ItemID, QPointer<StatusStripButton>> buttons_;
     std::vector<ItemID> order_;  // left to right
     ItemID nextID_ = 1;
-    std::optional<QRectF> reserved_;  // the band our strut holds, while shown
+    std::optional<QRectF> reserved_;  // the band our strut holds, from its placement until it hides
     bool relayoutPending_ = false;
     bool showPending_ = false;
     bool dockMarked_ = false;
