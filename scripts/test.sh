@@ -14,6 +14,9 @@ bash scripts/bootstrap.sh
 
 jobs=$(nproc)
 export QT_QPA_PLATFORM=offscreen
+# Each test program runs its cases in one process (the session tier excepted):
+# several times faster than a process per case.
+export REZAVODI_TESTS_PER_PROGRAM=ON
 
 stamp() { echo "== $(date +%T) $*"; }
 
@@ -23,16 +26,20 @@ stamp "build (RelWithDebInfo; the interface and its tests, the program and its t
 # tests build and run once, in the sanitizer tree below, where they check more;
 # building them here as well cost a fifth of this build.
 bash scripts/build.sh build/main -DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG" \
-  -DREZAVODI_BUILD_CORE_TESTS=OFF
+  -DREZAVODI_BUILD_CORE_TESTS=OFF -DREZAVODI_TESTS_PER_PROGRAM=ON
 stamp "build (clang: the core library under address and undefined-behaviour sanitizers, its tests and fuzz targets)"
 bash scripts/sanitizer-tree.sh build/check
 cmake --build build/check --parallel "$jobs"
 
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+# Also for the programs the tests start: glibc keeps what a locale lookup under
+# LOCPATH allocated, and a test program that set LOCPATH passes it on.
+export LSAN_OPTIONS=suppressions=$root/tests/Support/lsan.supp:print_suppressions=0
 
 stamp "fuzzing (a short run of each target; scripts/fuzz.sh runs them longer by hand)"
-bash scripts/fuzz.sh 20
+# All at once: on a small machine two rounds would double the time.
+FUZZ_PARALLEL=$(find fuzz/corpus -mindepth 1 -maxdepth 1 -type d | wc -l) bash scripts/fuzz.sh 20
 stamp "tests under sanitizers"
 ctest --test-dir build/check --output-on-failure --parallel "$jobs" --timeout 300
 stamp "tests"

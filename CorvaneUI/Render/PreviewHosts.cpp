@@ -12,6 +12,9 @@
 #include "CorvaneUI/Panel/PanelModuleDetails.h"
 #include "CorvaneUI/Panel/PanelRootView.h"
 #include "CorvaneUI/Render/OffscreenRenderer.h"
+#include "CorvaneUI/SettingsWindow/SettingsPanes.h"
+#include "CorvaneUI/SettingsWindow/SettingsRootView.h"
+#include "CorvaneUI/SettingsWindow/SettingsWindowController.h"
 
 namespace corvane::PreviewHosts {
 
@@ -62,23 +65,24 @@ private:
     Sheen sheen_;
 };
 
-// The panel as the renderer shows it: the real root view over the preview store
-// and engine, with no updater (so no update row), no layout state and no
-// actions, on the regular material in a rounded rectangle with the glass sheen
-// over it and everything clipped to the rectangle. The content decides the size.
-class PanelPreviewHost : public QWidget {
+// A root view on a glass card, as the renderer shows the panel and the settings
+// window: the regular material in a rounded rectangle with the glass sheen over
+// it and everything clipped to the rectangle. The palette is set before the root
+// view exists, since a view reads the appearance it inherits when it is built.
+class GlassCardHost : public QWidget {
 public:
-    PanelPreviewHost(const Request& request, Appearance appearance, PreviewEngine& previews) {
+    explicit GlassCardHost(Appearance appearance) {
         setAttribute(Qt::WA_TranslucentBackground);
-        // Before the root view exists: it reads the appearance from the palette it
-        // inherits when it is built.
         setPalette(OffscreenRenderer::palette(appearance));
         fill_ = GlassBackdropModel::materialFill(regularMaterial, appearance);
-        auto* layout = new QVBoxLayout(this);
-        layout->setContentsMargins(0, 0, 0, 0);
-        layout->setSpacing(0);
-        layout->addWidget(
-            new PanelRootView(previews.make(request), previews.store(request), nullptr, PanelActions(), this));
+        layout_ = new QVBoxLayout(this);
+        layout_->setContentsMargins(0, 0, 0, 0);
+        layout_->setSpacing(0);
+    }
+
+    // The root view, built in the card's appearance; the card takes it.
+    void setContent(QWidget* content) {
+        layout_->addWidget(content);
         finish_ = new GlassFinish(this);
         finish_->raise();
     }
@@ -92,7 +96,7 @@ protected:
 
     void resizeEvent(QResizeEvent* event) override {
         QWidget::resizeEvent(event);
-        finish_->setGeometry(rect());
+        if (finish_) finish_->setGeometry(rect());
     }
 
 private:
@@ -101,8 +105,31 @@ private:
     static constexpr GlassBackdropModel::Material regularMaterial = GlassBackdropModel::Material::popover;
 
     QColor fill_;
+    QVBoxLayout* layout_ = nullptr;
     GlassFinish* finish_ = nullptr;
 };
+
+// The panel: the real root view over the preview store and engine, with no
+// updater (so no update row), no layout state and no actions. The content
+// decides the size.
+std::unique_ptr<QWidget> panelHost(const Request& request, Appearance appearance, PreviewEngine& previews) {
+    auto host = std::make_unique<GlassCardHost>(appearance);
+    host->setContent(
+        new PanelRootView(previews.make(request), previews.store(request), nullptr, PanelActions(), host.get()));
+    return host;
+}
+
+// The settings window's content without the window: the real root view over
+// the preview store and engine, on the tab CORVANE_SETTINGS_TAB names (General
+// when it names none), with no updater, no notification authority and no
+// title to follow.
+std::unique_ptr<QWidget> settingsHost(const Request& request, Appearance appearance, PreviewEngine& previews) {
+    auto host = std::make_unique<GlassCardHost>(appearance);
+    const SettingsPaneContext context{.settings = &previews.store(request), .engine = &previews.make(request)};
+    host->setContent(new SettingsRootView(context, SettingsWindowController::firstTab(), SettingsPanes::make,
+                                          host.get()));
+    return host;
+}
 
 // The desktop widget as the renderer shows it: the real root view over the
 // preview store and engine, without a layout (so at the stored width, with the
@@ -152,11 +179,9 @@ std::unique_ptr<QWidget> make(const Request& request, Appearance appearance, Pre
     case Surface::menuBar: return nullptr;  // drawn directly, not hosted
     case Surface::panel:
         installPanelDetails();
-        return std::make_unique<PanelPreviewHost>(request, appearance, previews);
+        return panelHost(request, appearance, previews);
     case Surface::desktopWidget: return std::make_unique<DesktopWidgetPreviewHost>(request, appearance, previews);
-    // The settings window's root view comes with its own module; until then the
-    // request fails with the renderer's own error.
-    case Surface::settings: return nullptr;
+    case Surface::settings: return settingsHost(request, appearance, previews);
     }
     return nullptr;
 }

@@ -15,14 +15,16 @@ namespace corvane {
 // engine, in the given appearance, with the decorations its window would give it.
 namespace PreviewHosts {
 
-// The rounding of the glass cards the panel and the desktop widget are drawn on.
+// The rounding of the glass cards the panel, the desktop widget and the settings
+// window are drawn on.
 inline constexpr double cornerRadius = 12;
 
-// The host of a hosted surface, or none when the surface has no root view to host
-// (the menu bar, which the renderer draws directly, and the settings window,
-// whose root view is not part of the program yet). The panel's host installs the
-// modules' details the first time. The desktop widget's host shows the card
-// without a layout, so at the request's stored width and with its plain border.
+// The host of a hosted surface, or none for the menu bar, which the renderer
+// draws directly. The panel's host installs the modules' details the first time.
+// The desktop widget's host shows the card without a layout, so at the request's
+// stored width and with its plain border. The settings host shows the settings
+// window's root view without a window, on the tab CORVANE_SETTINGS_TAB names
+// (General when it names none), on a glass card like the panel's.
 std::unique_ptr<QWidget> make(const OffscreenRenderer::Request& request, Appearance appearance,
                               PreviewEngine& previews);
 

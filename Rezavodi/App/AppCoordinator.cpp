@@ -94,7 +94,13 @@ AppCoordinator::AppCoordinator(Services services) : services_(std::move(services
     }
     desktopWidget_ = std::make_unique<DesktopWidgetController>(*engine_, *settingsStore_, std::move(widgetServices));
     trace("construct desktopWidget");
-    // 8. The settings window belongs here once it is built.
+    // 8. The settings window, built on its first show. The software updater is
+    // not part of this build, so the panes get none.
+    SettingsWindowController::Services settingsServices = services_.settingsWindow;
+    settingsServices.queue = services_.mainQueue.get();
+    settingsWindow_ = std::make_unique<SettingsWindowController>(*settingsStore_, engine_.get(), nullptr,
+                                                                 authority_.get(), std::move(settingsServices));
+    trace("construct settingsWindow");
     // 9. The threshold alerts.
     thresholdMonitor_ =
         std::make_unique<ThresholdMonitor>(*engine_, *settingsStore_, *authority_, *services_.mainQueue);
@@ -139,18 +145,12 @@ void AppCoordinator::start() {
             if (!alive.expired()) engine_->setDesktopWidgetVisible(visible);
         };
     }
-    panel_->onRequestSettings = weakly([](AppCoordinator& c) {
-        // The settings window would come forward here once it is built.
-        c.panel_->hide();
-    });
+    panel_->onRequestSettings = weakly([](AppCoordinator& c) { c.showSettings(); });
     // Quitting needs nothing of the coordinator.
     panel_->onRequestQuit = [terminate = services_.terminate] {
         if (terminate) terminate();
     };
-    desktopWidget_->onRequestSettings = weakly([](AppCoordinator& c) {
-        c.panel_->hide();
-        // The settings window would come forward here once it is built.
-    });
+    desktopWidget_->onRequestSettings = weakly([](AppCoordinator& c) { c.showSettings(); });
     // The hot keys' callbacks are wired here once they are built.
 
     // Start sequence.
@@ -189,9 +189,11 @@ void AppCoordinator::shutdown() {
     trace("stop settingsStore");
 }
 
-void AppCoordinator::reopen() {
+void AppCoordinator::reopen() { showSettings(); }
+
+void AppCoordinator::showSettings() {
     panel_->hide();
-    // The settings window would come forward here once it is built.
+    settingsWindow_->show();
 }
 
 std::optional<PanelScreen> AppCoordinator::anchorScreen() const {
@@ -232,8 +234,7 @@ void AppCoordinator::showContextMenu() {
     menu->setToolTipsVisible(true);
     QAction* settings = menu->addAction(QString::fromUtf8(settingsTitle));
     settings->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Comma));
-    // Until the settings window exists there is nothing to open.
-    settings->setEnabled(false);
+    QObject::connect(settings, &QAction::triggered, weakly([](AppCoordinator& c) { c.showSettings(); }));
     QAction* widget = menu->addAction(QString::fromUtf8(desktopWidgetTitle));
     widget->setCheckable(true);
     widget->setChecked(settingsStore_->settings().desktopWidget.isEnabled);

@@ -16,6 +16,7 @@
 #include "CorvaneUI/Desktop/SystemEvents.h"
 #include "CorvaneUI/DesktopWidget/DesktopWidgetController.h"
 #include "CorvaneUI/Panel/PanelController.h"
+#include "CorvaneUI/SettingsWindow/SettingsWindowController.h"
 
 class QMenu;
 
@@ -32,10 +33,9 @@ class ThresholdMonitor;
 // follows the system's sleep, wake, screen, session and lock events, answers the
 // status items' clicks and their context menu, and stops everything at the end.
 //
-// The desktop widget, the settings window, the global hot keys, the software
-// updater with its announcer and the login item are not part of this build:
-// their places in the construction, start and shut-down orders are marked where
-// they belong, and the context-menu items that would open them are disabled.
+// The global hot keys, the software updater with its announcer and the login
+// item are not part of this build: their places in the construction, start and
+// shut-down orders are marked where they belong.
 //
 // Main thread only. Every callback handed out holds the coordinator through a
 // lifetime token and does nothing once it is gone, except the panel's quit,
@@ -53,6 +53,7 @@ public:
         StatusHost* statusHost = nullptr;        // required
         PanelController::Services panel;         // its queue is filled in
         DesktopWidgetController::Services desktopWidget;  // its queue is filled in
+        SettingsWindowController::Services settingsWindow;  // its queue is filled in
         NotificationCenter* notifications = nullptr;  // required
         SystemEvents* systemEvents = nullptr;    // required
         // Ends the application through its event loop, so shut-down runs.
@@ -72,8 +73,8 @@ public:
     // Removes the observers and stops the objects; the settings are written.
     void shutdown();
 
-    // The application was launched again: the panel goes (the settings window
-    // would come forward here once it exists).
+    // The application was launched again: the panel goes and the settings
+    // window comes forward.
     void reopen();
 
     SettingsStore& settingsStore() { return *settingsStore_; }
@@ -81,6 +82,7 @@ public:
     StatusItemController& statusItem() { return *statusItem_; }
     PanelController& panel() { return *panel_; }
     DesktopWidgetController& desktopWidget() { return *desktopWidget_; }
+    SettingsWindowController& settingsWindow() { return *settingsWindow_; }
     ThresholdMonitor& thresholdMonitor() { return *thresholdMonitor_; }
     NotificationAuthority& notificationAuthority() { return *authority_; }
     const std::optional<QRectF>& panelAnchor() const { return panelAnchor_; }
@@ -100,6 +102,8 @@ private:
     void registerSystemObservers();
     void screenConfigurationChanged();
     void toggleDesktopWidget();
+    // "Settings…", the panel's and the widget's settings requests, a reopen.
+    void showSettings();
     void observe(SystemEvents::Event event, std::function<void(AppCoordinator&)> action);
     // Runs `work` on this coordinator if it still exists.
     std::function<void()> weakly(std::function<void(AppCoordinator&)> work);
@@ -114,6 +118,7 @@ private:
     std::unique_ptr<StatusItemController> statusItem_;
     std::unique_ptr<PanelController> panel_;
     std::unique_ptr<DesktopWidgetController> desktopWidget_;
+    std::unique_ptr<SettingsWindowController> settingsWindow_;
     std::unique_ptr<ThresholdMonitor> thresholdMonitor_;
     std::vector<SystemEvents::Token> observers_;
     std::optional<QRectF> panelAnchor_;

@@ -25,8 +25,11 @@ public:
 
     Appearance appearance() const { return applied_.value_or(Appearance::light); }
 
-private:
+    // Brings the application's palette in line with the setting and the
+    // desktop's preference now; nothing when it already is.
     void apply();
+
+private:
 
     SettingsStore& settings_;
     DesktopAppearance& desktop_;

@@ -2,6 +2,7 @@
 // things in, the panel toggle with its anchor, the context menu, the system
 // observers, and what its callbacks do once it is gone. Time is virtual.
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -24,6 +25,7 @@
 #include "CorvaneUI/Desktop/Fake/GlobalInputMonitorFake.h"
 #include "tests/DesktopWidget/FakeDesktopWidgetWindow.h"
 #include "tests/Panel/FakePanelWindow.h"
+#include "tests/SettingsWindow/FakeSettingsWindow.h"
 #include "tests/Support/QtTestApplication.h"
 #include "tests/Support/ScriptedSources.h"
 #include "tests/Support/TemporaryDirectory.h"
@@ -84,6 +86,11 @@ public:
             widgetWindow = window.get();
             return std::unique_ptr<DesktopWidgetWindowHost>(std::move(window));
         };
+        services.settingsWindow.makeWindow = [this](const SettingsPaneContext& context, SettingsTab tab) {
+            auto window = std::make_unique<testing::FakeSettingsWindow>(context, tab);
+            settingsWindows.push_back(window.get());
+            return std::unique_ptr<SettingsWindowHost>(std::move(window));
+        };
         services.notifications = &notifications;
         services.systemEvents = &events;
         services.terminate = [this] { ++terminations; };
@@ -126,6 +133,7 @@ public:
     SystemEventsFake events;
     testing::FakePanelWindow* panelWindow = nullptr;
     testing::FakeDesktopWidgetWindow* widgetWindow = nullptr;
+    std::vector<testing::FakeSettingsWindow*> settingsWindows;  // every one built, in order
     std::vector<DisplayGeometry> displays{{QRectF(0, 0, 1280, 800), QRectF(0, 0, 1280, 776)}};
     std::shared_ptr<GlobalInputMonitorFake> input = std::make_shared<GlobalInputMonitorFake>();
     int terminations = 0;
@@ -140,9 +148,10 @@ TEST(AppCoordinator, BuildsStartsAndStopsInItsOrder) {
     EXPECT_EQ(rig.steps, (std::vector<std::string>{"construct settingsStore", "construct engine",
                                                    "construct notificationAuthority", "construct statusItem",
                                                    "construct panel", "construct desktopWidget",
-                                                   "construct thresholdMonitor"}));
-    // Built, nothing runs: no item, no observer, no sampling.
+                                                   "construct settingsWindow", "construct thresholdMonitor"}));
+    // Built, nothing runs: no item, no observer, no sampling, no window.
     EXPECT_TRUE(rig.host.created().empty());
+    EXPECT_TRUE(rig.settingsWindows.empty());
     EXPECT_TRUE(rig.events.observed().empty());
     EXPECT_FALSE(coordinator.statusItem().isFollowing());
     EXPECT_FALSE(coordinator.thresholdMonitor().isRunning());
@@ -289,8 +298,10 @@ TEST(AppCoordinator, WithoutAnItemThePanelOpensWithoutAnAnchor) {
     EXPECT_TRUE(coordinator.statusItem().hosted().empty());
     // No item is shown: the engine counts the menu bar as hidden.
     EXPECT_EQ(coordinator.engine().activity(), SamplingActivity::occluded);
-    coordinator.reopen();  // a second launch hides a panel that is not there: nothing happens
+    coordinator.reopen();  // a second launch: no panel to hide, the settings come forward
     EXPECT_FALSE(coordinator.panel().isVisible());
+    ASSERT_EQ(rig.settingsWindows.size(), 1u);
+    EXPECT_TRUE(rig.settingsWindows[0]->isVisible());
 }
 
 TEST(AppCoordinator, ScreenChangesReanchorAnOpenPanelOnly) {
@@ -373,7 +384,7 @@ TEST(AppCoordinator, TheContextMenuListsItsItemsAndQuits) {
         ASSERT_EQ(actions.size(), 4);
         EXPECT_EQ(actions[0]->text(), QStringLiteral("Settings…"));
         EXPECT_EQ(actions[0]->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Comma));
-        EXPECT_FALSE(actions[0]->isEnabled()) << "no settings window in this build";
+        EXPECT_TRUE(actions[0]->isEnabled());
         EXPECT_EQ(actions[1]->text(), QStringLiteral("Show Desktop Widget"));
         EXPECT_TRUE(actions[1]->isCheckable());
         EXPECT_EQ(actions[1]->isChecked(), widgetEnabled);
@@ -403,6 +414,48 @@ TEST(AppCoordinator, ThePanelsControlsReachTheirActions) {
     EXPECT_FALSE(coordinator.panel().isVisible()) << "the panel makes way for the settings";
     coordinator.panel().onRequestQuit();
     EXPECT_EQ(rig.terminations, 1);
+}
+
+TEST(AppCoordinator, EverySettingsRequestClosesThePanelAndBringsTheOneSettingsWindowForward) {
+    CoordinatorRig rig;
+    AppCoordinator& coordinator = rig.started();
+    EXPECT_TRUE(rig.settingsWindows.empty()) << "no window before it is asked for";
+    struct Request {
+        const char* what;
+        std::function<void()> ask;
+    };
+    const Request requests[] = {
+        {"the menu's Settings…",
+         [&] {
+             rig.click(0, Qt::RightButton);
+             rig.host.shownMenus().back().menu->actions().at(0)->trigger();
+         }},
+        {"the panel's settings button", [&] { coordinator.panel().onRequestSettings(); }},
+        {"the desktop widget's menu", [&] { coordinator.desktopWidget().onRequestSettings(); }},
+        {"a second launch", [&] { coordinator.reopen(); }},
+    };
+    int shows = 0;
+    for (const auto& request : requests) {
+        SCOPED_TRACE(request.what);
+        rig.click(0);
+        ASSERT_TRUE(coordinator.panel().isVisible());
+        request.ask();
+        rig.time.runUntilIdle();
+        EXPECT_FALSE(coordinator.panel().isVisible()) << "the panel makes way for the settings";
+        ASSERT_EQ(rig.settingsWindows.size(), 1u) << "one window, brought forward again";
+        EXPECT_TRUE(rig.settingsWindows[0]->isVisible());
+        EXPECT_EQ(rig.settingsWindows[0]->ordersFront, ++shows);
+        EXPECT_EQ(rig.settingsWindows[0]->context.settings, &coordinator.settingsStore());
+        EXPECT_EQ(rig.settingsWindows[0]->context.engine, &coordinator.engine());
+        EXPECT_EQ(rig.settingsWindows[0]->context.authority, &coordinator.notificationAuthority());
+    }
+    // Closed, it is built anew on the next request; the application runs on.
+    rig.settingsWindows[0]->closeByUser();
+    rig.time.runUntilIdle();
+    coordinator.reopen();
+    ASSERT_EQ(rig.settingsWindows.size(), 2u);
+    EXPECT_TRUE(rig.settingsWindows[1]->isVisible());
+    EXPECT_EQ(rig.terminations, 0);
 }
 
 TEST(AppCoordinator, APendingSettingsEditIsWrittenAtShutDown) {

@@ -25,26 +25,9 @@ cleanup() {
   rm -rf "$home"
 }
 trap cleanup EXIT
+# shellcheck source=session_lib.sh
+source "$(dirname "$0")/session_lib.sh"
 
-fail() {
-  echo "FAILED: $*"
-  echo "---- window log"
-  cat "$log"
-  failures=$((failures + 1))
-}
-
-# wait_for SECONDS COMMAND…: polls until COMMAND succeeds.
-wait_for() {
-  local seconds=$1 i
-  shift
-  for ((i = 0; i < seconds * 20; i++)); do
-    "$@" >/dev/null 2>&1 && return 0
-    sleep 0.05
-  done
-  return 1
-}
-logged() { grep -qF -- "$1" "$log"; }
-logged_count() { grep -cF -- "$1" "$log"; }
 at_least() { (($(logged_count "$2") >= $1)); }
 
 start_app() {
@@ -54,15 +37,6 @@ start_app() {
   wait_for 20 logged "application started" || { fail "the application did not start"; return 1; }
 }
 
-# The dock window of our process, once mapped where Qt placed it.
-strip_window() {
-  local id
-  for id in $(xdotool search --all --onlyvisible --pid "$app" --name '^Rezavodi$' 2>/dev/null); do
-    xprop -id "$id" _NET_WM_WINDOW_TYPE | grep -q _NET_WM_WINDOW_TYPE_DOCK && { echo "$id"; return 0; }
-  done
-  return 1
-}
-field() { xwininfo -id "$1" | awk -v name="$2" '$0 ~ name {print $NF}'; }
 strip_in_place() {
   local id x w screen_w
   id=$(strip_window) || return 1

@@ -26,24 +26,9 @@ cleanup() {
   rm -rf "$home"
 }
 trap cleanup EXIT
+# shellcheck source=session_lib.sh
+source "$(dirname "$0")/session_lib.sh"
 
-fail() {
-  echo "FAILED: $*"
-  echo "---- window log"
-  cat "$log"
-  failures=$((failures + 1))
-}
-wait_for() {
-  local seconds=$1 i
-  shift
-  for ((i = 0; i < seconds * 20; i++)); do
-    "$@" >/dev/null 2>&1 && return 0
-    sleep 0.05
-  done
-  return 1
-}
-logged() { grep -qF -- "$1" "$log"; }
-logged_count() { grep -cF -- "$1" "$log"; }
 more_than() { (($(logged_count "$2") > $1)); }
 # stored KEY: the widget's setting as the settings file has it.
 stored() {
@@ -51,15 +36,7 @@ stored() {
     "$settings" "$1" 2>/dev/null
 }
 stored_is() { [[ "$(stored "$1")" == "$2" ]]; }
-field() { xwininfo -id "$1" | awk -v name="$2" '$0 ~ name {print $NF}'; }
 
-strip_window() {
-  local id
-  for id in $(xdotool search --all --onlyvisible --pid "$app" --name '^Rezavodi$' 2>/dev/null); do
-    xprop -id "$id" _NET_WM_WINDOW_TYPE | grep -q _NET_WM_WINDOW_TYPE_DOCK && { echo "$id"; return 0; }
-  done
-  return 1
-}
 widget_window() { xdotool search --all --onlyvisible --pid "$app" --name '^Rezavodi Desktop Widget$' 2>/dev/null | head -1; }
 widget_shown() { [[ -n "$(widget_window)" ]]; }
 widget_gone() { [[ -z "$(widget_window)" ]]; }
@@ -102,10 +79,10 @@ widget_gone || fail "the widget shows although its setting is off"
 # ---- "Show Desktop Widget" from the strip's menu turns it on
 xdotool mousemove $((sx + sw / 2)) 12 click 3
 wait_for 10 logged "status menu shown" || fail "no status menu"
-# "Settings…" is not available yet, so the first item the keyboard reaches is the widget's.
+# "Settings…" is the first item; the widget's is the second.
 menu_items_ready() { (($(xdotool search --onlyvisible --pid "$app" 2>/dev/null | wc -l) >= 2)); }
 wait_for 10 menu_items_ready
-xdotool key Down Return
+xdotool key Down Down Return
 wait_for 10 widget_shown || fail "the widget did not appear"
 wait_for 10 logged "desktop widget shown frame=" || fail "no shown line"
 wait_for 10 stored_is isEnabled true || fail "the setting was not stored: $(stored isEnabled)"

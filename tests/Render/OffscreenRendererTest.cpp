@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cmath>
+#include <cstdlib>
 #include <system_error>
 #include <limits>
 #include <map>
@@ -24,6 +25,9 @@
 #include "CorvaneUI/Render/OffscreenRenderer.h"
 #include "CorvaneUI/Render/PreviewHosts.h"
 #include "CorvaneUI/Render/RenderArguments.h"
+#include "CorvaneUI/SettingsWindow/SettingsRootView.h"
+#include "CorvaneUI/SettingsWindow/SettingsSidebarRow.h"
+#include "CorvaneUI/SettingsWindow/SettingsWindowController.h"
 #include "tests/Support/QtTestApplication.h"
 #include "tests/Support/TemporaryDirectory.h"
 
@@ -179,20 +183,6 @@ TEST_F(OffscreenRendererTest, HostedViewBeyondTheBitmapLimitFails) {
     EXPECT_FALSE(OffscreenRenderer::renderHosted(view, Appearance::light, 380, 100));  // 38000 pixels wide
 }
 
-TEST_F(OffscreenRendererTest, SurfaceWithoutARootViewFailsWithTheRenderersErrorAndWritesNothing) {
-    testing::TemporaryDirectory temporary;
-    const auto out = temporary.path() / "shots";
-    PreviewEngine previews;
-    for (const bool isDark : {false, true}) {
-        const Request request{.surface = Surface::settings, .scenario = Scenario::nominal, .isDark = isDark,
-                              .scale = 1, .settings = RenderArguments::renderSettings()};
-        const auto result = OffscreenRenderer::render(request, out, previews);
-        ASSERT_FALSE(result.hasValue());
-        EXPECT_EQ(result.error().message, "failed to render settings");
-    }
-    EXPECT_FALSE(std::filesystem::exists(out));
-}
-
 Request panelRequest(Scenario scenario, bool isDark, double scale) {
     return Request{.surface = Surface::panel,
                    .scenario = scenario,
@@ -218,6 +208,94 @@ int differingPixels(const QImage& a, const QImage& b) {
 QColor logicalPixel(const QImage& image, qreal x, qreal y) {
     const qreal scale = image.devicePixelRatio();
     return image.pixelColor(static_cast<int>(std::floor(x * scale)), static_cast<int>(std::floor(y * scale)));
+}
+
+Request settingsRequest(bool isDark, double scale) {
+    return Request{.surface = Surface::settings,
+                   .scenario = Scenario::nominal,
+                   .isDark = isDark,
+                   .scale = scale,
+                   .settings = RenderArguments::renderSettings()};
+}
+
+// Restores an environment variable as it was, whatever the test did with it.
+class EnvironmentVariable {
+public:
+    explicit EnvironmentVariable(const char* name) : name_(name) {
+        if (const char* value = std::getenv(name)) saved_ = value;
+    }
+    ~EnvironmentVariable() { set(saved_ ? saved_->c_str() : nullptr); }
+    void set(const char* value) {
+        if (value)
+            ::setenv(name_, value, 1);
+        else
+            ::unsetenv(name_);
+    }
+
+private:
+    const char* name_;
+    std::optional<std::string> saved_;
+};
+
+TEST_F(OffscreenRendererTest, SettingsIsItsRootViewOnRoundedGlassOnTheEnvironmentsTab) {
+    struct Case {
+        const char* variable;  // none: unset
+        SettingsTab tab;
+    };
+    const Case cases[] = {
+        {nullptr, SettingsTab::general},
+        {"appearance", SettingsTab::appearance},
+        {"Appearance", SettingsTab::general},  // not a raw value
+        {"panel", SettingsTab::general},
+    };
+    EnvironmentVariable variable(SettingsWindowController::tabVariable);
+    for (const Case& c : cases) {
+        variable.set(c.variable);
+        for (const bool isDark : {false, true}) {
+            for (const double scale : {1.0, 2.0}) {
+                SCOPED_TRACE(::testing::Message() << (c.variable ? c.variable : "unset") << " "
+                                                  << (isDark ? "dark" : "light") << " @" << scale);
+                PreviewEngine previews;
+                const Request request = settingsRequest(isDark, scale);
+                const Appearance appearance = isDark ? Appearance::dark : Appearance::light;
+                const auto host = PreviewHosts::make(request, appearance, previews);
+                ASSERT_TRUE(host);
+                auto* root = host->findChild<SettingsRootView*>();
+                ASSERT_NE(root, nullptr);
+                EXPECT_EQ(root->tab(), c.tab);
+
+                previews.runPendingWork();
+                const auto image =
+                    OffscreenRenderer::renderHosted(*host, appearance, PreviewHosts::minimumWidth(request), scale);
+                ASSERT_TRUE(image);
+                EXPECT_EQ(image->size(), QSize(760, 588) * scale);
+                // The card's rounded corners are left clear; inside it the glass is opaque enough to read.
+                for (const QPointF corner : {QPointF(0.5, 0.5), QPointF(759.5, 587.5)})
+                    EXPECT_EQ(logicalPixel(*image, corner.x(), corner.y()).alpha(), 0) << corner.x();
+                EXPECT_GT(logicalPixel(*image, 380, 14).alpha(), 230);
+                // The shown tab's row carries the selection colour, another row does not.
+                const auto probe = [&](SettingsTab tab) {
+                    const SettingsSidebarRow* row = root->row(tab);
+                    const QPoint point = row->mapTo(host.get(), QPoint(row->width() - 6, row->height() / 2));
+                    return logicalPixel(*image, point.x(), point.y());
+                };
+                const SettingsTab other = c.tab == SettingsTab::general ? SettingsTab::about : SettingsTab::general;
+                EXPECT_GT(probe(c.tab).hslSaturation(), 120) << probe(c.tab).name().toStdString();
+                EXPECT_LT(probe(other).hslSaturation(), 60) << probe(other).name().toStdString();
+            }
+        }
+    }
+}
+
+TEST_F(OffscreenRendererTest, SettingsBeyondTheBitmapLimitFailsWithTheRenderersErrorAndWritesNothing) {
+    testing::TemporaryDirectory temporary;
+    const auto out = temporary.path() / "shots";
+    PreviewEngine previews;
+    // 760 wide at scale 50 is 38000 pixels: refused before anything is allocated.
+    const auto result = OffscreenRenderer::render(settingsRequest(true, 50), out, previews);
+    ASSERT_FALSE(result.hasValue());
+    EXPECT_EQ(result.error().message, "failed to render settings");
+    EXPECT_FALSE(std::filesystem::exists(out));
 }
 
 TEST_F(OffscreenRendererTest, PanelIsDrawnAtThePanelWidthForEveryScenarioAppearanceAndScale) {

@@ -67,32 +67,30 @@ TEST_F(RenderCommandTest, RefusalsWriteTheirTextAndExitTwoBeforeDrawing) {
     }
 }
 
-TEST_F(RenderCommandTest, SurfaceWithoutARootViewIsListedAsFailedWithStatusOne) {
-    const ProgramResult result = renderIn(
-        temporary.path(), {"settings", "--scenario", "nominal", "--dark", "--scale", "2", "--out", "shots"});
-    EXPECT_EQ(result.status, 1);
-    EXPECT_EQ(result.out, "\nwrote 0 image(s) to " + (temporary.path() / "shots").string() + "\n");
-    EXPECT_EQ(result.err, "FAILED settings-nominal-dark@2x.png: failed to render settings\n");
-    EXPECT_TRUE(entries(temporary.path()).empty());
-}
-
 TEST_F(RenderCommandTest, EveryFailureIsListedInRequestOrder) {
-    // The panel and the widget draw after a surface that cannot yet: their
-    // pictures are written and listed, the failures follow the summary in order.
+    // Folders standing where two pictures would go: those fail, the others are
+    // written and listed, and the failures follow the summary in request order.
+    const auto folder = temporary.path() / "a/c";
+    std::filesystem::create_directories(temporary.path() / "a/b");
+    std::filesystem::create_directories(folder / "settings-pending-light@1x.png");
+    std::filesystem::create_directories(folder / "panel-pending-dark@1x.png");
     const ProgramResult result =
         renderIn(temporary.path(), {"settings", "panel", "desktopWidget", "--scenario", "pending", "--light",
                                     "--dark", "--scale", "1", "--out", "a/b/../c/"});
     EXPECT_EQ(result.status, 1);
-    const auto folder = temporary.path() / "a/c";
-    EXPECT_EQ(result.out, (folder / "panel-pending-light@1x.png").string() + "\n" +
-                              (folder / "panel-pending-dark@1x.png").string() + "\n" +
+    EXPECT_EQ(result.out, (folder / "settings-pending-dark@1x.png").string() + "\n" +
+                              (folder / "panel-pending-light@1x.png").string() + "\n" +
                               (folder / "desktop-widget-pending-light@1x.png").string() + "\n" +
                               (folder / "desktop-widget-pending-dark@1x.png").string() + "\n\nwrote 4 image(s) to " +
                               folder.string() + "\n");
-    EXPECT_EQ(result.err,
-              "FAILED settings-pending-light@1x.png: failed to render settings\n"
-              "FAILED settings-pending-dark@1x.png: failed to render settings\n");
-    EXPECT_EQ(entries(folder).size(), 4u);
+    EXPECT_EQ(result.err, "FAILED settings-pending-light@1x.png: couldn't write '" +
+                              (folder / "settings-pending-light@1x.png").string() +
+                              "': Is a directory\n"
+                              "FAILED panel-pending-dark@1x.png: couldn't write '" +
+                              (folder / "panel-pending-dark@1x.png").string() + "': Is a directory\n");
+    // The four pictures and the two folders, which stay as they were.
+    EXPECT_EQ(entries(folder).size(), 6u);
+    EXPECT_TRUE(std::filesystem::is_empty(folder / "panel-pending-dark@1x.png"));
 }
 
 QImage picture(const std::filesystem::path& file) {
@@ -220,6 +218,32 @@ TEST_F(RenderCommandTest, DesktopWidgetWritesItsTwentyFiles) {
     }
     // A collecting widget is as high as one with its readings.
     EXPECT_EQ(heights["pending"], heights["nominal"]);
+}
+
+TEST_F(RenderCommandTest, SettingsWritesItsTwentyFiles) {
+    const ProgramResult result = renderIn(temporary.path(), {"settings"});
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.err, "");
+
+    const auto folder = temporary.path() / "render";
+    EXPECT_EQ(result.out, defaultListing(folder, "settings"));
+    EXPECT_EQ(entries(folder).size(), 20u);
+
+    for (const char* scenario : kScenarios) {
+        SCOPED_TRACE(scenario);
+        const auto file = [&](const char* appearance, int scale) {
+            return picture(pictureFile(folder, "settings", scenario, appearance, scale));
+        };
+        const QImage light1 = file("light", 1), light2 = file("light", 2);
+        const QImage dark1 = file("dark", 1), dark2 = file("dark", 2);
+        // The window's content size, 760 × 588, times the scale.
+        for (const QImage* image : {&light1, &dark1}) EXPECT_EQ(image->size(), QSize(760, 588));
+        for (const QImage* image : {&light2, &dark2}) EXPECT_EQ(image->size(), QSize(1520, 1176));
+        EXPECT_GT(differingPixels(light1, dark1), light1.width() * light1.height() / 2);
+        // The glass card's corners are left transparent.
+        EXPECT_EQ(light1.pixelColor(0, 0).alpha(), 0);
+        EXPECT_EQ(dark2.pixelColor(dark2.width() - 1, dark2.height() - 1).alpha(), 0);
+    }
 }
 
 TEST_F(RenderCommandTest, WidgetOptionsShapeTheDesktopWidget) {

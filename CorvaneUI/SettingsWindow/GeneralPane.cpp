@@ -1,0 +1,165 @@
+#include "CorvaneUI/SettingsWindow/GeneralPane.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QVBoxLayout>
+
+#include "CorvaneKit/Settings/SettingsStore.h"
+#include "CorvaneUI/SettingsWindow/PaneForm.h"
+#include "CorvaneUI/SettingsWindow/SettingsBindings.h"
+#include "CorvaneUI/SettingsWindow/SettingsCaution.h"
+#include "CorvaneUI/SettingsWindow/SettingsFootnote.h"
+
+namespace corvane {
+
+namespace M = GeneralPaneModel;
+using PaneForm::text;
+using SettingsBindings::binding;
+using SettingsBindings::bindCheckBox;
+using SettingsBindings::bindComboBox;
+
+namespace {
+
+QString fromStd(const std::string& utf8) { return QString::fromStdString(utf8); }
+
+void clear(QVBoxLayout* slot) {
+    while (QLayoutItem* item = slot->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+}
+
+std::vector<SettingsChoice<double>> intervalChoices() {
+    std::vector<SettingsChoice<double>> choices;
+    for (const M::IntervalChoice& choice : M::intervalChoices())
+        choices.push_back({choice.seconds, fromStd(choice.label)});
+    return choices;
+}
+
+}  // namespace
+
+GeneralPane::GeneralPane(const SettingsPaneContext& context, QWidget* parent)
+    : QWidget(parent), settings_(*context.settings), updater_(context.updater) {
+    setAttribute(Qt::WA_TranslucentBackground);
+    build();
+    refreshNotes();
+    refreshUpdates();
+}
+
+GeneralPane::~GeneralPane() = default;
+
+void GeneralPane::setLoginItem(LoginItem loginItem) { loginItem_ = std::move(loginItem); }
+
+void GeneralPane::setDockIconAction(std::function<void(bool)> action) { dockIconAction_ = std::move(action); }
+
+void GeneralPane::build() {
+    QVBoxLayout* page = PaneForm::page(this);
+    SettingsStore& store = settings_;
+    const auto general = &Settings::general;
+
+    const PaneForm::Section startup = PaneForm::section(page, M::startupHeader);
+    bindCheckBox(PaneForm::toggle(startup.rows, M::launchAtLoginTitle, "launchAtLogin"),
+                 binding(store, general, &GeneralSettings::launchAtLogin, [this](bool on) { applyLoginItem(on); }));
+    loginCautionRow_ = PaneForm::noteRow(startup.rows, loginCautionSlot_);
+    bindCheckBox(PaneForm::toggle(startup.rows, M::dockIconTitle, "showsDockIcon"),
+                 binding(store, general, &GeneralSettings::showsDockIcon, [this](bool shows) {
+                     if (dockIconAction_) dockIconAction_(shows);
+                 }));
+
+    const PaneForm::Section sampling = PaneForm::section(page, M::samplingHeader);
+    bindComboBox(PaneForm::picker(sampling.rows, M::updateIntervalTitle, "updateInterval"),
+                 binding(store, general, &GeneralSettings::updateInterval), intervalChoices());
+    bindCheckBox(PaneForm::toggle(sampling.rows, M::throttlesTitle, "throttlesWhenOccluded"),
+                 binding(store, general, &GeneralSettings::throttlesWhenOccluded));
+    bindCheckBox(PaneForm::toggle(sampling.rows, M::pausesTitle, "pausesOnLowPower"),
+                 binding(store, general, &GeneralSettings::pausesOnLowPower));
+
+    const PaneForm::Section units = PaneForm::section(page, M::unitsHeader);
+    bindComboBox(PaneForm::picker(units.rows, M::temperatureTitle, "temperatureUnit"),
+                 binding(store, general, &GeneralSettings::temperatureUnit));
+    bindComboBox(PaneForm::picker(units.rows, M::networkRateTitle, "networkRateUnit"),
+                 binding(store, general, &GeneralSettings::networkRateUnit));
+    bindComboBox(PaneForm::picker(units.rows, M::storageTitle, "byteUnitStyle"),
+                 binding(store, general, &GeneralSettings::byteUnitStyle));
+    bindCheckBox(PaneForm::toggle(units.rows, M::percentSignTitle, "showsPercentSign"),
+                 binding(store, general, &GeneralSettings::showsPercentSign));
+
+    const PaneForm::Section updates = PaneForm::section(page, M::updatesHeader);
+    checkNow_ = PaneForm::button(M::checkNowTitle, "checkNow", M::checkNowHint());
+    auto* checkRow = new QWidget;
+    auto* checkLine = new QHBoxLayout(checkRow);
+    checkLine->setContentsMargins(0, 0, 0, 0);
+    checkLine->setSpacing(12);
+    checkLine->addWidget(checkNow_);
+    checkLine->addStretch(1);
+    updates.rows->addWidget(PaneForm::row(checkRow));
+    // The updater owns these switches: they show what it accepted, not the click.
+    checksAutomatically_ = PaneForm::toggle(updates.rows, M::checksAutomaticallyTitle, "checksAutomatically");
+    installsAutomatically_ = PaneForm::toggle(updates.rows, M::installsAutomaticallyTitle, "installsAutomatically");
+    updateNotesRow_ = PaneForm::noteRow(updates.rows, updateNotes_);
+    // The updater is reached only through its pointer, once there is one; until
+    // then these are disabled, and a click that got through changes nothing.
+    connect(checkNow_, &QPushButton::clicked, this, [this] { refreshUpdates(); });
+    connect(checksAutomatically_, &QCheckBox::clicked, this, [this] { refreshUpdates(); });
+    connect(installsAutomatically_, &QCheckBox::clicked, this, [this] { refreshUpdates(); });
+
+    const PaneForm::Section privacy = PaneForm::section(page, M::privacyHeader);
+    bindCheckBox(PaneForm::toggle(privacy.rows, M::publicAddressTitle, "fetchesPublicIP"),
+                 binding(store, general, &GeneralSettings::fetchesPublicIP));
+    privacy.footer->addWidget(new SettingsFootnote(text(M::privacyFootnote)));
+}
+
+void GeneralPane::applyLoginItem(bool enabled) {
+    if (!loginItem_.synchronize) return;
+    if (const auto error = loginItem_.synchronize(enabled)) {
+        loginItemError_ = M::loginItemRefusal(enabled, *error);
+        // Straight to the store, not through the switch, so this write does not
+        // come back here: the switch springs back to what the desktop reports.
+        const bool actual = loginItem_.isEnabled ? loginItem_.isEnabled() : !enabled;
+        settings_.update([actual](Settings& s) { s.general.launchAtLogin = actual; });
+    } else {
+        loginItemError_.reset();
+    }
+    refreshNotes();
+}
+
+std::optional<M::UpdaterFacts> GeneralPane::updaterFacts() const {
+    // No updater is built yet, so none is ever passed in; its facts are read here
+    // once one is.
+    (void)updater_;
+    return std::nullopt;
+}
+
+void GeneralPane::refreshNotes() {
+    if (shownLoginItemError_ == loginItemError_ && loginCautionSlot_->count() == (loginItemError_ ? 1 : 0)) return;
+    shownLoginItemError_ = loginItemError_;
+    clear(loginCautionSlot_);
+    if (loginItemError_) loginCautionSlot_->addWidget(new SettingsCaution(fromStd(*loginItemError_)));
+    loginCautionRow_->setVisible(loginItemError_.has_value());
+    update();  // the hairlines follow the rows on show
+}
+
+void GeneralPane::refreshUpdates() {
+    const M::UpdatesSection section = M::updatesSection(updaterFacts(), WallClock::now());
+    checkNow_->setEnabled(section.checkNowEnabled);
+    {
+        const QSignalBlocker quietChecks(checksAutomatically_);
+        const QSignalBlocker quietInstalls(installsAutomatically_);
+        checksAutomatically_->setChecked(section.checksAutomatically);
+        checksAutomatically_->setEnabled(section.checksAutomaticallyEnabled);
+        installsAutomatically_->setChecked(section.installsAutomatically);
+        installsAutomatically_->setEnabled(section.installsAutomaticallyEnabled);
+    }
+    if (shownUpdateNotes_ == section.footnotes && updateNotes_->count() == static_cast<int>(section.footnotes.size()))
+        return;
+    shownUpdateNotes_ = section.footnotes;
+    clear(updateNotes_);
+    for (const std::string& note : section.footnotes) updateNotes_->addWidget(new SettingsFootnote(fromStd(note)));
+    updateNotesRow_->setVisible(!section.footnotes.empty());
+    update();
+}
+
+}  // namespace corvane

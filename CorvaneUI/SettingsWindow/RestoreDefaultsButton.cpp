@@ -1,0 +1,62 @@
+#include "CorvaneUI/SettingsWindow/RestoreDefaultsButton.h"
+
+#include <QLabel>
+#include <QMessageBox>
+#include <QPointer>
+
+namespace corvane {
+
+namespace M = SettingsControlsModel;
+
+RestoreDefaultsButton::RestoreDefaultsButton(SettingsStore& settings,
+                                             std::vector<SettingsStore::SettingsSection> sections, QString title,
+                                             QWidget* parent)
+    : QPushButton(parent), settings_(settings), sections_(std::move(sections)), title_(std::move(title)),
+      confirmation_(&RestoreDefaultsButton::confirmWithMessageBox) {
+    const M::RestoreDefaultsTexts t = texts();
+    setText(t.button);
+    setAccessibleName(t.button);
+    setAccessibleDescription(t.hint);
+    connect(this, &QPushButton::clicked, this, [this] { askAndRestore(); });
+}
+
+M::RestoreDefaultsTexts RestoreDefaultsButton::texts() const { return M::restoreDefaultsTexts(title_); }
+
+void RestoreDefaultsButton::setConfirmation(Confirmation confirmation) {
+    confirmation_ = confirmation ? std::move(confirmation) : Confirmation(&RestoreDefaultsButton::confirmWithMessageBox);
+}
+
+void RestoreDefaultsButton::askAndRestore() {
+    if (isConfirming_) return;
+    // The question may run a nested event loop, during which the pane (and this
+    // button) can be rebuilt: keep what is needed and check we are still here.
+    const QPointer<RestoreDefaultsButton> self(this);
+    SettingsStore& settings = settings_;
+    const std::vector<SettingsStore::SettingsSection> sections = sections_;
+    isConfirming_ = true;
+    const bool confirmed = confirmation_(this, texts());
+    if (!self) return;
+    isConfirming_ = false;
+    if (!confirmed) return;
+    for (const SettingsStore::SettingsSection section : sections) settings.resetSection(section);
+    emit restored();
+}
+
+bool RestoreDefaultsButton::confirmWithMessageBox(QWidget* parent, const M::RestoreDefaultsTexts& texts) {
+    QMessageBox box(parent ? parent->window() : nullptr);
+    box.setIcon(QMessageBox::Warning);
+    // Plain text throughout: no part of a question is ever read as markup.
+    box.setTextFormat(Qt::PlainText);
+    box.setText(texts.question);
+    box.setInformativeText(texts.message);
+    if (auto* informative = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel")))
+        informative->setTextFormat(Qt::PlainText);
+    QPushButton* restore = box.addButton(texts.confirm, QMessageBox::DestructiveRole);
+    QPushButton* cancel = box.addButton(texts.cancel, QMessageBox::RejectRole);
+    box.setDefaultButton(cancel);
+    box.setEscapeButton(cancel);
+    box.exec();
+    return box.clickedButton() == restore;
+}
+
+}  // namespace corvane

@@ -1,0 +1,76 @@
+#include "CorvaneUI/SettingsWindow/SettingsControlsAccessibility.h"
+
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QSlider>
+#include <QVariant>
+#include <QWidget>
+
+namespace corvane::SettingsControlsAccessibility {
+
+namespace {
+
+constexpr const char* valueProperty = "corvaneSettingsControlValue";
+
+// One element with a name, a value and a description; no children are read.
+class SingleElement : public QAccessibleWidget {
+public:
+    SingleElement(QWidget* widget, QAccessible::Role role) : QAccessibleWidget(widget, role) {}
+    QString text(QAccessible::Text t) const override {
+        if (t == QAccessible::Value) return SettingsControlsAccessibility::value(widget());
+        return QAccessibleWidget::text(t);
+    }
+    int childCount() const override { return 0; }
+    QAccessibleInterface* child(int) const override { return nullptr; }
+    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+};
+
+// The titled slider: one element whose only child is its track.
+class SliderRow : public SingleElement {
+public:
+    explicit SliderRow(QWidget* widget) : SingleElement(widget, QAccessible::Slider) {}
+    int childCount() const override { return track() ? 1 : 0; }
+    QAccessibleInterface* child(int index) const override {
+        QSlider* slider = track();
+        return index == 0 && slider ? QAccessible::queryAccessibleInterface(slider) : nullptr;
+    }
+    int indexOfChild(const QAccessibleInterface* child) const override {
+        return child && track() && child->object() == track() ? 0 : -1;
+    }
+
+private:
+    QSlider* track() const { return widget()->findChild<QSlider*>(); }
+};
+
+QAccessibleInterface* factory(const QString& className, QObject* object) {
+    if (!object || !object->isWidgetType()) return nullptr;
+    auto* widget = static_cast<QWidget*>(object);
+    if (className == QLatin1String("corvane::SettingsSlider")) return new SliderRow(widget);
+    if (className == QLatin1String("corvane::UnavailableBadge") ||
+        className == QLatin1String("corvane::SettingsCaution") || className == QLatin1String("corvane::ModuleLabel"))
+        return new SingleElement(widget, QAccessible::StaticText);
+    return nullptr;
+}
+
+}  // namespace
+
+void install() {
+    static const bool installed = [] {
+        QAccessible::installFactory(factory);
+        return true;
+    }();
+    (void)installed;
+}
+
+void setValue(QWidget* widget, const QString& value) {
+    if (!widget || widget->property(valueProperty).toString() == value) return;
+    widget->setProperty(valueProperty, value);
+    if (QAccessible::isActive()) {
+        QAccessibleValueChangeEvent event(widget, value);
+        QAccessible::updateAccessibility(&event);
+    }
+}
+
+QString value(const QWidget* widget) { return widget ? widget->property(valueProperty).toString() : QString(); }
+
+}  // namespace corvane::SettingsControlsAccessibility

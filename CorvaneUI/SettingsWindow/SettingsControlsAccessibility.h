@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QString>
+
+class QWidget;
+
+namespace corvane {
+
+// How a screen reader sees the shared settings controls. A badge, a caution and a
+// module label are each one element whose pieces are not read on their own; the
+// titled slider is one element with its title as the name and its formatted value
+// as the value, its only child the track (so it can still be moved), its end
+// labels and value text unread.
+namespace SettingsControlsAccessibility {
+
+// Installs the factory once per process; every control installs it when made.
+void install();
+
+// The value a reader hears for a control (kept as a property of the widget).
+void setValue(QWidget* widget, const QString& value);
+QString value(const QWidget* widget);
+
+}  // namespace SettingsControlsAccessibility
+
+}  // namespace corvane

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <string>
+
+namespace corvane {
+
+// The wording of the values shown beside the settings controls. Plain decimal
+// digits, no grouping and no locale: these texts sit next to sliders and menus,
+// where a separator would only get in the way. The inputs are settings values,
+// finite and clamped well inside the range of a 64-bit integer.
+namespace SettingsLabels {
+
+// Hold and quiet times of notification rules and the kept chart history:
+// "Immediately" at or below 0, then whole seconds, whole minutes from 60 s on,
+// whole hours from 60 minutes on ("1 second", "15 minutes", "24 hours").
+std::string duration(double seconds);
+
+// A length, rounded half away from zero: "220 pt".
+std::string points(double value);
+
+// A fraction as a whole percentage, rounded half away from zero: "55%".
+std::string percent(double fraction);
+
+// The update interval: milliseconds below a second ("500 ms"), "1 second" for
+// exactly one, else whole seconds ("30 seconds").
+std::string interval(double seconds);
+
+}  // namespace SettingsLabels
+
+}  // namespace corvane

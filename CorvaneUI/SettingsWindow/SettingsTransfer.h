@@ -1,0 +1,44 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace corvane {
+
+class SettingsStore;
+
+// The sentence that reports the last export or import, and whether it tells of a
+// failure (shown as a caution then, else as a footnote).
+struct TransferResult {
+    std::string sentence;
+    bool failed = false;
+
+    bool operator==(const TransferResult&) const = default;
+};
+
+// Copying the whole settings document to a file the user chose, and back.
+namespace SettingsTransfer {
+
+inline constexpr std::string_view exportFileName = "Rezavodi Settings.json";
+
+// Writes the current document to `destination` through a temporary file renamed
+// over it, so a failed export leaves nothing half-written (and an existing file
+// as it was). The failure sentence carries the system's reason.
+TransferResult exportSettings(const SettingsStore& store, const std::filesystem::path& destination);
+
+// Replaces the settings with the document in `source`. Anything that keeps it
+// from being read (missing, a folder, unreadable, too long) or from being a
+// settings document (not JSON, not an object) leaves the settings and their
+// files untouched, and gets the same sentence: what the file held is not shown.
+TransferResult importSettings(SettingsStore& store, const std::filesystem::path& source);
+
+// The sentences, by the file's name.
+std::string exportedSentence(std::string_view fileName);
+std::string exportFailedSentence(std::string_view reason);
+std::string importedSentence(std::string_view fileName);
+std::string importFailedSentence(std::string_view fileName);
+
+}  // namespace SettingsTransfer
+
+}  // namespace corvane

@@ -1,0 +1,313 @@
+// The settings window's content and its controller, offscreen: every tab is
+// reached by a click on its sidebar row, each switch builds the pane anew, the
+// footer goes on About, the title follows the pane, and the controller keeps one
+// window until it is closed, then builds a new one on the environment's tab.
+#include <cstdlib>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <QAbstractButton>
+#include <QAccessible>
+#include <QImage>
+#include <QPointer>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include "CorvaneKit/Dispatch/VirtualTime.h"
+#include "CorvaneKit/Settings/SettingsStore.h"
+#include "CorvaneUI/SettingsWindow/SettingsRootView.h"
+#include "CorvaneUI/SettingsWindow/SettingsSidebar.h"
+#include "CorvaneUI/SettingsWindow/SettingsSidebarRow.h"
+#include "CorvaneUI/SettingsWindow/SettingsWindow.h"
+#include "CorvaneUI/SettingsWindow/SettingsWindowController.h"
+#include "tests/SettingsWindow/FakeSettingsWindow.h"
+#include "tests/Support/QtTestApplication.h"
+#include "tests/Support/TemporaryDirectory.h"
+
+namespace corvane {
+namespace {
+
+// A store in a folder of its own, on virtual time.
+class StoreRig {
+public:
+    StoreRig() { qtTestApplication(); }
+
+    VirtualTime time;
+    std::unique_ptr<MainQueue> queue = time.makeMainQueue();
+    std::unique_ptr<Executor> saves = time.makeExecutor();
+    testing::TemporaryDirectory folder;
+    SettingsStore store{*queue, *saves, folder.path()};
+    SettingsPaneContext context{.settings = &store};
+};
+
+// A pane factory that counts what it built, handing out plain panes.
+struct CountingPanes {
+    std::vector<SettingsTab> built;
+    QPointer<QWidget> last;
+
+    SettingsPanes::Factory factory() {
+        return [this](SettingsTab tab, const SettingsPaneContext& context) {
+            EXPECT_NE(context.settings, nullptr);
+            built.push_back(tab);
+            auto pane = SettingsPanes::make(tab, context);
+            last = pane.get();
+            return pane;
+        };
+    }
+};
+
+QAbstractButton* footerButton(const SettingsRootView& view) {
+    return view.footer() ? view.footer()->findChild<QAbstractButton*>() : nullptr;
+}
+
+TEST(SettingsRootView, EveryTabIsShownByAClickOnItsRowWithAPaneBuiltAfresh) {
+    StoreRig rig;
+    CountingPanes panes;
+    SettingsRootView view(rig.context, SettingsTab::general, panes.factory());
+    std::vector<SettingsTab> titles;
+    view.onPaneChange = [&](SettingsTab tab) { titles.push_back(tab); };
+    view.setAttribute(Qt::WA_DontShowOnScreen);
+    view.show();
+    EXPECT_EQ(view.size(), QSize(760, 588));
+    EXPECT_EQ(view.sidebar()->width(), 184);
+    EXPECT_EQ(view.sidebar()->accessibleName(), QStringLiteral("Settings sections"));
+    ASSERT_EQ(panes.built, std::vector<SettingsTab>{SettingsTab::general});
+    EXPECT_EQ(titles, std::vector<SettingsTab>{SettingsTab::general}) << "the first show names the pane";
+
+    // Every tab, then back to the first, each by a click on its row.
+    const auto tabs = allCases<SettingsTab>();
+    std::vector<SettingsTab> order(tabs.begin() + 1, tabs.end());
+    order.push_back(SettingsTab::general);
+    for (const SettingsTab tab : order) {
+        SCOPED_TRACE(std::string(rawValue(tab)));
+        QPointer<QWidget> previous = view.pane();
+        SettingsSidebarRow* row = view.row(tab);
+        ASSERT_NE(row, nullptr);
+        ASSERT_TRUE(row->isVisible());
+        QTest::mouseClick(row, Qt::LeftButton, Qt::NoModifier, row->rect().center());
+
+        EXPECT_EQ(view.tab(), tab);
+        EXPECT_EQ(panes.built.back(), tab);
+        EXPECT_TRUE(previous.isNull()) << "the old pane is gone, not kept";
+        EXPECT_EQ(view.pane(), panes.last.data());
+        EXPECT_TRUE(view.pane()->isVisible());
+        EXPECT_EQ(titles.back(), tab);
+        for (const SettingsTab other : allCases<SettingsTab>())
+            EXPECT_EQ(view.row(other)->isSelected(), other == tab) << rawValue(other);
+
+        // Restore Defaults at the bottom right, for the tab's own settings; none on About.
+        const bool hasFooter = !SettingsTabs::sections(tab).empty();
+        EXPECT_EQ(view.footer() != nullptr, hasFooter);
+        if (hasFooter) {
+            QAbstractButton* button = footerButton(view);
+            ASSERT_NE(button, nullptr);
+            EXPECT_EQ(button->text(), QStringLiteral("Restore Defaults"));
+            EXPECT_TRUE(button->isVisible());
+            const QRect inView(button->mapTo(&view, QPoint(0, 0)), button->size());
+            EXPECT_EQ(inView.right() + 1, 760 - 12);
+            EXPECT_EQ(inView.bottom() + 1, 588 - 6);
+        }
+    }
+    EXPECT_EQ(panes.built.size(), order.size() + 1);
+
+    // The shown tab's row again: nothing is rebuilt and nothing is announced.
+    const std::size_t built = panes.built.size();
+    const std::size_t announced = titles.size();
+    QTest::mouseClick(view.row(view.tab()), Qt::LeftButton);
+    EXPECT_EQ(panes.built.size(), built);
+    EXPECT_EQ(titles.size(), announced);
+}
+
+TEST(SettingsRootView, RowsReadAsButtonsWithTheirHintAndTheShownOneSelected) {
+    StoreRig rig;
+    SettingsRootView view(rig.context, SettingsTab::appearance);
+    view.setAttribute(Qt::WA_DontShowOnScreen);
+    view.show();
+    for (const SettingsTab tab : allCases<SettingsTab>()) {
+        SCOPED_TRACE(std::string(rawValue(tab)));
+        QAccessibleInterface* reader = QAccessible::queryAccessibleInterface(view.row(tab));
+        ASSERT_NE(reader, nullptr);
+        EXPECT_EQ(reader->role(), QAccessible::Button);
+        EXPECT_EQ(reader->text(QAccessible::Name), SettingsSidebar::label(tab));
+        EXPECT_EQ(reader->text(QAccessible::Description), SettingsSidebar::hint(tab));
+        EXPECT_EQ(static_cast<bool>(reader->state().selected), tab == SettingsTab::appearance);
+    }
+    // Pressing through the reader shows the tab, as a click does.
+    QAccessibleInterface* reader = QAccessible::queryAccessibleInterface(view.row(SettingsTab::shortcuts));
+    ASSERT_NE(reader->actionInterface(), nullptr);
+    reader->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(view.tab(), SettingsTab::shortcuts);
+    EXPECT_TRUE(reader->state().selected);
+}
+
+TEST(SettingsRootView, TheSelectedRowIsFilledWithTheSelectionColour) {
+    StoreRig rig;
+    SettingsRootView view(rig.context, SettingsTab::notifications);
+    view.setAttribute(Qt::WA_DontShowOnScreen);
+    view.show();
+    // What a shown window has done before it is first drawn (the sidebar's scroll
+    // bars settle on its final size).
+    QCoreApplication::sendPostedEvents();
+    // The column fits: no scroll bar takes the rows' room.
+    EXPECT_FALSE(view.sidebar()->verticalScrollBar()->isVisible());
+    for (const qreal scale : {1.0, 2.0}) {
+        SCOPED_TRACE(scale);
+        QImage image(QSize(760, 588) * scale, QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(scale);
+        image.fill(Qt::transparent);
+        view.render(&image);
+        const Appearance appearance = appearanceOf(view.palette());
+        // Right of the label, halfway down the row: fill or nothing.
+        const auto probe = [&](SettingsTab tab) {
+            const SettingsSidebarRow* row = view.row(tab);
+            const QPoint point = row->mapTo(&view, QPoint(row->width() - 6, row->height() / 2));
+            return image.pixelColor(QPoint(qRound(point.x() * scale), qRound(point.y() * scale)));
+        };
+        EXPECT_EQ(probe(SettingsTab::notifications).rgb(), SettingsSidebar::rowFill(true, appearance).rgb());
+        EXPECT_NE(probe(SettingsTab::general).rgb(), SettingsSidebar::rowFill(true, appearance).rgb());
+    }
+}
+
+// Restores an environment variable as it was, whatever the test did with it.
+class EnvironmentVariable {
+public:
+    explicit EnvironmentVariable(const char* name) : name_(name) {
+        if (const char* value = std::getenv(name)) saved_ = value;
+    }
+    ~EnvironmentVariable() { set(saved_ ? saved_->c_str() : nullptr); }
+    void set(const char* value) {
+        if (value)
+            ::setenv(name_, value, 1);
+        else
+            ::unsetenv(name_);
+    }
+
+private:
+    const char* name_;
+    std::optional<std::string> saved_;
+};
+
+// The controller over the real window (offscreen), counting the windows it builds.
+class ControllerRig : public StoreRig {
+public:
+    ControllerRig() {
+        SettingsWindowController::Services services;
+        services.queue = queue.get();
+        services.makeWindow = [this](const SettingsPaneContext& c, SettingsTab tab) {
+            auto window = std::make_unique<SettingsWindow>(c, tab);
+            window->setAttribute(Qt::WA_DontShowOnScreen);
+            windows.push_back(window.get());
+            return std::unique_ptr<SettingsWindowHost>(std::move(window));
+        };
+        controller = std::make_unique<SettingsWindowController>(store, nullptr, nullptr, nullptr, std::move(services));
+        controller->applyAppearance = [this] { ++appearances; };
+    }
+
+    SettingsWindow* shown() const { return dynamic_cast<SettingsWindow*>(controller->window()); }
+
+    std::vector<QPointer<SettingsWindow>> windows;
+    int appearances = 0;
+    std::unique_ptr<SettingsWindowController> controller;
+};
+
+TEST(SettingsWindowController, OneWindowUntilClosedThenANewOneOnTheEnvironmentsTab) {
+    struct Case {
+        const char* variable;  // none: unset
+        SettingsTab first;
+    };
+    const Case cases[] = {
+        {"notifications", SettingsTab::notifications},
+        {"Notifications", SettingsTab::general},
+        {"panel", SettingsTab::general},
+        {nullptr, SettingsTab::general},
+    };
+    EnvironmentVariable variable(SettingsWindowController::tabVariable);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.variable ? c.variable : "unset");
+        variable.set(c.variable);
+        ControllerRig rig;
+        EXPECT_EQ(rig.controller->window(), nullptr) << "nothing is built before the first show";
+
+        rig.controller->show();
+        ASSERT_EQ(rig.windows.size(), 1u);
+        SettingsWindow* window = rig.shown();
+        ASSERT_NE(window, nullptr);
+        EXPECT_TRUE(window->isVisible());
+        EXPECT_EQ(window->rootView().tab(), c.first);
+        EXPECT_EQ(window->windowTitle(), SettingsSidebar::label(c.first)) << "titled after the shown pane";
+        EXPECT_EQ(window->size(), QSize(760, 588));
+        EXPECT_EQ(window->minimumSize(), window->maximumSize()) << "not resizable";
+        EXPECT_EQ(rig.appearances, 1);
+
+        // Another pane, and the title follows.
+        QTest::mouseClick(window->rootView().row(SettingsTab::menuBar), Qt::LeftButton);
+        EXPECT_EQ(window->windowTitle(), QStringLiteral("Menu Bar"));
+
+        // A second show: the same window, brought forward, the preferences applied again.
+        rig.controller->show();
+        EXPECT_EQ(rig.windows.size(), 1u);
+        EXPECT_EQ(rig.shown(), window);
+        EXPECT_EQ(window->rootView().tab(), SettingsTab::menuBar);
+        EXPECT_EQ(rig.appearances, 2);
+
+        // Closed: forgotten at once, released on a later turn, and the next show
+        // builds a new window on the environment's tab, not the last pane used.
+        window->close();
+        EXPECT_EQ(rig.controller->window(), nullptr);
+        EXPECT_FALSE(rig.windows[0].isNull()) << "not destroyed from within its own close";
+        rig.time.runUntilIdle();
+        EXPECT_TRUE(rig.windows[0].isNull());
+        rig.controller->show();
+        ASSERT_EQ(rig.windows.size(), 2u);
+        ASSERT_NE(rig.shown(), nullptr);
+        EXPECT_EQ(rig.shown(), rig.windows[1].data());
+        EXPECT_EQ(rig.shown()->rootView().tab(), c.first);
+        EXPECT_EQ(rig.shown()->windowTitle(), SettingsSidebar::label(c.first));
+    }
+}
+
+TEST(SettingsWindowController, TheDockIconSettingDecidesTheTaskbarAtEveryShow) {
+    StoreRig rig;
+    std::vector<testing::FakeSettingsWindow*> windows;
+    SettingsWindowController::Services services;
+    services.queue = rig.queue.get();
+    services.makeWindow = [&](const SettingsPaneContext& c, SettingsTab tab) {
+        auto window = std::make_unique<testing::FakeSettingsWindow>(c, tab);
+        windows.push_back(window.get());
+        return std::unique_ptr<SettingsWindowHost>(std::move(window));
+    };
+    int notified = 0;
+    SettingsWindowController controller(rig.store, nullptr, nullptr, nullptr, std::move(services));
+    controller.show();  // no appearance follower: nothing to call, nothing fails
+    ASSERT_EQ(windows.size(), 1u);
+    EXPECT_EQ(windows[0]->context.settings, &rig.store);
+    EXPECT_EQ(windows[0]->skipsTaskbar, std::vector<bool>{true}) << "no Dock icon by default";
+    EXPECT_EQ(windows[0]->ordersFront, 1);
+    EXPECT_EQ(windows[0]->centred, 1);
+
+    controller.applyAppearance = [&] { ++notified; };
+    rig.store.update([](Settings& s) { s.general.showsDockIcon = true; });
+    controller.show();
+    EXPECT_EQ(windows.size(), 1u);
+    EXPECT_EQ(windows[0]->skipsTaskbar, (std::vector<bool>{true, false}));
+    EXPECT_EQ(windows[0]->ordersFront, 2);
+    EXPECT_EQ(windows[0]->centred, 2) << "centred again, also when already open";
+    EXPECT_EQ(notified, 1);
+
+    // Closed by the user: forgotten, and the next show builds a new window with
+    // the setting of that moment.
+    windows[0]->closeByUser();
+    EXPECT_EQ(controller.window(), nullptr);
+    controller.show();
+    ASSERT_EQ(windows.size(), 2u);
+    EXPECT_EQ(windows[1]->skipsTaskbar, std::vector<bool>{false});
+    EXPECT_EQ(controller.window(), windows[1]);
+}
+
+}  // namespace
+}  // namespace corvane
