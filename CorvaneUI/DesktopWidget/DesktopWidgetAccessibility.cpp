@@ -5,12 +5,12 @@
 #include <QVariant>
 #include <QWidget>
 
+#include "CorvaneUI/Design/AccessibleValue.h"
 
 namespace corvane::DesktopWidgetAccessibility {
 
 namespace {
 
-constexpr const char* valueProperty = "corvaneAccessibleValue";
 constexpr const char* placeholderProperty = "corvanePlaceholder";
 
 // One element with a name and a value; what it draws inside is not read on its
@@ -61,16 +61,9 @@ void install() {
     (void)installed;
 }
 
-void setValue(QWidget* widget, const QString& value) {
-    if (!widget || widget->property(valueProperty).toString() == value) return;
-    widget->setProperty(valueProperty, value);
-    if (QAccessible::isActive()) {
-        QAccessibleValueChangeEvent event(widget, value);
-        QAccessible::updateAccessibility(&event);
-    }
-}
+void setValue(QWidget* widget, const QString& value) { AccessibleValue::set(widget, value); }
 
-QString value(const QWidget* widget) { return widget ? widget->property(valueProperty).toString() : QString(); }
+QString value(const QWidget* widget) { return AccessibleValue::of(widget); }
 
 void setPlaceholder(QWidget* widget, bool placeholder) {
     if (widget) widget->setProperty(placeholderProperty, placeholder);

@@ -5,13 +5,12 @@
 #include <QVariant>
 #include <QWidget>
 
+#include "CorvaneUI/Design/AccessibleValue.h"
 #include "CorvaneUI/Design/AccessibilityHiding.h"
 
 namespace corvane::PanelAccessibility {
 
 namespace {
-
-constexpr const char* valueProperty = "corvaneAccessibleValue";
 
 // One element with a label, a value and a hint (the description); its children
 // are not read on their own.
@@ -48,15 +47,8 @@ void install() {
     (void)installed;
 }
 
-void setValue(QWidget* widget, const QString& value) {
-    if (!widget || widget->property(valueProperty).toString() == value) return;
-    widget->setProperty(valueProperty, value);
-    if (QAccessible::isActive()) {
-        QAccessibleValueChangeEvent event(widget, value);
-        QAccessible::updateAccessibility(&event);
-    }
-}
+void setValue(QWidget* widget, const QString& value) { AccessibleValue::set(widget, value); }
 
-QString value(const QWidget* widget) { return widget ? widget->property(valueProperty).toString() : QString(); }
+QString value(const QWidget* widget) { return AccessibleValue::of(widget); }
 
 }  // namespace corvane::PanelAccessibility

@@ -6,11 +6,11 @@
 #include <QVariant>
 #include <QWidget>
 
+#include "CorvaneUI/Design/AccessibleValue.h"
+
 namespace corvane::SettingsControlsAccessibility {
 
 namespace {
-
-constexpr const char* valueProperty = "corvaneSettingsControlValue";
 
 // One element with a name, a value and a description; no children are read.
 class SingleElement : public QAccessibleWidget {
@@ -62,15 +62,8 @@ void install() {
     (void)installed;
 }
 
-void setValue(QWidget* widget, const QString& value) {
-    if (!widget || widget->property(valueProperty).toString() == value) return;
-    widget->setProperty(valueProperty, value);
-    if (QAccessible::isActive()) {
-        QAccessibleValueChangeEvent event(widget, value);
-        QAccessible::updateAccessibility(&event);
-    }
-}
+void setValue(QWidget* widget, const QString& value) { AccessibleValue::set(widget, value); }
 
-QString value(const QWidget* widget) { return widget ? widget->property(valueProperty).toString() : QString(); }
+QString value(const QWidget* widget) { return AccessibleValue::of(widget); }
 
 }  // namespace corvane::SettingsControlsAccessibility
