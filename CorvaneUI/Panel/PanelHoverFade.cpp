@@ -1,17 +1,11 @@
 #include "CorvaneUI/Panel/PanelHoverFade.h"
 
-#include <cmath>
-
 #include <QPainter>
 #include <QPainterPath>
-#include <QVariantAnimation>
 
 #include "CorvaneUI/Design/DesignTokens.h"
 
 namespace corvane {
-
-PanelHoverFade::PanelHoverFade(std::function<void()> onChange, QObject* parent)
-    : QObject(parent), onChange_(std::move(onChange)) {}
 
 void PanelHoverFade::paint(QPainter& painter, const QRectF& area, qreal radius, qreal level, Appearance appearance) {
     if (level <= 0) return;
@@ -24,31 +18,6 @@ void PanelHoverFade::paint(QPainter& painter, const QRectF& area, qreal radius, 
     QPainterPath shape;
     shape.addRoundedRect(area, radius, radius);
     painter.fillPath(shape, fill);
-}
-
-void PanelHoverFade::setHovering(bool hovering) {
-    if (hovering == hovering_) return;
-    hovering_ = hovering;
-    const qreal target = hovering ? 1 : 0;
-    if (animation_) animation_->stop();
-    const auto animation = Design::Motion::respectingAccessibility(Design::Motion::hover());
-    if (!animation) {
-        level_ = target;
-        if (onChange_) onChange_();
-        return;
-    }
-    if (!animation_) {
-        animation_ = new QVariantAnimation(this);
-        connect(animation_, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
-            level_ = v.toReal();
-            if (onChange_) onChange_();
-        });
-    }
-    animation_->setStartValue(level_);
-    animation_->setEndValue(target);
-    animation_->setDuration(static_cast<int>(std::lround(animation->duration * 1000)));
-    animation_->setEasingCurve(animation->curve);
-    animation_->start();
 }
 
 }  // namespace corvane

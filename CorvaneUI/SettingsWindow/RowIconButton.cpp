@@ -5,7 +5,7 @@
 #include <QPainterPath>
 
 #include "CorvaneUI/Design/SymbolProvider.h"
-#include "CorvaneUI/SettingsWindow/SettingsHoverFade.h"
+#include "CorvaneUI/Design/HoverFade.h"
 
 namespace corvane {
 
@@ -24,7 +24,7 @@ QColor mix(const QColor& from, const QColor& to, qreal t) {
 RowIconButton::RowIconButton(QString systemName, QString help, QString label, std::function<void()> action,
                              QWidget* parent)
     : QAbstractButton(parent), systemName_(std::move(systemName)),
-      hover_(new SettingsHoverFade([this] { update(); }, this)) {
+      hover_(new HoverFade([this] { update(); }, this)) {
     setToolTip(help);
     setAccessibleName(label);
     setFocusPolicy(Qt::NoFocus);

@@ -8,7 +8,7 @@
 
 namespace corvane {
 
-class SettingsHoverFade;
+class HoverFade;
 
 // A small borderless button in a list row: a symbol at 11 points, semibold, in a
 // 22 × 22 square with a faint rounded highlight while the pointer is over it. The
@@ -37,7 +37,7 @@ protected:
 
 private:
     QString systemName_;
-    SettingsHoverFade* hover_;
+    HoverFade* hover_;
 };
 
 }  // namespace corvane

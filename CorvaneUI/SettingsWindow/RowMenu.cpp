@@ -9,7 +9,7 @@
 
 #include "CorvaneUI/Design/SymbolProvider.h"
 #include "CorvaneUI/Design/TextMeasure.h"
-#include "CorvaneUI/SettingsWindow/SettingsHoverFade.h"
+#include "CorvaneUI/Design/HoverFade.h"
 
 namespace corvane {
 
@@ -17,7 +17,7 @@ namespace M = SettingsControlsModel;
 
 RowMenu::RowMenu(QString title, std::optional<qreal> width, QString label, QWidget* parent)
     : QToolButton(parent), title_(std::move(title)), width_(width), menu_(new QMenu(this)),
-      hover_(new SettingsHoverFade([this] { update(); }, this)) {
+      hover_(new HoverFade([this] { update(); }, this)) {
     setAccessibleName(label);
     setFont(Design::Text::body());
     setAttribute(Qt::WA_Hover);

@@ -10,7 +10,7 @@ class QMenu;
 
 namespace corvane {
 
-class SettingsHoverFade;
+class HoverFade;
 
 // A compact pull-down in a list row: the title (one line, cut at the tail) and a
 // small chevron, with a faint rounded highlight while hovered and enabled. Its
@@ -51,7 +51,7 @@ private:
     QString title_;
     std::optional<qreal> width_;
     QMenu* menu_;
-    SettingsHoverFade* hover_;
+    HoverFade* hover_;
 };
 
 }  // namespace corvane

@@ -8,13 +8,13 @@ class QVariantAnimation;
 
 namespace corvane {
 
-// The hover level of a settings control, from 0 (clear) to 1 (full highlight),
+// The hover level of a control (a panel header, a settings row button), from 0 (clear) to 1 (full highlight),
 // following the pointer under the hover animation, or jumping when the desktop
 // asks to reduce motion (read at each change). `onChange` repaints.
-class SettingsHoverFade : public QObject {
+class HoverFade : public QObject {
     Q_OBJECT
 public:
-    explicit SettingsHoverFade(std::function<void()> onChange, QObject* parent = nullptr);
+    explicit HoverFade(std::function<void()> onChange, QObject* parent = nullptr);
 
     bool isHovering() const { return hovering_; }
     qreal level() const { return level_; }

@@ -1,4 +1,4 @@
-#include "CorvaneUI/SettingsWindow/SettingsHoverFade.h"
+#include "CorvaneUI/Design/HoverFade.h"
 
 #include <cmath>
 
@@ -8,10 +8,10 @@
 
 namespace corvane {
 
-SettingsHoverFade::SettingsHoverFade(std::function<void()> onChange, QObject* parent)
+HoverFade::HoverFade(std::function<void()> onChange, QObject* parent)
     : QObject(parent), onChange_(std::move(onChange)) {}
 
-void SettingsHoverFade::setHovering(bool hovering) {
+void HoverFade::setHovering(bool hovering) {
     if (hovering == hovering_) return;
     hovering_ = hovering;
     const qreal target = hovering ? 1 : 0;
