@@ -6,7 +6,7 @@
 #include "CorvaneKit/Model/CollectorID.h"
 #include "CorvaneKit/Probe/MetricProbe.h"
 #include "CorvaneKit/Probe/ProbeArguments.h"
-#include "Rezavodi/RenderCLI.h"
+#include "Rezavodi/InterfaceModule.h"
 
 namespace corvane::DiagnosticsCLI {
 
@@ -73,7 +73,7 @@ bool runIfRequested(const std::vector<std::string>& arguments) {
         return true;
     }
     if (command == "--render") {
-        RenderCLI::run(rest);
+        InterfaceModule::runRender(rest);
         return true;
     }
     if (command == "--help" || command == "-h") {

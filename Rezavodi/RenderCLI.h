@@ -14,8 +14,8 @@ namespace corvane::RenderCLI {
 // fails, every failure is listed on standard error after the summary and the
 // process ends with status 1. Every line keeps to one line of the terminal: a
 // folder or word from the command line is shown with its control characters and
-// ill-formed bytes replaced by U+FFFD. In a build without the user interface it
-// says so and ends with status 2.
+// ill-formed bytes replaced by U+FFFD. Lives in the interface module
+// (InterfaceModule::runRender reaches it).
 void run(const std::vector<std::string>& words);
 
 }  // namespace corvane::RenderCLI

@@ -6,6 +6,7 @@
 #include <string>
 
 #include <QApplication>
+#include <QEvent>
 #include <QDir>
 #include <QStandardPaths>
 
@@ -42,6 +43,29 @@ QString runtimeFolder() {
         folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
     return folder;
 }
+
+// Logs the status strip's first paint once, with where it is: the moment it is
+// on the screen, for timing the start.
+class FirstPaintLog : public QObject {
+public:
+    explicit FirstPaintLog(QWidget& strip) : strip_(strip) { strip.installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint) {
+            strip_.removeEventFilter(this);
+            WindowLog::log([&] {
+                const QRect frame = strip_.geometry();
+                return "status strip shown frame=" + std::to_string(frame.x()) + "," + std::to_string(frame.y()) + " " +
+                       std::to_string(frame.width()) + "x" + std::to_string(frame.height());
+            });
+        }
+        return false;
+    }
+
+private:
+    QWidget& strip_;
+};
 
 }  // namespace
 
@@ -88,6 +112,7 @@ int run(int argc, char** argv) {
     auto mainQueue = std::make_shared<EventLoopQueue>();
     SerialQueue saves("com.corvane.settings", SerialQueue::Priority::utility);
     StatusStrip strip;
+    FirstPaintLog stripShown(strip);
     NotificationServer notifications;
     SystemEventsLinux systemEvents([](std::string_view line) { WindowLog::log([&] { return std::string(line); }); });
     PortalAppearance appearance;

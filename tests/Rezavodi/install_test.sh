@@ -59,6 +59,13 @@ for prefix in "$work/plain" "$work/my apps \"it's\" \$HOME 100%"; do
   done
   # The installed program runs from there.
   "$program" --help >/dev/null || { echo "FAILED: the installed program does not run"; status=1; }
+  # It finds its interface module where the installation put it: the render
+  # command answers (here refusing a scale of 0) instead of saying it is missing.
+  answer=$("$program" --render --scale 0 2>&1 >/dev/null) && code=0 || code=$?
+  if [[ "$code" != 2 || "$answer" != "--scale wants a number in 0...8" ]]; then
+    echo "FAILED: the installed program's render command said ($code): $answer"
+    status=1
+  fi
 done
 ((status == 0)) && echo "install: all checks passed"
 exit "$status"

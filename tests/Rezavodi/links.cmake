@@ -1,6 +1,9 @@
 # These tests run the real executable, which exists only where its folder is built.
 if(TARGET Rezavodi)
   add_dependencies(${target} Rezavodi)
+  if(TARGET rezavodi-interface)
+    add_dependencies(${target} rezavodi-interface)
+  endif()
   target_compile_definitions(${target} PRIVATE REZAVODI_EXECUTABLE="$<TARGET_FILE:Rezavodi>")
 endif()
 # Without the interface the executable has no application to start.
