@@ -18,10 +18,27 @@ GlassBackdropModel GlassBackdropView::model() const {
 }
 
 void GlassBackdropView::paintEvent(QPaintEvent*) {
-    const GlassBackdropModel m = model();
+    const Appearance appearance = appearanceOf(palette());
     QPainter painter(this);
+    // The device painted on: a window's backing store, or an image of another
+    // scale when the view is rendered into one.
+    const qreal ratio = painter.device() ? painter.device()->devicePixelRatioF() : devicePixelRatioF();
+    const QSize pixels = (QSizeF(size()) * ratio).toSize();
+    if (painted_.isNull() || paintedAppearance_ != appearance || painted_.size() != pixels ||
+        painted_.devicePixelRatio() != ratio) {
+        painted_ = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+        painted_.setDevicePixelRatio(ratio);
+        painted_.fill(Qt::transparent);
+        QPainter layer(&painted_);
+        paintGlass(layer, QRectF(rect()));
+        paintedAppearance_ = appearance;
+    }
+    painter.drawImage(QPointF(0, 0), painted_);
+}
+
+void GlassBackdropView::paintGlass(QPainter& painter, const QRectF& bounds) const {
+    const GlassBackdropModel m = model();
     painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF bounds(rect());
     QPainterPath shape;
     if (cornerRadius_ > 0)
         shape.addRoundedRect(bounds, cornerRadius_, cornerRadius_);

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <optional>
+
+#include <QImage>
 #include <QWidget>
 
 #include "CorvaneUI/Design/GlassBackdropModel.h"
@@ -24,9 +27,15 @@ protected:
 
 private:
     void updateMask();
+    void paintGlass(QPainter& painter, const QRectF& bounds) const;
 
     GlassBackdropModel::Material material_;
     qreal cornerRadius_;
+    // The glass as last painted, for its appearance, size and pixel ratio: every
+    // repaint of a view on top (a value each second) repaints the glass under it,
+    // and copying it is far cheaper than filling and clipping its paths again.
+    QImage painted_;
+    std::optional<Appearance> paintedAppearance_;
 };
 
 }  // namespace corvane

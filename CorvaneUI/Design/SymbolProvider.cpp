@@ -298,6 +298,54 @@ QPainterPath ownPath(const QString& name) {
     return e && e->path ? e->path() : QPainterPath();
 }
 
+// Our own outline of an entry, built once: some are simplified unions of shapes,
+// too costly to build again at every paint of a view that repaints each second.
+const QPainterPath& cachedPath(const Entry& e) {
+    static std::mutex mutex;
+    static std::map<const Entry*, QPainterPath> cache;
+    std::lock_guard lock(mutex);
+    auto it = cache.find(&e);
+    if (it == cache.end()) it = cache.emplace(&e, e.path()).first;
+    return it->second;
+}
+
+// A theme icon in its tint at a size in device pixels: drawn once, then reused.
+// The views ask for a handful of sizes and colours; should more ever come, the
+// oldest are dropped rather than kept without bound.
+QImage tintedLayer(const Entry& e, const QSize& pixels, qreal scale, const QColor& tint) {
+    struct Key {
+        const Entry* entry;
+        int width, height;
+        qreal scale;
+        QRgb rgba;
+        auto operator<=>(const Key&) const = default;
+    };
+    static std::mutex mutex;
+    static std::map<Key, QImage> cache;
+    static constexpr std::size_t capacity = 256;
+    const Key key{&e, pixels.width(), pixels.height(), scale, tint.rgba()};
+    {
+        std::lock_guard lock(mutex);
+        if (auto it = cache.find(key); it != cache.end()) return it->second;
+    }
+    const auto svg = renderer(e.iconFile);
+    if (!svg) return {};
+    QImage layer(pixels, QImage::Format_ARGB32_Premultiplied);
+    layer.fill(Qt::transparent);
+    {
+        QPainter p(&layer);
+        p.setRenderHint(QPainter::Antialiasing);
+        svg->render(&p, QRectF(QPointF(0, 0), QSizeF(pixels)));
+        p.setCompositionMode(QPainter::CompositionMode_SourceIn);
+        p.fillRect(layer.rect(), tint);
+    }
+    layer.setDevicePixelRatio(scale);
+    std::lock_guard lock(mutex);
+    if (cache.size() >= capacity) cache.clear();
+    cache.emplace(key, layer);
+    return layer;
+}
+
 bool paint(QPainter& painter, const QString& name, const QRectF& rect, const QColor& tint) {
     const Entry* e = find(name);
     if (!e || rect.width() <= 0 || rect.height() <= 0) return false;
@@ -310,26 +358,16 @@ bool paint(QPainter& painter, const QString& name, const QRectF& rect, const QCo
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setPen(Qt::NoPen);
         painter.setBrush(tint);
-        painter.drawPath(t.map(e->path()));
+        painter.drawPath(t.map(cachedPath(*e)));
         painter.restore();
         return true;
     }
     // Theme icons draw in their own grey: render them into a layer at the device's
     // resolution and paint the tint through their shape.
-    const auto svg = renderer(e->iconFile);
-    if (!svg) return false;
     const qreal scale = painter.device() ? painter.device()->devicePixelRatioF() : 1;
     const QSize pixels(std::max(1, qRound(box.width() * scale)), std::max(1, qRound(box.height() * scale)));
-    QImage layer(pixels, QImage::Format_ARGB32_Premultiplied);
-    layer.fill(Qt::transparent);
-    {
-        QPainter p(&layer);
-        p.setRenderHint(QPainter::Antialiasing);
-        svg->render(&p, QRectF(QPointF(0, 0), QSizeF(pixels)));
-        p.setCompositionMode(QPainter::CompositionMode_SourceIn);
-        p.fillRect(layer.rect(), tint);
-    }
-    layer.setDevicePixelRatio(scale);
+    const QImage layer = tintedLayer(*e, pixels, scale, tint);
+    if (layer.isNull()) return false;
     painter.drawImage(box.topLeft(), layer);
     return true;
 }

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include <QEvent>
+#include <QImage>
 #include <QPainter>
 #include <QPen>
 #include <QTimer>
@@ -43,9 +44,26 @@ public:
     }
 
 protected:
+    // Drawn once for its size, scale and border colour, then copied: every value
+    // that changes under the finish repaints the finish over it.
     void paintEvent(QPaintEvent*) override {
-        const QRectF bounds(rect());
         QPainter painter(this);
+        const qreal ratio = painter.device() ? painter.device()->devicePixelRatioF() : devicePixelRatioF();
+        const QSize pixels = (QSizeF(size()) * ratio).toSize();
+        if (painted_.isNull() || painted_.size() != pixels || painted_.devicePixelRatio() != ratio ||
+            paintedBorder_ != border_) {
+            painted_ = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+            painted_.setDevicePixelRatio(ratio);
+            painted_.fill(Qt::transparent);
+            QPainter layer(&painted_);
+            paintFinish(layer, QRectF(rect()));
+            paintedBorder_ = border_;
+        }
+        painter.drawImage(QPointF(0, 0), painted_);
+    }
+
+private:
+    void paintFinish(QPainter& painter, const QRectF& bounds) const {
         GlassSheen::paint(painter, GlassSheen::roundedRectangle(DesktopWidgetCard::cornerRadius), bounds);
         painter.setRenderHint(QPainter::Antialiasing);
         QPen pen(border_, DesktopWidgetCard::borderWidth);
@@ -55,8 +73,9 @@ protected:
         painter.drawPath(DesktopWidgetCard::border(bounds));
     }
 
-private:
     QColor border_;
+    QImage painted_;
+    QColor paintedBorder_;
 };
 
 }  // namespace

@@ -39,6 +39,7 @@ void PanelModuleHeader::setModel(const PanelModuleHeaderModel& model) {
     if (model == model_) return;
     const bool heightChanges = model.value.has_value() != model_.value.has_value() || model.emphasis != model_.emphasis;
     model_ = model;
+    layoutCache_.reset();
     const QFont& font = valueFont(model_.emphasis);
     const QString value = model_.value.value_or(QString());
     if (!value_ || value_->font() != font) value_ = std::make_unique<RollingText>(font, this, value);
@@ -61,7 +62,11 @@ bool PanelModuleHeader::isHovering() const { return hover_->isHovering(); }
 
 qreal PanelModuleHeader::highlightLevel() const { return disclosureInProgress_ ? 0 : hover_->level(); }
 
-PanelModuleHeaderModel::Layout PanelModuleHeader::currentLayout() const { return layoutFor(model_, width()); }
+PanelModuleHeaderModel::Layout PanelModuleHeader::currentLayout() const {
+    const qreal w = width();
+    if (!layoutCache_ || layoutCache_->first != w) layoutCache_.emplace(w, layoutFor(model_, w));
+    return layoutCache_->second;
+}
 
 QSize PanelModuleHeader::sizeHint() const {
     const auto l = layoutFor(model_, 380);

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <memory>
+#include <optional>
+#include <utility>
 
 #include <QAbstractButton>
 
@@ -47,6 +49,9 @@ private:
     std::unique_ptr<RollingText> value_;
     PanelHoverFade* hover_;
     bool disclosureInProgress_ = false;
+    // The layout of the model at a width: measuring its texts is most of a
+    // paint, and the rolling value repaints many times between model changes.
+    mutable std::optional<std::pair<qreal, PanelModuleHeaderModel::Layout>> layoutCache_;
 };
 
 }  // namespace corvane
