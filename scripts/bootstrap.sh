@@ -19,6 +19,7 @@ packages=(
   at-spi2-core python3-pyatspi
   imagemagick  # import -window root: the session's screenshots
   desktop-file-utils  # desktop-file-validate: the installed desktop entry
+  conky-cli  # the monitor bench/application-cost.sh compares the running application with
 )
 
 missing=()

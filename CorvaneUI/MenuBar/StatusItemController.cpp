@@ -6,6 +6,7 @@
 #include <QScreen>
 
 #include "CorvaneUI/Desktop/ScreenFrames.h"
+#include "CorvaneUI/Services/WindowLog.h"
 
 namespace corvane {
 
@@ -117,6 +118,13 @@ void StatusItemController::render() {
     const Settings& settings = settings_.settings();
     const MenuBarRenderModel full =
         MenuBarRenderModel::make(engine_.snapshot(), engine_.history(), settings, engine_.isStale(), options_.locale);
+    // Once per run: the moment the readouts stop being placeholders, for timing the start.
+    if (!firstReadingsLogged_ && std::any_of(full.items.begin(), full.items.end(), [](const MenuBarItemRender& item) {
+            return item.level || item.batteryCharge || item.networkStatus;
+        })) {
+        firstReadingsLogged_ = true;
+        WindowLog::log([] { return std::string("status items show first readings"); });
+    }
     const auto enabled = settings.menuBar.enabledItems();
     for (auto& entry : hosted_) {
         MenuBarRenderModel model = full;

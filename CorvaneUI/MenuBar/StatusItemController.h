@@ -113,6 +113,7 @@ private:
     std::optional<StatusHost::ItemID> activeItem_;
     std::optional<ChangeLoop> renderTask_;
     std::optional<bool> lastReportedVisibility_;
+    bool firstReadingsLogged_ = false;
 
     // Declared last, so expired first: the callbacks handed out check it.
     std::shared_ptr<const int> lifetime_ = std::make_shared<const int>(0);
