@@ -14,6 +14,7 @@
 #include "CorvaneKit/Dispatch/VirtualTime.h"
 #include "CorvaneKit/Settings/SettingsStore.h"
 #include "CorvaneUI/Desktop/Fake/HotKeyRegistrarFake.h"
+#include "CorvaneUI/Desktop/Linux/HotKeyRegistrarX11.h"
 #include "CorvaneUI/Services/GlobalHotKeyCenter.h"
 #include "CorvaneUI/Services/HotKeyTranslation.h"
 #include "tests/Services/LogCapture.h"
@@ -334,6 +335,33 @@ TEST_F(GlobalHotKeyCenterTest, StopReleasesEverythingAndTheCentreCanStartAgain) 
     EXPECT_EQ(center->activeRegistrationCount(), 1);
     EXPECT_EQ(keys.press(35, 0x1800), (std::vector<int32_t>{0}));
     EXPECT_EQ(fired, (std::vector<A>{A::togglePanel}));
+}
+
+TEST_F(GlobalHotKeyCenterTest, WithoutADisplayEveryBindingIsKept) {
+    const QByteArray display = qgetenv("DISPLAY");
+    qunsetenv("DISPLAY");
+    const std::map<A, KeyboardShortcut> bindings{{A::togglePanel, controlOptionK},
+                                                 {A::toggleDesktopWidget, controlOptionP},
+                                                 {A::toggleMenuBarItem, KeyboardShortcut{500, command, ""}},
+                                                 {A::openSettings, KeyboardShortcut{2, shift, "d"}}};
+    bind(bindings);
+    {
+        HotKeyRegistrarX11 desktop;
+        GlobalHotKeyCenter::Services services;
+        services.keys = &desktop;
+        services.isApplicationActive = [] { return true; };
+        services.presentAlert = [this](const std::string&, const std::string& text) { alerts.push_back(text); };
+        GlobalHotKeyCenter withoutDisplay(*store, std::move(services));
+        withoutDisplay.start();
+        time.runUntilIdle();
+        // Shift alone is not registered; the other three are, and none is refused.
+        EXPECT_EQ(withoutDisplay.activeRegistrationCount(), 3);
+        EXPECT_FALSE(withoutDisplay.pendingReport());
+        withoutDisplay.stop();
+    }
+    if (!display.isNull()) qputenv("DISPLAY", display);
+    EXPECT_EQ(stored(), bindings);
+    EXPECT_TRUE(alerts.empty());
 }
 
 }  // namespace
