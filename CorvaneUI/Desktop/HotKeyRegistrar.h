@@ -2,7 +2,9 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <optional>
+#include <vector>
 
 namespace corvane {
 
@@ -56,6 +58,38 @@ public:
     virtual void removeHandler(HandlerToken token) = 0;
     virtual Registration registerHotKey(uint32_t keyCode, uint32_t modifiers, HotKeyID id) = 0;
     virtual void unregisterHotKey(Reference reference) = 0;
+};
+
+// The handlers installed on a registrar, for its implementations: each event
+// reaches every handler present when its turn comes (a handler may remove
+// others, or itself).
+class HotKeyHandlers {
+public:
+    HotKeyRegistrar::HandlerToken install(HotKeyRegistrar::Handler handler) {
+        const HotKeyRegistrar::HandlerToken token = nextToken_++;
+        handlers_.emplace(token, std::move(handler));
+        return token;
+    }
+    void remove(HotKeyRegistrar::HandlerToken token) { handlers_.erase(token); }
+    int count() const { return static_cast<int>(handlers_.size()); }
+
+    // The statuses the handlers gave, in order.
+    std::vector<int32_t> deliver(HotKeyID id) {
+        std::vector<HotKeyRegistrar::HandlerToken> tokens;
+        for (const auto& entry : handlers_) tokens.push_back(entry.first);
+        std::vector<int32_t> statuses;
+        for (const HotKeyRegistrar::HandlerToken token : tokens) {
+            const auto found = handlers_.find(token);
+            if (found == handlers_.end()) continue;
+            const HotKeyRegistrar::Handler handler = found->second;  // the call may remove it
+            statuses.push_back(handler(id));
+        }
+        return statuses;
+    }
+
+private:
+    HotKeyRegistrar::HandlerToken nextToken_ = 1;
+    std::map<HotKeyRegistrar::HandlerToken, HotKeyRegistrar::Handler> handlers_;
 };
 
 }  // namespace corvane

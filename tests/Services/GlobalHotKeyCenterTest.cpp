@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include "CorvaneUI/Desktop/GlobalInputMonitor.h"
 #include "CorvaneKit/Dispatch/VirtualTime.h"
 #include "CorvaneKit/Settings/SettingsStore.h"
 #include "CorvaneUI/Desktop/Fake/HotKeyRegistrarFake.h"
@@ -27,12 +28,7 @@ namespace {
 namespace T = HotKeyTranslation;
 using A = ShortcutAction;
 
-constexpr uint64_t shift = 0x20000;
-constexpr uint64_t control = 0x40000;
-constexpr uint64_t option = 0x80000;
-constexpr uint64_t command = 0x100000;
-constexpr uint64_t capsLock = 0x10000;
-constexpr uint64_t numericPad = 0x200000;
+using namespace ModifierFlag;
 
 TEST(HotKeyTranslation, ModifierBitsBecomeCarbonBitsAndTheRestIsDropped) {
     struct Case {

@@ -3,16 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include "CorvaneUI/Desktop/GlobalInputMonitor.h"
 #include "CorvaneUI/Services/ShortcutDisplay.h"
 
 namespace corvane {
 namespace {
 
-constexpr uint64_t capsLock = 0x10000;
-constexpr uint64_t shift = 0x20000;
-constexpr uint64_t control = 0x40000;
-constexpr uint64_t option = 0x80000;
-constexpr uint64_t command = 0x100000;
+using namespace ModifierFlag;
 
 TEST(ShortcutDisplay, GlyphsComeInTheirFixedOrderAndOtherBitsShowNothing) {
     struct Case {

@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include "CorvaneUI/Desktop/GlobalInputMonitor.h"
 #include "CorvaneUI/SettingsWindow/RowIconButton.h"
 #include "CorvaneUI/SettingsWindow/SettingsCaution.h"
 #include "CorvaneUI/SettingsWindow/SettingsControlsAccessibility.h"
@@ -33,12 +34,7 @@ namespace R = ShortcutRecorderModel;
 using A = ShortcutAction;
 using Outcome = R::Outcome;
 
-constexpr uint64_t capsLock = 0x10000;
-constexpr uint64_t shift = 0x20000;
-constexpr uint64_t control = 0x40000;
-constexpr uint64_t option = 0x80000;
-constexpr uint64_t command = 0x100000;
-constexpr uint64_t numericPad = 0x200000;
+using namespace ModifierFlag;
 
 // X modifier state bits as a key event on X11 carries them.
 constexpr quint32 xShift = 0x1, xLock = 0x2, xControl = 0x4, xAlt = 0x8, xNumLock = 0x10;

@@ -3,12 +3,10 @@
 namespace corvane {
 
 std::optional<HotKeyRegistrar::HandlerToken> HotKeyRegistrarFake::installHandler(Handler handler) {
-    const HandlerToken token = nextToken_++;
-    handlers_.emplace(token, std::move(handler));
-    return token;
+    return handlers_.install(std::move(handler));
 }
 
-void HotKeyRegistrarFake::removeHandler(HandlerToken token) { handlers_.erase(token); }
+void HotKeyRegistrarFake::removeHandler(HandlerToken token) { handlers_.remove(token); }
 
 HotKeyRegistrar::Registration HotKeyRegistrarFake::registerHotKey(uint32_t keyCode, uint32_t modifiers, HotKeyID id) {
     ++registerCount_;
@@ -31,17 +29,6 @@ std::vector<int32_t> HotKeyRegistrarFake::press(uint32_t keyCode, uint32_t modif
     return {};
 }
 
-std::vector<int32_t> HotKeyRegistrarFake::deliver(HotKeyID id) {
-    std::vector<HandlerToken> tokens;
-    for (const auto& entry : handlers_) tokens.push_back(entry.first);
-    std::vector<int32_t> statuses;
-    for (const HandlerToken token : tokens) {
-        const auto found = handlers_.find(token);
-        if (found == handlers_.end()) continue;
-        const Handler handler = found->second;  // the call may remove it
-        statuses.push_back(handler(id));
-    }
-    return statuses;
-}
+std::vector<int32_t> HotKeyRegistrarFake::deliver(HotKeyID id) { return handlers_.deliver(id); }
 
 }  // namespace corvane

@@ -32,7 +32,7 @@ public:
     void unregisterHotKey(Reference reference) override;
 
     const std::map<Reference, Live>& live() const { return live_; }
-    int handlerCount() const { return static_cast<int>(handlers_.size()); }
+    int handlerCount() const { return handlers_.count(); }
     int registerCount() const { return registerCount_; }
     int unregisterCount() const { return unregisterCount_; }
 
@@ -43,9 +43,8 @@ public:
     std::vector<int32_t> deliver(HotKeyID id);
 
 private:
-    HandlerToken nextToken_ = 1;
     Reference nextReference_ = 1;
-    std::map<HandlerToken, Handler> handlers_;
+    HotKeyHandlers handlers_;
     std::map<Reference, Live> live_;
     int registerCount_ = 0;
     int unregisterCount_ = 0;

@@ -92,12 +92,10 @@ unsigned int HotKeyRegistrarX11::numLockMask() const {
 }
 
 std::optional<HotKeyRegistrar::HandlerToken> HotKeyRegistrarX11::installHandler(Handler handler) {
-    const HandlerToken token = nextToken_++;
-    handlers_.emplace(token, std::move(handler));
-    return token;
+    return handlers_.install(std::move(handler));
 }
 
-void HotKeyRegistrarX11::removeHandler(HandlerToken token) { handlers_.erase(token); }
+void HotKeyRegistrarX11::removeHandler(HandlerToken token) { handlers_.remove(token); }
 
 HotKeyRegistrar::Registration HotKeyRegistrarX11::registerHotKey(uint32_t keyCode, uint32_t modifiers, HotKeyID id) {
     if (!display_) {
@@ -167,15 +165,7 @@ void HotKeyRegistrarX11::readEvents() {
                 break;
             }
         }
-        if (!pressed) continue;
-        std::vector<HandlerToken> tokens;
-        for (const auto& entry : handlers_) tokens.push_back(entry.first);
-        for (const HandlerToken token : tokens) {
-            const auto found = handlers_.find(token);
-            if (found == handlers_.end()) continue;
-            const Handler handler = found->second;  // the call may remove it
-            handler(*pressed);
-        }
+        if (pressed) handlers_.deliver(*pressed);
     }
 }
 

@@ -56,9 +56,8 @@ private:
 
     Display* display_ = nullptr;
     QSocketNotifier* notifier_ = nullptr;
-    HandlerToken nextToken_ = 1;
     Reference nextReference_ = 1;
-    std::map<HandlerToken, Handler> handlers_;
+    HotKeyHandlers handlers_;
     std::map<Reference, Grab> grabs_;
 };
 
