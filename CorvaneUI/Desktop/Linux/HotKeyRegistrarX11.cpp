@@ -13,25 +13,30 @@ namespace corvane {
 
 namespace {
 
-// The first error a checked request raised; Xlib reports errors through one
-// process-wide handler, so ours is installed only around the check.
+// The first error a checked request of `checkedDisplay` raised. Xlib reports
+// errors through one process-wide handler, so ours is installed only around
+// the check, and it minds only our connection's errors.
+Display* checkedDisplay = nullptr;
 int checkedError = Success;
 
-int recordError(Display*, XErrorEvent* event) {
-    if (checkedError == Success) checkedError = event->error_code;
+int recordError(Display* display, XErrorEvent* event) {
+    if (display == checkedDisplay && checkedError == Success) checkedError = event->error_code;
     return 0;
 }
 
 // Runs `requests`, waits for the server's answers and gives the first error.
 template <typename Requests>
 int checked(Display* display, Requests&& requests) {
-    XSync(display, False);
-    checkedError = Success;
     const auto previous = XSetErrorHandler(recordError);
+    checkedDisplay = display;
+    XSync(display, False);  // what came before is not this check's
+    checkedError = Success;
     requests();
     XSync(display, False);
+    const int error = checkedError;
+    checkedDisplay = nullptr;
     XSetErrorHandler(previous);
-    return checkedError;
+    return error;
 }
 
 }  // namespace
