@@ -159,7 +159,7 @@ Section section(QVBoxLayout* page, std::string_view header) {
     stack->addLayout(footer);
     // Before the page's closing stretch, so the sections stay at the top.
     page->insertWidget(page->count() - 1, group);
-    return Section{rowsOf(box->stack()), footer};
+    return Section{rowsOf(box->stack()), footer, group};
 }
 
 QWidget* rowStack() { return new RowStack; }
@@ -223,6 +223,17 @@ QLabel* labelledValue(QVBoxLayout* rows, std::string_view title, const QString& 
     layout->addSpacing(12);
     layout->addWidget(shown, 1);
     rows->addWidget(row(holder));
+    return shown;
+}
+
+QWidget* labelledContent(QVBoxLayout* rows, std::string_view title, QWidget* content) {
+    auto* holder = new QWidget;
+    auto* layout = line(holder);
+    layout->addWidget(plainLabel(text(title)), 0, Qt::AlignVCenter);
+    layout->addStretch(1);
+    layout->addWidget(content);
+    QWidget* shown = row(holder);
+    rows->addWidget(shown);
     return shown;
 }
 

@@ -29,6 +29,7 @@ QVBoxLayout* page(QWidget* pane);
 struct Section {
     QVBoxLayout* rows = nullptr;
     QVBoxLayout* footer = nullptr;
+    QWidget* group = nullptr;  // the whole section, for one that comes and goes
 };
 Section section(QVBoxLayout* page, std::string_view header);
 
@@ -49,6 +50,8 @@ QComboBox* picker(QVBoxLayout* rows, std::string_view title, const char* objectN
 // The title on the left, a value on the right in the secondary text colour, as
 // plain text (values may be anyone's names). Returns the value's label.
 QLabel* labelledValue(QVBoxLayout* rows, std::string_view title, const QString& value);
+// The title on the left, `content` on the right.
+QWidget* labelledContent(QVBoxLayout* rows, std::string_view title, QWidget* content);
 // Plain text in the secondary text colour, kept so through appearance changes.
 QLabel* secondaryLabel(const QString& text);
 // A push button; the hint is its accessible description.

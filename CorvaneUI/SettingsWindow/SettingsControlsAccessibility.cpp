@@ -2,6 +2,7 @@
 
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QAbstractButton>
 #include <QSlider>
 #include <QVariant>
 #include <QWidget>
@@ -42,10 +43,25 @@ private:
     QSlider* track() const { return widget()->findChild<QSlider*>(); }
 };
 
+// A push button that also has a value (the shortcut field: its chord).
+class ValuedButton : public SingleElement {
+public:
+    explicit ValuedButton(QWidget* widget) : SingleElement(widget, QAccessible::Button) {}
+    QStringList actionNames() const override { return QStringList{pressAction()} + SingleElement::actionNames(); }
+    void doAction(const QString& name) override {
+        if (name == pressAction()) {
+            if (widget()->isEnabled()) static_cast<QAbstractButton*>(widget())->click();
+            return;
+        }
+        SingleElement::doAction(name);
+    }
+};
+
 QAccessibleInterface* factory(const QString& className, QObject* object) {
     if (!object || !object->isWidgetType()) return nullptr;
     auto* widget = static_cast<QWidget*>(object);
     if (className == QLatin1String("corvane::SettingsSlider")) return new SliderRow(widget);
+    if (className == QLatin1String("corvane::ShortcutFieldButton")) return new ValuedButton(widget);
     if (className == QLatin1String("corvane::UnavailableBadge") ||
         className == QLatin1String("corvane::SettingsCaution") || className == QLatin1String("corvane::ModuleLabel"))
         return new SingleElement(widget, QAccessible::StaticText);

@@ -105,7 +105,10 @@ AppCoordinator::AppCoordinator(Services services) : services_(std::move(services
     thresholdMonitor_ =
         std::make_unique<ThresholdMonitor>(*engine_, *settingsStore_, *authority_, *services_.mainQueue);
     trace("construct thresholdMonitor");
-    // 10. The update announcer and 11. the global hot keys belong here once they are built.
+    // 10. The update announcer belongs here once it is built.
+    // 11. The global hot keys.
+    hotKeys_ = std::make_unique<GlobalHotKeyCenter>(*settingsStore_, services_.hotKeys);
+    trace("construct hotKeys");
 }
 
 AppCoordinator::~AppCoordinator() {
@@ -151,7 +154,12 @@ void AppCoordinator::start() {
         if (terminate) terminate();
     };
     desktopWidget_->onRequestSettings = weakly([](AppCoordinator& c) { c.showSettings(); });
-    // The hot keys' callbacks are wired here once they are built.
+    {
+        const std::weak_ptr<const int> alive = lifetime_;
+        hotKeys_->onAction = [this, alive](ShortcutAction action) {
+            if (!alive.expired()) hotKeyAction(action);
+        };
+    }
 
     // Start sequence.
     statusItem_->install();
@@ -163,7 +171,9 @@ void AppCoordinator::start() {
     }
     thresholdMonitor_->start();
     trace("start thresholdMonitor");
-    // The hot keys, the updater and its announcer start here once they are built.
+    hotKeys_->start();
+    trace("start hotKeys");
+    // The updater and its announcer start here once they are built.
     desktopWidget_->syncWithSettings();
     trace("start desktopWidget");
     registerSystemObservers();
@@ -176,7 +186,9 @@ void AppCoordinator::shutdown() {
     observers_.clear();
     services_.systemEvents->setSleepGate(nullptr);
     trace("stop systemObservers");
-    // The update announcer and the hot keys stop here once they are built.
+    // The update announcer stops here once it is built.
+    hotKeys_->stop();
+    trace("stop hotKeys");
     thresholdMonitor_->stop();
     trace("stop thresholdMonitor");
     engine_->stop();  // writes the history file
@@ -287,6 +299,33 @@ void AppCoordinator::registerSystemObservers() {
 void AppCoordinator::toggleDesktopWidget() {
     settingsStore_->update([](Settings& s) { s.desktopWidget.isEnabled = !s.desktopWidget.isEnabled; });
     desktopWidget_->syncWithSettings();
+}
+
+void AppCoordinator::toggleMenuBarItem() {
+    settingsStore_->update([](Settings& s) { s.menuBar.isVisible = !s.menuBar.isVisible; });
+}
+
+void AppCoordinator::hotKeyAction(ShortcutAction action) {
+    switch (action) {
+    case ShortcutAction::togglePanel:
+        togglePanel();
+        return;
+    case ShortcutAction::toggleDesktopWidget:
+        toggleDesktopWidget();
+        return;
+    case ShortcutAction::toggleMenuBarItem:
+        // The panel hangs under the item that is about to go.
+        if (panel_->isVisible()) {
+            panel_->hide();
+            panelAnchor_.reset();
+            panelAnchorItem_.reset();
+        }
+        toggleMenuBarItem();
+        return;
+    case ShortcutAction::openSettings:
+        showSettings();
+        return;
+    }
 }
 
 void AppCoordinator::screenConfigurationChanged() {

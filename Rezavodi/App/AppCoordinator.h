@@ -16,6 +16,7 @@
 #include "CorvaneUI/Desktop/SystemEvents.h"
 #include "CorvaneUI/DesktopWidget/DesktopWidgetController.h"
 #include "CorvaneUI/Panel/PanelController.h"
+#include "CorvaneUI/Services/GlobalHotKeyCenter.h"
 #include "CorvaneUI/SettingsWindow/SettingsWindowController.h"
 
 class QMenu;
@@ -33,9 +34,9 @@ class ThresholdMonitor;
 // follows the system's sleep, wake, screen, session and lock events, answers the
 // status items' clicks and their context menu, and stops everything at the end.
 //
-// The global hot keys, the software updater with its announcer and the login
-// item are not part of this build: their places in the construction, start and
-// shut-down orders are marked where they belong.
+// The software updater with its announcer and the login item are not part of
+// this build: their places in the construction, start and shut-down orders are
+// marked where they belong.
 //
 // Main thread only. Every callback handed out holds the coordinator through a
 // lifetime token and does nothing once it is gone, except the panel's quit,
@@ -56,6 +57,7 @@ public:
         SettingsWindowController::Services settingsWindow;  // its queue is filled in
         NotificationCenter* notifications = nullptr;  // required
         SystemEvents* systemEvents = nullptr;    // required
+        GlobalHotKeyCenter::Services hotKeys;    // its registrar is required
         // Ends the application through its event loop, so shut-down runs.
         std::function<void()> terminate;
         // Each construction, start and stop step by name, for tests.
@@ -84,6 +86,7 @@ public:
     DesktopWidgetController& desktopWidget() { return *desktopWidget_; }
     SettingsWindowController& settingsWindow() { return *settingsWindow_; }
     ThresholdMonitor& thresholdMonitor() { return *thresholdMonitor_; }
+    GlobalHotKeyCenter& hotKeys() { return *hotKeys_; }
     NotificationAuthority& notificationAuthority() { return *authority_; }
     const std::optional<QRectF>& panelAnchor() const { return panelAnchor_; }
     const std::vector<SystemEvents::Token>& observers() const { return observers_; }
@@ -102,6 +105,9 @@ private:
     void registerSystemObservers();
     void screenConfigurationChanged();
     void toggleDesktopWidget();
+    void toggleMenuBarItem();
+    // What a pressed global shortcut does.
+    void hotKeyAction(ShortcutAction action);
     // "Settings…", the panel's and the widget's settings requests, a reopen.
     void showSettings();
     void observe(SystemEvents::Event event, std::function<void(AppCoordinator&)> action);
@@ -120,6 +126,7 @@ private:
     std::unique_ptr<DesktopWidgetController> desktopWidget_;
     std::unique_ptr<SettingsWindowController> settingsWindow_;
     std::unique_ptr<ThresholdMonitor> thresholdMonitor_;
+    std::unique_ptr<GlobalHotKeyCenter> hotKeys_;
     std::vector<SystemEvents::Token> observers_;
     std::optional<QRectF> panelAnchor_;
     std::optional<uint64_t> panelAnchorItem_;  // the status item panelAnchor_ belongs to

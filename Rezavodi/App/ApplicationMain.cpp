@@ -12,6 +12,7 @@
 
 #include "CorvaneKit/Dispatch/SerialQueue.h"
 #include "CorvaneUI/Design/DesignFonts.h"
+#include "CorvaneUI/Desktop/Linux/HotKeyRegistrarX11.h"
 #include "CorvaneUI/Desktop/Linux/NotificationServer.h"
 #include "CorvaneUI/Desktop/Linux/PortalAppearance.h"
 #include "CorvaneUI/Desktop/Linux/StatusStrip.h"
@@ -116,6 +117,7 @@ int run(int argc, char** argv) {
     NotificationServer notifications;
     SystemEventsLinux systemEvents([](std::string_view line) { WindowLog::log([&] { return std::string(line); }); });
     PortalAppearance appearance;
+    HotKeyRegistrarX11 hotKeys;
     // Declared after what the coordinator uses, so it goes before them.
     AppDelegate delegate;
     running = &delegate;
@@ -126,6 +128,7 @@ int run(int argc, char** argv) {
     services.statusHost = &strip;
     services.notifications = &notifications;
     services.systemEvents = &systemEvents;
+    services.hotKeys.keys = &hotKeys;
     services.terminate = [] { QCoreApplication::quit(); };
     delegate.applicationDidFinishLaunching(std::move(services), appearance);
     WindowLog::log([] { return "application started pid=" + std::to_string(QCoreApplication::applicationPid()); });

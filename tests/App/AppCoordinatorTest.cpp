@@ -14,6 +14,7 @@
 
 #include "CorvaneKit/Dispatch/VirtualTime.h"
 #include "CorvaneKit/History/MinuteHistoryFile.h"
+#include "CorvaneUI/Desktop/Fake/HotKeyRegistrarFake.h"
 #include "CorvaneUI/Desktop/Fake/NotificationCenterFake.h"
 #include "CorvaneUI/Desktop/Fake/PanelDismissEventsFake.h"
 #include "CorvaneUI/Desktop/Fake/StatusHostFake.h"
@@ -93,6 +94,10 @@ public:
         };
         services.notifications = &notifications;
         services.systemEvents = &events;
+        services.hotKeys.keys = &hotKeys;
+        services.hotKeys.isApplicationActive = [] { return false; };
+        services.hotKeys.observeActivation = [](std::function<void()>) { return std::function<void()>([] {}); };
+        services.hotKeys.presentAlert = [this](const std::string&, const std::string& text) { alerts.push_back(text); };
         services.terminate = [this] { ++terminations; };
         services.trace = [this](std::string_view step) { steps.emplace_back(step); };
         coordinator = std::make_unique<AppCoordinator>(std::move(services));
@@ -131,6 +136,8 @@ public:
     std::shared_ptr<PanelDismissEventsFake> dismiss = std::make_shared<PanelDismissEventsFake>();
     NotificationCenterFake notifications;
     SystemEventsFake events;
+    HotKeyRegistrarFake hotKeys;
+    std::vector<std::string> alerts;
     testing::FakePanelWindow* panelWindow = nullptr;
     testing::FakeDesktopWidgetWindow* widgetWindow = nullptr;
     std::vector<testing::FakeSettingsWindow*> settingsWindows;  // every one built, in order
@@ -148,7 +155,8 @@ TEST(AppCoordinator, BuildsStartsAndStopsInItsOrder) {
     EXPECT_EQ(rig.steps, (std::vector<std::string>{"construct settingsStore", "construct engine",
                                                    "construct notificationAuthority", "construct statusItem",
                                                    "construct panel", "construct desktopWidget",
-                                                   "construct settingsWindow", "construct thresholdMonitor"}));
+                                                   "construct settingsWindow", "construct thresholdMonitor",
+                                                   "construct hotKeys"}));
     // Built, nothing runs: no item, no observer, no sampling, no window.
     EXPECT_TRUE(rig.host.created().empty());
     EXPECT_TRUE(rig.settingsWindows.empty());
@@ -160,7 +168,7 @@ TEST(AppCoordinator, BuildsStartsAndStopsInItsOrder) {
     coordinator.start();
     rig.time.runUntilIdle();
     EXPECT_EQ(rig.steps, (std::vector<std::string>{"start statusItem", "start engine", "start thresholdMonitor",
-                                                   "start desktopWidget", "start systemObservers"}));
+                                                   "start hotKeys", "start desktopWidget", "start systemObservers"}));
     EXPECT_FALSE(rig.host.created().empty());
     EXPECT_TRUE(coordinator.statusItem().isFollowing());
     EXPECT_TRUE(coordinator.thresholdMonitor().isRunning());
@@ -168,7 +176,7 @@ TEST(AppCoordinator, BuildsStartsAndStopsInItsOrder) {
 
     rig.steps.clear();
     coordinator.shutdown();
-    EXPECT_EQ(rig.steps, (std::vector<std::string>{"stop systemObservers", "stop thresholdMonitor", "stop engine",
+    EXPECT_EQ(rig.steps, (std::vector<std::string>{"stop systemObservers", "stop hotKeys", "stop thresholdMonitor", "stop engine",
                                                    "stop statusItem", "stop desktopWidget", "stop settingsStore"}));
     EXPECT_TRUE(rig.events.observed().empty());
     EXPECT_FALSE(coordinator.thresholdMonitor().isRunning());
@@ -491,6 +499,82 @@ TEST(AppCoordinator, WhatCouldNotBeReadAsItWasIsSaidInTheLog) {
     for (const auto& entry : std::filesystem::directory_iterator(rig.folder.path()))
         historyKept |= entry.path().filename().string().starts_with("history.future-");
     EXPECT_TRUE(historyKept);
+}
+
+TEST(AppCoordinator, EachHotKeyReachesItsAction) {
+    constexpr uint64_t control = 0x40000;
+    constexpr uint64_t option = 0x80000;
+    using A = ShortcutAction;
+    CoordinatorRig rig;
+    rig.writeSettings([](Settings& s) {
+        s.shortcuts.bindings = {{A::togglePanel, {40, control | option, "k"}},
+                                {A::toggleDesktopWidget, {2, control | option, "d"}},
+                                {A::toggleMenuBarItem, {46, control | option, "m"}},
+                                {A::openSettings, {43, control | option, ","}}};
+    });
+    AppCoordinator& coordinator = rig.started();
+    EXPECT_EQ(coordinator.hotKeys().activeRegistrationCount(), 4);
+    PanelController& panel = coordinator.panel();
+    const auto press = [&rig](uint32_t keyCode) {
+        rig.hotKeys.press(keyCode, 0x1800);
+        rig.time.runUntilIdle();
+    };
+
+    // The panel opens under the item and closes again.
+    press(40);
+    EXPECT_TRUE(panel.isVisible());
+    EXPECT_EQ(coordinator.panelAnchor(), rig.anchorOf(0));
+    press(40);
+    EXPECT_FALSE(panel.isVisible());
+    EXPECT_EQ(coordinator.panelAnchor(), std::nullopt);
+
+    // The widget's setting flips and the widget follows at once, both ways.
+    for (const bool expected : {true, false}) {
+        press(2);
+        EXPECT_EQ(coordinator.settingsStore().settings().desktopWidget.isEnabled, expected);
+        EXPECT_EQ(coordinator.desktopWidget().isVisible(), expected);
+    }
+
+    // Settings: the open panel goes, the window comes.
+    press(40);
+    ASSERT_TRUE(panel.isVisible());
+    press(43);
+    EXPECT_FALSE(panel.isVisible());
+    ASSERT_EQ(rig.settingsWindows.size(), 1u);
+    EXPECT_TRUE(rig.settingsWindows[0]->isVisible());
+
+    // The menu-bar item: an open panel closes before its item goes.
+    press(40);
+    ASSERT_TRUE(panel.isVisible());
+    press(46);
+    EXPECT_FALSE(panel.isVisible());
+    EXPECT_EQ(coordinator.panelAnchor(), std::nullopt);
+    EXPECT_FALSE(coordinator.settingsStore().settings().menuBar.isVisible);
+    EXPECT_TRUE(coordinator.statusItem().hosted().empty());
+    // With no item the panel opens without an anchor; the item comes back.
+    press(40);
+    EXPECT_TRUE(panel.isVisible());
+    EXPECT_EQ(coordinator.panelAnchor(), std::nullopt);
+    press(46);
+    EXPECT_TRUE(coordinator.settingsStore().settings().menuBar.isVisible);
+    EXPECT_FALSE(coordinator.statusItem().hosted().empty());
+
+    // Shut-down gives the keys back; the bindings stay.
+    coordinator.shutdown();
+    EXPECT_TRUE(rig.hotKeys.live().empty());
+    EXPECT_EQ(coordinator.settingsStore().settings().shortcuts.bindings.size(), 4u);
+    EXPECT_TRUE(rig.alerts.empty());
+}
+
+TEST(AppCoordinator, ARefusedHotKeyIsDroppedFromTheSettingsAtStart) {
+    using A = ShortcutAction;
+    CoordinatorRig rig;
+    rig.hotKeys.refusals[{40, 0x1800}] = HotKeyStatus::hotKeyExists;
+    rig.writeSettings([](Settings& s) { s.shortcuts.bindings = {{A::togglePanel, {40, 0xC0000, "k"}}}; });
+    AppCoordinator& coordinator = rig.started();
+    EXPECT_TRUE(coordinator.settingsStore().settings().shortcuts.bindings.empty());
+    EXPECT_TRUE(coordinator.hotKeys().pendingReport()) << "the application is not active: the alert waits";
+    EXPECT_TRUE(rig.logged("hot key rejected action=togglePanel chord=⌃⌥K status=-9878"));
 }
 
 TEST(AppCoordinator, CallbacksDoNothingOnceTheCoordinatorIsGone) {

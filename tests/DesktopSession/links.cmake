@@ -30,3 +30,7 @@ if(TARGET Rezavodi AND REZAVODI_BUILD_UI)
   add_dependencies(${target} Rezavodi)
   target_compile_definitions(${target} PRIVATE REZAVODI_EXECUTABLE="$<TARGET_FILE:Rezavodi>")
 endif()
+# Another client that holds a key combination first, for the hot-key refusal.
+add_executable(hot_key_holder ${dir}/helpers/hot_key_holder.cpp)
+target_link_libraries(hot_key_holder PRIVATE X11::X11)
+add_dependencies(${target} hot_key_holder)

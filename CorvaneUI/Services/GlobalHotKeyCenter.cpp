@@ -1,0 +1,212 @@
+#include "CorvaneUI/Services/GlobalHotKeyCenter.h"
+
+#include <set>
+#include <utility>
+
+#include <QGuiApplication>
+#include <QMessageBox>
+
+#include "CorvaneUI/Services/HotKeyTranslation.h"
+#include "CorvaneUI/Services/ShortcutDisplay.h"
+#include "CorvaneUI/Services/WindowLog.h"
+
+namespace corvane {
+
+namespace T = HotKeyTranslation;
+
+GlobalHotKeyCenter* GlobalHotKeyCenter::active_ = nullptr;
+
+namespace {
+
+// Two actions with the same keys: the earlier keeps them.
+struct Combination {
+    uint32_t keyCode = 0;
+    uint32_t modifiers = 0;
+
+    auto operator<=>(const Combination&) const = default;
+};
+
+std::string raw(ShortcutAction action) { return std::string(rawValue(action)); }
+
+bool applicationIsActive() { return qGuiApp && QGuiApplication::applicationState() == Qt::ApplicationActive; }
+
+std::function<void()> observeApplicationActivation(std::function<void()> activated) {
+    if (!qGuiApp) return [] {};
+    const QMetaObject::Connection connection = QObject::connect(
+        qGuiApp, &QGuiApplication::applicationStateChanged, qGuiApp,
+        [activated = std::move(activated)](Qt::ApplicationState state) {
+            if (state == Qt::ApplicationActive) activated();
+        },
+        Qt::QueuedConnection);
+    return [connection] { QObject::disconnect(connection); };
+}
+
+void showWarning(const std::string& message, const std::string& informative) {
+    QMessageBox box;
+    box.setIcon(QMessageBox::Warning);
+    box.setWindowTitle(QString::fromStdString(message));
+    // Plain text: the key's name may come from an imported settings file.
+    box.setTextFormat(Qt::PlainText);
+    box.setText(QString::fromStdString(message));
+    box.setInformativeText(QString::fromStdString(informative));
+    box.setStandardButtons(QMessageBox::Ok);
+    box.exec();
+}
+
+}  // namespace
+
+GlobalHotKeyCenter::GlobalHotKeyCenter(SettingsStore& settings, Services services)
+    : settings_(settings), services_(std::move(services)) {
+    if (!services_.isApplicationActive) services_.isApplicationActive = applicationIsActive;
+    if (!services_.observeActivation) services_.observeActivation = observeApplicationActivation;
+    if (!services_.presentAlert) services_.presentAlert = showWarning;
+}
+
+GlobalHotKeyCenter::~GlobalHotKeyCenter() {
+    // Releases nothing of the desktop's: stop() is the way to give up the hot
+    // keys. Only what would call back into this object goes.
+    lifetime_.reset();
+    observation_.reset();
+    if (activationObserver_) activationObserver_();
+    if (active_ == this) active_ = nullptr;
+    if (eventHandler_) services_.keys->removeHandler(*eventHandler_);
+}
+
+std::string GlobalHotKeyCenter::unavailableReport(const KeyboardShortcut& shortcut, ShortcutAction action) {
+    return ShortcutDisplay::chord(shortcut) + " is already claimed by macOS or another app, " +
+           "so it was not assigned to " + std::string(label(action)) + ". Record a different combination.";
+}
+
+int32_t GlobalHotKeyCenter::handleEvent(const std::optional<HotKeyID>& event) {
+    if (!event || event->signature != T::signature) return HotKeyStatus::eventNotHandled;
+    if (active_) active_->fire(event->id);
+    return HotKeyStatus::noError;
+}
+
+void GlobalHotKeyCenter::start() {
+    active_ = this;
+    if (!eventHandler_) eventHandler_ = services_.keys->installHandler([](HotKeyID id) { return handleEvent(id); });
+    reconcile();
+    beginObservingSettings();
+}
+
+std::map<ShortcutAction, KeyboardShortcut> GlobalHotKeyCenter::desiredBindings() const {
+    std::map<ShortcutAction, KeyboardShortcut> desired;
+    std::set<Combination> taken;
+    const auto& bindings = settings_.settings().shortcuts.bindings;
+    for (const ShortcutAction action : allCases<ShortcutAction>()) {
+        const auto bound = bindings.find(action);
+        if (bound == bindings.end()) continue;
+        if (!T::isGloballyRegisterable(bound->second)) continue;
+        const Combination combination{T::carbonKeyCode(bound->second), T::carbonModifierFlags(bound->second)};
+        if (!taken.insert(combination).second) continue;
+        desired.emplace(action, bound->second);
+    }
+    return desired;
+}
+
+void GlobalHotKeyCenter::reconcile() {
+    const auto desired = desiredBindings();
+    for (const ShortcutAction action : allCases<ShortcutAction>()) {
+        const auto current = registered_.find(action);
+        const auto wanted = desired.find(action);
+        const bool hasCurrent = current != registered_.end();
+        const bool hasWanted = wanted != desired.end();
+        if (!hasCurrent && !hasWanted) continue;
+        if (hasCurrent && hasWanted && current->second == wanted->second) continue;
+        unregister(action);
+        if (hasWanted) registerShortcut(wanted->second, action);
+    }
+    presentPendingReport();
+}
+
+void GlobalHotKeyCenter::registerShortcut(const KeyboardShortcut& shortcut, ShortcutAction action) {
+    const uint32_t keyCode = T::carbonKeyCode(shortcut);
+    const uint32_t modifiers = T::carbonModifierFlags(shortcut);
+    const HotKeyRegistrar::Registration result =
+        services_.keys->registerHotKey(keyCode, modifiers, HotKeyID{T::signature, T::hotKeyIdentifier(action)});
+    if (result.status == HotKeyStatus::noError && result.reference) {
+        registrations_[action] = *result.reference;
+        registered_[action] = shortcut;
+        WindowLog::log([&] {
+            return "hot key registered action=" + raw(action) + " chord=" + ShortcutDisplay::chord(shortcut) +
+                   " keyCode=" + std::to_string(keyCode) + " modifiers=" + std::to_string(modifiers) +
+                   " count=" + std::to_string(registrations_.size());
+        });
+        return;
+    }
+    WindowLog::log([&] {
+        return "hot key rejected action=" + raw(action) + " chord=" + ShortcutDisplay::chord(shortcut) +
+               " status=" + std::to_string(result.status);
+    });
+    reportUnavailable(shortcut, action);
+}
+
+void GlobalHotKeyCenter::unregister(ShortcutAction action) {
+    const auto found = registrations_.find(action);
+    if (found == registrations_.end()) return;
+    services_.keys->unregisterHotKey(found->second);
+    registrations_.erase(found);
+    registered_.erase(action);
+    WindowLog::log([&] {
+        return "hot key unregistered action=" + raw(action) + " count=" + std::to_string(registrations_.size());
+    });
+}
+
+void GlobalHotKeyCenter::reportUnavailable(const KeyboardShortcut& shortcut, ShortcutAction action) {
+    pendingReport_ = unavailableReport(shortcut, action);
+    settings_.update([action](Settings& s) { s.shortcuts.bindings.erase(action); });
+}
+
+void GlobalHotKeyCenter::presentPendingReport() {
+    if (!pendingReport_) return;
+    if (!services_.isApplicationActive()) {
+        observeActivation();
+        return;
+    }
+    const std::string report = *std::exchange(pendingReport_, std::nullopt);
+    WindowLog::log([&] { return std::string("hot key alert shown text=") + report; });
+    services_.presentAlert(alertTitle, report);
+}
+
+void GlobalHotKeyCenter::observeActivation() {
+    if (activationObserver_) return;
+    activationObserver_ = services_.observeActivation([weak = std::weak_ptr<GlobalHotKeyCenter*>(lifetime_)] {
+        if (auto self = weak.lock()) (*self)->presentPendingReport();
+    });
+}
+
+void GlobalHotKeyCenter::beginObservingSettings() {
+    observation_.reset();
+    // The loop belongs to this centre and ends with it; the first reconcile was start()'s.
+    observation_ = settings_.changes().forEach([this] { reconcile(); });
+}
+
+void GlobalHotKeyCenter::fire(uint32_t identifier) {
+    const std::optional<ShortcutAction> action = T::actionForHotKeyIdentifier(identifier);
+    if (!action) return;
+    WindowLog::log([&] {
+        return "hot key fired action=" + raw(*action) +
+               " appActive=" + std::string(WindowLog::boolean(services_.isApplicationActive()));
+    });
+    if (onAction) onAction(*action);
+}
+
+void GlobalHotKeyCenter::stop() {
+    observation_.reset();
+    if (activationObserver_) {
+        activationObserver_();
+        activationObserver_ = nullptr;
+    }
+    for (const auto& [action, reference] : registrations_) services_.keys->unregisterHotKey(reference);
+    registrations_.clear();
+    registered_.clear();
+    if (eventHandler_) {
+        services_.keys->removeHandler(*eventHandler_);
+        eventHandler_.reset();
+    }
+    if (active_ == this) active_ = nullptr;
+    WindowLog::log([&] { return "hot keys stopped count=" + std::to_string(registrations_.size()); });
+}
+
+}  // namespace corvane

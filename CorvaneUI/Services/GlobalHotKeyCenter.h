@@ -1,0 +1,91 @@
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "CorvaneKit/Dispatch/ObservedChanges.h"
+#include "CorvaneKit/Settings/SettingsStore.h"
+#include "CorvaneUI/Desktop/HotKeyRegistrar.h"
+
+namespace corvane {
+
+// Makes the user's shortcuts work while another application has the keyboard.
+// Registers every usable binding of the settings as a system-wide hot key, keeps
+// the registrations in step with the settings, and hands a pressed hot key's
+// action to `onAction`. A combination the desktop refuses is removed from the
+// settings, and the user is told in a "Shortcut Unavailable" alert once the
+// application is (or next becomes) active. Main thread only.
+class GlobalHotKeyCenter {
+public:
+    // What the centre runs on besides the store. Without the three functions it
+    // asks the application whether it is active, follows its state changes and
+    // shows a modal warning box.
+    struct Services {
+        HotKeyRegistrar* keys = nullptr;  // required
+        std::function<bool()> isApplicationActive;
+        // Calls the given function each time the application becomes active
+        // until the returned function is called.
+        std::function<std::function<void()>(std::function<void()>)> observeActivation;
+        // Shows the alert, modally: its message and its informative text.
+        std::function<void(const std::string& message, const std::string& informative)> presentAlert;
+    };
+
+    static constexpr const char* alertTitle = "Shortcut Unavailable";
+
+    GlobalHotKeyCenter(SettingsStore& settings, Services services);
+    ~GlobalHotKeyCenter();
+    GlobalHotKeyCenter(const GlobalHotKeyCenter&) = delete;
+    GlobalHotKeyCenter& operator=(const GlobalHotKeyCenter&) = delete;
+
+    std::function<void(ShortcutAction)> onAction;
+
+    int activeRegistrationCount() const { return static_cast<int>(registrations_.size()); }
+    // The shortcut each live registration was made from.
+    const std::map<ShortcutAction, KeyboardShortcut>& registered() const { return registered_; }
+    // The text of the alert still waiting to be shown.
+    const std::optional<std::string>& pendingReport() const { return pendingReport_; }
+    bool isObservingActivation() const { return static_cast<bool>(activationObserver_); }
+
+    // Installs the handler once, registers the wanted bindings, follows the settings.
+    void start();
+    // Ends all of that; the centre can be started again. A waiting report survives.
+    void stop();
+
+    // The alert's text for a refused combination.
+    static std::string unavailableReport(const KeyboardShortcut& shortcut, ShortcutAction action);
+
+    // The handler the centre installs: an event of this program's signature
+    // reaches the active centre (the one started last and not yet stopped) and
+    // counts as handled, even with no centre; any other is passed on. None
+    // stands for an event without one.
+    static int32_t handleEvent(const std::optional<HotKeyID>& event);
+    static GlobalHotKeyCenter* active() { return active_; }
+
+private:
+    void reconcile();
+    std::map<ShortcutAction, KeyboardShortcut> desiredBindings() const;
+    void registerShortcut(const KeyboardShortcut& shortcut, ShortcutAction action);
+    void unregister(ShortcutAction action);
+    void reportUnavailable(const KeyboardShortcut& shortcut, ShortcutAction action);
+    void presentPendingReport();
+    void observeActivation();
+    void beginObservingSettings();
+    void fire(uint32_t identifier);
+
+    static GlobalHotKeyCenter* active_;
+
+    SettingsStore& settings_;
+    Services services_;
+    std::map<ShortcutAction, HotKeyRegistrar::Reference> registrations_;
+    std::map<ShortcutAction, KeyboardShortcut> registered_;
+    std::optional<HotKeyRegistrar::HandlerToken> eventHandler_;
+    std::optional<ChangeLoop> observation_;
+    std::function<void()> activationObserver_;  // removes the observer
+    std::optional<std::string> pendingReport_;
+    std::shared_ptr<GlobalHotKeyCenter*> lifetime_ = std::make_shared<GlobalHotKeyCenter*>(this);
+};
+
+}  // namespace corvane

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "CorvaneKit/Settings/ShortcutSettings.h"
+
+namespace corvane {
+
+// The text of a stored key combination: the modifier glyphs, the key's name and
+// the spoken form. The shortcut recorder, the Shortcuts pane and the hot-key
+// centre's messages all name combinations through these.
+namespace ShortcutDisplay {
+
+// "⌃", "⌥", "⇧", "⌘" for control, option, shift and command, in that order and
+// without separators; other bits are ignored.
+std::string modifierGlyphs(uint64_t modifierFlags);
+// The named-key table's name of the key code; else the characters trimmed and
+// upper-cased; else "Key " and the key code.
+std::string keyName(const KeyboardShortcut& shortcut);
+// The glyphs followed by the key's name: ⌃⌥K.
+std::string chord(const KeyboardShortcut& shortcut);
+// "Control", "Option", "Shift", "Command" for the bits set, then the key's
+// name, joined by single spaces: "Control Option P".
+std::string accessibleString(const KeyboardShortcut& shortcut);
+
+// The named keys: the name of a key code, when it has one.
+std::optional<std::string> namedKey(uint16_t keyCode);
+
+}  // namespace ShortcutDisplay
+
+}  // namespace corvane

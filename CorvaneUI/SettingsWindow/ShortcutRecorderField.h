@@ -1,0 +1,72 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include <QPushButton>
+#include <QWidget>
+
+#include "CorvaneKit/Settings/ShortcutSettings.h"
+
+class QLabel;
+
+namespace corvane {
+
+class RowIconButton;
+class SettingsStore;
+
+// The recorder's field: a push button whose accessible value is its chord.
+class ShortcutFieldButton : public QPushButton {
+    Q_OBJECT
+public:
+    using QPushButton::QPushButton;
+};
+
+// The click-to-record control of one action's global shortcut. A click starts
+// recording: while it records, every key press of the application comes here
+// (the application's shortcuts, Ctrl+Q and Ctrl+, included, do not fire) and
+// the combination pressed becomes the action's binding in the store; Escape
+// cancels, Delete removes the binding, a combination without Control, Alt or
+// Super is refused with a line under the field. The small button beside it
+// removes the binding. It registers nothing with the desktop: the hot-key
+// centre registers what is stored.
+class ShortcutRecorderField : public QWidget {
+    Q_OBJECT
+public:
+    ShortcutRecorderField(ShortcutAction action, SettingsStore& settings, QWidget* parent = nullptr);
+    ~ShortcutRecorderField() override;
+
+    ShortcutAction action() const { return action_; }
+    bool isRecording() const { return recording_; }
+    const std::optional<std::string>& rejection() const { return rejection_; }
+    ShortcutFieldButton* field() const { return field_; }
+    RowIconButton* clearButton() const { return clear_; }
+    QLabel* rejectionLabel() const { return rejectionLabel_; }
+
+    void startRecording();
+    void stopRecording();
+    // Removes the binding; recording, if any, goes on.
+    void clear();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    std::optional<KeyboardShortcut> binding() const;
+    void handle(const QKeyEvent& event);
+    void stopMonitor();
+    void refresh();
+
+    ShortcutAction action_;
+    SettingsStore& settings_;
+    bool recording_ = false;
+    bool monitoring_ = false;
+    std::optional<std::string> rejection_;
+    ShortcutFieldButton* field_ = nullptr;
+    RowIconButton* clear_ = nullptr;
+    QLabel* rejectionLabel_ = nullptr;
+};
+
+}  // namespace corvane

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "CorvaneKit/Settings/ShortcutSettings.h"
+
+namespace corvane {
+
+// The words and rules of the Shortcuts pane, apart from its widgets.
+namespace ShortcutsPaneModel {
+
+inline constexpr std::string_view conflictsHeader = "Conflicts";
+
+// One line per key combination that two or more actions share (same key code,
+// same stored modifier bits): the chord of the first of them, " is assigned to ",
+// their labels joined by " and ", and a full stop; sorted as strings.
+std::vector<std::string> conflicts(const std::map<ShortcutAction, KeyboardShortcut>& bindings);
+
+}  // namespace ShortcutsPaneModel
+
+}  // namespace corvane

@@ -1,0 +1,164 @@
+#!/usr/bin/env bash
+# Global hot keys as a user meets them in the running application. Ctrl+Alt+K
+# is recorded in the real Shortcuts pane (opened by launching the program a
+# second time, the field clicked where a screen reader finds it); sent from
+# outside with xdotool it opens the panel and closes it again, also with Num
+# Lock lit. Then another client holds Ctrl+Alt+K before the program starts:
+# the binding is refused, taken out of the settings file, and the "Shortcut
+# Unavailable" alert names it once the application becomes active. Last, with
+# no display the program ends at once and the settings file keeps every
+# binding. Every wait is a bounded poll for a fact.
+set -uo pipefail
+[[ "${CORVANE_DESKTOP_SESSION:-}" == 1 ]] || exit 77
+program=${CORVANE_BUILD_DIR:?}/Rezavodi/Rezavodi
+holder=${CORVANE_BUILD_DIR}/tests/hot_key_holder
+[[ -x "$program" && -x "$holder" ]] || { echo "missing $program or $holder" >&2; exit 1; }
+here=${CORVANE_SOURCE_DIR:-$(dirname "$0")/../..}/tests/DesktopSession
+
+home=$(mktemp -d "${TMPDIR:-/tmp}/corvane-hotkeys.XXXXXX")
+export XDG_CONFIG_HOME=$home/config XDG_DATA_HOME=$home/data XDG_RUNTIME_DIR=$home/runtime
+mkdir -p "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$XDG_RUNTIME_DIR"
+chmod 700 "$XDG_RUNTIME_DIR"
+unset CORVANE_SETTINGS_TAB
+log=$home/app.log
+: >"$log"
+app=
+holding=
+failures=0
+
+numlock_on() { [[ "$("$holder" --num-lock)" == on ]]; }
+cleanup() {
+  [[ -n "$app" ]] && kill -KILL "$app" 2>/dev/null
+  [[ -n "$holding" ]] && kill -KILL "$holding" 2>/dev/null
+  numlock_on && xdotool key Num_Lock
+  rm -rf "$home"
+}
+trap cleanup EXIT
+# shellcheck source=session_lib.sh
+source "$(dirname "$0")/session_lib.sh"
+
+running() { kill -0 "$app" 2>/dev/null; }
+at_least() { (($(logged_count "$2") >= $1)); }
+file=$XDG_CONFIG_HOME/Rezavodi/settings.json
+file_binds_panel() { grep -q '"togglePanel"' "$file"; }
+file_has_no_panel_binding() { [[ -f "$file" ]] && ! grep -q '"togglePanel"' "$file"; }
+# find ROLE NAME: "X Y" of an element of ours as a screen reader finds it.
+find_element() { /usr/bin/python3 "$here/find_accessible.py" Rezavodi "$1" "$2"; }
+found() { find_element "$1" "$2" >/dev/null; }
+sidebar_row() { /usr/bin/python3 "$here/settings_sidebar.py" Rezavodi "$1"; }
+row_found() { sidebar_row "$1" >/dev/null; }
+settings_window() {
+  xdotool search --all --onlyvisible --pid "$app" --name '^(Rezavodi Settings|General|Shortcuts)$' 2>/dev/null | head -1
+}
+settings_shown() { [[ -n "$(settings_window)" ]]; }
+
+start_app() {
+  : >"$log"
+  CORVANE_WINDOW_LOG=1 QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 "$program" 2>>"$log" &
+  app=$!
+  wait_for 20 logged "application started" || { fail "the application did not start"; exit 1; }
+}
+stop_app() {
+  kill -TERM "$app"
+  wait "$app"
+  local status=$?
+  app=
+  [[ $status == 0 ]] || fail "the application ended with status $status"
+}
+# A second launch: the running program brings its settings window forward.
+open_settings() {
+  "$program" 2>/dev/null
+  wait_for 20 settings_shown || { fail "a second launch showed no settings window"; return 1; }
+}
+
+# ---- Ctrl+Alt+K recorded in the Shortcuts pane
+start_app
+logged "hot key registered" && fail "a hot key was registered without any binding"
+open_settings || exit 1
+wait_for 20 row_found Shortcuts || { fail "no Shortcuts row for a screen reader"; exit 1; }
+read -r rx ry _ < <(sidebar_row Shortcuts)
+xdotool mousemove "$rx" "$ry" click 1
+wait_for 20 found "push button" "Show / Hide Panel shortcut" || { fail "no recorder field for the panel"; exit 1; }
+read -r fx fy < <(find_element "push button" "Show / Hide Panel shortcut")
+xdotool mousemove "$fx" "$fy" click 1
+recording() { [[ "$(xdotool getwindowfocus 2>/dev/null)" == "$(settings_window)" ]]; }
+wait_for 10 recording || fail "the settings window does not have the keyboard"
+xdotool key ctrl+alt+k
+wait_for 10 logged "hot key registered action=togglePanel chord=⌃⌥K keyCode=40 modifiers=6144 count=1" ||
+  fail "the recorded Ctrl+Alt+K was not registered"
+wait_for 10 file_binds_panel || fail "the settings file does not hold the recorded binding"
+# The settings window goes; the hot key works from anywhere.
+settings=$(settings_window)
+xdotool windowactivate --sync "$settings" 2>/dev/null
+xdotool key ctrl+w
+gone() { ! settings_shown; }
+wait_for 10 gone || fail "Ctrl+W left the settings window open"
+
+# ---- the hot key opens and closes the panel, also with Num Lock lit
+for lock in off on; do
+  if [[ $lock == on ]]; then
+    xdotool key Num_Lock
+    wait_for 10 numlock_on || { fail "Num Lock did not light"; break; }
+  fi
+  shown=$(logged_count "panel shown")
+  hidden=$(logged_count "panel hidden")
+  fired=$(logged_count "hot key fired action=togglePanel")
+  xdotool key ctrl+alt+k
+  wait_for 10 at_least $((fired + 1)) "hot key fired action=togglePanel" ||
+    fail "Ctrl+Alt+K with Num Lock $lock did not reach the program"
+  wait_for 10 at_least $((shown + 1)) "panel shown" || fail "Ctrl+Alt+K with Num Lock $lock did not open the panel"
+  xdotool key ctrl+alt+k
+  wait_for 10 at_least $((hidden + 1)) "panel hidden" || fail "Ctrl+Alt+K with Num Lock $lock did not close the panel"
+done
+numlock_on && xdotool key Num_Lock
+stop_app
+
+# ---- another client holds Ctrl+Alt+K first: refused, dropped, announced
+exec {held}< <("$holder" k control alt)
+holding=$!
+read -r -t 20 answer <&"$held"
+[[ "${answer:-}" == held ]] || { fail "the other client could not hold Ctrl+Alt+K: ${answer:-no answer}"; exit 1; }
+start_app
+wait_for 10 logged "hot key rejected action=togglePanel chord=⌃⌥K status=-9878" || fail "the held combination was not refused"
+wait_for 10 file_has_no_panel_binding || fail "the refused binding is still in the settings file"
+logged "hot key alert shown" && fail "the alert came while the application was not active"
+report="⌃⌥K is already claimed by macOS or another app, so it was not assigned to Show / Hide Panel. Record a different combination."
+open_settings
+wait_for 20 logged "hot key alert shown text=$report" || fail "no alert with the refusal's text"
+alert_shown() { xdotool search --all --onlyvisible --pid "$app" --name '^Shortcut Unavailable$' >/dev/null 2>&1; }
+wait_for 10 alert_shown || fail "no \"Shortcut Unavailable\" window on screen"
+alert=$(xdotool search --all --onlyvisible --pid "$app" --name '^Shortcut Unavailable$' 2>/dev/null | head -1)
+if [[ -n "$alert" ]]; then
+  xdotool windowactivate --sync "$alert" 2>/dev/null
+  xdotool key Return
+  alert_gone() { ! alert_shown; }
+  wait_for 10 alert_gone || fail "OK did not close the alert"
+fi
+[[ $(logged_count "hot key alert shown") == 1 ]] || fail "the alert was shown more than once"
+stop_app
+kill -TERM "$holding" 2>/dev/null
+holding=
+exec {held}<&-
+
+# ---- no display: the program ends at once and the file keeps every binding
+[[ -f "$file" ]] || { fail "no settings file was written"; exit 1; }
+python3 - "$file" <<'PY'
+import json, sys
+path = sys.argv[1]
+with open(path) as f:
+    document = json.load(f)
+document["shortcuts"] = {"bindings": [
+    "togglePanel", {"keyCode": 40, "modifierFlags": 786432, "characters": "k"},
+    "openSettings", {"keyCode": 500, "modifierFlags": 1048576, "characters": ""}]}
+with open(path, "w") as f:
+    json.dump(document, f)
+PY
+before=$(sha256sum "$file")
+( unset DISPLAY WAYLAND_DISPLAY; CORVANE_WINDOW_LOG=1 "$program" >"$home/nodisplay.out" 2>&1 )
+status=$?
+[[ $status != 0 ]] || fail "without a display the application did not refuse to start"
+grep -q -- "--probe" "$home/nodisplay.out" || fail "no word of --probe without a display: $(cat "$home/nodisplay.out")"
+[[ "$(sha256sum "$file")" == "$before" ]] || fail "without a display the settings file changed"
+
+((failures == 0)) && echo "hot key session: all checks passed"
+((failures == 0))

@@ -1,0 +1,364 @@
+// The global hot-key centre over a scripted registrar and a settings store on
+// virtual time: the conversions, which bindings it registers, how it follows the
+// settings, refusals with their alert, firing and stopping.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include "CorvaneUI/Desktop/GlobalInputMonitor.h"
+#include "CorvaneKit/Dispatch/VirtualTime.h"
+#include "CorvaneKit/Settings/SettingsStore.h"
+#include "CorvaneUI/Desktop/Fake/HotKeyRegistrarFake.h"
+#include "CorvaneUI/Desktop/Linux/HotKeyRegistrarX11.h"
+#include "CorvaneUI/Services/GlobalHotKeyCenter.h"
+#include "CorvaneUI/Services/HotKeyTranslation.h"
+#include "tests/Services/LogCapture.h"
+#include "tests/Support/QtTestApplication.h"
+#include "tests/Support/TemporaryDirectory.h"
+
+namespace corvane {
+namespace {
+
+namespace T = HotKeyTranslation;
+using A = ShortcutAction;
+
+using namespace ModifierFlag;
+
+TEST(HotKeyTranslation, ModifierBitsBecomeCarbonBitsAndTheRestIsDropped) {
+    struct Case {
+        uint64_t flags;
+        uint32_t carbon;
+        bool registrable;
+    };
+    const Case cases[] = {
+        {0, 0, false},
+        {shift, 0x200, false},
+        {capsLock | numericPad | 0x800000, 0, false},
+        {command, 0x100, true},
+        {option, 0x800, true},
+        {control, 0x1000, true},
+        {command | shift, 0x300, true},
+        {control | option | shift | command | capsLock | 0xFFFF, 0x1B00, true},
+        {shift | capsLock, 0x200, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.flags);
+        const KeyboardShortcut shortcut{40, c.flags, "k"};
+        EXPECT_EQ(T::carbonModifierFlags(shortcut), c.carbon);
+        EXPECT_EQ(T::isGloballyRegisterable(shortcut), c.registrable);
+        EXPECT_EQ(T::carbonKeyCode(shortcut), 40u);
+    }
+}
+
+TEST(HotKeyTranslation, ActionsAreNumberedByTheirPlaceAndOnlyThoseNumbersNameOne) {
+    EXPECT_EQ(T::hotKeyIdentifier(A::togglePanel), 1u);
+    EXPECT_EQ(T::hotKeyIdentifier(A::toggleDesktopWidget), 2u);
+    EXPECT_EQ(T::hotKeyIdentifier(A::toggleMenuBarItem), 3u);
+    EXPECT_EQ(T::hotKeyIdentifier(A::openSettings), 4u);
+    for (const A action : allCases<A>()) EXPECT_EQ(T::actionForHotKeyIdentifier(T::hotKeyIdentifier(action)), action);
+    for (const uint32_t other : {0u, 5u, 7u, 0xFFFFFFFFu}) EXPECT_FALSE(T::actionForHotKeyIdentifier(other));
+}
+
+// A centre over the fake registrar, with the application's activity, its
+// activation and the alert under the test's control.
+class GlobalHotKeyCenterTest : public ::testing::Test {
+protected:
+    GlobalHotKeyCenterTest() {
+        qtTestApplication();
+        makeCenter();
+    }
+    ~GlobalHotKeyCenterTest() override {
+        center.reset();
+        store.reset();
+        time.runUntilIdle();
+    }
+
+    void makeCenter() {
+        GlobalHotKeyCenter::Services services;
+        services.keys = &keys;
+        services.isApplicationActive = [this] { return applicationActive; };
+        services.observeActivation = [this](std::function<void()> activated) {
+            ++observersAdded;
+            onActivation = std::move(activated);
+            return std::function<void()>([this] {
+                ++observersRemoved;
+                onActivation = nullptr;
+            });
+        };
+        services.presentAlert = [this](const std::string& message, const std::string& informative) {
+            alerts.push_back(message + " | " + informative);
+        };
+        center = std::make_unique<GlobalHotKeyCenter>(*store, std::move(services));
+        center->onAction = [this](A action) { fired.push_back(action); };
+    }
+
+    void bind(std::map<A, KeyboardShortcut> bindings) {
+        store->update([&](Settings& s) { s.shortcuts.bindings = std::move(bindings); });
+        time.runUntilIdle();
+    }
+    void start() {
+        center->start();
+        time.runUntilIdle();
+    }
+    void activate() {
+        applicationActive = true;
+        if (onActivation) onActivation();
+    }
+    const std::map<A, KeyboardShortcut>& stored() const { return store->settings().shortcuts.bindings; }
+
+    VirtualTime time;
+    std::shared_ptr<MainQueue> mainQueue = time.makeMainQueue();
+    std::unique_ptr<Executor> saves = time.makeExecutor();
+    testing::TemporaryDirectory folder;
+    std::unique_ptr<SettingsStore> store = std::make_unique<SettingsStore>(*mainQueue, *saves, folder.path());
+    HotKeyRegistrarFake keys;
+    bool applicationActive = false;
+    std::function<void()> onActivation;
+    int observersAdded = 0;
+    int observersRemoved = 0;
+    std::vector<std::string> alerts;
+    std::vector<A> fired;
+    std::unique_ptr<GlobalHotKeyCenter> center;
+};
+
+const KeyboardShortcut commandShiftK{40, command | shift, "k"};
+const KeyboardShortcut controlOptionK{40, control | option, "k"};
+const KeyboardShortcut controlOptionP{35, control | option, "p"};
+
+TEST_F(GlobalHotKeyCenterTest, RegistersEachUsableBindingOnceAndTheEarlierActionKeepsSharedKeys) {
+    testing::LogCapture log;
+    bind({{A::togglePanel, commandShiftK},
+          {A::openSettings, commandShiftK},
+          {A::toggleDesktopWidget, KeyboardShortcut{2, shift, "d"}},
+          {A::toggleMenuBarItem, KeyboardShortcut{3, 0, "f"}}});
+    start();
+    ASSERT_EQ(keys.live().size(), 1u);
+    const auto& live = keys.live().begin()->second;
+    EXPECT_EQ(live, (HotKeyRegistrarFake::Live{40, 0x300, HotKeyID{T::signature, 1}}));
+    EXPECT_EQ(T::signature, 0x43564B59u);  // 'CVKY'
+    EXPECT_EQ(center->activeRegistrationCount(), 1);
+    EXPECT_EQ(keys.handlerCount(), 1);
+    // Skipped bindings stay, and nobody is told.
+    EXPECT_EQ(stored().size(), 4u);
+    EXPECT_FALSE(center->pendingReport());
+    EXPECT_TRUE(alerts.empty());
+    EXPECT_EQ(log.messages(), (std::vector<std::string>{
+                                  "hot key registered action=togglePanel chord=⇧⌘K keyCode=40 modifiers=768 count=1"}));
+}
+
+TEST_F(GlobalHotKeyCenterTest, FollowsTheSettingsAndRegistersAgainOnlyWhatChanged) {
+    bind({{A::togglePanel, controlOptionK}, {A::openSettings, controlOptionP}});
+    start();
+    EXPECT_EQ(keys.registerCount(), 2);
+
+    testing::LogCapture log;
+    // Nothing of the bindings changes: nothing is touched.
+    store->update([](Settings& s) { s.general.showsPercentSign = !s.general.showsPercentSign; });
+    time.runUntilIdle();
+    EXPECT_EQ(keys.registerCount(), 2);
+    EXPECT_EQ(keys.unregisterCount(), 0);
+
+    // Only the characters change: that action is registered again.
+    store->update([](Settings& s) { s.shortcuts.bindings[A::togglePanel].characters = "K"; });
+    time.runUntilIdle();
+    EXPECT_EQ(keys.registerCount(), 3);
+    EXPECT_EQ(keys.unregisterCount(), 1);
+    EXPECT_EQ(center->registered().at(A::togglePanel).characters, "K");
+
+    // A removed binding goes.
+    store->update([](Settings& s) { s.shortcuts.bindings.erase(A::openSettings); });
+    time.runUntilIdle();
+    EXPECT_EQ(center->activeRegistrationCount(), 1);
+    EXPECT_EQ(log.messages(), (std::vector<std::string>{
+                                  "hot key unregistered action=togglePanel count=1",
+                                  "hot key registered action=togglePanel chord=⌃⌥K keyCode=40 modifiers=6144 count=2",
+                                  "hot key unregistered action=openSettings count=1"}));
+}
+
+TEST_F(GlobalHotKeyCenterTest, ARefusedCombinationLeavesTheSettingsAndTheLaterReportWins) {
+    keys.refusals[{40, 0x1800}] = HotKeyStatus::hotKeyExists;
+    keys.refusals[{35, 0x1800}] = HotKeyStatus::hotKeyExists;
+    bind({{A::togglePanel, controlOptionK},
+          {A::openSettings, controlOptionP},
+          {A::toggleDesktopWidget, KeyboardShortcut{2, command, "d"}}});
+    testing::LogCapture log;
+    applicationActive = true;
+    start();
+    EXPECT_EQ(stored().size(), 1u);
+    EXPECT_TRUE(stored().contains(A::toggleDesktopWidget));
+    EXPECT_EQ(center->activeRegistrationCount(), 1);
+    EXPECT_EQ(alerts, (std::vector<std::string>{
+                          "Shortcut Unavailable | ⌃⌥P is already claimed by macOS or another app, so it was not "
+                          "assigned to Open Settings. Record a different combination."}));
+    EXPECT_FALSE(center->pendingReport());
+    const auto messages = log.messages();
+    EXPECT_NE(std::find(messages.begin(), messages.end(),
+                        "hot key rejected action=togglePanel chord=⌃⌥K status=-9878"),
+              messages.end());
+    // The removal wakes the observation, which finds nothing more to do.
+    EXPECT_EQ(keys.registerCount(), 3);
+    // And the file no longer holds them.
+    store->flush();
+    time.runUntilIdle();
+    SettingsStore reread(*mainQueue, *saves, folder.path());
+    EXPECT_EQ(reread.settings().shortcuts.bindings.size(), 1u);
+}
+
+TEST_F(GlobalHotKeyCenterTest, ASuccessWithoutAReferenceIsARefusal) {
+    keys.answersWithoutReference = true;
+    bind({{A::togglePanel, controlOptionK}});
+    start();
+    EXPECT_EQ(center->activeRegistrationCount(), 0);
+    EXPECT_TRUE(stored().empty());
+    EXPECT_TRUE(center->pendingReport());
+}
+
+TEST_F(GlobalHotKeyCenterTest, TheAlertWaitsForTheNextActivationAndIsShownOnce) {
+    keys.refusals[{40, 0x1800}] = HotKeyStatus::hotKeyExists;
+    bind({{A::togglePanel, controlOptionK}});
+    start();
+    EXPECT_TRUE(alerts.empty());
+    EXPECT_EQ(observersAdded, 1);
+    ASSERT_TRUE(center->pendingReport());
+    EXPECT_EQ(*center->pendingReport(), GlobalHotKeyCenter::unavailableReport(controlOptionK, A::togglePanel));
+
+    activate();
+    EXPECT_EQ(alerts.size(), 1u);
+    activate();
+    EXPECT_EQ(alerts.size(), 1u);
+    // The observer stays until stop().
+    EXPECT_TRUE(center->isObservingActivation());
+    center->stop();
+    EXPECT_EQ(observersRemoved, 1);
+    EXPECT_FALSE(center->isObservingActivation());
+}
+
+TEST_F(GlobalHotKeyCenterTest, AReportSurvivesStop) {
+    keys.refusals[{40, 0x1800}] = HotKeyStatus::hotKeyExists;
+    bind({{A::togglePanel, controlOptionK}});
+    start();
+    center->stop();
+    EXPECT_TRUE(center->pendingReport());
+}
+
+TEST_F(GlobalHotKeyCenterTest, TheAlertIsAPlainTextWarningSoAKeyNameCannotBringMarkup) {
+    // An imported file may name a key with markup; the box shows it as typed.
+    const KeyboardShortcut odd{10, control, "<b>x</b>"};
+    keys.refusals[{10, 0x1000}] = HotKeyStatus::hotKeyExists;
+    bind({{A::toggleMenuBarItem, odd}});
+    GlobalHotKeyCenter::Services services;
+    services.keys = &keys;
+    services.isApplicationActive = [] { return true; };
+    center = std::make_unique<GlobalHotKeyCenter>(*store, std::move(services));
+
+    QString title, text, informative;
+    Qt::TextFormat format = Qt::RichText;
+    bool warning = false;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        title = box->windowTitle();
+        text = box->text();
+        informative = box->informativeText();
+        format = box->textFormat();
+        warning = box->icon() == QMessageBox::Warning;
+        box->accept();
+    });
+    start();
+    EXPECT_EQ(title, "Shortcut Unavailable");
+    EXPECT_EQ(text, "Shortcut Unavailable");
+    EXPECT_EQ(format, Qt::PlainText);
+    EXPECT_TRUE(warning);
+    EXPECT_EQ(informative.toStdString(),
+              "⌃<B>X</B> is already claimed by macOS or another app, so it was not assigned to Show / Hide Menu Bar "
+              "Item. Record a different combination.");
+}
+
+TEST_F(GlobalHotKeyCenterTest, APressedHotKeyFiresItsActionAndOthersArePassedOn) {
+    bind({{A::togglePanel, controlOptionK},
+          {A::toggleDesktopWidget, controlOptionP},
+          {A::toggleMenuBarItem, KeyboardShortcut{3, command, "f"}},
+          {A::openSettings, KeyboardShortcut{43, command | shift, ","}}});
+    start();
+    testing::LogCapture log;
+    EXPECT_EQ(keys.press(40, 0x1800), (std::vector<int32_t>{0}));
+    EXPECT_EQ(keys.press(35, 0x1800), (std::vector<int32_t>{0}));
+    EXPECT_EQ(keys.press(3, 0x100), (std::vector<int32_t>{0}));
+    EXPECT_EQ(keys.press(43, 0x300), (std::vector<int32_t>{0}));
+    EXPECT_EQ(fired, (std::vector<A>{A::togglePanel, A::toggleDesktopWidget, A::toggleMenuBarItem, A::openSettings}));
+    EXPECT_EQ(log.messages().front(), "hot key fired action=togglePanel appActive=false");
+    EXPECT_EQ(log.messages().at(1), "hot key fired action=toggleOverlay appActive=false");
+
+    log.clear();
+    fired.clear();
+    // Our signature with an unknown number: handled, nothing fires, no line.
+    EXPECT_EQ(keys.deliver(HotKeyID{T::signature, 7}), (std::vector<int32_t>{0}));
+    // Another program's: passed on.
+    EXPECT_EQ(keys.deliver(HotKeyID{0x41424344, 1}), (std::vector<int32_t>{HotKeyStatus::eventNotHandled}));
+    EXPECT_EQ(GlobalHotKeyCenter::handleEvent(std::nullopt), HotKeyStatus::eventNotHandled);
+    EXPECT_TRUE(fired.empty());
+    EXPECT_TRUE(log.messages().empty());
+}
+
+TEST_F(GlobalHotKeyCenterTest, StopReleasesEverythingAndTheCentreCanStartAgain) {
+    bind({{A::togglePanel, controlOptionK}, {A::openSettings, controlOptionP}});
+    start();
+    start();  // a second start installs no second handler
+    EXPECT_EQ(keys.handlerCount(), 1);
+    EXPECT_EQ(GlobalHotKeyCenter::active(), center.get());
+
+    testing::LogCapture log;
+    center->stop();
+    EXPECT_EQ(log.messages(), (std::vector<std::string>{"hot keys stopped count=0"}));
+    EXPECT_EQ(center->activeRegistrationCount(), 0);
+    EXPECT_TRUE(keys.live().empty());
+    EXPECT_EQ(keys.handlerCount(), 0);
+    EXPECT_EQ(GlobalHotKeyCenter::active(), nullptr);
+    // An event of ours after stop: handled, and nothing happens.
+    EXPECT_EQ(GlobalHotKeyCenter::handleEvent(HotKeyID{T::signature, 1}), HotKeyStatus::noError);
+    EXPECT_TRUE(fired.empty());
+    // Settings changes no longer reach it.
+    bind({{A::togglePanel, controlOptionP}});
+    EXPECT_TRUE(keys.live().empty());
+
+    start();
+    EXPECT_EQ(center->activeRegistrationCount(), 1);
+    EXPECT_EQ(keys.press(35, 0x1800), (std::vector<int32_t>{0}));
+    EXPECT_EQ(fired, (std::vector<A>{A::togglePanel}));
+}
+
+TEST_F(GlobalHotKeyCenterTest, WithoutADisplayEveryBindingIsKept) {
+    const QByteArray display = qgetenv("DISPLAY");
+    qunsetenv("DISPLAY");
+    const std::map<A, KeyboardShortcut> bindings{{A::togglePanel, controlOptionK},
+                                                 {A::toggleDesktopWidget, controlOptionP},
+                                                 {A::toggleMenuBarItem, KeyboardShortcut{500, command, ""}},
+                                                 {A::openSettings, KeyboardShortcut{2, shift, "d"}}};
+    bind(bindings);
+    {
+        HotKeyRegistrarX11 desktop;
+        GlobalHotKeyCenter::Services services;
+        services.keys = &desktop;
+        services.isApplicationActive = [] { return true; };
+        services.presentAlert = [this](const std::string&, const std::string& text) { alerts.push_back(text); };
+        GlobalHotKeyCenter withoutDisplay(*store, std::move(services));
+        withoutDisplay.start();
+        time.runUntilIdle();
+        // Shift alone is not registered; the other three are, and none is refused.
+        EXPECT_EQ(withoutDisplay.activeRegistrationCount(), 3);
+        EXPECT_FALSE(withoutDisplay.pendingReport());
+        withoutDisplay.stop();
+    }
+    if (!display.isNull()) qputenv("DISPLAY", display);
+    EXPECT_EQ(stored(), bindings);
+    EXPECT_TRUE(alerts.empty());
+}
+
+}  // namespace
+}  // namespace corvane
