@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "CorvaneKit/Settings/SettingsStore.h"
+#include "CorvaneUI/Services/LoginItem.h"
 #include "CorvaneUI/SettingsWindow/PaneForm.h"
 #include "CorvaneUI/SettingsWindow/SettingsBindings.h"
 #include "CorvaneUI/SettingsWindow/SettingsCaution.h"
@@ -44,6 +45,10 @@ std::vector<SettingsChoice<double>> intervalChoices() {
 GeneralPane::GeneralPane(const SettingsPaneContext& context, QWidget* parent)
     : QWidget(parent), settings_(*context.settings), updater_(context.updater) {
     setAttribute(Qt::WA_TranslucentBackground);
+    if (LoginItemService* service = context.loginItem) {
+        setLoginItem({.synchronize = [service](bool enabled) { return corvane::LoginItem::synchronize(*service, enabled); },
+                      .isEnabled = [service] { return corvane::LoginItem::isEnabled(*service); }});
+    }
     build();
     refreshNotes();
     refreshUpdates();

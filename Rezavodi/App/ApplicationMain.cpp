@@ -11,6 +11,7 @@
 
 #include "CorvaneKit/Dispatch/SerialQueue.h"
 #include "CorvaneUI/Design/DesignFonts.h"
+#include "CorvaneUI/Desktop/Linux/LoginItemAutostart.h"
 #include "CorvaneUI/Desktop/Linux/NotificationServer.h"
 #include "CorvaneUI/Desktop/Linux/PortalAppearance.h"
 #include "CorvaneUI/Desktop/Linux/StatusStrip.h"
@@ -91,6 +92,7 @@ int run(int argc, char** argv) {
     NotificationServer notifications;
     SystemEventsLinux systemEvents([](std::string_view line) { WindowLog::log([&] { return std::string(line); }); });
     PortalAppearance appearance;
+    LoginItemAutostart loginItem(LoginItemAutostart::defaultFolder(), LoginItemAutostart::currentProgram());
     // Declared after what the coordinator uses, so it goes before them.
     AppDelegate delegate;
     running = &delegate;
@@ -100,6 +102,7 @@ int run(int argc, char** argv) {
     services.saveQueue = &saves;
     services.statusHost = &strip;
     services.notifications = &notifications;
+    services.loginItem = &loginItem;
     services.systemEvents = &systemEvents;
     services.terminate = [] { QCoreApplication::quit(); };
     delegate.applicationDidFinishLaunching(std::move(services), appearance);
