@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalBlocker>
+#include <QStyle>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -227,14 +228,16 @@ NotificationsPane::RuleWidgets NotificationsPane::makeRule(const ThresholdRule& 
         w.field->setObjectName("threshold");
         w.field->setAccessibleName(fromStd(M::thresholdEditorName(metric)));
         w.field->setRange(static_cast<int>(vocabulary.lower), static_cast<int>(vocabulary.upper));
-        w.field->setFixedWidth(fieldWidth + w.field->sizeHint().width() - w.field->fontMetrics().horizontalAdvance(
-                                                                              QStringLiteral("000")));
+        // The text part 56 wide, beside the stepper's arrows.
+        w.field->setFixedWidth(fieldWidth + w.field->style()->pixelMetric(QStyle::PM_SpinBoxSliderHeight) +
+                               w.field->style()->pixelMetric(QStyle::PM_DefaultFrameWidth) * 2);
         connect(w.field, &QSpinBox::valueChanged, this, [change, metric](int value) {
             change([metric, value](ThresholdRule& r) { r.threshold = M::clampedThreshold(metric, value); });
         });
         editor->addWidget(w.field);
         auto* suffix = PaneForm::secondaryLabel(text(unitSuffix(metric)));
-        suffix->setAccessibleName(QString());
+        // As wide as the widest suffix, so the fields of every row line up.
+        suffix->setMinimumWidth(suffix->fontMetrics().horizontalAdvance(QStringLiteral("GB")));
         editor->addWidget(suffix);
         line->addLayout(editor);
     }
