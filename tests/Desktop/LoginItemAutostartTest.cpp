@@ -224,7 +224,7 @@ TEST(LoginItemAutostartDefaultsTest, TheFolderFollowsXdgConfigHomeWhenItIsAbsolu
     qtTestApplication();
     const char* saved = std::getenv("XDG_CONFIG_HOME");
     const std::optional<std::string> restore = saved ? std::optional<std::string>(saved) : std::nullopt;
-    const std::filesystem::path home = QDir::homePath().toStdString();
+    const std::filesystem::path home = std::getenv("HOME");
     const struct {
         std::optional<std::string> value;
         std::filesystem::path folder;

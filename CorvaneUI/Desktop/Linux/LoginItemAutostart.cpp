@@ -8,9 +8,9 @@
 #include <system_error>
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QFile>
 
+#include "CorvaneKit/Model/ApplicationDirectory.h"
 #include "CorvaneKit/Settings/SettingsFiles.h"
 #include "CorvaneUI/Desktop/Linux/DesktopEntryExec.h"
 
@@ -56,9 +56,8 @@ LoginItemAutostart::LoginItemAutostart(std::filesystem::path folder, std::string
     : folder_(std::move(folder)), program_(std::move(program)) {}
 
 std::filesystem::path LoginItemAutostart::defaultFolder() {
-    const char* config = std::getenv("XDG_CONFIG_HOME");
-    if (config && *config == '/') return std::filesystem::path(config) / "autostart";
-    return std::filesystem::path(QDir::homePath().toStdString()) / ".config" / "autostart";
+    // Beside the settings' own folder, so both follow the same configuration home.
+    return applicationDirectory().parent_path() / "autostart";
 }
 
 std::string LoginItemAutostart::currentProgram() {
