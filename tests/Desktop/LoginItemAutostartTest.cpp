@@ -210,6 +210,29 @@ TEST_F(LoginItemAutostartFolderTest, AFolderThatCannotBeWrittenRefusesWithItsRea
     EXPECT_EQ(readFile(blocker), "a file, not a folder\n") << "the file in the way is left alone";
 }
 
+TEST_F(LoginItemAutostartFolderTest, AnEntryLinkedToAnotherFileIsReplacedByItsOwnAndTheOtherFileIsLeftAlone) {
+    const auto folder = home.path() / "autostart";
+    std::filesystem::create_directories(folder);
+    const auto installed = home.path() / "rezavodi.desktop";  // the application menu's entry
+    const std::string menuEntry = "[Desktop Entry]\nType=Application\nName=Rezavodi\nExec=/usr/bin/Rezavodi\n";
+    writeFile(installed, menuEntry);
+    LoginItemAutostart item(folder, program);
+    std::filesystem::create_symlink(installed, item.entryPath());
+    EXPECT_EQ(item.status(), Status::notFound) << "it names another program";
+
+    EXPECT_EQ(item.registerItem(), std::nullopt);
+    EXPECT_FALSE(std::filesystem::is_symlink(item.entryPath()));
+    EXPECT_EQ(item.status(), Status::enabled);
+    EXPECT_EQ(readFile(installed), menuEntry);
+
+    // Removing takes the link away, never what it leads to.
+    std::filesystem::remove(item.entryPath());
+    std::filesystem::create_symlink(installed, item.entryPath());
+    EXPECT_EQ(item.unregisterItem(), std::nullopt);
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(item.entryPath())));
+    EXPECT_EQ(readFile(installed), menuEntry);
+}
+
 TEST_F(LoginItemAutostartFolderTest, SomethingThatIsNoFileInTheEntrysPlaceIsNeitherReplacedNorRemoved) {
     const auto folder = home.path() / "autostart";
     LoginItemAutostart item(folder, program);

@@ -109,6 +109,12 @@ std::optional<std::string> LoginItemAutostart::registerItem() {
     std::error_code error;
     std::filesystem::create_directories(folder_, error);
     if (error) return "cannot create the folder " + folder_.string() + ": " + reason(error);
+    // An entry linked to another file (often the installed application entry) is
+    // replaced by a file of its own: writing through the link would change that file.
+    if (std::filesystem::is_symlink(entryPath(), error)) {
+        std::filesystem::remove(entryPath(), error);
+        if (error) return "cannot replace " + entryPath().string() + ": " + reason(error);
+    }
     const corvane::Status written = SettingsFiles::writeAtomically(entryPath(), *text);
     if (!written) return written.error().message;
     return std::nullopt;

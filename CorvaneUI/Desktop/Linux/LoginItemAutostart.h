@@ -11,7 +11,9 @@ namespace corvane {
 
 // The login item as an XDG autostart entry: "rezavodi.desktop" in the autostart
 // folder, which the desktop session reads at login. Registering writes the entry
-// atomically (creating the folder when needed); removing deletes it. The status
+// atomically (creating the folder when needed; an entry that is a link to
+// another file becomes a file of its own, the other file untouched); removing
+// deletes it (a link, never what it leads to). The status
 // is read back from the file each time: none is notRegistered; one the session
 // is told to skip (Hidden=true, X-GNOME-Autostart-enabled=false) is
 // requiresApproval; one whose Exec does not run this program (another path, a
