@@ -17,6 +17,7 @@
 namespace corvane {
 
 namespace M = GeneralPaneModel;
+using PaneForm::clear;
 using PaneForm::text;
 using SettingsBindings::binding;
 using SettingsBindings::bindCheckBox;
@@ -25,13 +26,6 @@ using SettingsBindings::bindComboBox;
 namespace {
 
 QString fromStd(const std::string& utf8) { return QString::fromStdString(utf8); }
-
-void clear(QVBoxLayout* slot) {
-    while (QLayoutItem* item = slot->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
-}
 
 std::vector<SettingsChoice<double>> intervalChoices() {
     std::vector<SettingsChoice<double>> choices;

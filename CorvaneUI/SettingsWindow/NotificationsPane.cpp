@@ -30,6 +30,7 @@
 namespace corvane {
 
 namespace M = NotificationsPaneModel;
+using PaneForm::clear;
 using PaneForm::text;
 
 namespace {
@@ -39,18 +40,9 @@ constexpr int editorSpacing = 4;
 constexpr int fieldWidth = 56;
 constexpr int detailIndent = 16;
 
-QString fromStd(const std::string& utf8) { return QString::fromStdString(utf8); }
-
-void clear(QVBoxLayout* slot) {
-    while (QLayoutItem* item = slot->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
-}
-
 void fill(QComboBox* menu, const std::array<double, 7>& choices) {
     const QSignalBlocker quiet(menu);
-    for (const double seconds : choices) menu->addItem(fromStd(SettingsLabels::duration(seconds)));
+    for (const double seconds : choices) menu->addItem(text(SettingsLabels::duration(seconds)));
 }
 
 void select(QComboBox* menu, std::optional<size_t> row) {
@@ -188,7 +180,7 @@ NotificationsPane::RuleWidgets NotificationsPane::makeRule(const ThresholdRule& 
     };
 
     w.container = new QWidget;
-    w.container->setObjectName(fromStd("rule-" + id.uuidString()));
+    w.container->setObjectName(text("rule-" + id.uuidString()));
     auto* column = new QVBoxLayout(w.container);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
@@ -206,13 +198,13 @@ NotificationsPane::RuleWidgets NotificationsPane::makeRule(const ThresholdRule& 
     line->addStretch(1);
     line->addSpacing(rowSpacing);
     if (w.note) {
-        auto* badge = new UnavailableBadge(fromStd(*w.note));
+        auto* badge = new UnavailableBadge(text(*w.note));
         badge->setObjectName("unavailable");
         line->addWidget(badge);
     } else if (metric == ThresholdMetric::thermalPressure) {
         w.levels = new QComboBox;
         w.levels->setObjectName("level");
-        w.levels->setAccessibleName(fromStd(M::thresholdEditorName(metric)));
+        w.levels->setAccessibleName(text(M::thresholdEditorName(metric)));
         w.levels->setSizeAdjustPolicy(QComboBox::AdjustToContents);
         for (int level = 0; level <= 3; ++level)
             w.levels->addItem(text(label(static_cast<ThermalPressure>(level))));
@@ -226,7 +218,7 @@ NotificationsPane::RuleWidgets NotificationsPane::makeRule(const ThresholdRule& 
         const M::Vocabulary vocabulary = M::vocabulary(metric);
         w.field = new ThresholdField;
         w.field->setObjectName("threshold");
-        w.field->setAccessibleName(fromStd(M::thresholdEditorName(metric)));
+        w.field->setAccessibleName(text(M::thresholdEditorName(metric)));
         w.field->setRange(static_cast<int>(vocabulary.lower), static_cast<int>(vocabulary.upper));
         // The text part 56 wide, beside the stepper's arrows.
         w.field->setFixedWidth(fieldWidth + w.field->style()->pixelMetric(QStyle::PM_SpinBoxSliderHeight) +
@@ -280,7 +272,7 @@ void NotificationsPane::showRule(RuleWidgets& w, const ThresholdRule& rule, bool
         const QSignalBlocker quiet(w.toggle);
         w.toggle->setChecked(rule.isEnabled);
     }
-    const QString value = fromStd(row.accessibleValue);
+    const QString value = text(row.accessibleValue);
     if (AccessibleValue::of(w.toggle) != value) AccessibleValue::set(w.toggle, value);
     if (w.field) {
         // Shown whole; the stored value itself is left as it is.
@@ -298,7 +290,7 @@ void NotificationsPane::showRule(RuleWidgets& w, const ThresholdRule& rule, bool
         w.detail->setVisible(row.showsDetail);
         select(w.hold, row.holdRow);
         select(w.quiet, row.quietRow);
-        if (w.summary->text() != fromStd(row.summary)) w.summary->setText(fromStd(row.summary));
+        if (w.summary->text() != text(row.summary)) w.summary->setText(text(row.summary));
     }
 }
 

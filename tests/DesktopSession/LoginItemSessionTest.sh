@@ -66,34 +66,13 @@ stop_app() {
   [[ $status == 0 ]] || fail "the application ended with status $status"
 }
 
-# control ROLE NAME: "X Y CHECKED" of a settings control, as a screen reader reads it.
-control() { /usr/bin/python3 "$here/settings_control.py" Rezavodi "$1" "$2"; }
-login_switch() { control "check box" "Open Rezavodi at login"; }
+login_switch() { settings_control "check box" "Open Rezavodi at login"; }
 switch_found() { login_switch >/dev/null; }
-switch_checked() { [[ "$(login_switch | awk '{print $3}')" == "$1" ]]; }
+switch_checked() { [[ "$(login_switch | awk '{print $4}')" == "$1" ]]; }
 click_switch() {
   local x y
   read -r x y _ < <(login_switch) || { fail "no login switch for a screen reader"; return 1; }
   xdotool mousemove "$x" "$y" click 1
-}
-
-# The settings window through the strip's menu, opened by the keyboard.
-open_settings() {
-  local shown before
-  wait_for 20 strip_window || { fail "no strip"; return 1; }
-  local strip sx sw
-  strip=$(strip_window)
-  sx=$(field "$strip" "Absolute upper-left X:")
-  sw=$(field "$strip" "Width:")
-  shown=$(logged_count "status menu shown")
-  before=$(xdotool search --onlyvisible --pid "$app" 2>/dev/null | wc -l)
-  xdotool mousemove $((sx + sw / 2)) 12 click 3
-  more_menus() { (($(logged_count "status menu shown") > shown)); }
-  menu_up() { (($(xdotool search --onlyvisible --pid "$app" 2>/dev/null | wc -l) > before)); }
-  wait_for 10 more_menus || { fail "a right click showed no menu"; return 1; }
-  wait_for 10 menu_up || { fail "the menu's window did not appear"; return 1; }
-  xdotool key Down Return
-  wait_for 10 logged "settings window shown" || { fail "no settings window"; return 1; }
 }
 
 # ---- started with the login item off: nothing is written
@@ -102,7 +81,9 @@ start_app || exit 1
 entry_gone || fail "an entry was written while the setting is off"
 
 # ---- the General pane's switch turns it on
+wait_for 20 strip_window || { fail "no strip"; exit 1; }
 open_settings || exit 1
+wait_for 10 logged "settings window shown" || { fail "no settings window"; exit 1; }
 wait_for 20 switch_found || { fail "the login switch is not on the accessibility bus"; exit 1; }
 switch_checked 0 || fail "the switch reads as on while the setting is off"
 click_switch || exit 1
