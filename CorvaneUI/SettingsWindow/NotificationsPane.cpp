@@ -241,20 +241,20 @@ NotificationsPane::RuleWidgets NotificationsPane::makeRule(const ThresholdRule& 
         auto* detail = new QVBoxLayout(w.detail);
         detail->setContentsMargins(detailIndent, 0, 0, rowSpacing);
         detail->setSpacing(0);
-        w.hold = PaneForm::picker(detail, M::holdTitle, "hold");
-        fill(w.hold, M::holdChoices);
-        connect(w.hold, &QComboBox::currentIndexChanged, this, [change](int index) {
-            if (index < 0) return;
-            const double seconds = M::holdChoices[static_cast<size_t>(index)];
-            change([seconds](ThresholdRule& r) { r.sustainedFor = seconds; });
-        });
-        w.quiet = PaneForm::picker(detail, M::quietTitle, "quiet");
-        fill(w.quiet, M::quietChoices);
-        connect(w.quiet, &QComboBox::currentIndexChanged, this, [change](int index) {
-            if (index < 0) return;
-            const double seconds = M::quietChoices[static_cast<size_t>(index)];
-            change([seconds](ThresholdRule& r) { r.cooldown = seconds; });
-        });
+        // A menu of times over one field of the rule, each entry its time in words.
+        const auto times = [&](std::string_view title, const char* name, const std::array<double, 7>& choices,
+                               double ThresholdRule::*field) {
+            QComboBox* menu = PaneForm::picker(detail, title, name);
+            fill(menu, choices);
+            connect(menu, &QComboBox::currentIndexChanged, this, [change, &choices, field](int index) {
+                if (index < 0) return;
+                const double seconds = choices[static_cast<size_t>(index)];
+                change([seconds, field](ThresholdRule& r) { r.*field = seconds; });
+            });
+            return menu;
+        };
+        w.hold = times(M::holdTitle, "hold", M::holdChoices, &ThresholdRule::sustainedFor);
+        w.quiet = times(M::quietTitle, "quiet", M::quietChoices, &ThresholdRule::cooldown);
         w.summary = new SettingsFootnote(QString());
         w.summary->setObjectName("summary");
         detail->addWidget(w.summary);
