@@ -174,9 +174,11 @@ NotificationsPane::RuleWidgets NotificationsPane::makeRule(const ThresholdRule& 
     w.note = std::move(note);
     const UUID id = rule.id;
     const ThresholdMetric metric = rule.metric;
+    // The refresh comes on a later turn: one that made the rows anew must not
+    // delete the control whose signal is running.
     const auto change = [this, id](std::function<void(ThresholdRule&)> edit) {
         M::mutate(settings_, id, edit);
-        refresh();
+        scheduleRefresh();
     };
 
     w.container = new QWidget;
