@@ -18,7 +18,8 @@ packages=(
   xvfb openbox xdotool x11-utils dunst libnotify-bin dbus dbus-x11
   at-spi2-core python3-pyatspi
   imagemagick  # import -window root: the session's screenshots
-  desktop-file-utils  # desktop-file-validate: the installed desktop entry
+  desktop-file-utils  # desktop-file-validate: the installed desktop entry and the autostart entry
+  libglib2.0-bin  # gio launch: the autostart entry started as the desktop starts it
   conky-cli  # the monitor bench/application-cost.sh compares the running application with
 )
 

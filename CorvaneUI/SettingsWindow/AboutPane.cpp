@@ -196,10 +196,7 @@ void AboutPane::confirmFullReset() {
 
 void AboutPane::showTransfer(TransferResult result) {
     transfer_ = std::move(result);
-    while (QLayoutItem* item = transferSlot_->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
+    PaneForm::clear(transferSlot_);
     // The sentence carries a file name and perhaps a system message: plain text
     // in both styles.
     QWidget* sentence = transfer_->failed ? static_cast<QWidget*>(new SettingsCaution(fromStd(transfer_->sentence)))

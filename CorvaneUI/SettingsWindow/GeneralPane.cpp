@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "CorvaneKit/Settings/SettingsStore.h"
+#include "CorvaneUI/Services/LoginItem.h"
 #include "CorvaneUI/SettingsWindow/PaneForm.h"
 #include "CorvaneUI/SettingsWindow/SettingsBindings.h"
 #include "CorvaneUI/SettingsWindow/SettingsCaution.h"
@@ -16,6 +17,7 @@
 namespace corvane {
 
 namespace M = GeneralPaneModel;
+using PaneForm::clear;
 using PaneForm::text;
 using SettingsBindings::binding;
 using SettingsBindings::bindCheckBox;
@@ -24,13 +26,6 @@ using SettingsBindings::bindComboBox;
 namespace {
 
 QString fromStd(const std::string& utf8) { return QString::fromStdString(utf8); }
-
-void clear(QVBoxLayout* slot) {
-    while (QLayoutItem* item = slot->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
-}
 
 std::vector<SettingsChoice<double>> intervalChoices() {
     std::vector<SettingsChoice<double>> choices;
@@ -44,6 +39,10 @@ std::vector<SettingsChoice<double>> intervalChoices() {
 GeneralPane::GeneralPane(const SettingsPaneContext& context, QWidget* parent)
     : QWidget(parent), settings_(*context.settings), updater_(context.updater) {
     setAttribute(Qt::WA_TranslucentBackground);
+    if (LoginItemService* service = context.loginItem) {
+        setLoginItem({.synchronize = [service](bool enabled) { return corvane::LoginItem::synchronize(*service, enabled); },
+                      .isEnabled = [service] { return corvane::LoginItem::isEnabled(*service); }});
+    }
     build();
     refreshNotes();
     refreshUpdates();

@@ -25,7 +25,8 @@ public:
     // What switching the login item does beyond storing the setting: apply it to
     // the desktop (the error's description when that was refused, else none), and
     // say whether the desktop starts us at login now. Without it the switch only
-    // edits the setting; the login item follows at the next start.
+    // edits the setting; the login item follows at the next start. A context
+    // with the desktop's login item sets this up by itself.
     struct LoginItem {
         std::function<std::optional<std::string>(bool enabled)> synchronize;
         std::function<bool()> isEnabled;

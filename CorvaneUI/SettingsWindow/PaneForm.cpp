@@ -176,6 +176,13 @@ QWidget* noteRow(QVBoxLayout* rows, QVBoxLayout*& notes) {
     return shown;
 }
 
+void clear(QVBoxLayout* slot) {
+    while (QLayoutItem* item = slot->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+}
+
 QWidget* row(QWidget* content) {
     auto* holder = new QWidget;
     auto* layout = new QHBoxLayout(holder);

@@ -43,6 +43,8 @@ QWidget* row(QWidget* content);
 // A row for notes that come and go (cautions, footnotes): hidden until shown,
 // so no hairline is drawn for it while empty. The notes go into `notes`.
 QWidget* noteRow(QVBoxLayout* rows, QVBoxLayout*& notes);
+// Deletes every widget in `slot` (the notes of a note row, rows made anew).
+void clear(QVBoxLayout* slot);
 // A switch with its title; the title is its accessible name.
 QCheckBox* toggle(QVBoxLayout* rows, std::string_view title, const char* objectName);
 // The title on the left, a pop-up menu on the right.

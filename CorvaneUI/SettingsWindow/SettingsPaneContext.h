@@ -3,6 +3,7 @@
 namespace corvane {
 
 class FileDialogs;
+class LoginItemService;
 class MetricsEngine;
 class NotificationAuthority;
 class SettingsStore;
@@ -12,12 +13,15 @@ class SoftwareUpdater;
 // absent in previews without one (the panes then show sample data), the updater
 // until software updates are built, the authority where notifications are not
 // offered. `dialogs` answers the open and save panels (a fake in tests).
+// `loginItem` is the desktop's login item, which the General pane's switch
+// changes at once; without it (previews) the switch only edits the setting.
 struct SettingsPaneContext {
     SettingsStore* settings = nullptr;  // required
     const MetricsEngine* engine = nullptr;
     SoftwareUpdater* updater = nullptr;
     NotificationAuthority* authority = nullptr;
     FileDialogs* dialogs = nullptr;
+    LoginItemService* loginItem = nullptr;
 };
 
 }  // namespace corvane

@@ -7,6 +7,7 @@
 #include "CorvaneUI/SettingsWindow/AboutPane.h"
 #include "CorvaneUI/SettingsWindow/GeneralPane.h"
 #include "CorvaneUI/SettingsWindow/ShortcutsPane.h"
+#include "CorvaneUI/SettingsWindow/NotificationsPane.h"
 
 namespace corvane::SettingsPanes {
 
@@ -50,6 +51,7 @@ std::unique_ptr<QWidget> make(SettingsTab tab, const SettingsPaneContext& contex
     switch (tab) {
     case SettingsTab::general: return std::make_unique<GeneralPane>(context);
     case SettingsTab::shortcuts: return std::make_unique<ShortcutsPane>(context);
+    case SettingsTab::notifications: return std::make_unique<NotificationsPane>(context);
     case SettingsTab::about: return std::make_unique<AboutPane>(context);
     default: return placeholder(tab);
     }

@@ -13,6 +13,7 @@
 #include "CorvaneUI/MenuBar/StatusItemController.h"
 #include "CorvaneUI/Panel/PanelModuleDetails.h"
 #include "CorvaneUI/Panel/PanelScreens.h"
+#include "CorvaneUI/Services/LoginItem.h"
 #include "CorvaneUI/Services/NotificationAuthority.h"
 #include "CorvaneUI/Services/ThresholdMonitor.h"
 #include "CorvaneUI/Services/WindowLog.h"
@@ -98,6 +99,7 @@ AppCoordinator::AppCoordinator(Services services) : services_(std::move(services
     // not part of this build, so the panes get none.
     SettingsWindowController::Services settingsServices = services_.settingsWindow;
     settingsServices.queue = services_.mainQueue.get();
+    settingsServices.loginItem = services_.loginItem;
     settingsWindow_ = std::make_unique<SettingsWindowController>(*settingsStore_, engine_.get(), nullptr,
                                                                  authority_.get(), std::move(settingsServices));
     trace("construct settingsWindow");
@@ -178,7 +180,19 @@ void AppCoordinator::start() {
     trace("start desktopWidget");
     registerSystemObservers();
     trace("start systemObservers");
-    // The login item is brought in line with the setting here once it is built.
+    synchronizeLoginItem();
+    trace("start loginItem");
+}
+
+void AppCoordinator::synchronizeLoginItem() {
+    LoginItemService& service = *services_.loginItem;
+    // A refusal is not shown here: the setting is made to tell the truth instead.
+    if (const auto refusal = LoginItem::synchronize(service, settingsStore_->settings().general.launchAtLogin)) {
+        WindowLog::log([&] { return "login item: " + *refusal; });
+    }
+    if (LoginItem::isEnabled(service) != settingsStore_->settings().general.launchAtLogin) {
+        settingsStore_->update([&service](Settings& s) { s.general.launchAtLogin = LoginItem::isEnabled(service); });
+    }
 }
 
 void AppCoordinator::shutdown() {

@@ -23,6 +23,7 @@ class QMenu;
 
 namespace corvane {
 
+class LoginItemService;
 class NotificationAuthority;
 class NotificationCenter;
 class StatusHost;
@@ -34,9 +35,9 @@ class ThresholdMonitor;
 // follows the system's sleep, wake, screen, session and lock events, answers the
 // status items' clicks and their context menu, and stops everything at the end.
 //
-// The software updater with its announcer and the login item are not part of
-// this build: their places in the construction, start and shut-down orders are
-// marked where they belong.
+// The software updater with its announcer is not part of this build: its
+// places in the construction, start and shut-down orders are marked where
+// they belong.
 //
 // Main thread only. Every callback handed out holds the coordinator through a
 // lifetime token and does nothing once it is gone, except the panel's quit,
@@ -56,6 +57,7 @@ public:
         DesktopWidgetController::Services desktopWidget;  // its queue is filled in
         SettingsWindowController::Services settingsWindow;  // its queue is filled in
         NotificationCenter* notifications = nullptr;  // required
+        LoginItemService* loginItem = nullptr;   // required: started at login or not
         SystemEvents* systemEvents = nullptr;    // required
         GlobalHotKeyCenter::Services hotKeys;    // its registrar is required
         // Ends the application through its event loop, so shut-down runs.
@@ -108,6 +110,9 @@ private:
     void toggleMenuBarItem();
     // What a pressed global shortcut does.
     void hotKeyAction(ShortcutAction action);
+    // Brings the login item in line with the setting, then the setting in line
+    // with what the desktop really does, also when it refused.
+    void synchronizeLoginItem();
     // "Settings…", the panel's and the widget's settings requests, a reopen.
     void showSettings();
     void observe(SystemEvents::Event event, std::function<void(AppCoordinator&)> action);

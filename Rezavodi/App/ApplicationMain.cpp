@@ -13,6 +13,7 @@
 #include "CorvaneKit/Dispatch/SerialQueue.h"
 #include "CorvaneUI/Design/DesignFonts.h"
 #include "CorvaneUI/Desktop/Linux/HotKeyRegistrarX11.h"
+#include "CorvaneUI/Desktop/Linux/LoginItemAutostart.h"
 #include "CorvaneUI/Desktop/Linux/NotificationServer.h"
 #include "CorvaneUI/Desktop/Linux/PortalAppearance.h"
 #include "CorvaneUI/Desktop/Linux/StatusStrip.h"
@@ -118,6 +119,7 @@ int run(int argc, char** argv) {
     SystemEventsLinux systemEvents([](std::string_view line) { WindowLog::log([&] { return std::string(line); }); });
     PortalAppearance appearance;
     HotKeyRegistrarX11 hotKeys;
+    LoginItemAutostart loginItem(LoginItemAutostart::defaultFolder(), LoginItemAutostart::currentProgram());
     // Declared after what the coordinator uses, so it goes before them.
     AppDelegate delegate;
     running = &delegate;
@@ -127,6 +129,7 @@ int run(int argc, char** argv) {
     services.saveQueue = &saves;
     services.statusHost = &strip;
     services.notifications = &notifications;
+    services.loginItem = &loginItem;
     services.systemEvents = &systemEvents;
     services.hotKeys.keys = &hotKeys;
     services.terminate = [] { QCoreApplication::quit(); };

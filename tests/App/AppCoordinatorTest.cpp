@@ -3,6 +3,7 @@
 // observers, and what its callbacks do once it is gone. Time is virtual.
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "CorvaneKit/Dispatch/VirtualTime.h"
 #include "CorvaneKit/History/MinuteHistoryFile.h"
 #include "CorvaneUI/Desktop/Fake/HotKeyRegistrarFake.h"
+#include "CorvaneUI/Desktop/Fake/LoginItemServiceFake.h"
 #include "CorvaneUI/Desktop/Fake/NotificationCenterFake.h"
 #include "CorvaneUI/Desktop/Fake/PanelDismissEventsFake.h"
 #include "CorvaneUI/Desktop/Fake/StatusHostFake.h"
@@ -93,6 +95,7 @@ public:
             return std::unique_ptr<SettingsWindowHost>(std::move(window));
         };
         services.notifications = &notifications;
+        services.loginItem = &loginItem;
         services.systemEvents = &events;
         services.hotKeys.keys = &hotKeys;
         services.hotKeys.isApplicationActive = [] { return false; };
@@ -135,6 +138,7 @@ public:
     StatusHostFake host;
     std::shared_ptr<PanelDismissEventsFake> dismiss = std::make_shared<PanelDismissEventsFake>();
     NotificationCenterFake notifications;
+    LoginItemServiceFake loginItem;
     SystemEventsFake events;
     HotKeyRegistrarFake hotKeys;
     std::vector<std::string> alerts;
@@ -168,7 +172,8 @@ TEST(AppCoordinator, BuildsStartsAndStopsInItsOrder) {
     coordinator.start();
     rig.time.runUntilIdle();
     EXPECT_EQ(rig.steps, (std::vector<std::string>{"start statusItem", "start engine", "start thresholdMonitor",
-                                                   "start hotKeys", "start desktopWidget", "start systemObservers"}));
+                                                   "start hotKeys", "start desktopWidget", "start systemObservers",
+                                                   "start loginItem"}));
     EXPECT_FALSE(rig.host.created().empty());
     EXPECT_TRUE(coordinator.statusItem().isFollowing());
     EXPECT_TRUE(coordinator.thresholdMonitor().isRunning());
@@ -182,6 +187,49 @@ TEST(AppCoordinator, BuildsStartsAndStopsInItsOrder) {
     EXPECT_FALSE(coordinator.thresholdMonitor().isRunning());
     EXPECT_FALSE(coordinator.statusItem().isFollowing());
     EXPECT_EQ(rig.host.removed().size(), rig.host.created().size());
+}
+
+TEST(AppCoordinator, TheLoginItemFollowsTheSettingAndTheSettingEndsUpTellingTheTruth) {
+    using Status = LoginItemService::Status;
+    using Calls = std::vector<std::string>;
+    const struct {
+        const char* name;
+        bool stored;
+        Status status;
+        std::optional<std::string> registerRefusal, unregisterRefusal;
+        Calls calls;
+        bool setting;  // after start
+    } cases[] = {
+        {"on: registered", true, Status::notRegistered, {}, {}, {"register"}, true},
+        {"on, already", true, Status::enabled, {}, {}, {}, true},
+        {"on, refused: the setting goes off", true, Status::notRegistered, "cannot create the folder /x: Not a directory",
+         {}, {"register"}, false},
+        {"off: removed", false, Status::enabled, {}, {}, {"unregister"}, false},
+        {"off, refused: the setting comes on", false, Status::enabled, {}, "cannot remove /x: Busy", {"unregister"},
+         true},
+        {"off, an entry the desktop skips stays", false, Status::requiresApproval, {}, {}, {}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CoordinatorRig rig;
+        rig.writeSettings([&](Settings& s) { s.general.launchAtLogin = c.stored; });
+        rig.loginItem.setStatus(c.status);
+        rig.loginItem.registerRefusal = c.registerRefusal;
+        rig.loginItem.unregisterRefusal = c.unregisterRefusal;
+        AppCoordinator& coordinator = rig.started();
+        EXPECT_EQ(rig.loginItem.calls(), c.calls);
+        EXPECT_EQ(coordinator.settingsStore().settings().general.launchAtLogin, c.setting);
+        const std::string refusal = c.registerRefusal.value_or(c.unregisterRefusal.value_or(""));
+        if (!refusal.empty()) EXPECT_TRUE(rig.logged("login item: " + refusal));
+    }
+}
+
+TEST(AppCoordinator, TheSettingsWindowsGeneralPaneGetsTheLoginItem) {
+    CoordinatorRig rig;
+    AppCoordinator& coordinator = rig.started();
+    coordinator.reopen();
+    ASSERT_EQ(rig.settingsWindows.size(), 1u);
+    EXPECT_EQ(rig.settingsWindows.front()->context.loginItem, &rig.loginItem);
 }
 
 TEST(AppCoordinator, TheNineObserversFollowTheSystemAndGoAtShutDown) {

@@ -42,10 +42,8 @@ at_least() { (($(logged_count "$2") >= $1)); }
 file=$XDG_CONFIG_HOME/Rezavodi/settings.json
 file_binds_panel() { grep -q '"togglePanel"' "$file"; }
 file_has_no_panel_binding() { [[ -f "$file" ]] && ! grep -q '"togglePanel"' "$file"; }
-# find ROLE NAME: "X Y" of an element of ours as a screen reader finds it.
-find_element() { /usr/bin/python3 "$here/find_accessible.py" Rezavodi "$1" "$2"; }
-found() { find_element "$1" "$2" >/dev/null; }
-sidebar_row() { /usr/bin/python3 "$here/settings_sidebar.py" Rezavodi "$1"; }
+found() { settings_control "$1" "$2" >/dev/null; }
+sidebar_row() { settings_control "push button" "$1" "Show $1 settings"; }
 row_found() { sidebar_row "$1" >/dev/null; }
 settings_window() {
   xdotool search --all --onlyvisible --pid "$app" --name '^(Rezavodi Settings|General|Shortcuts)$' 2>/dev/null | head -1
@@ -79,7 +77,7 @@ wait_for 20 row_found Shortcuts || { fail "no Shortcuts row for a screen reader"
 read -r rx ry _ < <(sidebar_row Shortcuts)
 xdotool mousemove "$rx" "$ry" click 1
 wait_for 20 found "push button" "Show / Hide Panel shortcut" || { fail "no recorder field for the panel"; exit 1; }
-read -r fx fy < <(find_element "push button" "Show / Hide Panel shortcut")
+read -r fx fy _ < <(settings_control "push button" "Show / Hide Panel shortcut")
 xdotool mousemove "$fx" "$fy" click 1
 recording() { [[ "$(xdotool getwindowfocus 2>/dev/null)" == "$(settings_window)" ]]; }
 wait_for 10 recording || fail "the settings window does not have the keyboard"

@@ -36,3 +36,27 @@ strip_window() {
   done
   return 1
 }
+
+# open_settings: "Settings…", the first item of the menu a right click on the
+# strip of $app shows, chosen by the keyboard. The caller waits for the window.
+open_settings() {
+  local strip sx sw before shown
+  strip=$(strip_window) || { fail "no strip to open the menu from"; return 1; }
+  sx=$(field "$strip" "Absolute upper-left X:")
+  sw=$(field "$strip" "Width:")
+  shown=$(logged_count "status menu shown")
+  before=$(xdotool search --onlyvisible --pid "$app" 2>/dev/null | wc -l)
+  xdotool mousemove $((sx + sw / 2)) 12 click 3
+  more_menus() { (($(logged_count "status menu shown") > shown)); }
+  menu_up() { (($(xdotool search --onlyvisible --pid "$app" 2>/dev/null | wc -l) > before)); }
+  wait_for 10 more_menus || { fail "a right click showed no menu"; return 1; }
+  wait_for 10 menu_up || { fail "the menu's window did not appear"; return 1; }
+  xdotool key Down Return
+}
+
+# settings_control ROLE NAME [DESCRIPTION]: "X Y SELECTED CHECKED" of a control
+# of $app's settings window, as a screen reader finds it.
+settings_control() {
+  /usr/bin/python3 "${CORVANE_SOURCE_DIR:-$(dirname "${BASH_SOURCE[0]}")/../..}/tests/DesktopSession/settings_control.py" \
+    Rezavodi "$@"
+}

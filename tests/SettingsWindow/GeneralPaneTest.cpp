@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include "CorvaneUI/Desktop/Fake/LoginItemServiceFake.h"
 #include "CorvaneUI/SettingsWindow/GeneralPane.h"
 #include "CorvaneUI/SettingsWindow/GeneralPaneModel.h"
 #include "CorvaneUI/SettingsWindow/SettingsCaution.h"
@@ -127,8 +128,8 @@ class GeneralPaneTest : public ::testing::Test {
 protected:
     void SetUp() override { build(); }
 
-    void build() {
-        pane = std::make_unique<GeneralPane>(SettingsPaneContext{.settings = rig.store.get()});
+    void build(LoginItemService* loginItem = nullptr) {
+        pane = std::make_unique<GeneralPane>(SettingsPaneContext{.settings = rig.store.get(), .loginItem = loginItem});
         pane->setAttribute(Qt::WA_DontShowOnScreen);
         pane->resize(560, 1100);
         pane->show();
@@ -280,6 +281,26 @@ TEST_F(GeneralPaneTest, ARefusedLoginItemSpringsBackWithItsCautionUntilAChangeSu
     EXPECT_FALSE(general().launchAtLogin);
     EXPECT_FALSE(box->isChecked());
     EXPECT_EQ(pane->loginItemError(), "macOS refused to register the login item: No such service");
+}
+
+TEST_F(GeneralPaneTest, AContextWithTheDesktopsLoginItemAppliesTheSwitchToIt) {
+    LoginItemServiceFake desktop;
+    desktop.setStatus(LoginItemService::Status::enabled);
+    build(&desktop);
+    QCheckBox* box = control<QCheckBox>("launchAtLogin");
+
+    QTest::mouseClick(box, Qt::LeftButton);
+    EXPECT_EQ(desktop.calls(), std::vector<std::string>{"unregister"});
+    EXPECT_EQ(desktop.status(), LoginItemService::Status::notRegistered);
+    EXPECT_FALSE(general().launchAtLogin);
+
+    desktop.registerRefusal = "cannot create the folder /x/autostart: Not a directory";
+    QTest::mouseClick(box, Qt::LeftButton);
+    EXPECT_EQ(desktop.calls(), (std::vector<std::string>{"unregister", "register"}));
+    EXPECT_FALSE(general().launchAtLogin) << "the desktop's real state, not the click";
+    EXPECT_FALSE(box->isChecked());
+    EXPECT_EQ(pane->loginItemError(),
+              "macOS refused to register the login item: cannot create the folder /x/autostart: Not a directory");
 }
 
 TEST_F(GeneralPaneTest, WithoutALoginItemTheSwitchOnlyEditsTheSetting) {

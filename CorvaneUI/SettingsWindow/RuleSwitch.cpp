@@ -1,0 +1,60 @@
+#include "CorvaneUI/SettingsWindow/RuleSwitch.h"
+
+#include <QAccessible>
+#include <QAccessibleWidget>
+
+#include "CorvaneUI/Design/AccessibleValue.h"
+
+namespace corvane {
+
+namespace {
+
+// A check box with a value: toggled like any other, read with the rule's state.
+class RuleSwitchAccessible : public QAccessibleWidget {
+public:
+    explicit RuleSwitchAccessible(QWidget* widget) : QAccessibleWidget(widget, QAccessible::CheckBox) {}
+
+    QAccessible::State state() const override {
+        QAccessible::State s = QAccessibleWidget::state();
+        s.checkable = true;
+        s.checked = box()->isChecked();
+        return s;
+    }
+    QString text(QAccessible::Text t) const override {
+        if (t == QAccessible::Value) return AccessibleValue::of(widget());
+        if (t == QAccessible::Name && QAccessibleWidget::text(t).isEmpty()) return box()->text();
+        return QAccessibleWidget::text(t);
+    }
+    QStringList actionNames() const override {
+        return QStringList{toggleAction(), pressAction()} + QAccessibleWidget::actionNames();
+    }
+    void doAction(const QString& action) override {
+        if (action == toggleAction() || action == pressAction()) {
+            if (box()->isEnabled()) box()->click();
+            return;
+        }
+        QAccessibleWidget::doAction(action);
+    }
+
+private:
+    QCheckBox* box() const { return static_cast<QCheckBox*>(widget()); }
+};
+
+QAccessibleInterface* factory(const QString& className, QObject* object) {
+    if (className == QLatin1String("corvane::RuleSwitch") && object && object->isWidgetType())
+        return new RuleSwitchAccessible(static_cast<QWidget*>(object));
+    return nullptr;
+}
+
+}  // namespace
+
+RuleSwitch::RuleSwitch(const QString& title, QWidget* parent) : QCheckBox(title, parent) {
+    static const bool installed = [] {
+        QAccessible::installFactory(factory);
+        return true;
+    }();
+    (void)installed;
+    setAccessibleName(title);
+}
+
+}  // namespace corvane

@@ -1,0 +1,73 @@
+// Moving the login item to the wanted state over a scripted desktop: which call
+// each status and wish makes, and the refusal handed back.
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "CorvaneUI/Desktop/Fake/LoginItemServiceFake.h"
+#include "CorvaneUI/Services/LoginItem.h"
+
+namespace corvane {
+namespace {
+
+using Status = LoginItemService::Status;
+using Calls = std::vector<std::string>;
+
+TEST(LoginItemTest, OnlyAnEnabledItemCountsAsOn) {
+    const struct {
+        Status status;
+        bool on;
+    } cases[] = {
+        {Status::notRegistered, false}, {Status::enabled, true},
+        {Status::requiresApproval, false}, {Status::notFound, false},
+    };
+    for (const auto& c : cases) {
+        LoginItemServiceFake service;
+        service.setStatus(c.status);
+        EXPECT_EQ(LoginItem::isEnabled(service), c.on) << static_cast<int>(c.status);
+    }
+}
+
+TEST(LoginItemTest, SynchronizeCallsOnlyWhatMovesTheItemToTheWish) {
+    const struct {
+        const char* name;
+        Status status;
+        bool wanted;
+        Calls calls;
+        Status after;
+    } cases[] = {
+        {"on, from nothing", Status::notRegistered, true, {"register"}, Status::enabled},
+        {"on, when skipped", Status::requiresApproval, true, {"register"}, Status::enabled},
+        {"on, when it starts something else", Status::notFound, true, {"register"}, Status::enabled},
+        {"on, already", Status::enabled, true, {}, Status::enabled},
+        {"off, when on", Status::enabled, false, {"unregister"}, Status::notRegistered},
+        {"off, already", Status::notRegistered, false, {}, Status::notRegistered},
+        {"off, when skipped", Status::requiresApproval, false, {}, Status::requiresApproval},
+        {"off, when it starts something else", Status::notFound, false, {}, Status::notFound},
+    };
+    for (const auto& c : cases) {
+        LoginItemServiceFake service;
+        service.setStatus(c.status);
+        EXPECT_EQ(LoginItem::synchronize(service, c.wanted), std::nullopt) << c.name;
+        EXPECT_EQ(service.calls(), c.calls) << c.name;
+        EXPECT_EQ(service.status(), c.after) << c.name;
+    }
+}
+
+TEST(LoginItemTest, ARefusalIsHandedBackAndTheStatusStays) {
+    LoginItemServiceFake service;
+    service.registerRefusal = "cannot create the folder /x: Not a directory";
+    EXPECT_EQ(LoginItem::synchronize(service, true), service.registerRefusal);
+    EXPECT_FALSE(LoginItem::isEnabled(service));
+
+    service.setStatus(Status::enabled);
+    service.unregisterRefusal = "cannot remove /x/rezavodi.desktop: Directory not empty";
+    EXPECT_EQ(LoginItem::synchronize(service, false), service.unregisterRefusal);
+    EXPECT_TRUE(LoginItem::isEnabled(service));
+    EXPECT_EQ(service.calls(), (Calls{"register", "unregister"}));
+}
+
+}  // namespace
+}  // namespace corvane
