@@ -10,6 +10,7 @@
 #include "CorvaneUI/Services/SoftwareUpdater.h"
 #include "tests/Services/FakeUpdateFramework.h"
 #include "tests/Services/LogCapture.h"
+#include "tests/Support/TemporaryDirectory.h"
 
 namespace corvane {
 namespace {
@@ -17,19 +18,6 @@ namespace {
 using Stage = PendingUpdate::Stage;
 using testing::FakeUpdateFramework;
 using testing::item;
-
-class TempFolder {
-public:
-    TempFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "rezavodi-updater-XXXXXX").string();
-        path_ = ::mkdtemp(pattern.data());
-    }
-    ~TempFolder() { std::filesystem::remove_all(path_); }
-    const std::filesystem::path& path() const { return path_; }
-
-private:
-    std::filesystem::path path_;
-};
 
 class SoftwareUpdaterTest : public ::testing::Test {
 protected:
@@ -42,7 +30,7 @@ protected:
     // Reads the defaults back from the file, as the next launch would.
     std::optional<PendingUpdate> stored() const { return SoftwareUpdater::load(UserDefaults(defaults.file())); }
 
-    TempFolder folder;
+    testing::TemporaryDirectory folder;
     UserDefaults defaults{folder.path() / "defaults.json"};
     SystemEventsFake events;
     FakeUpdateFramework* framework = nullptr;

@@ -13,6 +13,7 @@
 #include "CorvaneUI/Services/UpdateAnnouncer.h"
 #include "tests/Services/FakeUpdateFramework.h"
 #include "tests/Services/LogCapture.h"
+#include "tests/Support/TemporaryDirectory.h"
 
 namespace corvane {
 namespace {
@@ -23,9 +24,7 @@ using testing::item;
 class UpdateAnnouncerTest : public ::testing::Test {
 protected:
     UpdateAnnouncerTest() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "rezavodi-announcer-XXXXXX").string();
-        folder = ::mkdtemp(pattern.data());
-        defaults = std::make_unique<UserDefaults>(folder / "defaults.json");
+        defaults = std::make_unique<UserDefaults>(folder.path() / "defaults.json");
         auto owned = std::make_unique<FakeUpdateFramework>();
         framework = owned.get();
         updater = std::make_unique<SoftwareUpdater>(*defaults, std::move(owned), "200", nullptr);
@@ -34,7 +33,6 @@ protected:
     ~UpdateAnnouncerTest() override {
         announcer.reset();
         updater.reset();
-        std::filesystem::remove_all(folder);
     }
     void grant() {
         authority.request(std::string("test"));
@@ -46,7 +44,7 @@ protected:
         time.runUntilIdle();
     }
 
-    std::filesystem::path folder;
+    testing::TemporaryDirectory folder;
     VirtualTime time;
     std::unique_ptr<MainQueue> queue = time.makeMainQueue();
     NotificationCenterFake center;
