@@ -13,6 +13,7 @@
 #include "CorvaneKit/Dispatch/MainQueue.h"
 #include "CorvaneKit/Engine/MetricsEngine.h"
 #include "CorvaneKit/Settings/SettingsStore.h"
+#include "CorvaneKit/Update/ArchiveSignature.h"
 #include "CorvaneUI/Desktop/SystemEvents.h"
 #include "CorvaneUI/DesktopWidget/DesktopWidgetController.h"
 #include "CorvaneUI/Panel/PanelController.h"
@@ -22,8 +23,13 @@ class QMenu;
 
 namespace corvane {
 
+class HTTPSClient;
 class NotificationAuthority;
 class NotificationCenter;
+class SoftwareUpdater;
+class UpdateAnnouncer;
+class UpdateWindows;
+class UserDefaults;
 class StatusHost;
 class StatusItemController;
 class ThresholdMonitor;
@@ -33,9 +39,9 @@ class ThresholdMonitor;
 // follows the system's sleep, wake, screen, session and lock events, answers the
 // status items' clicks and their context menu, and stops everything at the end.
 //
-// The global hot keys, the software updater with its announcer and the login
-// item are not part of this build: their places in the construction, start and
-// shut-down orders are marked where they belong.
+// The global hot keys and the login item are not part of this build: their
+// places in the construction, start and shut-down orders are marked where they
+// belong.
 //
 // Main thread only. Every callback handed out holds the coordinator through a
 // lifetime token and does nothing once it is gone, except the panel's quit,
@@ -56,6 +62,20 @@ public:
         SettingsWindowController::Services settingsWindow;  // its queue is filled in
         NotificationCenter* notifications = nullptr;  // required
         SystemEvents* systemEvents = nullptr;    // required
+        // What the software updater runs on. Left empty, it keeps its state in
+        // "defaults.json" beside the settings, trusts the system's certificates
+        // and the built-in key, replaces this process's program file, and shows
+        // its windows as message boxes.
+        struct Updates {
+            std::optional<std::filesystem::path> defaultsFile;
+            std::optional<std::string> certificateAuthorityPath;  // a trust store in place of the system's
+            std::optional<ArchiveSignature::PublicKey> publicKey;  // a key in place of the built-in one
+            std::optional<std::filesystem::path> programFile;
+            std::optional<std::filesystem::path> cacheFolder;
+            UpdateWindows* windows = nullptr;
+            // After an install; by default the program starts again once this one has ended.
+            std::function<void(const std::filesystem::path& program)> relaunch;
+        } updates;
         // Ends the application through its event loop, so shut-down runs.
         std::function<void()> terminate;
         // Each construction, start and stop step by name, for tests.
@@ -85,6 +105,9 @@ public:
     SettingsWindowController& settingsWindow() { return *settingsWindow_; }
     ThresholdMonitor& thresholdMonitor() { return *thresholdMonitor_; }
     NotificationAuthority& notificationAuthority() { return *authority_; }
+    SoftwareUpdater& updater() { return *updater_; }
+    UpdateAnnouncer& updateAnnouncer() { return *updateAnnouncer_; }
+    UserDefaults& defaults() { return *defaults_; }
     const std::optional<QRectF>& panelAnchor() const { return panelAnchor_; }
     const std::vector<SystemEvents::Token>& observers() const { return observers_; }
     // The context menu last shown, while it exists.
@@ -113,6 +136,12 @@ private:
     Services services_;
     std::unique_ptr<SettingsStore> settingsStore_;
     std::unique_ptr<MetricsEngine> engine_;
+    std::unique_ptr<UserDefaults> defaults_;
+    std::unique_ptr<HTTPSClient> updateClient_;
+    std::unique_ptr<UpdateWindows> ownUpdateWindows_;
+    std::unique_ptr<SoftwareUpdater> updater_;
+    // The panel reads the updater through this.
+    std::unique_ptr<PanelUpdateSource> panelUpdates_;
     // Not the coordinator's to use: it only keeps it alive for those it was handed to.
     std::unique_ptr<NotificationAuthority> authority_;
     std::unique_ptr<StatusItemController> statusItem_;
@@ -120,6 +149,7 @@ private:
     std::unique_ptr<DesktopWidgetController> desktopWidget_;
     std::unique_ptr<SettingsWindowController> settingsWindow_;
     std::unique_ptr<ThresholdMonitor> thresholdMonitor_;
+    std::unique_ptr<UpdateAnnouncer> updateAnnouncer_;
     std::vector<SystemEvents::Token> observers_;
     std::optional<QRectF> panelAnchor_;
     std::optional<uint64_t> panelAnchorItem_;  // the status item panelAnchor_ belongs to
