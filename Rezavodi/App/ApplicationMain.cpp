@@ -1,5 +1,7 @@
 #include "Rezavodi/App/ApplicationMain.h"
 
+#include <optional>
+
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -7,6 +9,8 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
+#include <QProcess>
 #include <QStandardPaths>
 
 #include "CorvaneKit/Dispatch/SerialQueue.h"
@@ -17,6 +21,7 @@
 #include "CorvaneUI/Desktop/Linux/SystemEventsLinux.h"
 #include "CorvaneUI/Panel/EventLoopQueue.h"
 #include "CorvaneUI/Services/WindowLog.h"
+#include "Rezavodi/App/AdjustedApplication.h"
 #include "Rezavodi/App/AppDelegate.h"
 #include "Rezavodi/App/SingleInstance.h"
 #include "Rezavodi/App/TerminationSignals.h"
@@ -45,7 +50,9 @@ QString runtimeFolder() {
 
 }  // namespace
 
-int run(int argc, char** argv) {
+int run(int argc, char** argv) { return runAdjusted(argc, argv, {}); }
+
+int runAdjusted(int argc, char** argv, const std::function<void(AppCoordinator::Services&)>& adjust) {
     // QApplication would abort without a display: say what works instead.
     if (!isSet("DISPLAY") && !isSet("WAYLAND_DISPLAY")) {
         say(noDisplayMessage);
@@ -68,7 +75,8 @@ int run(int argc, char** argv) {
 
     // Requests arrive only from the event loop, once the delegate below exists.
     AppDelegate* running = nullptr;
-    SingleInstance instance(runtimeFolder());
+    std::optional<SingleInstance> single(std::in_place, runtimeFolder());
+    SingleInstance& instance = *single;
     instance.onReopen = [&running] {
         if (running) running->applicationShouldHandleReopen();
     };
@@ -102,12 +110,21 @@ int run(int argc, char** argv) {
     services.notifications = &notifications;
     services.systemEvents = &systemEvents;
     services.terminate = [] { QCoreApplication::quit(); };
+    // An installed update starts once this process has let go of everything,
+    // or the new one would find this one still running and leave.
+    std::optional<std::filesystem::path> relaunch;
+    services.updates.relaunch = [&relaunch](const std::filesystem::path& program) { relaunch = program; };
+    if (adjust) adjust(services);
     delegate.applicationDidFinishLaunching(std::move(services), appearance);
     WindowLog::log([] { return "application started pid=" + std::to_string(QCoreApplication::applicationPid()); });
 
     const int status = QApplication::exec();
     delegate.applicationWillTerminate();
     WindowLog::log([] { return std::string("application ended"); });
+    if (relaunch) {
+        single.reset();
+        QProcess::startDetached(QFile::decodeName(QByteArray::fromStdString(relaunch->string())), {});
+    }
     return status;
 }
 

@@ -30,3 +30,12 @@ if(TARGET Rezavodi AND REZAVODI_BUILD_UI)
   add_dependencies(${target} Rezavodi)
   target_compile_definitions(${target} PRIVATE REZAVODI_EXECUTABLE="$<TARGET_FILE:Rezavodi>")
 endif()
+# The application built to trust the update test's own certificate and key: it
+# lives only in the test tree and is never installed.
+if(TARGET corvane_App)
+  add_executable(RezavodiUpdateTrustHost ${dir}/UpdateTrustHost/main.cpp)
+  target_include_directories(RezavodiUpdateTrustHost PRIVATE ${PROJECT_SOURCE_DIR})
+  target_compile_options(RezavodiUpdateTrustHost PRIVATE ${REZAVODI_WARNINGS})
+  target_link_libraries(RezavodiUpdateTrustHost PRIVATE corvane_App)
+  add_dependencies(${target} RezavodiUpdateTrustHost)
+endif()
