@@ -81,6 +81,9 @@ grep -q '"UpdaterLastCheck"' "$XDG_CONFIG_HOME/Rezavodi/defaults.json" || fail "
 [[ "$(cat "$home/program")" == "the running program" ]] || fail "the program file was changed"
 [[ -e "$XDG_CACHE_HOME/Rezavodi/Updates/Rezavodi.update" ]] && fail "an update was staged without being asked"
 
+# With CORVANE_UPDATE_SHOTS set to a folder, pictures of the screen are kept there.
+picture() { [[ -n "${CORVANE_UPDATE_SHOTS:-}" ]] && import -window root "$CORVANE_UPDATE_SHOTS/$1.png"; }
+
 # An accessible element, as a screen reader reads it: "ROLE<TAB>NAME" lines of those showing.
 shown_elements() { /usr/bin/python3 "$reader" Rezavodi | awk -F'\t' '$5 == 1 {print $2 "\t" $3}'; }
 shows() { shown_elements | grep -qF -- "$1"; }
@@ -93,6 +96,7 @@ sw=$(field "$strip" "Width:")
 xdotool mousemove $((sx + sw / 2)) 12 click 1
 wait_for 20 shows "Rezavodi 9.1 <b>beta</b> is available" ||
   fail "the panel shows no update row: $(shown_elements | head -40)"
+picture panel
 xdotool key Escape
 panel_gone() { ! shows "Rezavodi 9.1 <b>beta</b> is available"; }
 wait_for 10 panel_gone || fail "Escape left the panel open"
@@ -111,6 +115,12 @@ wait_for 20 shows "Last checked " || fail "the General pane tells of no check: $
 shows "The last check failed" && fail "the General pane reports a failed check"
 shows "Check Now…" || fail "no Check Now… button"
 shown_elements | grep -F "Last checked" | head -1 | sed 's/^/General pane: /'
+if [[ -n "${CORVANE_UPDATE_SHOTS:-}" ]]; then
+  # The "Updates" section lies below the fold: scroll the pane for the picture.
+  settings=$(xdotool search --onlyvisible --pid "$app" --name '^General$' 2>/dev/null | head -1)
+  [[ -n "$settings" ]] && xdotool mousemove --window "$settings" 500 400 click --repeat 15 5
+  picture general
+fi
 
 kill -TERM "$app"
 wait "$app"
