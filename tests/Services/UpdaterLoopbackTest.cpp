@@ -217,6 +217,7 @@ TEST_F(UpdaterLoopbackTest, EveryFailedCheckSaysWhyAndInstallsNothing) {
         bool trustServer = true;
         std::optional<ArchiveSignature::PublicKey> key;
         std::function<std::string()> expected;  // the whole text, or its start when it ends in "…"
+        std::string mentions = {};               // then a word the rest of the text holds
     };
     const uint64_t size = archive.size();
     const std::vector<Case> cases{
@@ -228,9 +229,9 @@ TEST_F(UpdaterLoopbackTest, EveryFailedCheckSaysWhyAndInstallsNothing) {
         {"plain http", [&] { publish(archive); }, [] { return server->plainURL("feed.json"); }, true, std::nullopt,
          [] { return "The update feed address " + server->plainURL("feed.json") + " is not an https address."; }},
         {"redirect to http", [&] { publish(archive); }, [] { return server->url("redirect-http/feed.json"); }, true,
-         std::nullopt, [] { return std::string("The update feed could not be read: …"); }},
+         std::nullopt, [] { return std::string("The update feed could not be read: …"); }, "http"},
         {"untrusted certificate", [&] { publish(archive); }, [] { return server->url("feed.json"); }, false,
-         std::nullopt, [] { return std::string("The update feed could not be read: …"); }},
+         std::nullopt, [] { return std::string("The update feed could not be read: …"); }, "certificate"},
         {"oversized body", [&] { publish(archive + "and more", size); }, [] { return server->url("feed.json"); }, true,
          std::nullopt,
          [size] {
@@ -262,6 +263,7 @@ TEST_F(UpdaterLoopbackTest, EveryFailedCheckSaysWhyAndInstallsNothing) {
         if (expected.ends_with("…")) {
             const std::string start = expected.substr(0, expected.size() - std::string("…").size());
             EXPECT_TRUE(text.starts_with(start) && text.size() > start.size()) << text;
+            EXPECT_NE(text.find(c.mentions, start.size()), std::string::npos) << text;
         } else {
             EXPECT_EQ(text, expected);
         }
