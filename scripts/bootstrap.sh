@@ -8,6 +8,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   nlohmann-json3-dev
   libcurl4-openssl-dev libssl-dev
+  libsodium-dev  # the update archives' Ed25519 signatures
   clang-14 libclang-rt-14-dev
   # The interface: Qt 6 and the X11 client libraries it talks to directly.
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-qpa-plugins libgl-dev libxkbcommon-dev

@@ -9,6 +9,7 @@
 
 #include "CorvaneKit/Settings/SettingsStore.h"
 #include "CorvaneUI/Services/LoginItem.h"
+#include "CorvaneUI/Services/SoftwareUpdater.h"
 #include "CorvaneUI/SettingsWindow/PaneForm.h"
 #include "CorvaneUI/SettingsWindow/SettingsBindings.h"
 #include "CorvaneUI/SettingsWindow/SettingsCaution.h"
@@ -99,11 +100,29 @@ void GeneralPane::build() {
     checksAutomatically_ = PaneForm::toggle(updates.rows, M::checksAutomaticallyTitle, "checksAutomatically");
     installsAutomatically_ = PaneForm::toggle(updates.rows, M::installsAutomaticallyTitle, "installsAutomatically");
     updateNotesRow_ = PaneForm::noteRow(updates.rows, updateNotes_);
-    // The updater is reached only through its pointer, once there is one; until
-    // then these are disabled, and a click that got through changes nothing.
-    connect(checkNow_, &QPushButton::clicked, this, [this] { refreshUpdates(); });
-    connect(checksAutomatically_, &QCheckBox::clicked, this, [this] { refreshUpdates(); });
-    connect(installsAutomatically_, &QCheckBox::clicked, this, [this] { refreshUpdates(); });
+    // Without an updater these are disabled, and a click that got through changes nothing.
+    connect(checkNow_, &QPushButton::clicked, this, [this] {
+        if (updater_) updater_->checkForUpdates();
+        refreshUpdates();
+    });
+    connect(checksAutomatically_, &QCheckBox::clicked, this, [this](bool on) {
+        if (updater_) updater_->setChecksAutomatically(on);
+        refreshUpdates();
+    });
+    connect(installsAutomatically_, &QCheckBox::clicked, this, [this](bool on) {
+        if (updater_) updater_->setInstallsAutomatically(on);
+        refreshUpdates();
+    });
+    if (updater_) {
+        // The section follows the updater: the button comes alive when a check can
+        // start, the notes appear when a check ends.
+        const auto refresh = [this](const auto&) { refreshUpdates(); };
+        updaterObservations_.push_back(updater_->canCheck().subscribe(refresh));
+        updaterObservations_.push_back(updater_->lastCheck().subscribe(refresh));
+        updaterObservations_.push_back(updater_->lastCheckFailure().subscribe(refresh));
+        updaterObservations_.push_back(updater_->checksAutomatically().subscribe(refresh));
+        updaterObservations_.push_back(updater_->installsAutomatically().subscribe(refresh));
+    }
 
     const PaneForm::Section privacy = PaneForm::section(page, M::privacyHeader);
     bindCheckBox(PaneForm::toggle(privacy.rows, M::publicAddressTitle, "fetchesPublicIP"),
@@ -126,10 +145,10 @@ void GeneralPane::applyLoginItem(bool enabled) {
 }
 
 std::optional<M::UpdaterFacts> GeneralPane::updaterFacts() const {
-    // No updater is built yet, so none is ever passed in; its facts are read here
-    // once one is.
-    (void)updater_;
-    return std::nullopt;
+    if (!updater_) return std::nullopt;
+    return M::UpdaterFacts{updater_->canCheck().value(), updater_->checksAutomatically().value(),
+                           updater_->installsAutomatically().value(), updater_->lastCheck().value(),
+                           updater_->lastCheckFailure().value()};
 }
 
 void GeneralPane::refreshNotes() {

@@ -7,6 +7,7 @@
 
 #include <QWidget>
 
+#include "CorvaneKit/Dispatch/Observable.h"
 #include "CorvaneUI/SettingsWindow/GeneralPaneModel.h"
 #include "CorvaneUI/SettingsWindow/SettingsPaneContext.h"
 
@@ -57,6 +58,7 @@ private:
     std::optional<std::string> loginItemError_;
     std::optional<std::string> shownLoginItemError_;
     std::vector<std::string> shownUpdateNotes_;
+    std::vector<ObservationToken> updaterObservations_;
 
     QWidget* loginCautionRow_ = nullptr;
     QVBoxLayout* loginCautionSlot_ = nullptr;

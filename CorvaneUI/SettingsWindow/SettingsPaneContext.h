@@ -11,10 +11,10 @@ class SoftwareUpdater;
 
 // What a settings pane is built with. The store is always there; the engine is
 // absent in previews without one (the panes then show sample data), the updater
-// until software updates are built, the authority where notifications are not
-// offered. `dialogs` answers the open and save panels (a fake in tests).
-// `loginItem` is the desktop's login item, which the General pane's switch
-// changes at once; without it (previews) the switch only edits the setting.
+// in previews and renders, the authority where notifications are not offered.
+// `dialogs` answers the open and save panels (a fake in tests). `loginItem` is
+// the desktop's login item, which the General pane's switch changes at once;
+// without it (previews) the switch only edits the setting.
 struct SettingsPaneContext {
     SettingsStore* settings = nullptr;  // required
     const MetricsEngine* engine = nullptr;

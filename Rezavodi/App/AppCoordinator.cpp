@@ -6,16 +6,29 @@
 #include <utility>
 
 #include <QAction>
+#include <QCoreApplication>
+#include <QFile>
 #include <QKeySequence>
 #include <QMenu>
+#include <QMetaObject>
+#include <QStandardPaths>
+
+#include "CorvaneKit/Platform/Linux/LinuxHTTPSClient.h"
+#include "CorvaneKit/Update/BuildIdentity.h"
+#include "CorvaneKit/Update/Updater.h"
+#include "CorvaneKit/Update/UserDefaults.h"
 
 #include "CorvaneUI/Desktop/StatusHost.h"
 #include "CorvaneUI/MenuBar/StatusItemController.h"
 #include "CorvaneUI/Panel/PanelModuleDetails.h"
 #include "CorvaneUI/Panel/PanelScreens.h"
+#include "CorvaneUI/Panel/SoftwareUpdaterSource.h"
 #include "CorvaneUI/Services/LoginItem.h"
 #include "CorvaneUI/Services/NotificationAuthority.h"
+#include "CorvaneUI/Services/SoftwareUpdater.h"
 #include "CorvaneUI/Services/ThresholdMonitor.h"
+#include "CorvaneUI/Services/UpdateAnnouncer.h"
+#include "CorvaneUI/Services/UpdateWindowsQt.h"
 #include "CorvaneUI/Services/WindowLog.h"
 
 namespace corvane {
@@ -31,6 +44,12 @@ std::string_view activityName(SamplingActivity activity) {
     case SamplingActivity::panel: return "panel";
     }
     return "unknown";
+}
+
+// The user's cache folder for Rezavodi: where an update waits to be installed.
+std::filesystem::path updateCacheFolder() {
+    const QString cache = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
+    return std::filesystem::path(QFile::encodeName(cache).toStdString()) / "Rezavodi" / "Updates";
 }
 
 bool isWritableFolder(const std::filesystem::path& folder) {
@@ -60,7 +79,42 @@ AppCoordinator::AppCoordinator(Services services) : services_(std::move(services
     engineServices.mainQueue = services_.mainQueue;
     engine_ = std::make_unique<MetricsEngine>(*settingsStore_, std::move(engineServices));
     trace("construct engine");
-    // 3. The software updater belongs here once it is built.
+    // 3. The software updater, its state in the program's own defaults file.
+    const Services::Updates& updates = services_.updates;
+    defaults_ = std::make_unique<UserDefaults>(updates.defaultsFile.value_or(
+        services_.settingsDirectory ? *services_.settingsDirectory / "defaults.json" : UserDefaults::standardFile()));
+    if (const auto& diagnostic = defaults_->loadDiagnostic()) {
+        WindowLog::log([&] { return "defaults: " + *diagnostic; });
+    }
+    LinuxHTTPSClient::Options clientOptions;
+    clientOptions.certificateAuthorityPath = updates.certificateAuthorityPath;
+    updateClient_ = std::make_unique<LinuxHTTPSClient>(clientOptions);
+    if (!updates.windows) ownUpdateWindows_ = std::make_unique<UpdateWindowsQt>();
+    Updater::Environment updaterEnvironment;
+    updaterEnvironment.client = updateClient_.get();
+    updaterEnvironment.toMainThread = [](std::function<void()> task) {
+        QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(task), Qt::QueuedConnection);
+    };
+    updaterEnvironment.queue = services_.mainQueue.get();
+    updaterEnvironment.defaults = defaults_.get();
+    updaterEnvironment.feedAddress = BuildIdentity::feedAddress();
+    updaterEnvironment.runningBuild = BuildIdentity::runningBuild();
+    updaterEnvironment.runningVersion = BuildIdentity::runningVersion();
+    updaterEnvironment.publicKey = updates.publicKey.value_or(BuildIdentity::publicKey());
+    updaterEnvironment.cacheFolder = updates.cacheFolder.value_or(updateCacheFolder());
+    const std::filesystem::path program = updates.programFile.value_or(
+        std::filesystem::path(QFile::encodeName(QCoreApplication::applicationFilePath()).toStdString()));
+    updaterEnvironment.programFile = program;
+    updaterEnvironment.windows = updates.windows ? updates.windows : ownUpdateWindows_.get();
+    updaterEnvironment.relaunch = weakly([program](AppCoordinator& c) {
+        WindowLog::log([] { return std::string("update installed; relaunching"); });
+        if (c.services_.updates.relaunch) c.services_.updates.relaunch(program);
+        c.terminate();
+    });
+    updater_ = std::make_unique<SoftwareUpdater>(*defaults_, std::make_unique<Updater>(std::move(updaterEnvironment)),
+                                                 BuildIdentity::runningBuild(), services_.systemEvents);
+    panelUpdates_ = std::make_unique<SoftwareUpdaterSource>(*updater_);
+    trace("construct updater");
     // 4. The one notification authority.
     authority_ = std::make_unique<NotificationAuthority>(*services_.notifications);
     trace("construct notificationAuthority");
@@ -78,7 +132,7 @@ AppCoordinator::AppCoordinator(Services services) : services_(std::move(services
             return PanelScreens::all([host](const QScreen& screen) { return host->visibleFrame(screen); });
         };
     }
-    panel_ = std::make_unique<PanelController>(*engine_, *settingsStore_, nullptr, std::move(panelServices));
+    panel_ = std::make_unique<PanelController>(*engine_, *settingsStore_, panelUpdates_.get(), std::move(panelServices));
     trace("construct panel");
     // 7. The desktop widget, on the same screens as the panel.
     DesktopWidgetController::Services widgetServices = services_.desktopWidget;
@@ -95,19 +149,21 @@ AppCoordinator::AppCoordinator(Services services) : services_(std::move(services
     }
     desktopWidget_ = std::make_unique<DesktopWidgetController>(*engine_, *settingsStore_, std::move(widgetServices));
     trace("construct desktopWidget");
-    // 8. The settings window, built on its first show. The software updater is
-    // not part of this build, so the panes get none.
+    // 8. The settings window, built on its first show.
     SettingsWindowController::Services settingsServices = services_.settingsWindow;
     settingsServices.queue = services_.mainQueue.get();
     settingsServices.loginItem = services_.loginItem;
-    settingsWindow_ = std::make_unique<SettingsWindowController>(*settingsStore_, engine_.get(), nullptr,
+    settingsWindow_ = std::make_unique<SettingsWindowController>(*settingsStore_, engine_.get(), updater_.get(),
                                                                  authority_.get(), std::move(settingsServices));
     trace("construct settingsWindow");
     // 9. The threshold alerts.
     thresholdMonitor_ =
         std::make_unique<ThresholdMonitor>(*engine_, *settingsStore_, *authority_, *services_.mainQueue);
     trace("construct thresholdMonitor");
-    // 10. The update announcer belongs here once it is built.
+    // 10. The update announcer.
+    updateAnnouncer_ = std::make_unique<UpdateAnnouncer>(*updater_, *authority_, *defaults_, *services_.mainQueue,
+                                                         BuildIdentity::runningVersion());
+    trace("construct updateAnnouncer");
     // 11. The global hot keys.
     hotKeys_ = std::make_unique<GlobalHotKeyCenter>(*settingsStore_, services_.hotKeys);
     trace("construct hotKeys");
@@ -175,7 +231,10 @@ void AppCoordinator::start() {
     trace("start thresholdMonitor");
     hotKeys_->start();
     trace("start hotKeys");
-    // The updater and its announcer start here once they are built.
+    updater_->start();
+    trace("start updater");
+    updateAnnouncer_->start();
+    trace("start updateAnnouncer");
     desktopWidget_->syncWithSettings();
     trace("start desktopWidget");
     registerSystemObservers();
@@ -200,9 +259,11 @@ void AppCoordinator::shutdown() {
     observers_.clear();
     services_.systemEvents->setSleepGate(nullptr);
     trace("stop systemObservers");
-    // The update announcer stops here once it is built.
+    updateAnnouncer_->stop();
+    trace("stop updateAnnouncer");
     hotKeys_->stop();
     trace("stop hotKeys");
+    // The updater is never stopped.
     thresholdMonitor_->stop();
     trace("stop thresholdMonitor");
     engine_->stop();  // writes the history file

@@ -13,6 +13,7 @@
 #include "CorvaneKit/Dispatch/MainQueue.h"
 #include "CorvaneKit/Engine/MetricsEngine.h"
 #include "CorvaneKit/Settings/SettingsStore.h"
+#include "CorvaneKit/Update/ArchiveSignature.h"
 #include "CorvaneUI/Desktop/SystemEvents.h"
 #include "CorvaneUI/DesktopWidget/DesktopWidgetController.h"
 #include "CorvaneUI/Panel/PanelController.h"
@@ -24,8 +25,13 @@ class QMenu;
 namespace corvane {
 
 class LoginItemService;
+class HTTPSClient;
 class NotificationAuthority;
 class NotificationCenter;
+class SoftwareUpdater;
+class UpdateAnnouncer;
+class UpdateWindows;
+class UserDefaults;
 class StatusHost;
 class StatusItemController;
 class ThresholdMonitor;
@@ -34,10 +40,6 @@ class ThresholdMonitor;
 // them, wires their callbacks to each other, starts them in a fixed order,
 // follows the system's sleep, wake, screen, session and lock events, answers the
 // status items' clicks and their context menu, and stops everything at the end.
-//
-// The software updater with its announcer is not part of this build: its
-// places in the construction, start and shut-down orders are marked where
-// they belong.
 //
 // Main thread only. Every callback handed out holds the coordinator through a
 // lifetime token and does nothing once it is gone, except the panel's quit,
@@ -60,6 +62,20 @@ public:
         LoginItemService* loginItem = nullptr;   // required: started at login or not
         SystemEvents* systemEvents = nullptr;    // required
         GlobalHotKeyCenter::Services hotKeys;    // its registrar is required
+        // What the software updater runs on. Left empty, it keeps its state in
+        // "defaults.json" beside the settings, trusts the system's certificates
+        // and the built-in key, replaces this process's program file, and shows
+        // its windows as message boxes.
+        struct Updates {
+            std::optional<std::filesystem::path> defaultsFile;
+            std::optional<std::string> certificateAuthorityPath;  // a trust store in place of the system's
+            std::optional<ArchiveSignature::PublicKey> publicKey;  // a key in place of the built-in one
+            std::optional<std::filesystem::path> programFile;
+            std::optional<std::filesystem::path> cacheFolder;
+            UpdateWindows* windows = nullptr;
+            // After an install; by default the program starts again once this one has ended.
+            std::function<void(const std::filesystem::path& program)> relaunch;
+        } updates;
         // Ends the application through its event loop, so shut-down runs.
         std::function<void()> terminate;
         // Each construction, start and stop step by name, for tests.
@@ -90,6 +106,9 @@ public:
     ThresholdMonitor& thresholdMonitor() { return *thresholdMonitor_; }
     GlobalHotKeyCenter& hotKeys() { return *hotKeys_; }
     NotificationAuthority& notificationAuthority() { return *authority_; }
+    SoftwareUpdater& updater() { return *updater_; }
+    UpdateAnnouncer& updateAnnouncer() { return *updateAnnouncer_; }
+    UserDefaults& defaults() { return *defaults_; }
     const std::optional<QRectF>& panelAnchor() const { return panelAnchor_; }
     const std::vector<SystemEvents::Token>& observers() const { return observers_; }
     // The context menu last shown, while it exists.
@@ -124,6 +143,12 @@ private:
     Services services_;
     std::unique_ptr<SettingsStore> settingsStore_;
     std::unique_ptr<MetricsEngine> engine_;
+    std::unique_ptr<UserDefaults> defaults_;
+    std::unique_ptr<HTTPSClient> updateClient_;
+    std::unique_ptr<UpdateWindows> ownUpdateWindows_;
+    std::unique_ptr<SoftwareUpdater> updater_;
+    // The panel reads the updater through this.
+    std::unique_ptr<PanelUpdateSource> panelUpdates_;
     // Not the coordinator's to use: it only keeps it alive for those it was handed to.
     std::unique_ptr<NotificationAuthority> authority_;
     std::unique_ptr<StatusItemController> statusItem_;
@@ -132,6 +157,7 @@ private:
     std::unique_ptr<SettingsWindowController> settingsWindow_;
     std::unique_ptr<ThresholdMonitor> thresholdMonitor_;
     std::unique_ptr<GlobalHotKeyCenter> hotKeys_;
+    std::unique_ptr<UpdateAnnouncer> updateAnnouncer_;
     std::vector<SystemEvents::Token> observers_;
     std::optional<QRectF> panelAnchor_;
     std::optional<uint64_t> panelAnchorItem_;  // the status item panelAnchor_ belongs to

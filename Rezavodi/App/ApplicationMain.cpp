@@ -1,5 +1,7 @@
 #include "Rezavodi/App/ApplicationMain.h"
 
+#include <optional>
+
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -8,6 +10,8 @@
 #include <QApplication>
 #include <QEvent>
 #include <QDir>
+#include <QFile>
+#include <QProcess>
 #include <QStandardPaths>
 
 #include "CorvaneKit/Dispatch/SerialQueue.h"
@@ -20,6 +24,7 @@
 #include "CorvaneUI/Desktop/Linux/SystemEventsLinux.h"
 #include "CorvaneUI/Panel/EventLoopQueue.h"
 #include "CorvaneUI/Services/WindowLog.h"
+#include "Rezavodi/App/AdjustedApplication.h"
 #include "Rezavodi/App/AppDelegate.h"
 #include "Rezavodi/App/SingleInstance.h"
 #include "Rezavodi/App/TerminationSignals.h"
@@ -71,7 +76,9 @@ private:
 
 }  // namespace
 
-int run(int argc, char** argv) {
+int run(int argc, char** argv) { return runAdjusted(argc, argv, {}); }
+
+int runAdjusted(int argc, char** argv, const std::function<void(AppCoordinator::Services&)>& adjust) {
     // QApplication would abort without a display: say what works instead.
     if (!isSet("DISPLAY") && !isSet("WAYLAND_DISPLAY")) {
         say(noDisplayMessage);
@@ -94,7 +101,8 @@ int run(int argc, char** argv) {
 
     // Requests arrive only from the event loop, once the delegate below exists.
     AppDelegate* running = nullptr;
-    SingleInstance instance(runtimeFolder());
+    std::optional<SingleInstance> single(std::in_place, runtimeFolder());
+    SingleInstance& instance = *single;
     instance.onReopen = [&running] {
         if (running) running->applicationShouldHandleReopen();
     };
@@ -133,12 +141,21 @@ int run(int argc, char** argv) {
     services.systemEvents = &systemEvents;
     services.hotKeys.keys = &hotKeys;
     services.terminate = [] { QCoreApplication::quit(); };
+    // An installed update starts once this process has let go of everything,
+    // or the new one would find this one still running and leave.
+    std::optional<std::filesystem::path> relaunch;
+    services.updates.relaunch = [&relaunch](const std::filesystem::path& program) { relaunch = program; };
+    if (adjust) adjust(services);
     delegate.applicationDidFinishLaunching(std::move(services), appearance);
     WindowLog::log([] { return "application started pid=" + std::to_string(QCoreApplication::applicationPid()); });
 
     const int status = QApplication::exec();
     delegate.applicationWillTerminate();
     WindowLog::log([] { return std::string("application ended"); });
+    if (relaunch) {
+        single.reset();
+        QProcess::startDetached(QFile::decodeName(QByteArray::fromStdString(relaunch->string())), {});
+    }
     return status;
 }
 

@@ -22,7 +22,10 @@
 #include "CorvaneUI/Desktop/Fake/StatusHostFake.h"
 #include "CorvaneUI/Desktop/Fake/SystemEventsFake.h"
 #include "CorvaneUI/MenuBar/StatusItemController.h"
+#include "CorvaneKit/Update/UserDefaults.h"
+#include "CorvaneUI/Services/SoftwareUpdater.h"
 #include "CorvaneUI/Services/ThresholdMonitor.h"
+#include "CorvaneUI/Services/UpdateAnnouncer.h"
 #include "CorvaneUI/Services/WindowLog.h"
 #include "Rezavodi/App/AppCoordinator.h"
 #include "CorvaneUI/Desktop/Fake/GlobalInputMonitorFake.h"
@@ -156,24 +159,26 @@ public:
 TEST(AppCoordinator, BuildsStartsAndStopsInItsOrder) {
     CoordinatorRig rig;
     AppCoordinator& coordinator = rig.make();
-    EXPECT_EQ(rig.steps, (std::vector<std::string>{"construct settingsStore", "construct engine",
+    EXPECT_EQ(rig.steps, (std::vector<std::string>{"construct settingsStore", "construct engine", "construct updater",
                                                    "construct notificationAuthority", "construct statusItem",
                                                    "construct panel", "construct desktopWidget",
                                                    "construct settingsWindow", "construct thresholdMonitor",
-                                                   "construct hotKeys"}));
+                                                   "construct updateAnnouncer", "construct hotKeys"}));
     // Built, nothing runs: no item, no observer, no sampling, no window.
     EXPECT_TRUE(rig.host.created().empty());
     EXPECT_TRUE(rig.settingsWindows.empty());
     EXPECT_TRUE(rig.events.observed().empty());
     EXPECT_FALSE(coordinator.statusItem().isFollowing());
     EXPECT_FALSE(coordinator.thresholdMonitor().isRunning());
+    EXPECT_FALSE(coordinator.updateAnnouncer().isRunning());
 
     rig.steps.clear();
     coordinator.start();
     rig.time.runUntilIdle();
     EXPECT_EQ(rig.steps, (std::vector<std::string>{"start statusItem", "start engine", "start thresholdMonitor",
-                                                   "start hotKeys", "start desktopWidget", "start systemObservers",
-                                                   "start loginItem"}));
+                                                   "start hotKeys", "start updater", "start updateAnnouncer",
+                                                   "start desktopWidget", "start systemObservers", "start loginItem"}));
+    EXPECT_TRUE(coordinator.updateAnnouncer().isRunning());
     EXPECT_FALSE(rig.host.created().empty());
     EXPECT_TRUE(coordinator.statusItem().isFollowing());
     EXPECT_TRUE(coordinator.thresholdMonitor().isRunning());
@@ -181,9 +186,12 @@ TEST(AppCoordinator, BuildsStartsAndStopsInItsOrder) {
 
     rig.steps.clear();
     coordinator.shutdown();
-    EXPECT_EQ(rig.steps, (std::vector<std::string>{"stop systemObservers", "stop hotKeys", "stop thresholdMonitor", "stop engine",
-                                                   "stop statusItem", "stop desktopWidget", "stop settingsStore"}));
-    EXPECT_TRUE(rig.events.observed().empty());
+    EXPECT_EQ(rig.steps, (std::vector<std::string>{"stop systemObservers", "stop updateAnnouncer", "stop hotKeys",
+                                                   "stop thresholdMonitor", "stop engine", "stop statusItem",
+                                                   "stop desktopWidget", "stop settingsStore"}));
+    // The updater is never stopped: only its unattended-install observers stay.
+    EXPECT_EQ(rig.events.observed(), (std::vector<Event>{Event::screensDidSleep, Event::screenLocked}));
+    EXPECT_FALSE(coordinator.updateAnnouncer().isRunning());
     EXPECT_FALSE(coordinator.thresholdMonitor().isRunning());
     EXPECT_FALSE(coordinator.statusItem().isFollowing());
     EXPECT_EQ(rig.host.removed().size(), rig.host.created().size());
@@ -235,8 +243,9 @@ TEST(AppCoordinator, TheSettingsWindowsGeneralPaneGetsTheLoginItem) {
 TEST(AppCoordinator, TheNineObserversFollowTheSystemAndGoAtShutDown) {
     CoordinatorRig rig;
     AppCoordinator& coordinator = rig.started();
+    // First the updater's two (it installs a staged update unattended), then the coordinator's nine.
     EXPECT_EQ(rig.events.observed(),
-              (std::vector<Event>{Event::willSleep, Event::didWake, Event::screensDidSleep, Event::screensDidWake,
+              (std::vector<Event>{Event::screensDidSleep, Event::screenLocked, Event::willSleep, Event::didWake, Event::screensDidSleep, Event::screensDidWake,
                                   Event::sessionDidResignActive, Event::sessionDidBecomeActive, Event::screenLocked,
                                   Event::screenUnlocked, Event::screenParametersChanged}));
     EXPECT_EQ(coordinator.observers().size(), 9u);
@@ -639,6 +648,33 @@ TEST(AppCoordinator, CallbacksDoNothingOnceTheCoordinatorIsGone) {
     rig.events.fire(Event::willSleep);
     rig.time.runUntilIdle();
     EXPECT_EQ(rig.events.sleepsProceeded(), 1);
+}
+
+}  // namespace
+}  // namespace corvane
+
+namespace corvane {
+namespace {
+
+TEST(AppCoordinator, TheUpdaterKeepsItsStateBesideTheSettingsAndFeedsThePanelAndTheAnnouncer) {
+    CoordinatorRig rig;
+    // A waiting update from the last run, newer than any build this tree makes.
+    std::ofstream(rig.folder.path() / "defaults.json")
+        << R"({"RezavodiPendingUpdate": {"version": "9.0", "build": "900000"}})";
+    AppCoordinator& coordinator = rig.make();
+    ASSERT_TRUE(coordinator.updater().pending().value());
+    EXPECT_EQ(coordinator.updater().pending().value()->version, "9.0");
+    EXPECT_EQ(coordinator.settingsWindow().context().updater, &coordinator.updater());
+    // No feed is built in and none is set: nothing can be checked.
+    coordinator.start();
+    rig.time.runUntilIdle();
+    EXPECT_FALSE(coordinator.updater().canCheck().value());
+    // The row's install without a staged update asks for a check, which cannot
+    // start here; the waiting update stays in the same file.
+    coordinator.updater().installPending();
+    EXPECT_TRUE(coordinator.defaults().object("RezavodiPendingUpdate"));
+    EXPECT_EQ(coordinator.defaults().file(), rig.folder.path() / "defaults.json");
+    coordinator.shutdown();
 }
 
 }  // namespace

@@ -34,3 +34,12 @@ endif()
 add_executable(hot_key_holder ${dir}/helpers/hot_key_holder.cpp)
 target_link_libraries(hot_key_holder PRIVATE X11::X11)
 add_dependencies(${target} hot_key_holder)
+# The application built to trust the update test's own certificate and key: it
+# lives only in the test tree and is never installed.
+if(TARGET corvane_App)
+  add_executable(RezavodiUpdateTrustHost ${dir}/UpdateTrustHost/main.cpp)
+  target_include_directories(RezavodiUpdateTrustHost PRIVATE ${PROJECT_SOURCE_DIR})
+  target_compile_options(RezavodiUpdateTrustHost PRIVATE ${REZAVODI_WARNINGS})
+  target_link_libraries(RezavodiUpdateTrustHost PRIVATE corvane_App)
+  add_dependencies(${target} RezavodiUpdateTrustHost)
+endif()

@@ -22,6 +22,10 @@
 #include "CorvaneUI/SettingsWindow/SettingsCaution.h"
 #include "CorvaneUI/SettingsWindow/SettingsFootnote.h"
 #include "tests/SettingsWindow/SettingsStoreRig.h"
+#include "tests/Services/FakeUpdateFramework.h"
+#include "tests/Support/TemporaryDirectory.h"
+#include "CorvaneKit/Update/UserDefaults.h"
+#include "CorvaneUI/Services/SoftwareUpdater.h"
 
 namespace corvane {
 namespace {
@@ -344,6 +348,55 @@ TEST_F(GeneralPaneTest, WithoutAnUpdaterItsControlsAreDisabledAndClicksChangeNot
     ASSERT_EQ(notes.size(), 1);
     EXPECT_EQ(notes.front()->text(),
               "Left off, the Network module shows your local addresses only and Rezavodi contacts nothing.");
+}
+
+TEST_F(GeneralPaneTest, WithAnUpdaterItsControlsFollowItAndWriteIntoIt) {
+    testing::TemporaryDirectory folder;
+    UserDefaults defaults(folder.path() / "defaults.json");
+    auto owned = std::make_unique<testing::FakeUpdateFramework>();
+    testing::FakeUpdateFramework& framework = *owned;
+    SoftwareUpdater updater(defaults, std::move(owned), "200", nullptr);
+    updater.start();
+    pane = std::make_unique<GeneralPane>(SettingsPaneContext{.settings = rig.store.get(), .updater = &updater});
+    pane->setAttribute(Qt::WA_DontShowOnScreen);
+    pane->resize(560, 1100);
+    pane->show();
+    auto* checkNow = control<QPushButton>("checkNow");
+    auto* checks = control<QCheckBox>("checksAutomatically");
+    auto* installs = control<QCheckBox>("installsAutomatically");
+    ASSERT_TRUE(checkNow && checks && installs);
+    EXPECT_FALSE(checkNow->isEnabled());  // no check can start yet
+    EXPECT_TRUE(checks->isEnabled());
+    EXPECT_TRUE(installs->isEnabled());
+
+    framework.canCheckFlag.set(true);
+    EXPECT_TRUE(checkNow->isEnabled());
+    QTest::mouseClick(checkNow, Qt::LeftButton);
+    EXPECT_EQ(framework.userChecks, 1);
+
+    QTest::mouseClick(installs, Qt::LeftButton);
+    EXPECT_TRUE(framework.downloads);
+    EXPECT_TRUE(installs->isChecked());
+    // The framework keeps checks off: the switch shows what it kept, and
+    // installing on its own is disabled but keeps its value.
+    framework.keepsChecksOff = true;
+    QTest::mouseClick(checks, Qt::LeftButton);
+    EXPECT_FALSE(framework.checks);
+    EXPECT_FALSE(checks->isChecked());
+    EXPECT_FALSE(installs->isEnabled());
+    EXPECT_TRUE(installs->isChecked());
+
+    // A cycle that ended badly leaves its notes, the date first.
+    framework.lastCheckDate = WallClock::now();
+    framework.delegate->cycleFinished(CheckKind::userInitiated,
+                                      UpdateError{std::string(UpdateError::frameworkDomain), UpdateError::feedFailed,
+                                                  "The update server answered 500 for the feed."});
+    std::vector<QString> texts;
+    for (const auto* note : pane->findChildren<SettingsFootnote*>()) texts.push_back(note->text());
+    ASSERT_EQ(texts.size(), 3u);
+    EXPECT_TRUE(texts[0].startsWith("Last checked ")) << texts[0].toStdString();
+    EXPECT_EQ(texts[1], "The last check failed: The update server answered 500 for the feed.");
+    pane.reset();  // before the updater it reads
 }
 
 }  // namespace

@@ -1,0 +1,45 @@
+#include "CorvaneKit/Update/ArchiveSignature.h"
+
+#include <sodium.h>
+
+#include <algorithm>
+#include <string>
+
+namespace corvane::ArchiveSignature {
+
+namespace {
+
+bool ready() {
+    static const bool initialised = sodium_init() >= 0;
+    return initialised;
+}
+
+template <size_t N>
+std::optional<std::array<unsigned char, N>> decode(std::string_view text) {
+    if (!ready()) return std::nullopt;
+    std::array<unsigned char, N + 3> buffer{};  // room to see that the text is too long
+    size_t length = 0;
+    const char* end = nullptr;
+    const std::string copy(text);
+    if (sodium_base642bin(buffer.data(), buffer.size(), copy.data(), copy.size(), nullptr, &length, &end,
+                          sodium_base64_VARIANT_ORIGINAL) != 0)
+        return std::nullopt;
+    if (end != copy.data() + copy.size() || length != N) return std::nullopt;
+    std::array<unsigned char, N> out{};
+    std::copy_n(buffer.begin(), N, out.begin());
+    return out;
+}
+
+}  // namespace
+
+bool verify(std::string_view bytes, const Signature& signature, const PublicKey& key) {
+    if (!ready()) return false;
+    return crypto_sign_verify_detached(signature.data(), reinterpret_cast<const unsigned char*>(bytes.data()),
+                                       bytes.size(), key.data()) == 0;
+}
+
+std::optional<PublicKey> keyFromBase64(std::string_view text) { return decode<32>(text); }
+
+std::optional<Signature> signatureFromBase64(std::string_view text) { return decode<64>(text); }
+
+}  // namespace corvane::ArchiveSignature

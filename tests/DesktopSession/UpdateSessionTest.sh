@@ -1,0 +1,133 @@
+#!/usr/bin/env bash
+# Software updates in the running application: a loopback HTTPS server that this
+# script starts, with a certificate and a signing key made here, offers build
+# 900000; the application, pointed at it through "RezavodiFeedURL" and built for
+# the test to trust that certificate and key (RezavodiUpdateTrustHost, never
+# installed), finds it at start, shows it in the panel's update row, announces
+# it, and the General pane tells of the check. Nothing is installed. Every wait
+# is a bounded poll for a fact.
+set -uo pipefail
+[[ "${CORVANE_DESKTOP_SESSION:-}" == 1 ]] || exit 77
+program=${CORVANE_BUILD_DIR:?}/tests/RezavodiUpdateTrustHost
+[[ -x "$program" ]] || { echo "missing $program" >&2; exit 1; }
+source_dir=${CORVANE_SOURCE_DIR:-$(dirname "$0")/../..}
+reader=$source_dir/tests/DesktopSession/read_accessible.py
+server_script=$source_dir/tests/Services/fixtures/update_server.py
+
+home=$(mktemp -d "${TMPDIR:-/tmp}/corvane-update.XXXXXX")
+export XDG_CONFIG_HOME=$home/config XDG_DATA_HOME=$home/data XDG_RUNTIME_DIR=$home/runtime XDG_CACHE_HOME=$home/cache
+mkdir -p "$XDG_CONFIG_HOME/Rezavodi" "$XDG_DATA_HOME" "$XDG_RUNTIME_DIR" "$home/served"
+chmod 700 "$XDG_RUNTIME_DIR"
+unset CORVANE_SETTINGS_TAB
+log=$home/app.log
+app=
+server=
+failures=0
+
+cleanup() {
+  [[ -n "$app" ]] && kill -KILL "$app" 2>/dev/null
+  exec 4>&-  # the server ends when its input closes
+  [[ -n "$server" ]] && kill "$server" 2>/dev/null
+  rm -rf "$home"
+}
+trap cleanup EXIT
+# shellcheck source=session_lib.sh
+source "$(dirname "$0")/session_lib.sh"
+
+# ---- the test's own certificate and signing key, and the server
+openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -keyout "$home/tls-key.pem" \
+  -out "$home/certificate.pem" -days 2 -subj /CN=127.0.0.1 -addext subjectAltName=IP:127.0.0.1 2>/dev/null ||
+  { echo "openssl could not make a certificate" >&2; exit 1; }
+openssl genpkey -algorithm ed25519 -out "$home/signing-key.pem" 2>/dev/null ||
+  { echo "openssl could not make a signing key" >&2; exit 1; }
+public_key=$(openssl pkey -in "$home/signing-key.pem" -pubout -outform DER | tail -c 32 | base64 -w0)
+
+mkfifo "$home/server-input"
+/usr/bin/python3 "$server_script" "$home/served" "$home/certificate.pem" "$home/tls-key.pem" \
+  <"$home/server-input" >"$home/port" 2>"$home/server.log" &
+server=$!
+exec 4>"$home/server-input"
+port_known() { [[ -s "$home/port" ]] && grep -qE '^[0-9]+$' "$home/port"; }
+wait_for 30 port_known || { echo "the loopback server did not start: $(cat "$home/server.log")" >&2; exit 1; }
+port=$(head -1 "$home/port")
+
+printf 'the new program, build 900000\n' >"$home/served/Rezavodi-900000"
+openssl pkeyutl -sign -inkey "$home/signing-key.pem" -rawin -in "$home/served/Rezavodi-900000" \
+  -out "$home/archive.sig" || { echo "openssl could not sign" >&2; exit 1; }
+size=$(stat -c %s "$home/served/Rezavodi-900000")
+signature=$(base64 -w0 <"$home/archive.sig")
+cat >"$home/served/feed.json" <<JSON
+{"version": "9.1 <b>beta</b>", "build": "900000", "archive": "https://127.0.0.1:$port/Rezavodi-900000",
+ "size": $size, "signature": "$signature"}
+JSON
+cat >"$XDG_CONFIG_HOME/Rezavodi/defaults.json" <<JSON
+{"RezavodiFeedURL": "https://127.0.0.1:$port/feed.json"}
+JSON
+printf 'the running program\n' >"$home/program"
+
+# ---- the application finds the update at start
+REZAVODI_TEST_CERTIFICATE=$home/certificate.pem REZAVODI_TEST_UPDATE_KEY=$public_key \
+  REZAVODI_TEST_PROGRAM_FILE=$home/program CORVANE_WINDOW_LOG=1 "$program" 2>>"$log" &
+app=$!
+wait_for 20 logged "application started" || { fail "the application did not start"; exit 1; }
+wait_for 30 logged "update pending version=9.1 <b>beta</b> build=900000 stage=available" ||
+  { fail "the update on the loopback server was not found"; exit 1; }
+logged "update offered quietly version=9.1 <b>beta</b> stage=available" || fail "not offered quietly"
+logged "update check failed" && fail "the check failed"
+wait_for 20 logged "update notification posted version=9.1 <b>beta</b>" || fail "the update was not announced"
+grep -q '"RezavodiPendingUpdate"' "$XDG_CONFIG_HOME/Rezavodi/defaults.json" ||
+  fail "the pending update is not kept: $(cat "$XDG_CONFIG_HOME/Rezavodi/defaults.json")"
+grep -q '"UpdaterLastCheck"' "$XDG_CONFIG_HOME/Rezavodi/defaults.json" || fail "the check's date is not kept"
+[[ "$(cat "$home/program")" == "the running program" ]] || fail "the program file was changed"
+[[ -e "$XDG_CACHE_HOME/Rezavodi/Updates/Rezavodi.update" ]] && fail "an update was staged without being asked"
+
+# With CORVANE_UPDATE_SHOTS set to a folder, pictures of the screen are kept there.
+picture() { [[ -n "${CORVANE_UPDATE_SHOTS:-}" ]] && import -window root "$CORVANE_UPDATE_SHOTS/$1.png"; }
+
+# An accessible element, as a screen reader reads it: "ROLE<TAB>NAME" lines of those showing.
+shown_elements() { /usr/bin/python3 "$reader" Rezavodi | awk -F'\t' '$5 == 1 {print $2 "\t" $3}'; }
+shows() { shown_elements | grep -qF -- "$1"; }
+
+# ---- the panel's update row
+wait_for 20 strip_window || { fail "no strip"; exit 1; }
+strip=$(strip_window)
+sx=$(field "$strip" "Absolute upper-left X:")
+sw=$(field "$strip" "Width:")
+xdotool mousemove $((sx + sw / 2)) 12 click 1
+wait_for 20 shows "Rezavodi 9.1 <b>beta</b> is available" ||
+  fail "the panel shows no update row: $(shown_elements | head -40)"
+picture panel
+xdotool key Escape
+panel_gone() { ! shows "Rezavodi 9.1 <b>beta</b> is available"; }
+wait_for 10 panel_gone || fail "Escape left the panel open"
+
+# ---- the General pane: the check it tells of
+shown=$(logged_count "status menu shown")
+before=$(xdotool search --onlyvisible --pid "$app" 2>/dev/null | wc -l)
+xdotool mousemove $((sx + sw / 2)) 12 click 3
+more_menus() { (($(logged_count "status menu shown") > shown)); }
+wait_for 10 more_menus || fail "a right click showed no menu"
+menu_up() { (($(xdotool search --onlyvisible --pid "$app" 2>/dev/null | wc -l) > before)); }
+wait_for 10 menu_up || fail "the menu's window did not appear"
+xdotool key Down Return
+wait_for 20 logged "settings window built tab=general" || fail "no settings window"
+wait_for 20 shows "Last checked " || fail "the General pane tells of no check: $(shown_elements | grep -i check)"
+shows "The last check failed" && fail "the General pane reports a failed check"
+shows "Check Now…" || fail "no Check Now… button"
+shown_elements | grep -F "Last checked" | head -1 | sed 's/^/General pane: /'
+if [[ -n "${CORVANE_UPDATE_SHOTS:-}" ]]; then
+  # The "Updates" section lies below the fold: scroll the pane for the picture.
+  settings=$(xdotool search --onlyvisible --pid "$app" --name '^General$' 2>/dev/null | head -1)
+  [[ -n "$settings" ]] && xdotool mousemove --window "$settings" 500 400 click --repeat 15 5
+  picture general
+fi
+
+kill -TERM "$app"
+wait "$app"
+status=$?
+app=
+[[ $status == 0 ]] || fail "the application ended with status $status"
+[[ "$(cat "$home/program")" == "the running program" ]] || fail "the program file was changed"
+
+((failures == 0)) && echo "update session: all checks passed"
+((failures == 0))

@@ -1,0 +1,292 @@
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QMetaObject>
+
+#include "CorvaneKit/Dispatch/VirtualTime.h"
+#include "CorvaneKit/Platform/Linux/LinuxHTTPSClient.h"
+#include "CorvaneKit/Update/Updater.h"
+#include "tests/Services/LoopbackUpdateServer.h"
+#include "tests/Services/SamplingRig.h"
+
+namespace corvane {
+namespace {
+
+using testing::LoopbackUpdateServer;
+using testing::pollUntil;
+
+std::string readFile(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// What the framework told its delegate.
+struct Recorder final : UpdaterDelegate {
+    std::vector<std::string> found, downloaded;
+    std::function<void()> installNow;
+    std::optional<std::optional<UpdateError>> finished;  // set once a cycle ended
+    std::optional<UpdateError> installFailure;
+    int nothingFound = 0;
+
+    void foundValidUpdate(const UpdateItem& item) override { found.push_back(item.versionString); }
+    void downloadedUpdate(const UpdateItem& item) override { downloaded.push_back(item.versionString); }
+    bool stagedUpdate(const UpdateItem&, std::function<void()> action) override {
+        installNow = std::move(action);
+        return true;
+    }
+    void foundNoUpdate(const UpdateError&) override { ++nothingFound; }
+    void cycleFinished(CheckKind, const std::optional<UpdateError>& error) override { finished = error; }
+    void installFailed(const UpdateError& error) override { installFailure = error; }
+};
+
+// Answers the framework's offer as the test says.
+struct AnsweringWindows final : UpdateWindows {
+    UpdateChoice answer = UpdateChoice::install;
+    int offers = 0, activations = 0;
+    std::vector<std::string> failures;
+
+    void activate() override { ++activations; }
+    void offer(const UpdateItem&, UserUpdateState, std::function<void(UpdateChoice)> choose) override {
+        ++offers;
+        choose(answer);
+    }
+    void showUpToDate(const std::string&) override {}
+    void showFailure(const std::string& text) override { failures.push_back(text); }
+};
+
+class UpdaterLoopbackTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        testing::qtApplication();
+        server = new LoopbackUpdateServer;
+    }
+    static void TearDownTestSuite() {
+        delete server;
+        server = nullptr;
+    }
+    void SetUp() override {
+        ASSERT_TRUE(server->isRunning()) << "the loopback HTTPS server did not start";
+        program = folder.path() / "bin" / "Rezavodi";
+        std::filesystem::create_directories(program.parent_path());
+        std::ofstream(program) << "old program";
+        ::chmod(program.c_str(), 0755);
+        defaults = std::make_unique<UserDefaults>(folder.path() / "defaults.json");
+        defaults->set(Updater::downloadsKey, true);
+    }
+
+    // Serves `archive` as build 210 with a feed that says `declaredSize` and signs `signedBytes`.
+    void publish(const std::string& archive, std::optional<uint64_t> declaredSize = std::nullopt,
+                 std::optional<std::string> signedBytes = std::nullopt) {
+        server->serve("Rezavodi-210", archive);
+        const nlohmann::json feed{{"version", "2.1"},
+                                  {"build", "210"},
+                                  {"archive", server->url("Rezavodi-210")},
+                                  {"size", declaredSize.value_or(archive.size())},
+                                  {"signature", server->sign(signedBytes.value_or(archive))}};
+        server->serve("feed.json", feed.dump());
+    }
+
+    std::unique_ptr<Updater> makeUpdater(const std::string& feedAddress, bool trustServer = true,
+                                         std::optional<ArchiveSignature::PublicKey> key = std::nullopt) {
+        LinuxHTTPSClient::Options options;
+        if (trustServer) options.certificateAuthorityPath = server->certificate().string();
+        client = std::make_unique<LinuxHTTPSClient>(options);
+        Updater::Environment env;
+        env.client = client.get();
+        env.toMainThread = [](std::function<void()> task) {
+            QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(task), Qt::QueuedConnection);
+        };
+        env.queue = queue.get();
+        env.defaults = defaults.get();
+        env.feedAddress = feedAddress;
+        env.runningBuild = "200";
+        env.runningVersion = "2.0";
+        env.publicKey = key.value_or(server->publicKey());
+        env.cacheFolder = folder.path() / "cache";
+        env.programFile = program;
+        env.windows = &windows;
+        env.relaunch = [this] { ++relaunches; };
+        auto updater = std::make_unique<Updater>(std::move(env));
+        updater->setDelegates(&recorder, nullptr);
+        return updater;
+    }
+
+    bool waitForCycle() {
+        return pollUntil(60, [this] { return recorder.finished.has_value(); });
+    }
+
+    static inline LoopbackUpdateServer* server = nullptr;
+    testing::TemporaryDirectory folder;
+    std::filesystem::path program;
+    VirtualTime time;
+    std::unique_ptr<MainQueue> queue = time.makeMainQueue();
+    std::unique_ptr<UserDefaults> defaults;
+    std::unique_ptr<LinuxHTTPSClient> client;
+    Recorder recorder;
+    AnsweringWindows windows;
+    int relaunches = 0;
+};
+
+TEST_F(UpdaterLoopbackTest, AGoodUpdateIsDownloadedVerifiedStagedAndInstalled) {
+    const std::string archive = "new program, build 210";
+    publish(archive);
+    auto updater = makeUpdater(server->url("feed.json"));
+    updater->start();
+    EXPECT_TRUE(updater->canCheck().value());
+    time.runUntilIdle();  // the first scheduled check is due at once
+    ASSERT_TRUE(waitForCycle());
+    EXPECT_EQ(*recorder.finished, std::nullopt);
+    EXPECT_EQ(recorder.found, std::vector<std::string>{"210"});
+    EXPECT_EQ(recorder.downloaded, std::vector<std::string>{"210"});
+    ASSERT_TRUE(recorder.installNow);
+    EXPECT_EQ(readFile(updater->stagedFile()), archive);
+    EXPECT_EQ(readFile(program), "old program");  // staged, not yet installed
+    EXPECT_TRUE(updater->lastCheck());
+
+    recorder.installNow();
+    EXPECT_EQ(readFile(program), archive);
+    struct stat info {};
+    ASSERT_EQ(::stat(program.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0755u);
+    EXPECT_EQ(relaunches, 1);
+    EXPECT_FALSE(std::filesystem::exists(updater->stagedFile()));
+    EXPECT_EQ(recorder.installFailure, std::nullopt);
+}
+
+TEST_F(UpdaterLoopbackTest, TheUsersCheckInstallsWhatTheUserTookUp) {
+    publish("new program from the user's check");
+    defaults->set(Updater::downloadsKey, false);
+    auto updater = makeUpdater(server->url("feed.json"));
+    updater->checkForUpdates();
+    EXPECT_FALSE(updater->canCheck().value());  // one cycle at a time
+    ASSERT_TRUE(waitForCycle());
+    EXPECT_EQ(windows.activations, 1);
+    EXPECT_EQ(windows.offers, 1);
+    EXPECT_EQ(readFile(program), "new program from the user's check");
+    EXPECT_EQ(relaunches, 1);
+    EXPECT_TRUE(updater->canCheck().value());
+}
+
+TEST_F(UpdaterLoopbackTest, AStagedFileChangedBeforeInstallIsNotInstalled) {
+    publish("new program, build 210");
+    auto updater = makeUpdater(server->url("feed.json"));
+    updater->checkInBackground();
+    ASSERT_TRUE(waitForCycle());
+    ASSERT_TRUE(recorder.installNow);
+    std::ofstream(updater->stagedFile(), std::ios::trunc) << "Xew program, build 210";
+    recorder.installNow();
+    ASSERT_TRUE(recorder.installFailure);
+    EXPECT_EQ(recorder.installFailure->description, "The staged update's signature is not valid; nothing was installed.");
+    EXPECT_EQ(readFile(program), "old program");
+    EXPECT_EQ(relaunches, 0);
+}
+
+TEST_F(UpdaterLoopbackTest, ABuildNotNewerIsNoUpdateAndNoFailure) {
+    server->serve("old-feed.json", nlohmann::json{{"version", "2.0"},
+                                                  {"build", "200"},
+                                                  {"archive", server->url("Rezavodi-200")},
+                                                  {"size", 3},
+                                                  {"signature", server->sign("old")}}
+                                       .dump());
+    auto updater = makeUpdater(server->url("old-feed.json"));
+    updater->checkInBackground();
+    ASSERT_TRUE(waitForCycle());
+    ASSERT_TRUE(*recorder.finished);
+    EXPECT_EQ((*recorder.finished)->code, UpdateError::noUpdateFound);
+    EXPECT_EQ(recorder.nothingFound, 1);
+    EXPECT_TRUE(recorder.found.empty());
+}
+
+TEST_F(UpdaterLoopbackTest, EveryFailedCheckSaysWhyAndInstallsNothing) {
+    const std::string archive = "new program, build 210";
+    ArchiveSignature::PublicKey otherKey{};
+    otherKey[0] = 1;
+    struct Case {
+        const char* name;
+        std::function<void()> publishing;
+        std::function<std::string()> feed;
+        bool trustServer = true;
+        std::optional<ArchiveSignature::PublicKey> key;
+        std::function<std::string()> expected;  // the whole text, or its start when it ends in "…"
+        std::string mentions = {};               // then a word the rest of the text holds
+    };
+    const uint64_t size = archive.size();
+    const std::vector<Case> cases{
+        {"tampered archive", [&] { publish(archive, std::nullopt, "new program, build 211"); },
+         [] { return server->url("feed.json"); }, true, std::nullopt,
+         [] { return std::string("The update archive's signature is not valid; nothing was installed."); }},
+        {"wrong key", [&] { publish(archive); }, [] { return server->url("feed.json"); }, true, otherKey,
+         [] { return std::string("The update archive's signature is not valid; nothing was installed."); }},
+        {"plain http", [&] { publish(archive); }, [] { return server->plainURL("feed.json"); }, true, std::nullopt,
+         [] { return "The update feed address " + server->plainURL("feed.json") + " is not an https address."; }},
+        {"redirect to http", [&] { publish(archive); }, [] { return server->url("redirect-http/feed.json"); }, true,
+         std::nullopt, [] { return std::string("The update feed could not be read: …"); }, "http"},
+        {"untrusted certificate", [&] { publish(archive); }, [] { return server->url("feed.json"); }, false,
+         std::nullopt, [] { return std::string("The update feed could not be read: …"); }, "certificate"},
+        {"oversized body", [&] { publish(archive + "and more", size); }, [] { return server->url("feed.json"); }, true,
+         std::nullopt,
+         [size] {
+             return "The update archive is longer than the feed says (" + std::to_string(size) +
+                    " bytes); nothing was installed.";
+         }},
+        {"short body", [&] { publish(archive, size + 10); }, [] { return server->url("feed.json"); }, true,
+         std::nullopt,
+         [size] {
+             return "The update archive is shorter than the feed says (" + std::to_string(size) + " of " +
+                    std::to_string(size + 10) + " bytes); nothing was installed.";
+         }},
+        {"malformed feed", [&] { server->serve("feed.json", "<html>Welcome</html>"); },
+         [] { return server->url("feed.json"); }, true, std::nullopt,
+         [] { return std::string("The update feed is not a valid update document: it is not JSON."); }},
+        {"missing feed", [] {}, [] { return server->url("no-such-feed.json"); }, true, std::nullopt,
+         [] { return std::string("The update server answered 404 for the feed."); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        recorder = Recorder{};
+        c.publishing();
+        auto updater = makeUpdater(c.feed(), c.trustServer, c.key);
+        updater->checkInBackground();
+        ASSERT_TRUE(waitForCycle());
+        ASSERT_TRUE(*recorder.finished);
+        const std::string text = (*recorder.finished)->description;
+        const std::string expected = c.expected();
+        if (expected.ends_with("…")) {
+            const std::string start = expected.substr(0, expected.size() - std::string("…").size());
+            EXPECT_TRUE(text.starts_with(start) && text.size() > start.size()) << text;
+            EXPECT_NE(text.find(c.mentions, start.size()), std::string::npos) << text;
+        } else {
+            EXPECT_EQ(text, expected);
+        }
+        EXPECT_FALSE(recorder.installNow);
+        EXPECT_FALSE(std::filesystem::exists(updater->stagedFile()));
+        EXPECT_EQ(readFile(program), "old program");
+        EXPECT_EQ(relaunches, 0);
+    }
+}
+
+TEST_F(UpdaterLoopbackTest, AProgramTheUserCannotReplaceFailsBeforeStaging) {
+    publish("new program, build 210");
+    program = folder.path() / "elsewhere" / "Rezavodi";  // no such file to replace
+    auto updater = makeUpdater(server->url("feed.json"));
+    updater->checkInBackground();
+    ASSERT_TRUE(waitForCycle());
+    ASSERT_TRUE(*recorder.finished);
+    EXPECT_EQ((*recorder.finished)->description, "The program file " + program.string() +
+                                                     " is not a plain file, so the update cannot replace it. "
+                                                     "Nothing was installed.");
+    EXPECT_FALSE(recorder.installNow);
+    EXPECT_FALSE(std::filesystem::exists(program));
+}
+
+}  // namespace
+}  // namespace corvane
