@@ -244,9 +244,9 @@ NotificationsPane::RuleWidgets NotificationsPane::makeRule(const ThresholdRule& 
         detail->setContentsMargins(detailIndent, 0, 0, rowSpacing);
         detail->setSpacing(0);
         // A menu of times over one field of the rule, each entry its time in words.
-        const auto times = [&](std::string_view title, const char* name, const std::array<double, 7>& choices,
+        const auto times = [&](std::string_view label, const char* name, const std::array<double, 7>& choices,
                                double ThresholdRule::*field) {
-            QComboBox* menu = PaneForm::picker(detail, title, name);
+            QComboBox* menu = PaneForm::picker(detail, label, name);
             fill(menu, choices);
             connect(menu, &QComboBox::currentIndexChanged, this, [change, &choices, field](int index) {
                 if (index < 0) return;

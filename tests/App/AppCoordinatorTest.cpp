@@ -228,7 +228,9 @@ TEST(AppCoordinator, TheLoginItemFollowsTheSettingAndTheSettingEndsUpTellingTheT
         EXPECT_EQ(rig.loginItem.calls(), c.calls);
         EXPECT_EQ(coordinator.settingsStore().settings().general.launchAtLogin, c.setting);
         const std::string refusal = c.registerRefusal.value_or(c.unregisterRefusal.value_or(""));
-        if (!refusal.empty()) EXPECT_TRUE(rig.logged("login item: " + refusal));
+        if (!refusal.empty()) {
+            EXPECT_TRUE(rig.logged("login item: " + refusal));
+        }
     }
 }
 
