@@ -43,7 +43,14 @@ source "$(dirname "$0")/session_lib.sh"
 folder="$home/My Apps/say \"hi\" it's \$HOME 100% back\\slash \`id\`"
 mkdir -p "$folder"
 program=$folder/Rezavodi
-ln "$built" "$program" 2>/dev/null || cp "$built" "$program"
+# place FOLDER: the program and its interface module, as a build tree has them.
+place() {
+  local file
+  for file in "$built" "$(dirname "$built")/rezavodi-interface.so"; do
+    ln "$file" "$1/" 2>/dev/null || cp "$file" "$1/"
+  done
+}
+place "$folder"
 
 running() { kill -0 "$app" 2>/dev/null; }
 at_least() { (($(logged_count "$2") >= $1)); }
@@ -132,7 +139,7 @@ expect_started "$program"
 # desktop's launcher starts it from there
 second="$home/Other Apps/it's \"the\" \$HOME back\\slash \`id\`"
 mkdir -p "$second"
-ln "$built" "$second/Rezavodi" 2>/dev/null || cp "$built" "$second/Rezavodi"
+place "$second"
 names_second() { [[ "$(/usr/bin/python3 "$here/desktop_entry_exec.py" "$entry")" == "$second/Rezavodi" ]]; }
 : >"$log"
 CORVANE_WINDOW_LOG=1 "$second/Rezavodi" 2>>"$log" &
