@@ -5,7 +5,9 @@
 
 #include "CorvaneUI/Design/DesignTokens.h"
 #include "CorvaneUI/SettingsWindow/AboutPane.h"
+#include "CorvaneUI/SettingsWindow/DesktopWidgetPane.h"
 #include "CorvaneUI/SettingsWindow/GeneralPane.h"
+#include "CorvaneUI/SettingsWindow/MenuBarPane.h"
 
 namespace corvane::SettingsPanes {
 
@@ -48,6 +50,8 @@ std::unique_ptr<QWidget> placeholder(SettingsTab tab) { return std::make_unique<
 std::unique_ptr<QWidget> make(SettingsTab tab, const SettingsPaneContext& context) {
     switch (tab) {
     case SettingsTab::general: return std::make_unique<GeneralPane>(context);
+    case SettingsTab::menuBar: return std::make_unique<MenuBarPane>(context);
+    case SettingsTab::desktopWidget: return std::make_unique<DesktopWidgetPane>(context);
     case SettingsTab::about: return std::make_unique<AboutPane>(context);
     default: return placeholder(tab);
     }
