@@ -120,12 +120,19 @@ void ListRowDrag::startDrag() {
     ++runningDrags;
     drag->exec(Qt::MoveAction);
     --runningDrags;
-    if (runningDrags == 0) {
-        std::vector<Pending> actions;
-        actions.swap(pending());
-        for (Pending& p : actions)
-            if (p.context) p.action();
-    }
+    if (runningDrags > 0 || pending().empty()) return;
+    // On the next turn of the event loop, once the press that started the drag
+    // has left this row: a rebuild may delete the row.
+    QMetaObject::invokeMethod(
+        qApp,
+        [] {
+            if (inProgress()) return;
+            std::vector<Pending> actions;
+            actions.swap(pending());
+            for (Pending& p : actions)
+                if (p.context) p.action();
+        },
+        Qt::QueuedConnection);
 }
 
 bool ListRowDrag::eventFilter(QObject* watched, QEvent* event) {
@@ -145,7 +152,7 @@ bool ListRowDrag::eventFilter(QObject* watched, QEvent* event) {
         if ((mouse->position().toPoint() - *pressedAt_).manhattanLength() < QApplication::startDragDistance())
             return false;
         pressedAt_.reset();
-        startDrag();  // may delete nothing of ours: the lists wait for it (afterDrag)
+        startDrag();  // the lists rebuild no row while it runs (afterDrag)
         return true;
     }
     case QEvent::DragEnter: {

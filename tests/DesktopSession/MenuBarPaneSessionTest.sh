@@ -3,8 +3,9 @@
 # application: the settings window opened from the strip's menu, the Menu Bar
 # pane chosen in the sidebar, a readout's checkbox clicked; the running strip
 # narrows at once and the settings file keeps the readout hidden; clicked again,
-# the strip widens again. Then the Desktop Widget pane's switch shows
-# the widget. Controls are found as a screen reader finds them; every wait is a
+# the strip widens again. A readout row dragged with the pointer onto the first
+# row goes first in the file and the pane. Then the Desktop Widget pane's switch
+# shows the widget. Controls are found as a screen reader finds them; every wait is a
 # bounded poll for a fact read from the X server, the window log or the file.
 set -uo pipefail
 [[ "${CORVANE_DESKTOP_SESSION:-}" == 1 ]] || exit 77
@@ -118,6 +119,29 @@ click_control "check box" "Show CPU Temperature"
 wait_for 10 wider_than $((narrow + 20)) || fail "the strip is $(strip_width) wide, as narrow as $narrow, with the readout back"
 wait_for 10 stored_readout_is cpuTemperature isEnabled '[true]' ||
   fail "the file has CPU Temperature hidden: $(stored_readout cpuTemperature isEnabled)"
+
+# ---- a readout dragged onto the first row goes first, in the file and the pane
+stored_order() {
+  python3 -c 'import json,sys; print(" ".join(i["metric"] for i in json.load(open(sys.argv[1]))["menuBar"]["items"]))' \
+    "$settings_file" 2>/dev/null
+}
+stored_order_is() { [[ "$(stored_order)" == "$1" ]]; }
+# The row whose checkbox sits where the first row's did.
+row_first() { (($(find_control "check box" "Show GPU Usage" | awk '{print $2}') < $1 + 10)); }
+read -r gx gy _ < <(find_control "check box" "Show GPU Usage")
+read -r _ cy _ < <(find_control "check box" "Show CPU Usage")
+# Pressed on the row's empty middle, moved in small steps (a drag starts after a
+# few pixels), released over the first row.
+xdotool mousemove $((gx + 260)) "$gy" mousedown 1
+for _ in 1 2 3 4 5 6; do xdotool mousemove_relative -- 0 -3; done
+steps=$(((gy - cy) / 6))
+for _ in $(seq 1 "$steps"); do xdotool mousemove_relative -- 0 -3; done
+xdotool mousemove $((gx + 260)) "$cy"
+xdotool mousemove_relative -- 0 1
+xdotool mouseup 1
+wait_for 10 stored_order_is "gpuUsage cpuUsage cpuTemperature battery" ||
+  fail "the drop left the readouts as: $(stored_order)"
+wait_for 10 row_first "$cy" || fail "the dragged row is not first in the pane"
 
 # ---- the Desktop Widget pane's switch shows the widget
 show_pane "Desktop Widget" || exit 1
