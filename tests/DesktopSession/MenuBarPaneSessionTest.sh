@@ -11,9 +11,7 @@ set -uo pipefail
 [[ "${CORVANE_DESKTOP_SESSION:-}" == 1 ]] || exit 77
 program=${CORVANE_BUILD_DIR:?}/Rezavodi/Rezavodi
 [[ -x "$program" ]] || { echo "missing $program" >&2; exit 1; }
-here=${CORVANE_SOURCE_DIR:-$(dirname "$0")/../..}/tests/DesktopSession
-sidebar=$here/settings_sidebar.py
-control=$here/accessible_control.py
+control=${CORVANE_SOURCE_DIR:-$(dirname "$0")/../..}/tests/DesktopSession/accessible_control.py
 
 home=$(mktemp -d "${TMPDIR:-/tmp}/corvane-panes.XXXXXX")
 export XDG_CONFIG_HOME=$home/config XDG_DATA_HOME=$home/data XDG_RUNTIME_DIR=$home/runtime
@@ -33,25 +31,6 @@ trap cleanup EXIT
 # shellcheck source=session_lib.sh
 source "$(dirname "$0")/session_lib.sh"
 
-more_menus() { (($(logged_count "status menu shown") > $1)); }
-open_settings() {
-  local before shown
-  shown=$(logged_count "status menu shown")
-  before=$(xdotool search --onlyvisible --pid "$app" 2>/dev/null | wc -l)
-  xdotool mousemove $((sx + sw / 2)) 12 click 3
-  wait_for 10 more_menus "$shown" || { fail "a right click showed no menu"; return 1; }
-  menu_up() { (($(xdotool search --onlyvisible --pid "$app" 2>/dev/null | wc -l) > before)); }
-  wait_for 10 menu_up || { fail "the menu's window did not appear"; return 1; }
-  xdotool key Down Return
-}
-settings_window() {
-  xdotool search --all --onlyvisible --pid "$app" --name '^(Rezavodi Settings|General)$' 2>/dev/null | head -1
-}
-settings_shown() { [[ -n "$(settings_window)" ]]; }
-title_is() { [[ "$(xdotool getwindowname "$settings" 2>/dev/null)" == "$1" ]]; }
-
-row() { /usr/bin/python3 "$sidebar" Rezavodi "$1"; }
-row_found() { row "$1" >/dev/null; }
 # show_pane LABEL: a click on the sidebar row, then the window titled after it.
 show_pane() {
   wait_for 20 row_found "$1" || { fail "no $1 row for a screen reader"; return 1; }

@@ -10,7 +10,6 @@ set -uo pipefail
 [[ "${CORVANE_DESKTOP_SESSION:-}" == 1 ]] || exit 77
 program=${CORVANE_BUILD_DIR:?}/Rezavodi/Rezavodi
 [[ -x "$program" ]] || { echo "missing $program" >&2; exit 1; }
-sidebar=${CORVANE_SOURCE_DIR:-$(dirname "$0")/../..}/tests/DesktopSession/settings_sidebar.py
 
 home=$(mktemp -d "${TMPDIR:-/tmp}/corvane-settings.XXXXXX")
 export XDG_CONFIG_HOME=$home/config XDG_DATA_HOME=$home/data XDG_RUNTIME_DIR=$home/runtime
@@ -32,30 +31,7 @@ source "$(dirname "$0")/session_lib.sh"
 at_least() { (($(logged_count "$2") >= $1)); }
 running() { kill -0 "$app" 2>/dev/null; }
 
-# The settings window while it still carries its first title or the first pane's.
-settings_window() {
-  xdotool search --all --onlyvisible --pid "$app" --name '^(Rezavodi Settings|General)$' 2>/dev/null | head -1
-}
-settings_shown() { [[ -n "$(settings_window)" ]]; }
-title_is() { [[ "$(xdotool getwindowname "$settings" 2>/dev/null)" == "$1" ]]; }
 window_gone() { ! xwininfo -id "$settings" 2>/dev/null | grep -q "Map State: IsViewable"; }
-# row LABEL: "X Y SELECTED" of the sidebar row, as a screen reader reads it.
-row() { /usr/bin/python3 "$sidebar" Rezavodi "$1"; }
-row_found() { row "$1" >/dev/null; }
-row_selected() { [[ "$(row "$1" | awk '{print $3}')" == 1 ]]; }
-
-# open_settings: "Settings…", the menu's first item, by the keyboard.
-open_settings() {
-  local before shown
-  shown=$(logged_count "status menu shown")
-  before=$(xdotool search --onlyvisible --pid "$app" 2>/dev/null | wc -l)
-  xdotool mousemove $((sx + sw / 2)) 12 click 3
-  wait_for 10 more_menus "$shown" || { fail "a right click showed no menu"; return 1; }
-  menu_up() { (($(xdotool search --onlyvisible --pid "$app" 2>/dev/null | wc -l) > before)); }
-  wait_for 10 menu_up || { fail "the menu's window did not appear"; return 1; }
-  xdotool key Down Return
-}
-more_menus() { (($(logged_count "status menu shown") > $1)); }
 
 # ---- the application starts; no settings window until it is asked for
 CORVANE_WINDOW_LOG=1 "$program" 2>>"$log" &

@@ -11,17 +11,17 @@ import sys
 import pyatspi
 
 
-def find(node, role, name, depth=0):
+def find(node, matches, depth=0):
+    """The first element under node (itself included) that matches."""
     if depth > 60:
         return None
     try:
-        if (node.getRoleName() == role and node.name == name
-                and node.getState().contains(pyatspi.STATE_SHOWING)):
+        if matches(node):
             return node
         for i in range(node.childCount):
             child = node.getChildAtIndex(i)
             if child is not None:
-                found = find(child, role, name, depth + 1)
+                found = find(child, matches, depth + 1)
                 if found is not None:
                     return found
     except Exception:  # an element that vanished while we read it
@@ -29,23 +29,34 @@ def find(node, role, name, depth=0):
     return None
 
 
-def main():
-    wanted, role, name = sys.argv[1], sys.argv[2], sys.argv[3]
+def find_in_application(wanted, matches):
+    """The first matching element of the application named wanted, or None."""
     desktop = pyatspi.Registry.getDesktop(0)
     for i in range(desktop.childCount):
         app = desktop.getChildAtIndex(i)
-        if app is None or app.name != wanted:
-            continue
-        control = find(app, role, name)
-        if control is None:
-            return 1
-        extents = control.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
-        if extents.width <= 0 or extents.height <= 0:
-            return 1
-        checked = int(control.getState().contains(pyatspi.STATE_CHECKED))
-        print(f"{extents.x + extents.width // 2} {extents.y + extents.height // 2} {checked}")
-        return 0
-    return 1
+        if app is not None and app.name == wanted:
+            return find(app, matches)
+    return None
+
+
+def report(element, state):
+    """Prints "X Y 0|1", the element's centre and whether it has the state; 1 when off screen."""
+    if element is None:
+        return 1
+    extents = element.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    if extents.width <= 0 or extents.height <= 0:
+        return 1
+    flag = int(element.getState().contains(state))
+    print(f"{extents.x + extents.width // 2} {extents.y + extents.height // 2} {flag}")
+    return 0
+
+
+def main():
+    wanted, role, name = sys.argv[1], sys.argv[2], sys.argv[3]
+    control = find_in_application(
+        wanted, lambda node: node.getRoleName() == role and node.name == name
+        and node.getState().contains(pyatspi.STATE_SHOWING))
+    return report(control, pyatspi.STATE_CHECKED)
 
 
 if __name__ == "__main__":

@@ -36,3 +36,30 @@ strip_window() {
   done
   return 1
 }
+
+# ---- the settings window (expects $app, and $sx and $sw: the strip's left edge and width)
+
+# The settings window while it still carries its first title or the first pane's.
+settings_window() {
+  xdotool search --all --onlyvisible --pid "$app" --name '^(Rezavodi Settings|General)$' 2>/dev/null | head -1
+}
+settings_shown() { [[ -n "$(settings_window)" ]]; }
+# title_is TITLE: the window $settings is titled so.
+title_is() { [[ "$(xdotool getwindowname "$settings" 2>/dev/null)" == "$1" ]]; }
+# row LABEL: "X Y SELECTED" of the sidebar row, as a screen reader reads it.
+row() { /usr/bin/python3 "${BASH_SOURCE[0]%/*}/settings_sidebar.py" Rezavodi "$1"; }
+row_found() { row "$1" >/dev/null; }
+row_selected() { [[ "$(row "$1" | awk '{print $3}')" == 1 ]]; }
+
+more_menus() { (($(logged_count "status menu shown") > $1)); }
+# open_settings: "Settings…", the menu's first item, by the keyboard.
+open_settings() {
+  local before shown
+  shown=$(logged_count "status menu shown")
+  before=$(xdotool search --onlyvisible --pid "$app" 2>/dev/null | wc -l)
+  xdotool mousemove $((sx + sw / 2)) 12 click 3
+  wait_for 10 more_menus "$shown" || { fail "a right click showed no menu"; return 1; }
+  menu_up() { (($(xdotool search --onlyvisible --pid "$app" 2>/dev/null | wc -l) > before)); }
+  wait_for 10 menu_up || { fail "the menu's window did not appear"; return 1; }
+  xdotool key Down Return
+}

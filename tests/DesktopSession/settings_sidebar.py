@@ -9,42 +9,15 @@ import sys
 
 import pyatspi
 
-
-def find(node, label, depth=0):
-    if depth > 40:
-        return None
-    try:
-        if (node.getRoleName() == "push button" and node.name == label
-                and node.description == f"Show {label} settings"):
-            return node
-        for i in range(node.childCount):
-            child = node.getChildAtIndex(i)
-            if child is not None:
-                found = find(child, label, depth + 1)
-                if found is not None:
-                    return found
-    except Exception:  # an element that vanished while we read it
-        return None
-    return None
+from accessible_control import find_in_application, report
 
 
 def main():
     wanted, label = sys.argv[1], sys.argv[2]
-    desktop = pyatspi.Registry.getDesktop(0)
-    for i in range(desktop.childCount):
-        app = desktop.getChildAtIndex(i)
-        if app is None or app.name != wanted:
-            continue
-        row = find(app, label)
-        if row is None:
-            return 1
-        extents = row.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
-        if extents.width <= 0 or extents.height <= 0:
-            return 1
-        selected = int(row.getState().contains(pyatspi.STATE_SELECTED))
-        print(f"{extents.x + extents.width // 2} {extents.y + extents.height // 2} {selected}")
-        return 0
-    return 1
+    row = find_in_application(
+        wanted, lambda node: node.getRoleName() == "push button" and node.name == label
+        and node.description == f"Show {label} settings")
+    return report(row, pyatspi.STATE_SELECTED)
 
 
 if __name__ == "__main__":
