@@ -6,9 +6,11 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "CorvaneKit/Engine/MetricsEngine.h"
 #include "CorvaneKit/Settings/SettingsStore.h"
 #include "CorvaneUI/Services/MetricAvailability.h"
 #include "CorvaneUI/SettingsWindow/DesktopWidgetPaneModel.h"
@@ -61,6 +63,11 @@ DesktopWidgetPane::DesktopWidgetPane(const SettingsPaneContext& context, QWidget
     setAttribute(Qt::WA_TranslucentBackground);
     build();
     SettingsBindings::follow(this, settings_, [this] { refresh(); });
+    // A reading can tell that a module's source cannot report here after all.
+    if (engine_)
+        readings_ = engine_->observableSnapshot().subscribe([this](const SystemSnapshot&) {
+            QTimer::singleShot(0, this, [this] { ListRowDrag::afterDrag(this, [this] { rebuildRows(); }); });
+        });
     refresh();
 }
 

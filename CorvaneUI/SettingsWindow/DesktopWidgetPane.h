@@ -6,6 +6,7 @@
 
 #include <QWidget>
 
+#include "CorvaneKit/Dispatch/Observable.h"
 #include "CorvaneKit/Settings/DesktopWidgetSettings.h"
 #include "CorvaneUI/SettingsWindow/ListPaneParts.h"
 #include "CorvaneUI/SettingsWindow/ListRowDrag.h"
@@ -113,6 +114,7 @@ private:
     QWidget* positionSection_ = nullptr;
     QWidget* behaviourSection_ = nullptr;
     std::vector<ModuleRow> rows_;
+    ObservationToken readings_;
 };
 
 }  // namespace corvane

@@ -98,6 +98,8 @@ void MenuBarPane::scheduleStrip() {
         stripScheduled_ = false;
         const MenuBarRenderModel model = previewModel();
         strip_->setModel(model, model.items.empty());
+        // A reading can tell that a metric cannot be reported here after all.
+        ListRowDrag::afterDrag(this, [this] { rebuildRows(); });
     });
 }
 

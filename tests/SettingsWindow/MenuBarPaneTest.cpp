@@ -627,6 +627,20 @@ TEST_F(MenuBarPaneTest, TheRowUnderTheDragIsHighlightedUntilTheDragLeavesIt) {
     EXPECT_FALSE(pane->dropTarget());
 }
 
+TEST_F(MenuBarPaneTest, NewReadingsRedrawThePreviewAndBadgeWhatCannotBeReported) {
+    build({readout(1, Metric::cpuUsage), readout(2, Metric::battery, true, Style::battery)});
+    ASSERT_NE(row(1).styleMenu, nullptr);
+    const MenuBarRenderModel before = pane->previewStrip()->model();
+    rig.engine->loadFixture(withoutBattery(), SnapshotFixtures::history(60, 1), SnapshotFixtures::dayHistory(60));
+    QApplication::processEvents();
+    rig.deliver();
+    QApplication::processEvents();
+    EXPECT_NE(pane->previewStrip()->model(), before);
+    EXPECT_TRUE(pane->previewStrip()->model().items[1].isUnavailable);
+    ASSERT_NE(row(1).badge, nullptr);
+    EXPECT_EQ(row(1).styleMenu, nullptr);
+}
+
 class MenuBarPaneWithoutBatteryTest : public MenuBarPaneTest {
 protected:
     MenuBarPaneWithoutBatteryTest() : MenuBarPaneTest(withoutBattery()) {}
