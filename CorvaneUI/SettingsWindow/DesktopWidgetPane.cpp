@@ -183,7 +183,8 @@ void DesktopWidgetPane::refresh() {
 
 void DesktopWidgetPane::rebuildRows() {
     const auto& modules = settings_.settings().desktopWidget.modules;
-    const std::vector<std::string> notes = availabilityNotes(MetricAvailability{SettingsPreview::snapshot(engine_)});
+    const MetricAvailability availability{SettingsPreview::snapshot(engine_)};
+    const std::vector<std::string> notes = availabilityNotes(availability);
     if (builtFrom_ && *builtFrom_ == modules && builtNotes_ == notes) return;
     builtFrom_ = modules;
     builtNotes_ = notes;
@@ -191,7 +192,7 @@ void DesktopWidgetPane::rebuildRows() {
     list_->clear();
     rows_.clear();
     for (size_t i = 0; i < modules.size(); ++i) {
-        ModuleRow row = makeRow(modules[i], i, modules.size());
+        ModuleRow row = makeRow(modules[i], i, modules.size(), availability);
         list_->addRow(row.row);
         rows_.push_back(row);
     }
@@ -206,7 +207,8 @@ void DesktopWidgetPane::rebuildRows() {
     showDropTarget();
 }
 
-DesktopWidgetPane::ModuleRow DesktopWidgetPane::makeRow(PanelModule module, size_t index, size_t count) {
+DesktopWidgetPane::ModuleRow DesktopWidgetPane::makeRow(PanelModule module, size_t index, size_t count,
+                                                       const MetricAvailability& availability) {
     ModuleRow row;
     row.module = module;
     const QString moduleLabel = labelText(module);
@@ -218,7 +220,7 @@ DesktopWidgetPane::ModuleRow DesktopWidgetPane::makeRow(PanelModule module, size
     line->addWidget(row.label);
     line->addSpacing(8);
     line->addStretch(1);
-    if (const auto note = MetricAvailability{SettingsPreview::snapshot(engine_)}.note(requiredSource(module))) {
+    if (const auto note = availability.note(requiredSource(module))) {
         row.badge = new UnavailableBadge(fromStd(*note));
         line->addWidget(row.badge);
     }

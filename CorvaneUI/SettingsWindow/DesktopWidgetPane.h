@@ -21,6 +21,7 @@ namespace corvane {
 
 class DesktopWidgetPreview;
 class ModuleLabel;
+struct MetricAvailability;
 class ReorderControls;
 class RowIconButton;
 class SettingsListBox;
@@ -82,7 +83,7 @@ private:
     void build();
     void refresh();
     void rebuildRows();
-    ModuleRow makeRow(PanelModule module, size_t index, size_t count);
+    ModuleRow makeRow(PanelModule module, size_t index, size_t count, const MetricAvailability& availability);
     void targeted(PanelModule module, bool isOver);
     void showDropTarget();
     void editModules(const std::function<void(std::vector<PanelModule>&)>& change);

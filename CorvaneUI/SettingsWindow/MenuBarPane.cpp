@@ -127,25 +127,25 @@ void MenuBarPane::rebuildRows() {
     rows_.clear();
     const auto& items = settings.menuBar.items;
     for (size_t i = 0; i < items.size(); ++i) {
-        ReadoutRow row = makeRow(items[i], i, items.size(), M::isLastEnabled(items, items[i].id));
+        ReadoutRow row = makeRow(items[i], i, items.size(), M::isLastEnabled(items, items[i].id), availability);
         list_->addRow(row.row);
         rows_.push_back(row);
     }
-    fillAddMenu();
+    fillAddMenu(availability);
     showDropTarget();
 }
 
-void MenuBarPane::fillAddMenu() {
+void MenuBarPane::fillAddMenu(const MetricAvailability& availability) {
     QMenu* menu = addMenu_->itemMenu();
     menu->clear();
-    for (const M::AddEntry& entry : M::addEntries(MetricAvailability{SettingsPreview::snapshot(engine_)})) {
+    for (const M::AddEntry& entry : M::addEntries(availability)) {
         const MenuBarMetric metric = entry.metric;
         menu->addAction(fromStd(entry.title), this, [this, metric] { add(metric); });
     }
 }
 
 MenuBarPane::ReadoutRow MenuBarPane::makeRow(const MenuBarItemConfig& item, size_t index, size_t count,
-                                             bool isLastEnabled) {
+                                             bool isLastEnabled, const MetricAvailability& availability) {
     ReadoutRow row;
     row.id = item.id;
     const UUID id = item.id;
@@ -180,7 +180,7 @@ MenuBarPane::ReadoutRow MenuBarPane::makeRow(const MenuBarItemConfig& item, size
     line->addSpacing(6);
     line->addStretch(1);
 
-    if (const auto note = MetricAvailability{SettingsPreview::snapshot(engine_)}.note(item.metric)) {
+    if (const auto note = availability.note(item.metric)) {
         row.badge = new UnavailableBadge(fromStd(*note));
         line->addWidget(row.badge);
     } else {

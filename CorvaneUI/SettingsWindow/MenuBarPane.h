@@ -19,6 +19,7 @@ class QCheckBox;
 namespace corvane {
 
 class ListRowContent;
+struct MetricAvailability;
 class MenuBarPreviewStrip;
 class ReorderControls;
 class RowIconButton;
@@ -75,8 +76,9 @@ private:
     void build();
     void refresh();
     void rebuildRows();
-    void fillAddMenu();
-    ReadoutRow makeRow(const MenuBarItemConfig& item, size_t index, size_t count, bool isLastEnabled);
+    void fillAddMenu(const MetricAvailability& availability);
+    ReadoutRow makeRow(const MenuBarItemConfig& item, size_t index, size_t count, bool isLastEnabled,
+                       const MetricAvailability& availability);
     void fillStyleMenu(RowMenu* menu, const MenuBarItemConfig& item);
     void targeted(const UUID& id, bool isOver);
     void showDropTarget();

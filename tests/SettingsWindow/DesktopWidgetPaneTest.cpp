@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -405,6 +406,11 @@ TEST_F(DesktopWidgetPaneTest, ThePreviewHostsTheWidgetsCardScaledInItsWell) {
     ASSERT_NE(preview->card(), nullptr);
     EXPECT_EQ(preview->accessibleName(), "Desktop Widget preview");
     EXPECT_EQ(AccessibleValue::of(preview), "CPU, Memory, Network. compact, 220 points wide, 90 percent opaque");
+    QAccessibleInterface* element = QAccessible::queryAccessibleInterface(preview);
+    ASSERT_NE(element, nullptr);
+    EXPECT_EQ(element->text(QAccessible::Name), "Desktop Widget preview");
+    EXPECT_EQ(element->text(QAccessible::Value), AccessibleValue::of(preview));
+    EXPECT_EQ(element->childCount(), 0);
     EXPECT_EQ(preview->card()->width(), 220);
     // Measured: the well fits the scaled card's height.
     const double height = preview->card()->height();

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -371,6 +372,12 @@ TEST_F(MenuBarPreviewStripTest, WideEnoughTheReadoutsShowWholeAtTheBarsThickness
     EXPECT_FALSE(strip.ellipsis()->isVisibleTo(&strip));
     EXPECT_EQ(AccessibleValue::of(&strip), QString::fromStdString(model.accessibilityDescription()));
     EXPECT_EQ(strip.accessibleName(), "Menu bar preview");
+    // A screen reader meets one element with that name and value, no children.
+    QAccessibleInterface* element = QAccessible::queryAccessibleInterface(&strip);
+    ASSERT_NE(element, nullptr);
+    EXPECT_EQ(element->text(QAccessible::Name), "Menu bar preview");
+    EXPECT_EQ(element->text(QAccessible::Value), QString::fromStdString(model.accessibilityDescription()));
+    EXPECT_EQ(element->childCount(), 0);
 }
 
 TEST_F(MenuBarPreviewStripTest, TooNarrowTheReadoutsScrollBehindAnEllipsisAndSaySo) {
@@ -453,6 +460,12 @@ TEST_F(MenuBarPaneTest, OneRowPerReadoutWithItsControlsAndSpokenState) {
     EXPECT_EQ(row(0).content->accessibleName(), "CPU Usage");
     EXPECT_EQ(AccessibleValue::of(row(0).content), "Shown, Compact Bar style");
     EXPECT_EQ(AccessibleValue::of(row(1).content), "Hidden, Text style");
+    // One element named after the readout, its controls still reached one by one.
+    QAccessibleInterface* element = QAccessible::queryAccessibleInterface(row(0).content);
+    ASSERT_NE(element, nullptr);
+    EXPECT_EQ(element->text(QAccessible::Name), "CPU Usage");
+    EXPECT_EQ(element->text(QAccessible::Value), "Shown, Compact Bar style");
+    EXPECT_GT(element->childCount(), 3);
     EXPECT_EQ(row(0).metricMenu->title(), "CPU Usage");
     EXPECT_EQ(row(0).metricMenu->fixedWidth(), 175);
     ASSERT_NE(row(0).styleMenu, nullptr);
