@@ -5,9 +5,11 @@
 
 #include "CorvaneUI/Design/DesignTokens.h"
 #include "CorvaneUI/SettingsWindow/AboutPane.h"
+#include "CorvaneUI/SettingsWindow/DesktopWidgetPane.h"
 #include "CorvaneUI/SettingsWindow/GeneralPane.h"
-#include "CorvaneUI/SettingsWindow/ShortcutsPane.h"
+#include "CorvaneUI/SettingsWindow/MenuBarPane.h"
 #include "CorvaneUI/SettingsWindow/NotificationsPane.h"
+#include "CorvaneUI/SettingsWindow/ShortcutsPane.h"
 
 namespace corvane::SettingsPanes {
 
@@ -52,6 +54,8 @@ std::unique_ptr<QWidget> make(SettingsTab tab, const SettingsPaneContext& contex
     case SettingsTab::general: return std::make_unique<GeneralPane>(context);
     case SettingsTab::shortcuts: return std::make_unique<ShortcutsPane>(context);
     case SettingsTab::notifications: return std::make_unique<NotificationsPane>(context);
+    case SettingsTab::menuBar: return std::make_unique<MenuBarPane>(context);
+    case SettingsTab::desktopWidget: return std::make_unique<DesktopWidgetPane>(context);
     case SettingsTab::about: return std::make_unique<AboutPane>(context);
     default: return placeholder(tab);
     }

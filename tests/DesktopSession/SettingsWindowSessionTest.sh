@@ -31,17 +31,7 @@ source "$(dirname "$0")/session_lib.sh"
 at_least() { (($(logged_count "$2") >= $1)); }
 running() { kill -0 "$app" 2>/dev/null; }
 
-# The settings window while it still carries its first title or the first pane's.
-settings_window() {
-  xdotool search --all --onlyvisible --pid "$app" --name '^(Rezavodi Settings|General)$' 2>/dev/null | head -1
-}
-settings_shown() { [[ -n "$(settings_window)" ]]; }
-title_is() { [[ "$(xdotool getwindowname "$settings" 2>/dev/null)" == "$1" ]]; }
 window_gone() { ! xwininfo -id "$settings" 2>/dev/null | grep -q "Map State: IsViewable"; }
-# row LABEL: "X Y SELECTED" of the sidebar row, as a screen reader reads it.
-row() { settings_control "push button" "$1" "Show $1 settings"; }
-row_found() { row "$1" >/dev/null; }
-row_selected() { [[ "$(row "$1" | awk '{print $3}')" == 1 ]]; }
 
 # ---- the application starts; no settings window until it is asked for
 CORVANE_WINDOW_LOG=1 "$program" 2>>"$log" &

@@ -60,3 +60,15 @@ settings_control() {
   /usr/bin/python3 "${CORVANE_SOURCE_DIR:-$(dirname "${BASH_SOURCE[0]}")/../..}/tests/DesktopSession/settings_control.py" \
     Rezavodi "$@"
 }
+
+# The settings window while it still carries its first title or the first pane's.
+settings_window() {
+  xdotool search --all --onlyvisible --pid "$app" --name '^(Rezavodi Settings|General)$' 2>/dev/null | head -1
+}
+settings_shown() { [[ -n "$(settings_window)" ]]; }
+# title_is TITLE: the window $settings is titled so.
+title_is() { [[ "$(xdotool getwindowname "$settings" 2>/dev/null)" == "$1" ]]; }
+# row LABEL: "X Y SELECTED" of the sidebar row, as a screen reader reads it.
+row() { settings_control "push button" "$1" "Show $1 settings"; }
+row_found() { row "$1" >/dev/null; }
+row_selected() { [[ "$(row "$1" | awk '{print $3}')" == 1 ]]; }

@@ -1,0 +1,139 @@
+#!/usr/bin/env bash
+# The Menu Bar and Desktop Widget panes as a user meets them in the running
+# application: the settings window opened from the strip's menu, the Menu Bar
+# pane chosen in the sidebar, a readout's checkbox clicked; the running strip
+# narrows at once and the settings file keeps the readout hidden; clicked again,
+# the strip widens again. A readout row dragged with the pointer onto the first
+# row goes first in the file and the pane. Then the Desktop Widget pane's switch
+# shows the widget. Controls are found as a screen reader finds them; every wait is a
+# bounded poll for a fact read from the X server, the window log or the file.
+set -uo pipefail
+[[ "${CORVANE_DESKTOP_SESSION:-}" == 1 ]] || exit 77
+program=${CORVANE_BUILD_DIR:?}/Rezavodi/Rezavodi
+[[ -x "$program" ]] || { echo "missing $program" >&2; exit 1; }
+
+home=$(mktemp -d "${TMPDIR:-/tmp}/corvane-panes.XXXXXX")
+export XDG_CONFIG_HOME=$home/config XDG_DATA_HOME=$home/data XDG_RUNTIME_DIR=$home/runtime
+mkdir -p "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$XDG_RUNTIME_DIR"
+chmod 700 "$XDG_RUNTIME_DIR"
+unset CORVANE_SETTINGS_TAB
+settings_file=$XDG_CONFIG_HOME/Rezavodi/settings.json
+log=$home/app.log
+app=
+failures=0
+
+cleanup() {
+  [[ -n "$app" ]] && kill -KILL "$app" 2>/dev/null
+  rm -rf "$home"
+}
+trap cleanup EXIT
+# shellcheck source=session_lib.sh
+source "$(dirname "$0")/session_lib.sh"
+
+# show_pane LABEL: a click on the sidebar row, then the window titled after it.
+show_pane() {
+  wait_for 20 row_found "$1" || { fail "no $1 row for a screen reader"; return 1; }
+  local x y
+  read -r x y _ < <(row "$1")
+  xdotool mousemove "$x" "$y" click 1
+  wait_for 10 title_is "$1" || { fail "the window is titled '$(xdotool getwindowname "$settings")', not $1"; return 1; }
+}
+# find_control ROLE NAME: "X Y SELECTED CHECKED" of a control on screen.
+find_control() { settings_control "$1" "$2"; }
+control_found() { find_control "$1" "$2" >/dev/null; }
+control_checked() { [[ "$(find_control "$1" "$2" | awk '{print $4}')" == "$3" ]]; }
+click_control() {
+  local x y
+  read -r x y _ < <(find_control "$1" "$2")
+  xdotool mousemove "$x" "$y" click 1
+}
+
+strip_width() { field "$(strip_window)" "Width:"; }
+narrower_than() { (($(strip_width) < $1)); }
+wider_than() { (($(strip_width) > $1)); }
+# stored_readout METRIC KEY: a readout's field as the settings file has it.
+stored_readout() {
+  python3 -c '
+import json, sys
+items = json.load(open(sys.argv[1]))["menuBar"]["items"]
+print(json.dumps([i.get(sys.argv[3]) for i in items if i.get("metric") == sys.argv[2]]))' \
+    "$settings_file" "$1" "$2" 2>/dev/null
+}
+stored_readout_is() { [[ "$(stored_readout "$1" "$2")" == "$3" ]]; }
+widget_shown() { [[ -n "$(xdotool search --all --onlyvisible --pid "$app" --name '^Rezavodi Desktop Widget$' 2>/dev/null)" ]]; }
+
+# ---- the application starts with the four default readouts in one item
+CORVANE_WINDOW_LOG=1 "$program" 2>>"$log" &
+app=$!
+wait_for 20 logged "application started" || { fail "the application did not start"; exit 1; }
+wait_for 20 strip_window || { fail "no strip"; exit 1; }
+strip=$(strip_window)
+sx=$(field "$strip" "Absolute upper-left X:")
+sw=$(field "$strip" "Width:")
+
+# ---- the Menu Bar pane, from the strip's menu
+open_settings || exit 1
+wait_for 10 settings_shown || { fail "no settings window appeared"; exit 1; }
+settings=$(settings_window)
+show_pane "Menu Bar" || exit 1
+wait_for 10 logged "settings window built" || fail "no built line"
+
+# ---- hiding a readout narrows the running strip at once and is kept
+wait_for 20 control_found "check box" "Show CPU Temperature" || { fail "no checkbox for CPU Temperature"; exit 1; }
+control_checked "check box" "Show CPU Temperature" 1 || fail "the shown readout's checkbox is not checked"
+# The readouts' widths settle once their first readings are in; the strip is
+# measured right before the click, and a hidden readout takes far more than the
+# change of any one reading.
+full=$(strip_width)
+click_control "check box" "Show CPU Temperature"
+wait_for 10 narrower_than $((full - 20)) || fail "the strip stayed $(strip_width) wide after the readout was hidden"
+narrow=$(strip_width)
+wait_for 10 control_checked "check box" "Show CPU Temperature" 0 || fail "the checkbox does not read as unchecked"
+wait_for 10 stored_readout_is cpuTemperature isEnabled '[false]' ||
+  fail "the file has CPU Temperature enabled: $(stored_readout cpuTemperature isEnabled)"
+
+# ---- shown again, the strip widens by the readout
+click_control "check box" "Show CPU Temperature"
+wait_for 10 wider_than $((narrow + 20)) || fail "the strip is $(strip_width) wide, as narrow as $narrow, with the readout back"
+wait_for 10 stored_readout_is cpuTemperature isEnabled '[true]' ||
+  fail "the file has CPU Temperature hidden: $(stored_readout cpuTemperature isEnabled)"
+
+# ---- a readout dragged onto the first row goes first, in the file and the pane
+stored_order() {
+  python3 -c 'import json,sys; print(" ".join(i["metric"] for i in json.load(open(sys.argv[1]))["menuBar"]["items"]))' \
+    "$settings_file" 2>/dev/null
+}
+stored_order_is() { [[ "$(stored_order)" == "$1" ]]; }
+# The row whose checkbox sits where the first row's did.
+row_first() { (($(find_control "check box" "Show GPU Usage" | awk '{print $2}') < $1 + 10)); }
+read -r gx gy _ < <(find_control "check box" "Show GPU Usage")
+read -r _ cy _ < <(find_control "check box" "Show CPU Usage")
+# Pressed on the row's empty middle, moved in small steps (a drag starts after a
+# few pixels), released over the first row.
+xdotool mousemove $((gx + 260)) "$gy" mousedown 1
+for _ in 1 2 3 4 5 6; do xdotool mousemove_relative -- 0 -3; done
+steps=$(((gy - cy) / 6))
+for _ in $(seq 1 "$steps"); do xdotool mousemove_relative -- 0 -3; done
+xdotool mousemove $((gx + 260)) "$cy"
+xdotool mousemove_relative -- 0 1
+xdotool mouseup 1
+wait_for 10 stored_order_is "gpuUsage cpuUsage cpuTemperature battery" ||
+  fail "the drop left the readouts as: $(stored_order)"
+wait_for 10 row_first "$cy" || fail "the dragged row is not first in the pane"
+
+# ---- the Desktop Widget pane's switch shows the widget
+show_pane "Desktop Widget" || exit 1
+widget_shown && fail "the widget shows before it was switched on"
+wait_for 20 control_found "check box" "Show the desktop widget" || { fail "no widget switch"; exit 1; }
+click_control "check box" "Show the desktop widget"
+wait_for 10 widget_shown || fail "the switch did not show the widget"
+wait_for 10 logged "desktop widget shown frame=" || fail "no shown line"
+
+kill -TERM "$app"
+wait "$app"
+status=$?
+app=
+[[ $status == 0 ]] || fail "the application ended with status $status"
+
+((failures == 0)) && echo "menu bar and desktop widget panes session: all checks passed"
+((failures == 0))
