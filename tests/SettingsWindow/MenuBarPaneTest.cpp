@@ -188,7 +188,9 @@ TEST(MenuBarPaneModelTest, ADropThatNamesNoReadoutIsRefusedAndChangesNothing) {
     for (const auto& c : cases) {
         M::Items items = fourReadouts();
         EXPECT_EQ(M::moveDropped(items, c.text, c.target), c.moved) << c.name;
-        if (!c.moved) EXPECT_EQ(items, fourReadouts()) << c.name;
+        if (!c.moved) {
+            EXPECT_EQ(items, fourReadouts()) << c.name;
+        }
     }
 }
 
