@@ -251,7 +251,10 @@ def render_time(program):
 
 
 def child_cost(argv, runs):
-    """Median wall seconds, median processor seconds and the largest peak memory (MB) of runs."""
+    """Median wall seconds, median processor seconds and the largest peak memory (MB) of runs.
+
+    The peak memory comes from GNU time: a child of this Python process would
+    report Python's own peak, which it keeps across the exec."""
     walls, cpus, peaks = [], [], []
     for _ in range(runs):
         begun = time.monotonic()
@@ -260,9 +263,12 @@ def child_cost(argv, runs):
         process.returncode = os.waitstatus_to_exitcode(status)
         walls.append(time.monotonic() - begun)
         cpus.append(usage.ru_utime + usage.ru_stime)
-        peaks.append(usage.ru_maxrss / 1024)
         if process.returncode != 0:
             raise RuntimeError("%s ended with status %d" % (argv, process.returncode))
+        with tempfile.NamedTemporaryFile("r") as report:
+            subprocess.run(["/usr/bin/time", "-f", "%M", "-o", report.name, *argv],
+                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=True)
+            peaks.append(int(report.read().split()[-1]) / 1024)
     return statistics.median(walls), statistics.median(cpus), max(peaks)
 
 

@@ -22,6 +22,7 @@ packages=(
   desktop-file-utils  # desktop-file-validate: the installed desktop entry and the autostart entry
   libglib2.0-bin  # gio launch: the autostart entry started as the desktop starts it
   conky-cli  # the monitor bench/application-cost.sh compares the running application with
+  time  # GNU time: the peak memory of the headless commands in the same benchmark
 )
 
 missing=()

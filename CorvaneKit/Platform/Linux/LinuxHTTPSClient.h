@@ -10,6 +10,8 @@
 
 namespace corvane {
 
+struct CurlLibrary;
+
 // HTTPS over libcurl, on a worker thread of its own that the first request
 // starts. Transfers run side by side; each completion runs on the worker.
 class LinuxHTTPSClient final : public HTTPSClient {
@@ -39,6 +41,7 @@ private:
     std::mutex mutex_;  // guards the three fields below
     std::deque<Pending> queue_;
     bool stopping_ = false;
+    const CurlLibrary* curl_ = nullptr;  // loaded with the first request
     void* multi_ = nullptr;  // the transfer set (CURLM), made with the worker
     std::thread worker_;
 };
