@@ -5,19 +5,23 @@ namespace corvane {
 class FileDialogs;
 class MetricsEngine;
 class NotificationAuthority;
+class ScreenColorSampler;
 class SettingsStore;
 class SoftwareUpdater;
 
 // What a settings pane is built with. The store is always there; the engine is
 // absent in previews without one (the panes then show sample data), the updater
 // until software updates are built, the authority where notifications are not
-// offered. `dialogs` answers the open and save panels (a fake in tests).
+// offered. `dialogs` answers the open and save panels (a fake in tests);
+// `colorSampler` is the desktop's screen colour picker, absent where there is
+// none to ask (previews), which leaves the eyedropper disabled.
 struct SettingsPaneContext {
     SettingsStore* settings = nullptr;  // required
     const MetricsEngine* engine = nullptr;
     SoftwareUpdater* updater = nullptr;
     NotificationAuthority* authority = nullptr;
     FileDialogs* dialogs = nullptr;
+    ScreenColorSampler* colorSampler = nullptr;
 };
 
 }  // namespace corvane

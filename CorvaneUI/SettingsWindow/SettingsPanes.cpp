@@ -5,6 +5,7 @@
 
 #include "CorvaneUI/Design/DesignTokens.h"
 #include "CorvaneUI/SettingsWindow/AboutPane.h"
+#include "CorvaneUI/SettingsWindow/AppearancePane.h"
 #include "CorvaneUI/SettingsWindow/GeneralPane.h"
 
 namespace corvane::SettingsPanes {
@@ -48,6 +49,7 @@ std::unique_ptr<QWidget> placeholder(SettingsTab tab) { return std::make_unique<
 std::unique_ptr<QWidget> make(SettingsTab tab, const SettingsPaneContext& context) {
     switch (tab) {
     case SettingsTab::general: return std::make_unique<GeneralPane>(context);
+    case SettingsTab::appearance: return std::make_unique<AppearancePane>(context);
     case SettingsTab::about: return std::make_unique<AboutPane>(context);
     default: return placeholder(tab);
     }

@@ -20,7 +20,7 @@ namespace SettingsPanes {
 // How the root view gets a pane. Whatever it returns is owned by the root view.
 using Factory = std::function<std::unique_ptr<QWidget>(SettingsTab tab, const SettingsPaneContext& context)>;
 
-// The pane of a tab: General and About; the others are not part of the program
+// The pane of a tab: General, Appearance and About; the others are not part of the program
 // yet and are a plain placeholder that says so.
 std::unique_ptr<QWidget> make(SettingsTab tab, const SettingsPaneContext& context);
 

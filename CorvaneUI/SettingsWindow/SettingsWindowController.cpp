@@ -30,7 +30,8 @@ SettingsPaneContext SettingsWindowController::context() const {
                                .engine = engine_,
                                .updater = updater_,
                                .authority = authority_,
-                               .dialogs = services_.dialogs};
+                               .dialogs = services_.dialogs,
+                               .colorSampler = services_.colorSampler};
 }
 
 SettingsTab SettingsWindowController::firstTab() {

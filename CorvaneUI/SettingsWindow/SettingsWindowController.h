@@ -32,6 +32,8 @@ public:
         WindowFactory makeWindow;
         // Handed to the panes for the open and save panels; may be none.
         FileDialogs* dialogs = nullptr;
+        // Handed to the panes for the eyedropper; none leaves it disabled.
+        ScreenColorSampler* colorSampler = nullptr;
     };
 
     // `settings` (and what the other pointers name, when given) must outlive the controller.

@@ -13,6 +13,7 @@
 #include "CorvaneUI/Design/DesignFonts.h"
 #include "CorvaneUI/Desktop/Linux/NotificationServer.h"
 #include "CorvaneUI/Desktop/Linux/PortalAppearance.h"
+#include "CorvaneUI/Desktop/Linux/PortalColorSampler.h"
 #include "CorvaneUI/Desktop/Linux/StatusStrip.h"
 #include "CorvaneUI/Desktop/Linux/SystemEventsLinux.h"
 #include "CorvaneUI/Panel/EventLoopQueue.h"
@@ -91,6 +92,7 @@ int run(int argc, char** argv) {
     NotificationServer notifications;
     SystemEventsLinux systemEvents([](std::string_view line) { WindowLog::log([&] { return std::string(line); }); });
     PortalAppearance appearance;
+    PortalColorSampler colorSampler;
     // Declared after what the coordinator uses, so it goes before them.
     AppDelegate delegate;
     running = &delegate;
@@ -101,6 +103,7 @@ int run(int argc, char** argv) {
     services.statusHost = &strip;
     services.notifications = &notifications;
     services.systemEvents = &systemEvents;
+    services.settingsWindow.colorSampler = &colorSampler;
     services.terminate = [] { QCoreApplication::quit(); };
     delegate.applicationDidFinishLaunching(std::move(services), appearance);
     WindowLog::log([] { return "application started pid=" + std::to_string(QCoreApplication::applicationPid()); });
