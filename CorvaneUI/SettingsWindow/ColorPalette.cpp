@@ -180,7 +180,11 @@ void ColorPalette::choosePreset(const ColorPresetButton* button) {
 }
 
 void ColorPalette::dismiss() {
-    if (close_) close_();
+    if (close_) {
+        close_();
+        return;
+    }
+    window()->close();
 }
 
 }  // namespace corvane

@@ -48,8 +48,9 @@ private:
 // The palette a colour chip opens: two rows of six presets, the colour editor and,
 // while a colour of the user's is stored, the way back to the built-in colour. It
 // stores through its state (a preset or the reset at once, then it closes; an edit
-// once it moved the colour far enough) and closes itself through `close`: a preset,
-// the reset and the eyedropper close it. A glass of the HUD material, 220 wide.
+// once it moved the colour far enough) and closes through `close` (without one, its
+// window closes): a preset, the reset and the eyedropper close it. A glass of the
+// HUD material, 220 wide.
 class ColorPalette : public GlassBackdrop {
     Q_OBJECT
 public:
