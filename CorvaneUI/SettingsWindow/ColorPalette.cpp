@@ -7,7 +7,7 @@
 #include <QVBoxLayout>
 
 #include "CorvaneUI/Design/SymbolProvider.h"
-#include "CorvaneUI/SettingsWindow/ColorControlsAccessibility.h"
+#include "CorvaneUI/SettingsWindow/SettingsControlsAccessibility.h"
 #include "CorvaneUI/SettingsWindow/ColorEditor.h"
 #include "CorvaneUI/SettingsWindow/PaneForm.h"
 #include "CorvaneUI/SettingsWindow/SettingsRule.h"
@@ -20,7 +20,7 @@ using PaneForm::text;
 // MARK: a preset
 
 ColorPresetButton::ColorPresetButton(const M::Preset& preset, QWidget* parent) : QAbstractButton(parent), preset_(preset) {
-    ColorControlsAccessibility::install();
+    SettingsControlsAccessibility::install();
     const QString name = PaneForm::text(preset.name);
     setObjectName(QStringLiteral("preset") + name);
     setToolTip(name);

@@ -5,7 +5,7 @@
 #include <QLabel>
 
 #include "CorvaneUI/Design/SymbolView.h"
-#include "CorvaneUI/SettingsWindow/ColorControlsAccessibility.h"
+#include "CorvaneUI/SettingsWindow/SettingsControlsAccessibility.h"
 
 namespace corvane {
 
@@ -19,7 +19,7 @@ QString fromStd(const std::string& text) { return QString::fromStdString(text); 
 
 ColorRowLabel::ColorRowLabel(const ColorRowFacts& facts, bool showsCaption, QWidget* parent)
     : QWidget(parent), facts_(facts), showsCaption_(showsCaption) {
-    ColorControlsAccessibility::install();
+    SettingsControlsAccessibility::install();
     auto* line = new QHBoxLayout(this);
     line->setContentsMargins(0, 0, 0, 0);
     line->setSpacing(M::labelSpacing);

@@ -7,7 +7,7 @@
 
 #include "CorvaneUI/Design/AccessibleValue.h"
 #include "CorvaneUI/Design/DesignTokens.h"
-#include "CorvaneUI/SettingsWindow/ColorControlsAccessibility.h"
+#include "CorvaneUI/SettingsWindow/SettingsControlsAccessibility.h"
 #include "CorvaneUI/SettingsWindow/ColorEditorModel.h"
 #include "CorvaneUI/SettingsWindow/PaneForm.h"
 
@@ -16,7 +16,7 @@ namespace corvane {
 namespace M = ColorEditorModel;
 
 HueSlider::HueSlider(QWidget* parent) : QWidget(parent) {
-    ColorControlsAccessibility::install();
+    SettingsControlsAccessibility::install();
     setObjectName("hueSlider");
     setFixedHeight(static_cast<int>(M::sliderHeight));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);

@@ -10,7 +10,7 @@
 #include "CorvaneUI/Design/AccessibleValue.h"
 #include "CorvaneUI/Design/HoverFade.h"
 #include "CorvaneUI/Design/SymbolProvider.h"
-#include "CorvaneUI/SettingsWindow/ColorControlsAccessibility.h"
+#include "CorvaneUI/SettingsWindow/SettingsControlsAccessibility.h"
 #include "CorvaneUI/SettingsWindow/ColorPalette.h"
 #include "CorvaneUI/SettingsWindow/ColorPaletteModel.h"
 #include "CorvaneUI/SettingsWindow/PaneForm.h"
@@ -22,7 +22,7 @@ using PaneForm::text;
 
 SwatchButton::SwatchButton(ColorRowFacts facts, Setter set, ScreenColorSampler* sampler, QWidget* parent)
     : QAbstractButton(parent), facts_(std::move(facts)), set_(std::move(set)), sampler_(sampler) {
-    ColorControlsAccessibility::install();
+    SettingsControlsAccessibility::install();
     setObjectName("swatchButton");
     setCursor(Qt::ArrowCursor);
     setFocusPolicy(Qt::TabFocus);

@@ -133,26 +133,25 @@ TEST_F(PortalColorSamplerSession, WithoutAPortalPickingIsUnavailable) {
     EXPECT_EQ(sampler.unavailableReason().value(), PortalColorSampler::noPortal);
 }
 
-TEST_F(PortalColorSamplerSession, ACancelAnswersNoColourAndThePickerStaysOffered) {
-    FakeColorPortal portal(2, FakeColorPortal::Answer::cancel);
-    ASSERT_TRUE(portal.owned());
-    PortalColorSampler sampler;
-    ASSERT_TRUE(settled(sampler));
-    Pick result;
-    ASSERT_TRUE(pick(sampler, result));
-    EXPECT_EQ(result.color, std::nullopt);
-    EXPECT_EQ(sampler.unavailableReason().value(), std::nullopt);
-}
-
-TEST_F(PortalColorSamplerSession, APickerThatFailsIsNoLongerOffered) {
-    FakeColorPortal portal(2, FakeColorPortal::Answer::fail);
-    ASSERT_TRUE(portal.owned());
-    PortalColorSampler sampler;
-    ASSERT_TRUE(settled(sampler));
-    Pick result;
-    ASSERT_TRUE(pick(sampler, result));
-    EXPECT_EQ(result.color, std::nullopt);
-    EXPECT_EQ(sampler.unavailableReason().value(), PortalColorSampler::pickerFailed);
+TEST_F(PortalColorSamplerSession, ACancelAnswersNoColourAndAFailingPickerIsNoLongerOffered) {
+    const struct {
+        const char* name;
+        FakeColorPortal::Answer answer;
+        std::optional<std::string> reason;
+    } cases[] = {
+        {"cancel", FakeColorPortal::Answer::cancel, std::nullopt},
+        {"fail", FakeColorPortal::Answer::fail, PortalColorSampler::pickerFailed},
+    };
+    for (const auto& c : cases) {
+        FakeColorPortal portal(2, c.answer);
+        ASSERT_TRUE(portal.owned()) << c.name;
+        PortalColorSampler sampler;
+        ASSERT_TRUE(settled(sampler)) << c.name;
+        Pick result;
+        ASSERT_TRUE(pick(sampler, result)) << c.name;
+        EXPECT_EQ(result.color, std::nullopt) << c.name;
+        EXPECT_EQ(sampler.unavailableReason().value(), c.reason) << c.name;
+    }
 }
 
 TEST_F(PortalColorSamplerSession, APortalThatNeverTakesTheRequestTimesOut) {
