@@ -89,6 +89,7 @@ void AppearancePane::build() {
 }
 
 void AppearancePane::refresh() {
+    if (!allMetrics_) return;  // a palette change while the rows are still being built
     const Appearance appearance = appearanceOf(palette());
     const ThemeSettings& theme = settings_.settings().theme;
     allMetrics_->setFacts(M::allMetrics(theme, appearance));
