@@ -63,6 +63,12 @@ ColorPalette* SwatchButton::openPalette() {
     palette_ = popup;
     place(popup);
     popup->show();
+    // The keyboard starts on the chosen preset (the first when none is), so Tab
+    // and Space work in the palette from the start.
+    ColorPresetButton* start = popup->presetButtons().front();
+    for (ColorPresetButton* preset : popup->presetButtons())
+        if (preset->isSelected()) start = preset;
+    start->setFocus(Qt::PopupFocusReason);
     return popup;
 }
 

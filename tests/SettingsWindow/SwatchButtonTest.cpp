@@ -123,6 +123,8 @@ TEST(SwatchButtonTest, AClickOpensThePaletteOnTheChipsColourAndTheRowFollowsNewF
     ASSERT_NE(palette, nullptr);
     EXPECT_EQ(palette->state()->hsb().value(), (HSB{0, 1, 1}));
     EXPECT_NE(palette->resetButton(), nullptr);
+    // The keyboard starts on the preset of the colour, or the first preset.
+    EXPECT_EQ(palette->focusWidget(), palette->presetButtons().front());
 
     row.setFacts(factsOf(QColor(0, 0, 255), false, true, "Mixed"));
     EXPECT_EQ(row.label()->caption()->text(), QStringLiteral("Mixed"));
@@ -131,6 +133,15 @@ TEST(SwatchButtonTest, AClickOpensThePaletteOnTheChipsColourAndTheRowFollowsNewF
     palette->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(row.button()->palette(), nullptr);
+
+    row.setFacts(factsOf(Design::Palette::systemColor(Design::Palette::SystemColor::teal, Appearance::light), false,
+                         true, {}));
+    ColorPalette* again = row.button()->openPalette();
+    ASSERT_NE(again, nullptr);
+    ASSERT_NE(again->focusWidget(), nullptr);
+    EXPECT_EQ(static_cast<ColorPresetButton*>(again->focusWidget())->preset().name, "Teal");
+    again->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 }  // namespace
