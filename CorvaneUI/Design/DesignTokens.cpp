@@ -86,6 +86,10 @@ const Pair& systemPair(SystemColor color) {
     static const Pair orange{QColor(255, 149, 0), QColor(255, 159, 10)};
     static const Pair gray{QColor(142, 142, 147), QColor(152, 152, 157)};
     static const Pair red{QColor(255, 59, 48), QColor(255, 69, 58)};
+    static const Pair yellow{QColor(255, 204, 0), QColor(255, 214, 10)};
+    static const Pair mint{QColor(0, 199, 190), QColor(99, 230, 226)};
+    static const Pair cyan{QColor(50, 173, 230), QColor(100, 210, 255)};
+    static const Pair pink{QColor(255, 45, 85), QColor(255, 55, 95)};
     switch (color) {
         case SystemColor::blue: return blue;
         case SystemColor::green: return green;
@@ -95,6 +99,10 @@ const Pair& systemPair(SystemColor color) {
         case SystemColor::orange: return orange;
         case SystemColor::gray: return gray;
         case SystemColor::red: return red;
+        case SystemColor::yellow: return yellow;
+        case SystemColor::mint: return mint;
+        case SystemColor::cyan: return cyan;
+        case SystemColor::pink: return pink;
     }
     return gray;
 }

@@ -108,8 +108,9 @@ QColor white(double alpha);
 // desktop palette shows at the next draw; the built-in blue without an application.
 QColor accent(Appearance appearance);
 
-// The system colours the built-in metric colours are picked from.
-enum class SystemColor { blue, green, purple, teal, indigo, orange, gray, red };
+// The system colours the built-in metric colours and the colour palette's presets
+// are picked from.
+enum class SystemColor { blue, green, purple, teal, indigo, orange, gray, red, yellow, mint, cyan, pink };
 QColor systemColor(SystemColor color, Appearance appearance);
 
 // The built-in colour of a source. Memory and power share green; processes and

@@ -8,6 +8,9 @@
 #include <QWidget>
 
 #include "CorvaneUI/Design/AccessibleValue.h"
+#include "CorvaneUI/SettingsWindow/ColorPalette.h"
+#include "CorvaneUI/SettingsWindow/ColorSquare.h"
+#include "CorvaneUI/SettingsWindow/HueSlider.h"
 
 namespace corvane::SettingsControlsAccessibility {
 
@@ -54,6 +57,37 @@ public:
             return;
         }
         SingleElement::doAction(name);
+// The colour editor's square or hue slider: increment and decrement step the colour.
+template <typename Control>
+class Adjustable : public SingleElement {
+public:
+    explicit Adjustable(QWidget* widget) : SingleElement(widget, QAccessible::Slider) {}
+    QStringList actionNames() const override {
+        return {QAccessibleActionInterface::increaseAction(), QAccessibleActionInterface::decreaseAction()};
+    }
+    void doAction(const QString& name) override {
+        auto* control = static_cast<Control*>(widget());
+        if (name == QAccessibleActionInterface::increaseAction()) control->step(+1);
+        if (name == QAccessibleActionInterface::decreaseAction()) control->step(-1);
+    }
+};
+
+// A colour chip (with its value) or a preset (selected while it is the colour).
+class ColorButton : public SingleElement {
+public:
+    explicit ColorButton(QWidget* widget) : SingleElement(widget, QAccessible::Button) {}
+    QAccessible::State state() const override {
+        QAccessible::State s = SingleElement::state();
+        if (const auto* preset = qobject_cast<const ColorPresetButton*>(widget())) {
+            s.selectable = true;
+            s.selected = preset->isSelected();
+        }
+        return s;
+    }
+    QStringList actionNames() const override { return {QAccessibleActionInterface::pressAction()}; }
+    void doAction(const QString& name) override {
+        if (name != QAccessibleActionInterface::pressAction()) return;
+        if (auto* button = qobject_cast<QAbstractButton*>(widget())) button->click();
     }
 };
 
@@ -65,6 +99,11 @@ QAccessibleInterface* factory(const QString& className, QObject* object) {
     if (className == QLatin1String("corvane::UnavailableBadge") ||
         className == QLatin1String("corvane::SettingsCaution") || className == QLatin1String("corvane::ModuleLabel"))
         return new SingleElement(widget, QAccessible::StaticText);
+    if (className == QLatin1String("corvane::ColorRowLabel")) return new SingleElement(widget, QAccessible::StaticText);
+    if (className == QLatin1String("corvane::ColorSquare")) return new Adjustable<ColorSquare>(widget);
+    if (className == QLatin1String("corvane::HueSlider")) return new Adjustable<HueSlider>(widget);
+    if (className == QLatin1String("corvane::SwatchButton") || className == QLatin1String("corvane::ColorPresetButton"))
+        return new ColorButton(widget);
     return nullptr;
 }
 

@@ -6,6 +6,7 @@ class FileDialogs;
 class LoginItemService;
 class MetricsEngine;
 class NotificationAuthority;
+class ScreenColorSampler;
 class SettingsStore;
 class SoftwareUpdater;
 
@@ -14,7 +15,9 @@ class SoftwareUpdater;
 // in previews and renders, the authority where notifications are not offered.
 // `dialogs` answers the open and save panels (a fake in tests). `loginItem` is
 // the desktop's login item, which the General pane's switch changes at once;
-// without it (previews) the switch only edits the setting.
+// without it (previews) the switch only edits the setting. `colorSampler` is
+// the desktop's screen colour picker, absent where there is none to ask
+// (previews), which leaves the eyedropper disabled.
 struct SettingsPaneContext {
     SettingsStore* settings = nullptr;  // required
     const MetricsEngine* engine = nullptr;
@@ -22,6 +25,7 @@ struct SettingsPaneContext {
     NotificationAuthority* authority = nullptr;
     FileDialogs* dialogs = nullptr;
     LoginItemService* loginItem = nullptr;
+    ScreenColorSampler* colorSampler = nullptr;
 };
 
 }  // namespace corvane

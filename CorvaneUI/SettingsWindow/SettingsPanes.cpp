@@ -5,6 +5,7 @@
 
 #include "CorvaneUI/Design/DesignTokens.h"
 #include "CorvaneUI/SettingsWindow/AboutPane.h"
+#include "CorvaneUI/SettingsWindow/AppearancePane.h"
 #include "CorvaneUI/SettingsWindow/DesktopWidgetPane.h"
 #include "CorvaneUI/SettingsWindow/GeneralPane.h"
 #include "CorvaneUI/SettingsWindow/MenuBarPane.h"
@@ -56,6 +57,7 @@ std::unique_ptr<QWidget> make(SettingsTab tab, const SettingsPaneContext& contex
     case SettingsTab::notifications: return std::make_unique<NotificationsPane>(context);
     case SettingsTab::menuBar: return std::make_unique<MenuBarPane>(context);
     case SettingsTab::desktopWidget: return std::make_unique<DesktopWidgetPane>(context);
+    case SettingsTab::appearance: return std::make_unique<AppearancePane>(context);
     case SettingsTab::about: return std::make_unique<AboutPane>(context);
     default: return placeholder(tab);
     }

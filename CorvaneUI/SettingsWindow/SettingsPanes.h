@@ -20,8 +20,7 @@ namespace SettingsPanes {
 // How the root view gets a pane. Whatever it returns is owned by the root view.
 using Factory = std::function<std::unique_ptr<QWidget>(SettingsTab tab, const SettingsPaneContext& context)>;
 
-// The pane of a tab: General, Notifications and About; the others are not part of the program
-// yet and are a plain placeholder that says so.
+// The pane of a tab.
 std::unique_ptr<QWidget> make(SettingsTab tab, const SettingsPaneContext& context);
 
 // "The <label> settings are not built yet."

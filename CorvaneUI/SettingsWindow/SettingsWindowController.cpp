@@ -31,7 +31,8 @@ SettingsPaneContext SettingsWindowController::context() const {
                                .updater = updater_,
                                .authority = authority_,
                                .dialogs = services_.dialogs,
-                               .loginItem = services_.loginItem};
+                               .loginItem = services_.loginItem,
+                               .colorSampler = services_.colorSampler};
 }
 
 SettingsTab SettingsWindowController::firstTab() {

@@ -34,6 +34,8 @@ public:
         FileDialogs* dialogs = nullptr;
         // Handed to the General pane, which applies its switch to it; may be none.
         LoginItemService* loginItem = nullptr;
+        // Handed to the panes for the eyedropper; none leaves it disabled.
+        ScreenColorSampler* colorSampler = nullptr;
     };
 
     // `settings` (and what the other pointers name, when given) must outlive the controller.

@@ -20,6 +20,7 @@
 #include "CorvaneUI/Desktop/Linux/LoginItemAutostart.h"
 #include "CorvaneUI/Desktop/Linux/NotificationServer.h"
 #include "CorvaneUI/Desktop/Linux/PortalAppearance.h"
+#include "CorvaneUI/Desktop/Linux/PortalColorSampler.h"
 #include "CorvaneUI/Desktop/Linux/StatusStrip.h"
 #include "CorvaneUI/Desktop/Linux/SystemEventsLinux.h"
 #include "CorvaneUI/Panel/EventLoopQueue.h"
@@ -128,6 +129,7 @@ int runAdjusted(int argc, char** argv, const std::function<void(AppCoordinator::
     PortalAppearance appearance;
     HotKeyRegistrarX11 hotKeys;
     LoginItemAutostart loginItem(LoginItemAutostart::defaultFolder(), LoginItemAutostart::currentProgram());
+    PortalColorSampler colorSampler;
     // Declared after what the coordinator uses, so it goes before them.
     AppDelegate delegate;
     running = &delegate;
@@ -140,6 +142,7 @@ int runAdjusted(int argc, char** argv, const std::function<void(AppCoordinator::
     services.loginItem = &loginItem;
     services.systemEvents = &systemEvents;
     services.hotKeys.keys = &hotKeys;
+    services.settingsWindow.colorSampler = &colorSampler;
     services.terminate = [] { QCoreApplication::quit(); };
     // An installed update starts once this process has let go of everything,
     // or the new one would find this one still running and leave.

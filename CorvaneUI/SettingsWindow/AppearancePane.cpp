@@ -1,0 +1,105 @@
+#include "CorvaneUI/SettingsWindow/AppearancePane.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QEvent>
+#include <QGridLayout>
+
+#include "CorvaneKit/Settings/SettingsStore.h"
+#include "CorvaneUI/SettingsWindow/AppearancePaneModel.h"
+#include "CorvaneUI/SettingsWindow/ColorRow.h"
+#include "CorvaneUI/SettingsWindow/PaneForm.h"
+#include "CorvaneUI/SettingsWindow/SettingsBindings.h"
+#include "CorvaneUI/SettingsWindow/SettingsFootnote.h"
+
+namespace corvane {
+
+namespace M = AppearancePaneModel;
+using PaneForm::text;
+using SettingsBindings::binding;
+using SettingsBindings::bindCheckBox;
+using SettingsBindings::bindComboBox;
+
+namespace {
+
+std::vector<SettingsChoice<double>> durationChoices() {
+    std::vector<SettingsChoice<double>> choices;
+    for (const M::DurationChoice& choice : M::durationChoices())
+        choices.push_back({choice.seconds, QString::fromStdString(choice.label)});
+    return choices;
+}
+
+}  // namespace
+
+AppearancePane::AppearancePane(const SettingsPaneContext& context, QWidget* parent)
+    : QWidget(parent), settings_(*context.settings), sampler_(context.colorSampler) {
+    setAttribute(Qt::WA_TranslucentBackground);
+    build();
+    SettingsBindings::follow(this, settings_, [this] { refresh(); });
+}
+
+AppearancePane::~AppearancePane() = default;
+
+ColorRow* AppearancePane::familyCell(CollectorID id) const {
+    const auto found = cells_.find(id);
+    return found == cells_.end() ? nullptr : found->second;
+}
+
+void AppearancePane::build() {
+    QVBoxLayout* page = PaneForm::page(this);
+    SettingsStore& store = settings_;
+    const Appearance appearance = appearanceOf(palette());
+    const ThemeSettings& theme = store.settings().theme;
+
+    const PaneForm::Section look = PaneForm::section(page, {});
+    bindComboBox(PaneForm::picker(look.rows, M::themeTitle, "appearance"),
+                 binding(store, &Settings::general, &GeneralSettings::appearance));
+    allMetrics_ = new ColorRow(ColorRow::Kind::row, M::allMetrics(theme, appearance),
+                               [&store](std::optional<ThemeColor> color) { M::storeAll(store, color); }, sampler_);
+    allMetrics_->setObjectName("allMetrics");
+    look.rows->addWidget(PaneForm::row(allMetrics_));
+    look.footer->addWidget(new SettingsFootnote(text(M::allMetricsFootnote)));
+
+    const PaneForm::Section colours = PaneForm::section(page, M::metricColoursHeader);
+    auto* gridHolder = new QWidget;
+    auto* grid = new QGridLayout(gridHolder);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setHorizontalSpacing(M::gridColumnSpacing);
+    grid->setVerticalSpacing(M::gridRowSpacing);
+    int position = 0;
+    for (const CollectorID id : allCases<CollectorID>()) {
+        auto* cell = new ColorRow(ColorRow::Kind::cell, M::family(id, theme, appearance),
+                                  [&store, id](std::optional<ThemeColor> color) { M::storeFamily(store, id, color); },
+                                  sampler_);
+        cell->setObjectName(QString::fromUtf8(rawValue(id).data()) + QStringLiteral("Colour"));
+        cells_[id] = cell;
+        grid->addWidget(cell, position / M::gridColumns, position % M::gridColumns);
+        ++position;
+    }
+    for (int column = 0; column < M::gridColumns; ++column) grid->setColumnStretch(column, 1);
+    colours.rows->addWidget(PaneForm::row(gridHolder));
+
+    const PaneForm::Section charts = PaneForm::section(page, M::chartsHeader);
+    bindComboBox(PaneForm::picker(charts.rows, M::chartStyleTitle, "chartStyle"),
+                 binding(store, &Settings::charts, &ChartSettings::style));
+    bindComboBox(PaneForm::picker(charts.rows, M::keepHistoryTitle, "historyDuration"),
+                 binding(store, &Settings::charts, &ChartSettings::historyDuration), durationChoices());
+    bindCheckBox(PaneForm::toggle(charts.rows, M::historyChartTitle, "showsHistoryChart"),
+                 binding(store, &Settings::panel, &PanelSettings::showsHistoryChart));
+}
+
+void AppearancePane::refresh() {
+    if (!allMetrics_) return;  // a palette change while the rows are still being built
+    const Appearance appearance = appearanceOf(palette());
+    const ThemeSettings& theme = settings_.settings().theme;
+    allMetrics_->setFacts(M::allMetrics(theme, appearance));
+    for (const auto& [id, cell] : cells_) cell->setFacts(M::family(id, theme, appearance));
+}
+
+void AppearancePane::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    // The built-in colours differ between light and dark.
+    if (event->type() == QEvent::PaletteChange) refresh();
+}
+
+}  // namespace corvane
