@@ -57,6 +57,9 @@ public:
             return;
         }
         SingleElement::doAction(name);
+    }
+};
+
 // The colour editor's square or hue slider: increment and decrement step the colour.
 template <typename Control>
 class Adjustable : public SingleElement {
