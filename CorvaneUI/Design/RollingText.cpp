@@ -1,5 +1,6 @@
 #include "CorvaneUI/Design/RollingText.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include <QFontMetricsF>
@@ -41,11 +42,11 @@ void RollingText::setText(const QString& text, bool reduceMotion) {
         QObject::connect(animation_.get(), &QVariantAnimation::valueChanged, animation_.get(),
                          [this](const QVariant& value) {
                              progress_ = value.toDouble();
-                             if (host_) host_->update();
+                             updateText();
                          });
         QObject::connect(animation_.get(), &QVariantAnimation::finished, animation_.get(), [this] {
             progress_ = 1;
-            if (host_) host_->update();
+            updateText();
         });
     }
     animation_->stop();
@@ -57,7 +58,19 @@ void RollingText::setText(const QString& text, bool reduceMotion) {
     host_->update();
 }
 
+void RollingText::updateText() {
+    if (!host_) return;
+    if (paintedIn_.isEmpty()) {
+        host_->update();
+        return;
+    }
+    // Sideways the columns may reach past the rectangle (see paint()).
+    const qreal reach = std::max(roll_.fromWidth, roll_.toWidth) + QFontMetricsF(font_).height();
+    host_->update(paintedIn_.adjusted(-reach, 0, reach, 0).toAlignedRect().intersected(host_->rect()));
+}
+
 void RollingText::paint(QPainter& painter, const QRectF& rect, Qt::Alignment alignment) const {
+    paintedIn_ = painter.transform().mapRect(rect);  // in the host's coordinates
     painter.save();
     painter.setFont(font_);
     const Qt::Alignment horizontal = alignment & Qt::AlignHorizontal_Mask;

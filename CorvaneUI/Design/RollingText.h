@@ -51,11 +51,15 @@ public:
 
 private:
     void settle(const QString& text);
+    // Repaints the host where the text is drawn, not the whole host: a roll
+    // repaints many times a second.
+    void updateText();
 
     QFont font_;
     QWidget* host_;
     RollingDigits roll_;
     double progress_ = 1;
+    mutable QRectF paintedIn_;  // the rectangle of the last paint; none before it
     std::unique_ptr<QVariantAnimation> animation_;
 };
 

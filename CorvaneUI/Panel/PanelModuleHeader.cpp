@@ -1,6 +1,7 @@
 #include "CorvaneUI/Panel/PanelModuleHeader.h"
 
 #include <QFontMetricsF>
+#include <QPaintEvent>
 #include <QPainter>
 
 #include "CorvaneUI/Design/DesignTokens.h"
@@ -75,25 +76,32 @@ QSize PanelModuleHeader::sizeHint() const {
 
 QSize PanelModuleHeader::minimumSizeHint() const { return sizeHint(); }
 
-void PanelModuleHeader::paintEvent(QPaintEvent*) {
+void PanelModuleHeader::paintEvent(QPaintEvent* event) {
     const Appearance appearance = appearanceOf(palette());
     const auto l = currentLayout();
+    // A rolling value repaints only its own stretch: the parts outside it stay as drawn.
+    const QRectF dirty(event->rect());
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     PanelHoverFade::paint(painter, l.highlight, PanelModuleHeaderModel::highlightRadius, highlightLevel(), appearance);
-    // The chevron, turned about its centre.
-    painter.save();
-    painter.translate(l.chevron.center());
-    painter.rotate(model_.chevronAngle);
-    const qreal side = Design::Text::microStyle.size;
-    SymbolProvider::paint(painter, QStringLiteral("chevron.right"), QRectF(-side / 2, -side / 2, side, side),
-                          Design::Palette::tertiaryText(appearance));
-    painter.restore();
-    SymbolProvider::paint(painter, model_.icon, l.icon, Design::Palette::secondaryText(appearance));
-    const FontTextMeasure titleMeasure(Design::Text::sectionHeader());
-    painter.setFont(Design::Text::sectionHeader());
-    painter.setPen(Design::Palette::secondaryText(appearance));
-    painter.drawText(l.title, Qt::AlignLeft | Qt::AlignVCenter, titleMeasure.elided(model_.title, l.title.width()));
+    if (dirty.intersects(l.chevron)) {
+        // The chevron, turned about its centre.
+        painter.save();
+        painter.translate(l.chevron.center());
+        painter.rotate(model_.chevronAngle);
+        const qreal side = Design::Text::microStyle.size;
+        SymbolProvider::paint(painter, QStringLiteral("chevron.right"), QRectF(-side / 2, -side / 2, side, side),
+                              Design::Palette::tertiaryText(appearance));
+        painter.restore();
+    }
+    if (dirty.intersects(l.icon))
+        SymbolProvider::paint(painter, model_.icon, l.icon, Design::Palette::secondaryText(appearance));
+    if (dirty.intersects(l.title)) {
+        const FontTextMeasure titleMeasure(Design::Text::sectionHeader());
+        painter.setFont(Design::Text::sectionHeader());
+        painter.setPen(Design::Palette::secondaryText(appearance));
+        painter.drawText(l.title, Qt::AlignLeft | Qt::AlignVCenter, titleMeasure.elided(model_.title, l.title.width()));
+    }
     if (!model_.value) return;
 
     // The value group shares the value's baseline.
