@@ -117,6 +117,9 @@ AppCoordinator::AppCoordinator(Services services) : services_(std::move(services
         std::filesystem::path(QFile::encodeName(QCoreApplication::applicationFilePath()).toStdString()));
     updaterEnvironment.programFile = program;
     updaterEnvironment.moduleFile = updates.moduleFile.value_or(ownModuleFile());
+    WindowLog::log([&] {
+        return "updater files program=" + program.string() + " module=" + updaterEnvironment.moduleFile.string();
+    });
     updaterEnvironment.windows = updates.windows ? updates.windows : ownUpdateWindows_.get();
     updaterEnvironment.relaunch = weakly([program](AppCoordinator& c) {
         WindowLog::log([] { return std::string("update installed; relaunching"); });
