@@ -284,12 +284,14 @@ std::optional<std::string> Updater::installFiles(std::string_view archive) {
     // Both must be replaceable before either is written.
     if (auto why = ProgramFile::whyNotReplaceable(env_.programFile, env_.moduleFile))
         return *why + " Nothing was installed.";
-    // The module first: the executable is only the loader, and it checks the
-    // module's entry version before it calls into it. Should the program's write
-    // fail after the module's, the old executable beside the new module either
-    // runs the new application (the same entry version) or refuses the module
-    // with a clear message; it never calls into code it does not match. The
-    // write that could fail last is then the small loader, not the application.
+    // Each write is a rename over the old name, so this running process keeps
+    // the module it mapped whole. The module first: the executable is only the
+    // loader, and it checks the module's entry version before it calls into it.
+    // Should the program's write fail after the module's, the old executable
+    // beside the new module either runs the new application (the same entry
+    // version) or refuses the module with a clear message; it never calls into
+    // code it does not match. The write that could fail last is then the small
+    // loader, not the application.
     if (const Status written = ProgramFile::replaceModule(env_.moduleFile, contents->module); !written)
         return written.error().message + " Nothing was installed.";
     if (const Status written = ProgramFile::replace(env_.programFile, contents->program); !written)
