@@ -10,9 +10,9 @@
 namespace corvane {
 
 // The update feed: one small JSON document that names the newest build.
-//   {"version": "2.1", "build": "210", "archive": "https://…/Rezavodi-210",
+//   {"version": "2.1", "build": "210", "archive": "https://…/Rezavodi-210.tar",
 //    "size": 8123456, "signature": "<base64 Ed25519 signature of the archive>"}
-// The archive is the new program file itself.
+// The archive is a tar of the new program and its interface module (UpdateArchive).
 struct UpdateFeed {
     std::string version;    // shown to the user as it is
     std::string build;      // letters, digits, '.', '-', '_' only

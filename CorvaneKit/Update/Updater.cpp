@@ -8,6 +8,7 @@
 #include "CorvaneKit/Settings/SettingsFiles.h"
 #include "CorvaneKit/Update/BuildVersion.h"
 #include "CorvaneKit/Update/ProgramFile.h"
+#include "CorvaneKit/Update/UpdateArchive.h"
 
 namespace corvane {
 
@@ -233,8 +234,10 @@ void Updater::download(const UpdateItem& item, std::function<void()> whenStaged)
                   return fail(UpdateError::verificationFailed,
                               "The update archive's signature is not valid; nothing was installed.");
               if (delegate_) delegate_->downloadedUpdate(item);
-              if (auto why = ProgramFile::whyNotReplaceable(env_.programFile))
+              if (auto why = ProgramFile::whyNotReplaceable(env_.programFile, env_.moduleFile))
                   return fail(UpdateError::installationFailed, *why + " Nothing was installed.");
+              if (const Expected<UpdateArchive::Contents> contents = UpdateArchive::unpack(bytes); !contents)
+                  return fail(UpdateError::installationFailed, contents.error().message + " Nothing was installed.");
               std::error_code error;
               std::filesystem::create_directories(env_.cacheFolder, error);
               if (const Status written = SettingsFiles::writeAtomically(stagedFile(), bytes); !written)
@@ -259,8 +262,8 @@ void Updater::install(const UpdateItem& item) {
         failure = "The staged update is missing or damaged; nothing was installed.";
     } else if (!ArchiveSignature::verify(*bytes, item.feed.signature, env_.publicKey)) {
         failure = "The staged update's signature is not valid; nothing was installed.";
-    } else if (const Status replaced = ProgramFile::replace(env_.programFile, *bytes); !replaced) {
-        failure = replaced.error().message;
+    } else {
+        failure = installFiles(*bytes);
     }
     if (failure) {
         staged_.reset();
@@ -273,6 +276,27 @@ void Updater::install(const UpdateItem& item) {
     std::filesystem::remove(stagedFile(), error);
     staged_.reset();
     if (env_.relaunch) env_.relaunch();
+}
+
+std::optional<std::string> Updater::installFiles(std::string_view archive) {
+    const Expected<UpdateArchive::Contents> contents = UpdateArchive::unpack(archive);
+    if (!contents) return contents.error().message + " Nothing was installed.";
+    // Both must be replaceable before either is written.
+    if (auto why = ProgramFile::whyNotReplaceable(env_.programFile, env_.moduleFile))
+        return *why + " Nothing was installed.";
+    // Each write is a rename over the old name, so this running process keeps
+    // the module it mapped whole. The module first: the executable is only the
+    // loader, and it checks the module's entry version before it calls into it.
+    // Should the program's write fail after the module's, the old executable
+    // beside the new module either runs the new application (the same entry
+    // version) or refuses the module with a clear message; it never calls into
+    // code it does not match. The write that could fail last is then the small
+    // loader, not the application.
+    if (const Status written = ProgramFile::replaceModule(env_.moduleFile, contents->module); !written)
+        return written.error().message + " Nothing was installed.";
+    if (const Status written = ProgramFile::replace(env_.programFile, contents->program); !written)
+        return written.error().message + " The new interface module is already in place beside the old program.";
+    return std::nullopt;
 }
 
 void Updater::fail(int64_t code, std::string description) {

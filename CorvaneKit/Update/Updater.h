@@ -19,8 +19,10 @@ namespace corvane {
 // its build with the running one, and then, as the switches and the user say,
 // downloads the archive into the cache folder, checks its length against the
 // feed and its Ed25519 signature against the public key, makes sure the program
-// file can be replaced, stages it, and installs it by replacing the program file
-// atomically, then relaunches. Nothing is staged or installed that failed a check.
+// file and the interface module can be replaced and that the archive holds
+// exactly those two files (UpdateArchive), stages it, and installs it by
+// replacing the module and then the program, each atomically, then relaunches.
+// Nothing is staged or installed that failed a check.
 // Scheduled checks follow the automatic-check switch, once per check interval.
 //
 // The trust store (the HTTPS client's certificates) and the public key are
@@ -40,7 +42,8 @@ public:
         std::optional<std::string> runningVersion;
         ArchiveSignature::PublicKey publicKey{};
         std::filesystem::path cacheFolder;  // where the archive is staged
-        std::filesystem::path programFile;  // what an update replaces
+        std::filesystem::path programFile;  // what an update replaces: the program
+        std::filesystem::path moduleFile;   // and the interface module it loads
         UpdateWindows* windows = nullptr;   // none: checks the user asks for are shown nowhere
         std::function<void()> relaunch;     // after a successful install
         std::function<Date()> now;          // the wall clock when none
@@ -86,6 +89,8 @@ private:
     void download(const UpdateItem& item, std::function<void()> whenStaged);
     void stage(const UpdateItem& item);
     void install(const UpdateItem& item);
+    // Writes the archive's two files over the installed ones; why not, when it failed.
+    std::optional<std::string> installFiles(std::string_view archive);
     void fail(int64_t code, std::string description);
     void finish(std::optional<UpdateError> error);
     void fetch(const std::string& url, size_t maxBytes, double resourceTimeout, std::function<void(HTTPSReply)> then);

@@ -1,5 +1,6 @@
 #include "Rezavodi/App/AppCoordinator.h"
 
+#include <dlfcn.h>
 #include <unistd.h>
 
 #include <string>
@@ -50,6 +51,16 @@ std::string_view activityName(SamplingActivity activity) {
 std::filesystem::path updateCacheFolder() {
     const QString cache = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
     return std::filesystem::path(QFile::encodeName(cache).toStdString()) / "Rezavodi" / "Updates";
+}
+
+// The file this code was loaded from: in the application, the interface module
+// the executable loaded (the updater replaces it with the program).
+std::filesystem::path ownModuleFile() {
+    Dl_info info{};
+    if (::dladdr(reinterpret_cast<const void*>(&ownModuleFile), &info) == 0 || !info.dli_fname) return {};
+    std::error_code error;
+    const std::filesystem::path path = std::filesystem::canonical(info.dli_fname, error);
+    return error ? std::filesystem::path(info.dli_fname) : path;
 }
 
 bool isWritableFolder(const std::filesystem::path& folder) {
@@ -105,6 +116,10 @@ AppCoordinator::AppCoordinator(Services services) : services_(std::move(services
     const std::filesystem::path program = updates.programFile.value_or(
         std::filesystem::path(QFile::encodeName(QCoreApplication::applicationFilePath()).toStdString()));
     updaterEnvironment.programFile = program;
+    updaterEnvironment.moduleFile = updates.moduleFile.value_or(ownModuleFile());
+    WindowLog::log([&] {
+        return "updater files program=" + program.string() + " module=" + updaterEnvironment.moduleFile.string();
+    });
     updaterEnvironment.windows = updates.windows ? updates.windows : ownUpdateWindows_.get();
     updaterEnvironment.relaunch = weakly([program](AppCoordinator& c) {
         WindowLog::log([] { return std::string("update installed; relaunching"); });

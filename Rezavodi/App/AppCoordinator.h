@@ -64,13 +64,14 @@ public:
         GlobalHotKeyCenter::Services hotKeys;    // its registrar is required
         // What the software updater runs on. Left empty, it keeps its state in
         // "defaults.json" beside the settings, trusts the system's certificates
-        // and the built-in key, replaces this process's program file, and shows
-        // its windows as message boxes.
+        // and the built-in key, replaces this process's program file and the
+        // interface module this code runs in, and shows its windows as message boxes.
         struct Updates {
             std::optional<std::filesystem::path> defaultsFile;
             std::optional<std::string> certificateAuthorityPath;  // a trust store in place of the system's
             std::optional<ArchiveSignature::PublicKey> publicKey;  // a key in place of the built-in one
             std::optional<std::filesystem::path> programFile;
+            std::optional<std::filesystem::path> moduleFile;
             std::optional<std::filesystem::path> cacheFolder;
             UpdateWindows* windows = nullptr;
             // After an install; by default the program starts again once this one has ended.

@@ -51,6 +51,10 @@ visible_windows() { xdotool search --onlyvisible --pid "$app" 2>/dev/null | wc -
 
 # ---- the first start: the strip shows its readouts in place
 start_app || exit 1
+# An update replaces both files: the program and the interface module it loaded.
+modules_folder=$(cd "$(dirname "$program")" && pwd -P)
+logged "updater files program=$modules_folder/Rezavodi module=$modules_folder/rezavodi-interface.so" ||
+  fail "the updater does not name both installed files: $(grep 'updater files' "$log")"
 wait_for 20 strip_in_place || fail "the strip was not mapped at the top right"
 strip=$(strip_window)
 x=$(field "$strip" "Absolute upper-left X:")

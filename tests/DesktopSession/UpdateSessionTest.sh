@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
 # Software updates in the running application: a loopback HTTPS server that this
 # script starts, with a certificate and a signing key made here, offers build
-# 900000; the application, pointed at it through "RezavodiFeedURL" and built for
-# the test to trust that certificate and key (RezavodiUpdateTrustHost, never
-# installed), finds it at start, shows it in the panel's update row, announces
-# it, and the General pane tells of the check. Nothing is installed. Every wait
-# is a bounded poll for a fact.
+# 900000, a tar archive of a program and an interface module; the application,
+# pointed at it through "RezavodiFeedURL" and built for the test to trust that
+# certificate and key (RezavodiUpdateTrustHost, never installed), finds it at
+# start, shows it in the panel's update row, announces it, and the General pane
+# tells of the check, all without touching the installed files. The row and the
+# update window's "Install Update" then install both files of the test's own and
+# end the application. Every
+# wait is a bounded poll for a fact.
 set -uo pipefail
 [[ "${CORVANE_DESKTOP_SESSION:-}" == 1 ]] || exit 77
 program=${CORVANE_BUILD_DIR:?}/tests/RezavodiUpdateTrustHost
@@ -13,10 +16,12 @@ program=${CORVANE_BUILD_DIR:?}/tests/RezavodiUpdateTrustHost
 source_dir=${CORVANE_SOURCE_DIR:-$(dirname "$0")/../..}
 reader=$source_dir/tests/DesktopSession/read_accessible.py
 server_script=$source_dir/tests/Services/fixtures/update_server.py
+archive_script=$source_dir/tests/Services/fixtures/update_archive.py
+control=$source_dir/tests/DesktopSession/settings_control.py
 
 home=$(mktemp -d "${TMPDIR:-/tmp}/corvane-update.XXXXXX")
 export XDG_CONFIG_HOME=$home/config XDG_DATA_HOME=$home/data XDG_RUNTIME_DIR=$home/runtime XDG_CACHE_HOME=$home/cache
-mkdir -p "$XDG_CONFIG_HOME/Rezavodi" "$XDG_DATA_HOME" "$XDG_RUNTIME_DIR" "$home/served"
+mkdir -p "$XDG_CONFIG_HOME/Rezavodi" "$XDG_DATA_HOME" "$XDG_RUNTIME_DIR" "$home/served" "$home/new"
 chmod 700 "$XDG_RUNTIME_DIR"
 unset CORVANE_SETTINGS_TAB
 log=$home/app.log
@@ -51,23 +56,38 @@ port_known() { [[ -s "$home/port" ]] && grep -qE '^[0-9]+$' "$home/port"; }
 wait_for 30 port_known || { echo "the loopback server did not start: $(cat "$home/server.log")" >&2; exit 1; }
 port=$(head -1 "$home/port")
 
-printf 'the new program, build 900000\n' >"$home/served/Rezavodi-900000"
-openssl pkeyutl -sign -inkey "$home/signing-key.pem" -rawin -in "$home/served/Rezavodi-900000" \
+printf 'the new program, build 900000\n' >"$home/new/program"
+printf 'the new interface module, build 900000\n' >"$home/new/module"
+archive=$home/served/Rezavodi-900000.tar
+/usr/bin/python3 "$archive_script" "$archive" "$home/new/program" "$home/new/module" ||
+  { echo "the update archive could not be made" >&2; exit 1; }
+[[ "$(tar -tf "$archive" | tr '\n' ' ')" == "Rezavodi rezavodi-interface.so " ]] ||
+  { echo "the update archive holds $(tar -tf "$archive" | tr '\n' ' ')" >&2; exit 1; }
+openssl pkeyutl -sign -inkey "$home/signing-key.pem" -rawin -in "$archive" \
   -out "$home/archive.sig" || { echo "openssl could not sign" >&2; exit 1; }
-size=$(stat -c %s "$home/served/Rezavodi-900000")
+size=$(stat -c %s "$archive")
 signature=$(base64 -w0 <"$home/archive.sig")
 cat >"$home/served/feed.json" <<JSON
-{"version": "9.1 <b>beta</b>", "build": "900000", "archive": "https://127.0.0.1:$port/Rezavodi-900000",
+{"version": "9.1 <b>beta</b>", "build": "900000", "archive": "https://127.0.0.1:$port/Rezavodi-900000.tar",
  "size": $size, "signature": "$signature"}
 JSON
 cat >"$XDG_CONFIG_HOME/Rezavodi/defaults.json" <<JSON
 {"RezavodiFeedURL": "https://127.0.0.1:$port/feed.json"}
 JSON
 printf 'the running program\n' >"$home/program"
+printf 'the running interface module\n' >"$home/module"
+chmod 755 "$home/program"
+chmod 644 "$home/module"
+# Both installed files as they were.
+untouched() {
+  [[ "$(cat "$home/program")" == "the running program" ]] || fail "the program file was changed ($1)"
+  [[ "$(cat "$home/module")" == "the running interface module" ]] || fail "the interface module was changed ($1)"
+}
 
 # ---- the application finds the update at start
 REZAVODI_TEST_CERTIFICATE=$home/certificate.pem REZAVODI_TEST_UPDATE_KEY=$public_key \
-  REZAVODI_TEST_PROGRAM_FILE=$home/program CORVANE_WINDOW_LOG=1 "$program" 2>>"$log" &
+  REZAVODI_TEST_PROGRAM_FILE=$home/program REZAVODI_TEST_MODULE_FILE=$home/module \
+  CORVANE_WINDOW_LOG=1 "$program" 2>>"$log" &
 app=$!
 wait_for 20 logged "application started" || { fail "the application did not start"; exit 1; }
 wait_for 30 logged "update pending version=9.1 <b>beta</b> build=900000 stage=available" ||
@@ -78,7 +98,7 @@ wait_for 20 logged "update notification posted version=9.1 <b>beta</b>" || fail 
 grep -q '"RezavodiPendingUpdate"' "$XDG_CONFIG_HOME/Rezavodi/defaults.json" ||
   fail "the pending update is not kept: $(cat "$XDG_CONFIG_HOME/Rezavodi/defaults.json")"
 grep -q '"UpdaterLastCheck"' "$XDG_CONFIG_HOME/Rezavodi/defaults.json" || fail "the check's date is not kept"
-[[ "$(cat "$home/program")" == "the running program" ]] || fail "the program file was changed"
+untouched "after the check"
 [[ -e "$XDG_CACHE_HOME/Rezavodi/Updates/Rezavodi.update" ]] && fail "an update was staged without being asked"
 
 # With CORVANE_UPDATE_SHOTS set to a folder, pictures of the screen are kept there.
@@ -122,12 +142,36 @@ if [[ -n "${CORVANE_UPDATE_SHOTS:-}" ]]; then
   picture general
 fi
 
-kill -TERM "$app"
-wait "$app"
-status=$?
-app=
-[[ $status == 0 ]] || fail "the application ended with status $status"
-[[ "$(cat "$home/program")" == "the running program" ]] || fail "the program file was changed"
+untouched "before the install"
+
+# ---- a click on the panel's row installs both files, and the application ends
+xdotool key Escape
+xdotool mousemove $((sx + sw / 2)) 12 click 1
+wait_for 20 shows "Rezavodi 9.1 <b>beta</b> is available" || fail "the panel did not open again"
+row=$(shown_elements | grep -F "Rezavodi 9.1 <b>beta</b> is available" | head -1)
+row_at() { /usr/bin/python3 "$control" Rezavodi "${row%%$'\t'*}" "${row#*$'\t'}" >/dev/null; }
+wait_for 10 row_at || fail "the update row is not on screen: $row"
+read -r rx ry _ < <(/usr/bin/python3 "$control" Rezavodi "${row%%$'\t'*}" "${row#*$'\t'}")
+xdotool mousemove "$rx" "$ry" click 1
+# Nothing is staged yet: the row asks first, in the update window.
+install_button() { /usr/bin/python3 "$control" Rezavodi "push button" "Install Update" >/dev/null; }
+wait_for 20 install_button || fail "no update window with an Install Update button"
+read -r ix iy _ < <(/usr/bin/python3 "$control" Rezavodi "push button" "Install Update")
+xdotool mousemove "$ix" "$iy" click 1
+wait_for 60 logged "update installed; relaunching" ||
+  fail "the click installed nothing: $(grep -i update "$log" | tail -5)"
+app_gone() { ! kill -0 "$app" 2>/dev/null; }
+wait_for 20 app_gone || fail "the application did not end after the install"
+if app_gone; then
+  wait "$app"
+  status=$?
+  app=
+  [[ $status == 0 ]] || fail "the application ended with status $status"
+fi
+[[ "$(cat "$home/program")" == "the new program, build 900000" ]] || fail "the program file was not replaced"
+[[ "$(cat "$home/module")" == "the new interface module, build 900000" ]] || fail "the interface module was not replaced"
+[[ "$(stat -c %a "$home/program") $(stat -c %a "$home/module")" == "755 644" ]] ||
+  fail "the files' modes changed: $(stat -c '%n %a' "$home/program" "$home/module")"
 
 ((failures == 0)) && echo "update session: all checks passed"
 ((failures == 0))

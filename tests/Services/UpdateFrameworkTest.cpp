@@ -2,6 +2,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -12,8 +13,10 @@
 #include "CorvaneKit/Update/ArchiveSignature.h"
 #include "CorvaneKit/Update/BuildVersion.h"
 #include "CorvaneKit/Update/ProgramFile.h"
+#include "CorvaneKit/Update/UpdateArchive.h"
 #include "CorvaneKit/Update/UpdateFeed.h"
 #include "CorvaneKit/Update/UserDefaults.h"
+#include "tests/Services/TarArchive.h"
 #include "tests/Support/TemporaryDirectory.h"
 
 namespace corvane {
@@ -146,6 +149,96 @@ TEST(ProgramFile, SaysWhyAProgramCannotBeReplaced) {
     EXPECT_EQ(refused.error().message, "You cannot replace the program file " + (locked / "Rezavodi").string() +
                                            ": its folder is not writable.");
     EXPECT_EQ(readFile(locked / "Rezavodi"), "old program");
+}
+
+TEST(ProgramFile, SaysWhyTheProgramAndItsModuleCannotBothBeReplaced) {
+    testing::TemporaryDirectory folder;
+    const auto program = folder.path() / "Rezavodi";
+    const auto module = folder.path() / "rezavodi-interface.so";
+    std::ofstream(program) << "old program";
+    EXPECT_EQ(ProgramFile::whyNotReplaceable(program, module),
+              "The interface module " + module.string() + " is not a plain file, so the update cannot replace it.");
+    std::ofstream(module) << "old module";
+    EXPECT_EQ(ProgramFile::whyNotReplaceable(program, module), std::nullopt);
+    const auto link = folder.path() / "module-link";
+    std::filesystem::create_symlink(program, link);
+    EXPECT_EQ(ProgramFile::whyNotReplaceable(program, link),
+              "The program file and the interface module are the same file, " + program.string() +
+                  ", so the update cannot replace both.");
+    ASSERT_TRUE(ProgramFile::replaceModule(module, "new module"));
+    EXPECT_EQ(readFile(module), "new module");
+    EXPECT_EQ(readFile(program), "old program");
+}
+
+TEST(UpdateArchive, UnpacksExactlyTheProgramAndItsModule) {
+    const std::string program(70000, 'p');  // more than one tar block, and a partial last one
+    const auto contents = UpdateArchive::unpack(testing::updateArchive(program, "the module"));
+    ASSERT_TRUE(contents) << contents.error().message;
+    EXPECT_EQ(contents->program, program);
+    EXPECT_EQ(contents->module, "the module");
+    const auto reversed =
+        UpdateArchive::unpack(testing::tarArchive({{"rezavodi-interface.so", "m"}, {"Rezavodi", "p"}}));
+    ASSERT_TRUE(reversed) << reversed.error().message;
+    EXPECT_EQ(reversed->program, "p");
+    EXPECT_EQ(reversed->module, "m");
+}
+
+TEST(UpdateArchive, RefusesEveryOtherArchive) {
+    using testing::TarMember;
+    const TarMember program{"Rezavodi", "new program"}, module{"rezavodi-interface.so", "new module"};
+    const std::string good = testing::updateArchive("new program", "new module");
+    // A header that claims a longer program than the archive holds: the size
+    // field (octal, at offset 124) of the first member made as large as it goes.
+    std::string claimsMore = good;
+    claimsMore.replace(124, 11, "77777777777");
+    unsigned checksum = 0;
+    for (size_t i = 0; i < 512; ++i) checksum += (i >= 148 && i < 156) ? ' ' : static_cast<unsigned char>(claimsMore[i]);
+    char field[8];
+    std::snprintf(field, sizeof field, "%06o", checksum);
+    claimsMore.replace(148, 7, std::string(field, 6) + '\0');
+    struct Case {
+        const char* name;
+        std::string bytes;
+        std::string why;
+    };
+    const std::vector<Case> cases{
+        {"a third member", testing::tarArchive({program, module, {"README", "hello"}}),
+         "The update archive holds \"README\", which is neither \"Rezavodi\" nor \"rezavodi-interface.so\"."},
+        {"a member with a path", testing::tarArchive({{"bin/Rezavodi", "p"}, module}),
+         "The update archive holds \"bin/Rezavodi\", which is neither \"Rezavodi\" nor \"rezavodi-interface.so\"."},
+        {"a member leading up", testing::tarArchive({{"../Rezavodi", "p"}, module}),
+         "The update archive holds \"../Rezavodi\", which is neither \"Rezavodi\" nor \"rezavodi-interface.so\"."},
+        {"a folder", testing::tarArchive({{"Rezavodi", "", AE_IFDIR}, module}),  // written as "Rezavodi/"
+         "The update archive holds \"Rezavodi/\", which is neither \"Rezavodi\" nor \"rezavodi-interface.so\"."},
+        {"a character device", testing::tarArchive({{"Rezavodi", "", AE_IFCHR}, module}),
+         "The update archive's \"Rezavodi\" is not a plain file."},
+        {"a symbolic link", testing::tarArchive({program, {"rezavodi-interface.so", "", AE_IFLNK, "/etc/passwd"}}),
+         "The update archive's \"rezavodi-interface.so\" is not a plain file."},
+        {"a hard link", testing::tarArchive({program, {"rezavodi-interface.so", "", AE_IFREG, "", "Rezavodi"}}),
+         "The update archive's \"rezavodi-interface.so\" is not a plain file."},
+        {"a member twice", testing::tarArchive({program, module, program}),
+         "The update archive holds \"Rezavodi\" twice."},
+        {"a missing module", testing::tarArchive({program}),
+         "The update archive does not hold \"rezavodi-interface.so\"."},
+        {"a missing program", testing::tarArchive({module}), "The update archive does not hold \"Rezavodi\"."},
+        {"not a tar archive", "new program, build 210", "The update archive is not a tar archive."},
+        {"a compressed tar", std::string("\x1f\x8b\x08\x00", 4) + good, "The update archive is not a tar archive."},
+        {"a size beyond the archive", claimsMore,
+         "The update archive's \"Rezavodi\" claims more bytes than the archive holds."},
+        {"cut inside a member", good.substr(0, 512 + 5),
+         "The update archive is damaged: \"Rezavodi\" ends early (…"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto contents = UpdateArchive::unpack(c.bytes);
+        ASSERT_FALSE(contents);
+        if (c.why.ends_with("(…")) {
+            EXPECT_TRUE(contents.error().message.starts_with(c.why.substr(0, c.why.size() - std::string("…").size())))
+                << contents.error().message;
+        } else {
+            EXPECT_EQ(contents.error().message, c.why);
+        }
+    }
 }
 
 TEST(UserDefaults, KeepsValuesAcrossInstancesAndStartsEmptyOverADamagedFile) {

@@ -17,12 +17,16 @@
 #include "CorvaneKit/Update/Updater.h"
 #include "tests/Services/LoopbackUpdateServer.h"
 #include "tests/Services/SamplingRig.h"
+#include "tests/Services/TarArchive.h"
 
 namespace corvane {
 namespace {
 
 using testing::LoopbackUpdateServer;
 using testing::pollUntil;
+using testing::TarMember;
+using testing::tarArchive;
+using testing::updateArchive;
 
 std::string readFile(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -79,6 +83,10 @@ protected:
         std::filesystem::create_directories(program.parent_path());
         std::ofstream(program) << "old program";
         ::chmod(program.c_str(), 0755);
+        module = folder.path() / "lib" / "rezavodi" / "rezavodi-interface.so";
+        std::filesystem::create_directories(module.parent_path());
+        std::ofstream(module) << "old module";
+        ::chmod(module.c_str(), 0644);
         defaults = std::make_unique<UserDefaults>(folder.path() / "defaults.json");
         defaults->set(Updater::downloadsKey, true);
     }
@@ -113,6 +121,7 @@ protected:
         env.publicKey = key.value_or(server->publicKey());
         env.cacheFolder = folder.path() / "cache";
         env.programFile = program;
+        env.moduleFile = module;
         env.windows = &windows;
         env.relaunch = [this] { ++relaunches; };
         auto updater = std::make_unique<Updater>(std::move(env));
@@ -126,7 +135,7 @@ protected:
 
     static inline LoopbackUpdateServer* server = nullptr;
     testing::TemporaryDirectory folder;
-    std::filesystem::path program;
+    std::filesystem::path program, module;
     VirtualTime time;
     std::unique_ptr<MainQueue> queue = time.makeMainQueue();
     std::unique_ptr<UserDefaults> defaults;
@@ -136,8 +145,14 @@ protected:
     int relaunches = 0;
 };
 
+// The mode bits of `file`.
+unsigned modeOf(const std::filesystem::path& file) {
+    struct stat info {};
+    return ::stat(file.c_str(), &info) == 0 ? info.st_mode & 07777 : 0;
+}
+
 TEST_F(UpdaterLoopbackTest, AGoodUpdateIsDownloadedVerifiedStagedAndInstalled) {
-    const std::string archive = "new program, build 210";
+    const std::string archive = updateArchive("new program, build 210", "new module, build 210");
     publish(archive);
     auto updater = makeUpdater(server->url("feed.json"));
     updater->start();
@@ -150,20 +165,21 @@ TEST_F(UpdaterLoopbackTest, AGoodUpdateIsDownloadedVerifiedStagedAndInstalled) {
     ASSERT_TRUE(recorder.installNow);
     EXPECT_EQ(readFile(updater->stagedFile()), archive);
     EXPECT_EQ(readFile(program), "old program");  // staged, not yet installed
+    EXPECT_EQ(readFile(module), "old module");
     EXPECT_TRUE(updater->lastCheck());
 
     recorder.installNow();
-    EXPECT_EQ(readFile(program), archive);
-    struct stat info {};
-    ASSERT_EQ(::stat(program.c_str(), &info), 0);
-    EXPECT_EQ(info.st_mode & 07777, 0755u);
+    EXPECT_EQ(readFile(program), "new program, build 210");
+    EXPECT_EQ(readFile(module), "new module, build 210");
+    EXPECT_EQ(modeOf(program), 0755u);
+    EXPECT_EQ(modeOf(module), 0644u);
     EXPECT_EQ(relaunches, 1);
     EXPECT_FALSE(std::filesystem::exists(updater->stagedFile()));
     EXPECT_EQ(recorder.installFailure, std::nullopt);
 }
 
 TEST_F(UpdaterLoopbackTest, TheUsersCheckInstallsWhatTheUserTookUp) {
-    publish("new program from the user's check");
+    publish(updateArchive("new program from the user's check", "new module from the user's check"));
     defaults->set(Updater::downloadsKey, false);
     auto updater = makeUpdater(server->url("feed.json"));
     updater->checkForUpdates();
@@ -172,21 +188,45 @@ TEST_F(UpdaterLoopbackTest, TheUsersCheckInstallsWhatTheUserTookUp) {
     EXPECT_EQ(windows.activations, 1);
     EXPECT_EQ(windows.offers, 1);
     EXPECT_EQ(readFile(program), "new program from the user's check");
+    EXPECT_EQ(readFile(module), "new module from the user's check");
     EXPECT_EQ(relaunches, 1);
     EXPECT_TRUE(updater->canCheck().value());
 }
 
 TEST_F(UpdaterLoopbackTest, AStagedFileChangedBeforeInstallIsNotInstalled) {
-    publish("new program, build 210");
+    const std::string archive = updateArchive("new program, build 210", "new module, build 210");
+    publish(archive);
     auto updater = makeUpdater(server->url("feed.json"));
     updater->checkInBackground();
     ASSERT_TRUE(waitForCycle());
     ASSERT_TRUE(recorder.installNow);
-    std::ofstream(updater->stagedFile(), std::ios::trunc) << "Xew program, build 210";
+    std::string changed = archive;
+    changed[changed.find("new program")] = 'X';
+    std::ofstream(updater->stagedFile(), std::ios::binary | std::ios::trunc) << changed;
     recorder.installNow();
     ASSERT_TRUE(recorder.installFailure);
     EXPECT_EQ(recorder.installFailure->description, "The staged update's signature is not valid; nothing was installed.");
     EXPECT_EQ(readFile(program), "old program");
+    EXPECT_EQ(readFile(module), "old module");
+    EXPECT_EQ(relaunches, 0);
+}
+
+TEST_F(UpdaterLoopbackTest, AFileThatCannotBeReplacedAtInstallLeavesBothAsTheyWere) {
+    publish(updateArchive("new program, build 210", "new module, build 210"));
+    auto updater = makeUpdater(server->url("feed.json"));
+    updater->checkInBackground();
+    ASSERT_TRUE(waitForCycle());
+    ASSERT_TRUE(recorder.installNow);
+    // The program went between staging and installing: the module, which would
+    // be written first, must not be.
+    std::filesystem::remove(program);
+    recorder.installNow();
+    ASSERT_TRUE(recorder.installFailure);
+    EXPECT_EQ(recorder.installFailure->description,
+              "The program file " + program.string() +
+                  " is not a plain file, so the update cannot replace it. Nothing was installed.");
+    EXPECT_EQ(readFile(module), "old module");
+    EXPECT_FALSE(std::filesystem::exists(program));
     EXPECT_EQ(relaunches, 0);
 }
 
@@ -207,7 +247,9 @@ TEST_F(UpdaterLoopbackTest, ABuildNotNewerIsNoUpdateAndNoFailure) {
 }
 
 TEST_F(UpdaterLoopbackTest, EveryFailedCheckSaysWhyAndInstallsNothing) {
-    const std::string archive = "new program, build 210";
+    const std::string archive = updateArchive("new program, build 210", "new module, build 210");
+    const TarMember newProgram{"Rezavodi", "new program, build 210"};
+    const TarMember newModule{"rezavodi-interface.so", "new module, build 210"};
     ArchiveSignature::PublicKey otherKey{};
     otherKey[0] = 1;
     struct Case {
@@ -218,10 +260,13 @@ TEST_F(UpdaterLoopbackTest, EveryFailedCheckSaysWhyAndInstallsNothing) {
         std::optional<ArchiveSignature::PublicKey> key;
         std::function<std::string()> expected;  // the whole text, or its start when it ends in "…"
         std::string mentions = {};               // then a word the rest of the text holds
+        bool moduleIsFolder = false;             // the interface module cannot be replaced
     };
+    const auto refused = [](std::string why) { return [why] { return why + " Nothing was installed."; }; };
+    const auto feed = [] { return server->url("feed.json"); };
     const uint64_t size = archive.size();
     const std::vector<Case> cases{
-        {"tampered archive", [&] { publish(archive, std::nullopt, "new program, build 211"); },
+        {"tampered archive", [&] { publish(archive, std::nullopt, archive + "x"); },
          [] { return server->url("feed.json"); }, true, std::nullopt,
          [] { return std::string("The update archive's signature is not valid; nothing was installed."); }},
         {"wrong key", [&] { publish(archive); }, [] { return server->url("feed.json"); }, true, otherKey,
@@ -249,11 +294,33 @@ TEST_F(UpdaterLoopbackTest, EveryFailedCheckSaysWhyAndInstallsNothing) {
          [] { return std::string("The update feed is not a valid update document: it is not JSON."); }},
         {"missing feed", [] {}, [] { return server->url("no-such-feed.json"); }, true, std::nullopt,
          [] { return std::string("The update server answered 404 for the feed."); }},
+        {"a third member", [&] { publish(tarArchive({newProgram, newModule, {"extra.so", "more"}})); }, feed, true,
+         std::nullopt,
+         refused("The update archive holds \"extra.so\", which is neither \"Rezavodi\" nor "
+                 "\"rezavodi-interface.so\".")},
+        {"a member with a path", [&] { publish(tarArchive({{"bin/Rezavodi", "new program"}, newModule})); }, feed,
+         true, std::nullopt,
+         refused("The update archive holds \"bin/Rezavodi\", which is neither \"Rezavodi\" nor "
+                 "\"rezavodi-interface.so\".")},
+        {"a missing member", [&] { publish(tarArchive({newProgram})); }, feed, true, std::nullopt,
+         refused("The update archive does not hold \"rezavodi-interface.so\".")},
+        {"not a tar archive", [&] { publish("new program, build 210"); }, feed, true, std::nullopt,
+         refused("The update archive is not a tar archive.")},
+        {"an interface module that cannot be replaced", [&] { publish(archive); }, feed, true, std::nullopt,
+         [this] {
+             return "The interface module " + module.string() +
+                    " is not a plain file, so the update cannot replace it. Nothing was installed.";
+         },
+         {}, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         recorder = Recorder{};
         c.publishing();
+        if (c.moduleIsFolder) {
+            std::filesystem::remove(module);
+            std::filesystem::create_directory(module);
+        }
         auto updater = makeUpdater(c.feed(), c.trustServer, c.key);
         updater->checkInBackground();
         ASSERT_TRUE(waitForCycle());
@@ -270,12 +337,18 @@ TEST_F(UpdaterLoopbackTest, EveryFailedCheckSaysWhyAndInstallsNothing) {
         EXPECT_FALSE(recorder.installNow);
         EXPECT_FALSE(std::filesystem::exists(updater->stagedFile()));
         EXPECT_EQ(readFile(program), "old program");
+        if (c.moduleIsFolder) {
+            EXPECT_TRUE(std::filesystem::is_directory(module));
+            std::filesystem::remove(module);
+            std::ofstream(module) << "old module";
+        }
+        EXPECT_EQ(readFile(module), "old module");
         EXPECT_EQ(relaunches, 0);
     }
 }
 
 TEST_F(UpdaterLoopbackTest, AProgramTheUserCannotReplaceFailsBeforeStaging) {
-    publish("new program, build 210");
+    publish(updateArchive("new program, build 210", "new module, build 210"));
     program = folder.path() / "elsewhere" / "Rezavodi";  // no such file to replace
     auto updater = makeUpdater(server->url("feed.json"));
     updater->checkInBackground();
@@ -286,6 +359,7 @@ TEST_F(UpdaterLoopbackTest, AProgramTheUserCannotReplaceFailsBeforeStaging) {
                                                      "Nothing was installed.");
     EXPECT_FALSE(recorder.installNow);
     EXPECT_FALSE(std::filesystem::exists(program));
+    EXPECT_EQ(readFile(module), "old module");
 }
 
 }  // namespace
