@@ -8,23 +8,11 @@ set -uo pipefail
 program=${CORVANE_BUILD_DIR:?}/Rezavodi/Rezavodi
 [[ -x "$program" ]] || { echo "missing $program" >&2; exit 1; }
 
-home=$(mktemp -d "${TMPDIR:-/tmp}/corvane-appearance.XXXXXX")
-export XDG_CONFIG_HOME=$home/config XDG_DATA_HOME=$home/data XDG_RUNTIME_DIR=$home/runtime
-mkdir -p "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$XDG_RUNTIME_DIR"
-chmod 700 "$XDG_RUNTIME_DIR"
-export CORVANE_SETTINGS_TAB=appearance
-settings_file=$XDG_CONFIG_HOME/Rezavodi/settings.json
-log=$home/app.log
-app=
-failures=0
-
-cleanup() {
-  [[ -n "$app" ]] && kill -KILL "$app" 2>/dev/null
-  rm -rf "$home"
-}
-trap cleanup EXIT
 # shellcheck source=session_lib.sh
 source "$(dirname "$0")/session_lib.sh"
+session_home appearance
+export CORVANE_SETTINGS_TAB=appearance
+settings_file=$XDG_CONFIG_HOME/Rezavodi/settings.json
 
 # control ROLE NAME: "X Y SELECTED CHECKED" of a showing control.
 control() { settings_control "$1" "$2"; }

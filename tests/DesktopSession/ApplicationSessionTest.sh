@@ -10,23 +10,11 @@ program=${CORVANE_BUILD_DIR:?}/Rezavodi/Rezavodi
 [[ -x "$program" ]] || { echo "missing $program" >&2; exit 1; }
 
 # Folders of its own inside the session's: no other test shares its settings or lock.
-home=$(mktemp -d "${TMPDIR:-/tmp}/corvane-app.XXXXXX")
-export XDG_CONFIG_HOME=$home/config XDG_DATA_HOME=$home/data XDG_RUNTIME_DIR=$home/runtime
-mkdir -p "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$XDG_RUNTIME_DIR"
-chmod 700 "$XDG_RUNTIME_DIR"
-settings=$XDG_CONFIG_HOME/Rezavodi/settings.json
-history=$XDG_CONFIG_HOME/Rezavodi/history.bin
-log=$home/app.log
-app=
-failures=0
-
-cleanup() {
-  [[ -n "$app" ]] && kill -KILL "$app" 2>/dev/null
-  rm -rf "$home"
-}
-trap cleanup EXIT
 # shellcheck source=session_lib.sh
 source "$(dirname "$0")/session_lib.sh"
+session_home app
+settings=$XDG_CONFIG_HOME/Rezavodi/settings.json
+history=$XDG_CONFIG_HOME/Rezavodi/history.bin
 
 at_least() { (($(logged_count "$2") >= $1)); }
 

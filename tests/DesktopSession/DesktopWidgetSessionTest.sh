@@ -10,24 +10,14 @@ set -uo pipefail
 program=${CORVANE_BUILD_DIR:?}/Rezavodi/Rezavodi
 [[ -x "$program" ]] || { echo "missing $program" >&2; exit 1; }
 
-home=$(mktemp -d "${TMPDIR:-/tmp}/corvane-widget.XXXXXX")
-export XDG_CONFIG_HOME=$home/config XDG_DATA_HOME=$home/data XDG_RUNTIME_DIR=$home/runtime
-mkdir -p "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$XDG_RUNTIME_DIR"
-chmod 700 "$XDG_RUNTIME_DIR"
-settings=$XDG_CONFIG_HOME/Rezavodi/settings.json
-log=$home/app.log
-app=
-failures=0
-
-cleanup() {
-  xdotool keyup super alt 2>/dev/null
-  xdotool mouseup 1 2>/dev/null
-  [[ -n "$app" ]] && kill -KILL "$app" 2>/dev/null
-  rm -rf "$home"
-}
-trap cleanup EXIT
 # shellcheck source=session_lib.sh
 source "$(dirname "$0")/session_lib.sh"
+session_home widget
+settings=$XDG_CONFIG_HOME/Rezavodi/settings.json
+extra_cleanup() {
+  xdotool keyup super alt 2>/dev/null
+  xdotool mouseup 1 2>/dev/null
+}
 
 more_than() { (($(logged_count "$2") > $1)); }
 # stored KEY: the widget's setting as the settings file has it.

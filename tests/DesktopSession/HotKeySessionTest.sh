@@ -15,27 +15,17 @@ holder=${CORVANE_BUILD_DIR}/tests/hot_key_holder
 [[ -x "$program" && -x "$holder" ]] || { echo "missing $program or $holder" >&2; exit 1; }
 here=${CORVANE_SOURCE_DIR:-$(dirname "$0")/../..}/tests/DesktopSession
 
-home=$(mktemp -d "${TMPDIR:-/tmp}/corvane-hotkeys.XXXXXX")
-export XDG_CONFIG_HOME=$home/config XDG_DATA_HOME=$home/data XDG_RUNTIME_DIR=$home/runtime
-mkdir -p "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$XDG_RUNTIME_DIR"
-chmod 700 "$XDG_RUNTIME_DIR"
-unset CORVANE_SETTINGS_TAB
-log=$home/app.log
-: >"$log"
-app=
-holding=
-failures=0
-
-numlock_on() { [[ "$("$holder" --num-lock)" == on ]]; }
-cleanup() {
-  [[ -n "$app" ]] && kill -KILL "$app" 2>/dev/null
-  [[ -n "$holding" ]] && kill -KILL "$holding" 2>/dev/null
-  numlock_on && xdotool key Num_Lock
-  rm -rf "$home"
-}
-trap cleanup EXIT
 # shellcheck source=session_lib.sh
 source "$(dirname "$0")/session_lib.sh"
+session_home hotkeys
+unset CORVANE_SETTINGS_TAB
+holding=
+
+numlock_on() { [[ "$("$holder" --num-lock)" == on ]]; }
+extra_cleanup() {
+  [[ -n "$holding" ]] && kill -KILL "$holding" 2>/dev/null
+  numlock_on && xdotool key Num_Lock
+}
 
 running() { kill -0 "$app" 2>/dev/null; }
 at_least() { (($(logged_count "$2") >= $1)); }

@@ -20,24 +20,13 @@ for tool in desktop-file-validate gio; do
   command -v "$tool" >/dev/null || { echo "missing $tool" >&2; exit 1; }
 done
 
-home=$(mktemp -d "${TMPDIR:-/tmp}/corvane-login.XXXXXX")
-export XDG_CONFIG_HOME=$home/config XDG_DATA_HOME=$home/data XDG_RUNTIME_DIR=$home/runtime
-mkdir -p "$XDG_CONFIG_HOME/Rezavodi" "$XDG_DATA_HOME" "$XDG_RUNTIME_DIR"
-chmod 700 "$XDG_RUNTIME_DIR"
+# shellcheck source=session_lib.sh
+source "$(dirname "$0")/session_lib.sh"
+session_home login
+mkdir -p "$XDG_CONFIG_HOME/Rezavodi"
 unset CORVANE_SETTINGS_TAB
 settings=$XDG_CONFIG_HOME/Rezavodi/settings.json
 entry=$XDG_CONFIG_HOME/autostart/rezavodi.desktop
-log=$home/app.log
-app=
-failures=0
-
-cleanup() {
-  [[ -n "$app" ]] && kill -KILL "$app" 2>/dev/null
-  rm -rf "$home"
-}
-trap cleanup EXIT
-# shellcheck source=session_lib.sh
-source "$(dirname "$0")/session_lib.sh"
 
 # The program, installed where a careless Exec would break or run something else.
 folder="$home/My Apps/say \"hi\" it's \$HOME 100% back\\slash \`id\`"

@@ -12,23 +12,11 @@ set -uo pipefail
 program=${CORVANE_BUILD_DIR:?}/Rezavodi/Rezavodi
 [[ -x "$program" ]] || { echo "missing $program" >&2; exit 1; }
 
-home=$(mktemp -d "${TMPDIR:-/tmp}/corvane-panes.XXXXXX")
-export XDG_CONFIG_HOME=$home/config XDG_DATA_HOME=$home/data XDG_RUNTIME_DIR=$home/runtime
-mkdir -p "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$XDG_RUNTIME_DIR"
-chmod 700 "$XDG_RUNTIME_DIR"
-unset CORVANE_SETTINGS_TAB
-settings_file=$XDG_CONFIG_HOME/Rezavodi/settings.json
-log=$home/app.log
-app=
-failures=0
-
-cleanup() {
-  [[ -n "$app" ]] && kill -KILL "$app" 2>/dev/null
-  rm -rf "$home"
-}
-trap cleanup EXIT
 # shellcheck source=session_lib.sh
 source "$(dirname "$0")/session_lib.sh"
+session_home panes
+unset CORVANE_SETTINGS_TAB
+settings_file=$XDG_CONFIG_HOME/Rezavodi/settings.json
 
 # show_pane LABEL: a click on the sidebar row, then the window titled after it.
 show_pane() {

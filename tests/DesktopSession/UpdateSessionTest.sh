@@ -19,25 +19,16 @@ server_script=$source_dir/tests/Services/fixtures/update_server.py
 archive_script=$source_dir/tests/Services/fixtures/update_archive.py
 control=$source_dir/tests/DesktopSession/settings_control.py
 
-home=$(mktemp -d "${TMPDIR:-/tmp}/corvane-update.XXXXXX")
-export XDG_CONFIG_HOME=$home/config XDG_DATA_HOME=$home/data XDG_RUNTIME_DIR=$home/runtime XDG_CACHE_HOME=$home/cache
-mkdir -p "$XDG_CONFIG_HOME/Rezavodi" "$XDG_DATA_HOME" "$XDG_RUNTIME_DIR" "$home/served" "$home/new"
-chmod 700 "$XDG_RUNTIME_DIR"
-unset CORVANE_SETTINGS_TAB
-log=$home/app.log
-app=
-server=
-failures=0
-
-cleanup() {
-  [[ -n "$app" ]] && kill -KILL "$app" 2>/dev/null
-  exec 4>&-  # the server ends when its input closes
-  [[ -n "$server" ]] && kill "$server" 2>/dev/null
-  rm -rf "$home"
-}
-trap cleanup EXIT
 # shellcheck source=session_lib.sh
 source "$(dirname "$0")/session_lib.sh"
+session_home update
+mkdir -p "$XDG_CONFIG_HOME/Rezavodi" "$home/served" "$home/new"
+unset CORVANE_SETTINGS_TAB
+server=
+extra_cleanup() {
+  exec 4>&-  # the server ends when its input closes
+  [[ -n "$server" ]] && kill "$server" 2>/dev/null
+}
 
 # ---- the test's own certificate and signing key, and the server
 openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -keyout "$home/tls-key.pem" \

@@ -1,6 +1,28 @@
 # Sourced by the session scripts that drive the real program: the checks they
 # share. Expects $log (the program's window log) and counts failures in
-# $failures.
+# $failures; session_home sets both up.
+
+# session_home NAME: folders of the script's own (settings, data, cache and
+# runtime under a temporary $home), the window log $log, no $app yet and no
+# failures; at exit the program started as $app is killed, extra_cleanup runs
+# when the script defines it, and $home goes.
+session_home() {
+  home=$(mktemp -d "${TMPDIR:-/tmp}/corvane-$1.XXXXXX")
+  export XDG_CONFIG_HOME=$home/config XDG_DATA_HOME=$home/data XDG_RUNTIME_DIR=$home/runtime XDG_CACHE_HOME=$home/cache
+  mkdir -p "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$XDG_RUNTIME_DIR" "$XDG_CACHE_HOME"
+  chmod 700 "$XDG_RUNTIME_DIR"
+  log=$home/app.log
+  : >"$log"
+  app=
+  failures=0
+  trap session_cleanup EXIT
+}
+
+session_cleanup() {
+  if declare -F extra_cleanup >/dev/null; then extra_cleanup; fi
+  [[ -n "$app" ]] && kill -KILL "$app" 2>/dev/null
+  rm -rf "$home"
+}
 
 # fail TEXT…: a failed check, with the window log so far.
 fail() {
