@@ -10,6 +10,7 @@ packages=(
   libcurl4-openssl-dev libssl-dev
   libsodium-dev  # the update archives' Ed25519 signatures
   libarchive-dev  # the update archives: a tar of the program and its interface module
+  openssl  # the update tests make their own certificate and signing key
   clang-14 libclang-rt-14-dev
   # The interface: Qt 6 and the X11 client libraries it talks to directly.
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-qpa-plugins libgl-dev libxkbcommon-dev
