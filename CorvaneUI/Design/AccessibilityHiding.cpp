@@ -4,6 +4,8 @@
 #include <QAccessibleWidget>
 #include <QWidget>
 
+#include "CorvaneUI/Design/AccessibleFactory.h"
+
 namespace corvane::AccessibilityHiding {
 
 namespace {
@@ -34,11 +36,7 @@ QAccessibleInterface* factory(const QString& className, QObject* object) {
 QAccessibleInterface* hiddenInterface(QWidget* widget) { return new HiddenAccessible(widget); }
 
 void install() {
-    static const bool installed = [] {
-        QAccessible::installFactory(factory);
-        return true;
-    }();
-    (void)installed;
+    AccessibleFactory::installOnce(factory);
 }
 
 }  // namespace corvane::AccessibilityHiding

@@ -5,6 +5,7 @@
 #include <QVariant>
 #include <QWidget>
 
+#include "CorvaneUI/Design/AccessibleFactory.h"
 #include "CorvaneUI/Design/AccessibleValue.h"
 
 namespace corvane::DesktopWidgetAccessibility {
@@ -54,11 +55,7 @@ QAccessibleInterface* factory(const QString& className, QObject* object) {
 }  // namespace
 
 void install() {
-    static const bool installed = [] {
-        QAccessible::installFactory(factory);
-        return true;
-    }();
-    (void)installed;
+    AccessibleFactory::installOnce(factory);
 }
 
 void setValue(QWidget* widget, const QString& value) { AccessibleValue::set(widget, value); }

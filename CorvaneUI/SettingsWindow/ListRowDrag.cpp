@@ -15,6 +15,7 @@
 #include <QPixmap>
 #include <QPointer>
 
+#include "CorvaneUI/Design/AccessibleFactory.h"
 #include "CorvaneUI/Design/AccessibleValue.h"
 #include "CorvaneUI/Design/DesignTokens.h"
 #include "CorvaneUI/SettingsWindow/SettingsListRow.h"
@@ -68,11 +69,7 @@ QPixmap dragImage(const QString& text, const QWidget* source) {
 }  // namespace
 
 ListRowContent::ListRowContent(const QString& name, const QString& value, QWidget* parent) : QWidget(parent) {
-    static const bool installed = [] {
-        QAccessible::installFactory(rowFactory);
-        return true;
-    }();
-    (void)installed;
+    AccessibleFactory::installOnce(rowFactory);
     setAccessibleName(name);
     setValue(value);
 }

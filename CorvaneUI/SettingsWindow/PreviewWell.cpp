@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QWidget>
 
+#include "CorvaneUI/Design/AccessibleFactory.h"
 #include "CorvaneUI/Design/AccessibleValue.h"
 
 namespace corvane::PreviewWell {
@@ -50,11 +51,7 @@ void paint(QPainter& painter, const QRectF& rect, Appearance appearance) {
 }
 
 void makeSingleElement(QWidget* widget, const QString& name) {
-    static const bool installed = [] {
-        QAccessible::installFactory(factory);
-        return true;
-    }();
-    (void)installed;
+    AccessibleFactory::installOnce(factory);
     widget->setAccessibleName(name);
 }
 

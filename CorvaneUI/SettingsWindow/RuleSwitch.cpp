@@ -3,6 +3,7 @@
 #include <QAccessible>
 #include <QAccessibleWidget>
 
+#include "CorvaneUI/Design/AccessibleFactory.h"
 #include "CorvaneUI/Design/AccessibleValue.h"
 
 namespace corvane {
@@ -49,11 +50,7 @@ QAccessibleInterface* factory(const QString& className, QObject* object) {
 }  // namespace
 
 RuleSwitch::RuleSwitch(const QString& title, QWidget* parent) : QCheckBox(title, parent) {
-    static const bool installed = [] {
-        QAccessible::installFactory(factory);
-        return true;
-    }();
-    (void)installed;
+    AccessibleFactory::installOnce(factory);
     setAccessibleName(title);
 }
 

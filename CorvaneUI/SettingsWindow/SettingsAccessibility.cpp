@@ -4,6 +4,7 @@
 #include <QAccessibleWidget>
 #include <QStringList>
 
+#include "CorvaneUI/Design/AccessibleFactory.h"
 #include "CorvaneUI/Design/AccessibilityHiding.h"
 #include "CorvaneUI/SettingsWindow/SettingsSidebarRow.h"
 
@@ -51,11 +52,7 @@ QAccessibleInterface* factory(const QString& className, QObject* object) {
 }  // namespace
 
 void install() {
-    static const bool installed = [] {
-        QAccessible::installFactory(factory);
-        return true;
-    }();
-    (void)installed;
+    AccessibleFactory::installOnce(factory);
 }
 
 }  // namespace corvane::SettingsAccessibility

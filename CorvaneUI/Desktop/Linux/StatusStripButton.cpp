@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include "CorvaneUI/Design/AccessibleFactory.h"
 #include "CorvaneUI/Desktop/Linux/StatusStripButtonAccessible.h"
 
 namespace corvane {
@@ -15,11 +16,7 @@ StatusStripButton::StatusStripButton(StatusHost::ItemID id, QWidget* parent) : Q
 }
 
 void StatusStripButton::installAccessibility() {
-    static const bool installed = [] {
-        QAccessible::installFactory(&StatusStripButtonAccessible::factory);
-        return true;
-    }();
-    (void)installed;
+    AccessibleFactory::installOnce(&StatusStripButtonAccessible::factory);
 }
 
 void StatusStripButton::setContent(QWidget* content) {
