@@ -5,6 +5,8 @@
 #include <QFontMetricsF>
 #include <QPainter>
 
+#include "CorvaneUI/Design/StdText.h"
+
 namespace corvane {
 
 namespace {
@@ -24,8 +26,6 @@ DetailChartModel::Metrics headerMetrics() {
 }
 
 qreal microLine() { return QFontMetricsF(Design::Text::micro()).height(); }
-
-QString qs(const std::string& text) { return QString::fromStdString(text); }
 
 }  // namespace
 

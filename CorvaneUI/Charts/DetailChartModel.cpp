@@ -10,11 +10,11 @@
 #include "CorvaneUI/Charts/PlotArea.h"
 #include "CorvaneUI/Charts/SeriesLayer.h"
 
+#include "CorvaneUI/Design/StdText.h"
+
 namespace corvane {
 
 namespace {
-
-QString qs(const std::string& text) { return QString::fromStdString(text); }
 
 // The width of one callout: its dot, its name in the variant with names, its value.
 qreal calloutWidth(const DetailChartModel::Callout& callout, bool withNames,

@@ -29,11 +29,13 @@ namespace {
 // fill is the translucent one of middle weight, as under the panel.
 constexpr GlassBackdropModel::Material regularMaterial = GlassBackdropModel::Material::popover;
 
+}  // namespace
+
 // The top layer of the card: the sheen over the modules, then the border inside
 // the outline. A sheen, so readers pass over it and clicks go through it.
-class CardFinish : public GlassSheen {
+class DesktopWidgetCardFinish : public GlassSheen {
 public:
-    explicit CardFinish(QWidget* parent)
+    explicit DesktopWidgetCardFinish(QWidget* parent)
         : GlassSheen(GlassSheen::roundedRectangle(DesktopWidgetCard::cornerRadius), parent) {}
 
     QColor borderColor() const { return border_; }
@@ -78,15 +80,13 @@ private:
     QColor paintedBorder_;
 };
 
-}  // namespace
-
 struct DesktopWidgetRootView::State {
     const MetricsEngine& engine;
     SettingsStore& settings;
     DesktopWidgetLayout* layout;
 
     QVBoxLayout* stack = nullptr;
-    CardFinish* finish = nullptr;
+    DesktopWidgetCardFinish* finish = nullptr;
     QVariantAnimation* borderFade = nullptr;
     std::vector<PanelModule> modules;
     std::vector<DesktopWidgetModuleView*> views;
@@ -115,7 +115,7 @@ DesktopWidgetRootView::DesktopWidgetRootView(const MetricsEngine& engine, Settin
     stack->setAlignment(Qt::AlignTop);
     state_->stack = stack;
 
-    state_->finish = new CardFinish(this);
+    state_->finish = new DesktopWidgetCardFinish(this);
     state_->borderFade = new QVariantAnimation(this);
     connect(state_->borderFade, &QVariantAnimation::valueChanged, this,
             [this](const QVariant& value) { state_->finish->setBorderColor(value.value<QColor>()); });

@@ -22,13 +22,13 @@
 #include "CorvaneUI/Panel/PanelTextItem.h"
 #include "CorvaneUI/Panel/PanelUsageRow.h"
 
+#include "CorvaneUI/Design/StdText.h"
+
 namespace corvane {
 
 namespace {
 
 using Model = PanelModuleDetailsModel;
-
-QString qs(const std::string& text) { return QString::fromStdString(text); }
 
 const SystemSnapshot& snapshotOf(const PanelDetailInputs& in) {
     return in.engine ? in.engine->snapshot() : SystemSnapshot::empty();

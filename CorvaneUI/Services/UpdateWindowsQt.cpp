@@ -1,4 +1,5 @@
 #include "CorvaneUI/Services/UpdateWindowsQt.h"
+#include "CorvaneUI/Design/StdText.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -7,8 +8,6 @@
 namespace corvane {
 
 namespace {
-
-QString fromStd(const std::string& text) { return QString::fromStdString(text); }
 
 }  // namespace
 
@@ -38,8 +37,8 @@ QMessageBox* UpdateWindowsQt::open(const std::string& text, const std::string& d
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setWindowTitle(QStringLiteral("Software Update"));
     box->setTextFormat(Qt::PlainText);
-    box->setText(fromStd(text));
-    box->setInformativeText(fromStd(detail));
+    box->setText(qs(text));
+    box->setInformativeText(qs(detail));
     box_ = box;
     return box;
 }

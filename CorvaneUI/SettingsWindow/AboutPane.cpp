@@ -26,10 +26,10 @@
 #include "CorvaneUI/SettingsWindow/SettingsCaution.h"
 #include "CorvaneUI/SettingsWindow/SettingsControlsModel.h"
 #include "CorvaneUI/SettingsWindow/SettingsFootnote.h"
+#include "CorvaneUI/Design/StdText.h"
 
 namespace corvane {
 
-namespace M = AboutPaneModel;
 using PaneForm::text;
 
 namespace {
@@ -39,8 +39,6 @@ constexpr int identitySpacing = 16;
 constexpr int identityPadding = 4;
 constexpr int buttonSpacing = 12;
 constexpr Design::Text::Style titleStyle{17, Design::Text::Weight::medium, false};
-
-QString fromStd(const std::string& utf8) { return QString::fromStdString(utf8); }
 
 // The file system's bytes of a path, shown as the desktop shows file names.
 QString shownPath(const std::filesystem::path& path) {
@@ -105,17 +103,17 @@ void AboutPane::build() {
 
     // Who we are.
     const PaneForm::Section identity = PaneForm::section(page, {});
-    const QString version = fromStd(M::versionText(buildVersion()));
+    const QString version = qs(AboutPaneModel::versionText(buildVersion()));
     auto* identityRow = new QWidget;
     identityRow->setObjectName("identity");
-    identityRow->setAccessibleName(fromStd(M::identityAccessibleLabel(version.toStdString())));
+    identityRow->setAccessibleName(qs(AboutPaneModel::identityAccessibleLabel(version.toStdString())));
     auto* identityLine = new QHBoxLayout(identityRow);
     identityLine->setContentsMargins(0, identityPadding, 0, identityPadding);
     identityLine->setSpacing(identitySpacing);
     identityLine->addWidget(new LogoMark(logoSide), 0, Qt::AlignVCenter);
     auto* names = new QVBoxLayout;
     names->setSpacing(2);
-    auto* name = new QLabel(text(M::applicationName));
+    auto* name = new QLabel(text(AboutPaneModel::applicationName));
     name->setFont(Design::Text::font(titleStyle));
     auto* versionLabel = PaneForm::secondaryLabel(version);
     versionLabel->setObjectName("version");
@@ -126,35 +124,35 @@ void AboutPane::build() {
     identity.rows->addWidget(PaneForm::row(identityRow));
 
     // This machine.
-    const PaneForm::Section machine = PaneForm::section(page, M::machineHeader);
+    const PaneForm::Section machine = PaneForm::section(page, AboutPaneModel::machineHeader);
     machine_ = new MetricContent;
     machine_->setObjectName("machine");
     machine.rows->addWidget(machine_);
 
     // The settings file.
-    const PaneForm::Section file = PaneForm::section(page, M::settingsFileHeader);
-    auto* exportButton = PaneForm::button(M::exportTitle, "export", M::exportHint);
-    auto* importButton = PaneForm::button(M::importTitle, "import", M::importHint);
+    const PaneForm::Section file = PaneForm::section(page, AboutPaneModel::settingsFileHeader);
+    auto* exportButton = PaneForm::button(AboutPaneModel::exportTitle, "export", AboutPaneModel::exportHint);
+    auto* importButton = PaneForm::button(AboutPaneModel::importTitle, "import", AboutPaneModel::importHint);
     connect(exportButton, &QPushButton::clicked, this, &AboutPane::exportSettings);
     connect(importButton, &QPushButton::clicked, this, &AboutPane::importSettings);
     file.rows->addWidget(buttonRow({exportButton, importButton}));
     transferRow_ = PaneForm::noteRow(file.rows, transferSlot_);
-    QLabel* location = PaneForm::labelledValue(file.rows, M::locationTitle, shownPath(settings_.settingsFileURL()));
+    QLabel* location = PaneForm::labelledValue(file.rows, AboutPaneModel::locationTitle, shownPath(settings_.settingsFileURL()));
     location->setObjectName("location");
     location->setFont(SettingsControlsModel::calloutFont());
     location->setWordWrap(true);
     location->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-    auto* revealButton = PaneForm::button(M::revealTitle, "reveal");
+    auto* revealButton = PaneForm::button(AboutPaneModel::revealTitle, "reveal");
     connect(revealButton, &QPushButton::clicked, this, &AboutPane::revealSettingsFile);
     file.rows->addWidget(buttonRow({revealButton}));
 
     // Reset, with what the store said about a file it could not read.
-    const PaneForm::Section reset = PaneForm::section(page, M::resetHeader);
-    auto* resetButton = PaneForm::button(M::resetTitle, "resetAll");
+    const PaneForm::Section reset = PaneForm::section(page, AboutPaneModel::resetHeader);
+    auto* resetButton = PaneForm::button(AboutPaneModel::resetTitle, "resetAll");
     connect(resetButton, &QPushButton::clicked, this, &AboutPane::confirmFullReset);
     reset.rows->addWidget(buttonRow({resetButton}));
     if (const auto& diagnostic = settings_.loadDiagnostic()) {
-        auto* caution = new SettingsCaution(fromStd(*diagnostic));
+        auto* caution = new SettingsCaution(qs(*diagnostic));
         caution->setObjectName("loadDiagnostic");
         reset.footer->addWidget(caution);
     }
@@ -189,7 +187,7 @@ void AboutPane::revealSettingsFile() {
 
 void AboutPane::confirmFullReset() {
     if (!confirm_) return;
-    if (!confirm_(window(), text(M::resetQuestion), text(M::resetExplanation), text(M::resetAction))) return;
+    if (!confirm_(window(), text(AboutPaneModel::resetQuestion), text(AboutPaneModel::resetExplanation), text(AboutPaneModel::resetAction))) return;
     // The transfer sentence and the load diagnostic stay as they are.
     settings_.resetToDefaults();
 }
@@ -199,8 +197,8 @@ void AboutPane::showTransfer(TransferResult result) {
     PaneForm::clear(transferSlot_);
     // The sentence carries a file name and perhaps a system message: plain text
     // in both styles.
-    QWidget* sentence = transfer_->failed ? static_cast<QWidget*>(new SettingsCaution(fromStd(transfer_->sentence)))
-                                          : new SettingsFootnote(fromStd(transfer_->sentence));
+    QWidget* sentence = transfer_->failed ? static_cast<QWidget*>(new SettingsCaution(qs(transfer_->sentence)))
+                                          : new SettingsFootnote(qs(transfer_->sentence));
     sentence->setObjectName("transferResult");
     transferSlot_->addWidget(sentence);
     transferRow_->show();
@@ -232,17 +230,17 @@ void AboutPane::refreshMachine() {
         machine_->layout()->setContentsMargins(0, 7, 0, 7);
         return;
     }
-    const auto rows = M::machineRows(*system, MetricFormatter(settings_.settings().general));
+    const auto rows = AboutPaneModel::machineRows(*system, MetricFormatter(settings_.settings().general));
     if (machineValues_.size() == rows.size()) {
         // The same rows with new values (the uptime moves on with every sample).
-        for (size_t i = 0; i < rows.size(); ++i) machineValues_[i]->setText(fromStd(rows[i].value));
+        for (size_t i = 0; i < rows.size(); ++i) machineValues_[i]->setText(qs(rows[i].value));
         return;
     }
     machine_->setState<SystemInfoSnapshot>(state, [this, &rows](const SystemInfoSnapshot&) {
         QWidget* stack = PaneForm::rowStack();
         machineValues_.clear();
-        for (const M::MachineRow& row : rows)
-            machineValues_.push_back(PaneForm::labelledValue(PaneForm::rowsOf(stack), row.title, fromStd(row.value)));
+        for (const AboutPaneModel::MachineRow& row : rows)
+            machineValues_.push_back(PaneForm::labelledValue(PaneForm::rowsOf(stack), row.title, qs(row.value)));
         return stack;
     });
     machine_->layout()->setContentsMargins(0, 0, 0, 0);

@@ -14,7 +14,6 @@
 
 namespace corvane {
 
-namespace M = AppearancePaneModel;
 using PaneForm::text;
 using SettingsBindings::binding;
 using SettingsBindings::bindCheckBox;
@@ -24,7 +23,7 @@ namespace {
 
 std::vector<SettingsChoice<double>> durationChoices() {
     std::vector<SettingsChoice<double>> choices;
-    for (const M::DurationChoice& choice : M::durationChoices())
+    for (const AppearancePaneModel::DurationChoice& choice : AppearancePaneModel::durationChoices())
         choices.push_back({choice.seconds, QString::fromStdString(choice.label)});
     return choices;
 }
@@ -52,39 +51,39 @@ void AppearancePane::build() {
     const ThemeSettings& theme = store.settings().theme;
 
     const PaneForm::Section look = PaneForm::section(page, {});
-    bindComboBox(PaneForm::picker(look.rows, M::themeTitle, "appearance"),
+    bindComboBox(PaneForm::picker(look.rows, AppearancePaneModel::themeTitle, "appearance"),
                  binding(store, &Settings::general, &GeneralSettings::appearance));
-    allMetrics_ = new ColorRow(ColorRow::Kind::row, M::allMetrics(theme, appearance),
-                               [&store](std::optional<ThemeColor> color) { M::storeAll(store, color); }, sampler_);
+    allMetrics_ = new ColorRow(ColorRow::Kind::row, AppearancePaneModel::allMetrics(theme, appearance),
+                               [&store](std::optional<ThemeColor> color) { AppearancePaneModel::storeAll(store, color); }, sampler_);
     allMetrics_->setObjectName("allMetrics");
     look.rows->addWidget(PaneForm::row(allMetrics_));
-    look.footer->addWidget(new SettingsFootnote(text(M::allMetricsFootnote)));
+    look.footer->addWidget(new SettingsFootnote(text(AppearancePaneModel::allMetricsFootnote)));
 
-    const PaneForm::Section colours = PaneForm::section(page, M::metricColoursHeader);
+    const PaneForm::Section colours = PaneForm::section(page, AppearancePaneModel::metricColoursHeader);
     auto* gridHolder = new QWidget;
     auto* grid = new QGridLayout(gridHolder);
     grid->setContentsMargins(0, 0, 0, 0);
-    grid->setHorizontalSpacing(M::gridColumnSpacing);
-    grid->setVerticalSpacing(M::gridRowSpacing);
+    grid->setHorizontalSpacing(AppearancePaneModel::gridColumnSpacing);
+    grid->setVerticalSpacing(AppearancePaneModel::gridRowSpacing);
     int position = 0;
     for (const CollectorID id : allCases<CollectorID>()) {
-        auto* cell = new ColorRow(ColorRow::Kind::cell, M::family(id, theme, appearance),
-                                  [&store, id](std::optional<ThemeColor> color) { M::storeFamily(store, id, color); },
+        auto* cell = new ColorRow(ColorRow::Kind::cell, AppearancePaneModel::family(id, theme, appearance),
+                                  [&store, id](std::optional<ThemeColor> color) { AppearancePaneModel::storeFamily(store, id, color); },
                                   sampler_);
         cell->setObjectName(QString::fromUtf8(rawValue(id).data()) + QStringLiteral("Colour"));
         cells_[id] = cell;
-        grid->addWidget(cell, position / M::gridColumns, position % M::gridColumns);
+        grid->addWidget(cell, position / AppearancePaneModel::gridColumns, position % AppearancePaneModel::gridColumns);
         ++position;
     }
-    for (int column = 0; column < M::gridColumns; ++column) grid->setColumnStretch(column, 1);
+    for (int column = 0; column < AppearancePaneModel::gridColumns; ++column) grid->setColumnStretch(column, 1);
     colours.rows->addWidget(PaneForm::row(gridHolder));
 
-    const PaneForm::Section charts = PaneForm::section(page, M::chartsHeader);
-    bindComboBox(PaneForm::picker(charts.rows, M::chartStyleTitle, "chartStyle"),
+    const PaneForm::Section charts = PaneForm::section(page, AppearancePaneModel::chartsHeader);
+    bindComboBox(PaneForm::picker(charts.rows, AppearancePaneModel::chartStyleTitle, "chartStyle"),
                  binding(store, &Settings::charts, &ChartSettings::style));
-    bindComboBox(PaneForm::picker(charts.rows, M::keepHistoryTitle, "historyDuration"),
+    bindComboBox(PaneForm::picker(charts.rows, AppearancePaneModel::keepHistoryTitle, "historyDuration"),
                  binding(store, &Settings::charts, &ChartSettings::historyDuration), durationChoices());
-    bindCheckBox(PaneForm::toggle(charts.rows, M::historyChartTitle, "showsHistoryChart"),
+    bindCheckBox(PaneForm::toggle(charts.rows, AppearancePaneModel::historyChartTitle, "showsHistoryChart"),
                  binding(store, &Settings::panel, &PanelSettings::showsHistoryChart));
 }
 
@@ -92,8 +91,8 @@ void AppearancePane::refresh() {
     if (!allMetrics_) return;  // a palette change while the rows are still being built
     const Appearance appearance = appearanceOf(palette());
     const ThemeSettings& theme = settings_.settings().theme;
-    allMetrics_->setFacts(M::allMetrics(theme, appearance));
-    for (const auto& [id, cell] : cells_) cell->setFacts(M::family(id, theme, appearance));
+    allMetrics_->setFacts(AppearancePaneModel::allMetrics(theme, appearance));
+    for (const auto& [id, cell] : cells_) cell->setFacts(AppearancePaneModel::family(id, theme, appearance));
 }
 
 void AppearancePane::changeEvent(QEvent* event) {

@@ -17,7 +17,6 @@
 
 namespace corvane {
 
-namespace M = ColorEditorModel;
 using PaneForm::text;
 
 namespace {
@@ -28,9 +27,9 @@ class SampleButton : public QToolButton {
 public:
     SampleButton() {
         setObjectName("sampleButton");
-        setFixedSize(static_cast<int>(M::sampleButtonSide), static_cast<int>(M::sampleButtonSide));
+        setFixedSize(static_cast<int>(ColorEditorModel::sampleButtonSide), static_cast<int>(ColorEditorModel::sampleButtonSide));
         setCursor(Qt::ArrowCursor);
-        setAccessibleName(PaneForm::text(M::sampleLabel));
+        setAccessibleName(PaneForm::text(ColorEditorModel::sampleLabel));
         setFocusPolicy(Qt::TabFocus);
     }
 
@@ -41,9 +40,9 @@ protected:
         const Appearance appearance = appearanceOf(palette());
         const QColor tint = isEnabled() ? Design::Palette::secondaryText(appearance)
                                         : Design::Palette::quaternaryText(appearance);
-        const qreal side = M::sampleSymbolSize;
+        const qreal side = ColorEditorModel::sampleSymbolSize;
         const QRectF box((width() - side) / 2, (height() - side) / 2, side, side);
-        SymbolProvider::paint(painter, PaneForm::text(M::sampleSymbol), box, tint);
+        SymbolProvider::paint(painter, PaneForm::text(ColorEditorModel::sampleSymbol), box, tint);
     }
 };
 
@@ -55,7 +54,7 @@ ColorEditor::ColorEditor(HSBBinding hsb, std::function<void()> willSample, Scree
     setObjectName("colorEditor");
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(M::spacing);
+    column->setSpacing(ColorEditorModel::spacing);
 
     square_ = new ColorSquare;
     slider_ = new HueSlider;
@@ -64,12 +63,12 @@ ColorEditor::ColorEditor(HSBBinding hsb, std::function<void()> willSample, Scree
 
     auto* line = new QHBoxLayout;
     line->setContentsMargins(0, 0, 0, 0);
-    line->setSpacing(M::hexRowSpacing);
+    line->setSpacing(ColorEditorModel::hexRowSpacing);
     hexField_ = new QLineEdit;
     hexField_->setObjectName("hexField");
-    hexField_->setPlaceholderText(text(M::hexTitle));
-    hexField_->setAccessibleName(text(M::hexLabel));
-    hexField_->setFixedWidth(static_cast<int>(M::hexFieldWidth));
+    hexField_->setPlaceholderText(text(ColorEditorModel::hexTitle));
+    hexField_->setAccessibleName(text(ColorEditorModel::hexLabel));
+    hexField_->setFixedWidth(static_cast<int>(ColorEditorModel::hexFieldWidth));
     QFont mono(QStringLiteral("DejaVu Sans Mono"));
     mono.setStyleHint(QFont::Monospace);
     mono.setPixelSize(12);
@@ -104,16 +103,16 @@ void ColorEditor::follow(const HSB& hsb) {
 }
 
 void ColorEditor::commitHex() {
-    const M::HexCommit commit = M::commitHex(hexField_->text().toStdString(), hsb_.get());
+    const ColorEditorModel::HexCommit commit = ColorEditorModel::commitHex(hexField_->text().toStdString(), hsb_.get());
     hsb_.set(commit.hsb);
     hexField_->setText(QString::fromStdString(commit.text));
 }
 
 void ColorEditor::followSampler() {
     const std::optional<std::string> reason =
-        sampler_ ? sampler_->unavailableReason().value() : std::optional<std::string>(std::string(M::noSampler));
+        sampler_ ? sampler_->unavailableReason().value() : std::optional<std::string>(std::string(ColorEditorModel::noSampler));
     sampleButton_->setEnabled(!reason);
-    sampleButton_->setToolTip(reason ? QString::fromStdString(*reason) : text(M::sampleToolTip));
+    sampleButton_->setToolTip(reason ? QString::fromStdString(*reason) : text(ColorEditorModel::sampleToolTip));
     sampleButton_->setAccessibleDescription(reason ? QString::fromStdString(*reason) : QString());
     sampleButton_->update();
 }

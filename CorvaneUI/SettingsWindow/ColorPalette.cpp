@@ -14,12 +14,11 @@
 
 namespace corvane {
 
-namespace M = ColorPaletteModel;
 using PaneForm::text;
 
 // MARK: a preset
 
-ColorPresetButton::ColorPresetButton(const M::Preset& preset, QWidget* parent) : QAbstractButton(parent), preset_(preset) {
+ColorPresetButton::ColorPresetButton(const ColorPaletteModel::Preset& preset, QWidget* parent) : QAbstractButton(parent), preset_(preset) {
     SettingsControlsAccessibility::install();
     const QString name = PaneForm::text(preset.name);
     setObjectName(QStringLiteral("preset") + name);
@@ -30,15 +29,15 @@ ColorPresetButton::ColorPresetButton(const M::Preset& preset, QWidget* parent) :
 }
 
 QSize ColorPresetButton::sizeHint() const {
-    const int side = static_cast<int>(M::presetSide + 2 * M::presetPadding);
+    const int side = static_cast<int>(ColorPaletteModel::presetSide + 2 * ColorPaletteModel::presetPadding);
     return QSize(side, side);
 }
 
-QColor ColorPresetButton::color() const { return M::presetColor(preset_, appearanceOf(palette())); }
+QColor ColorPresetButton::color() const { return ColorPaletteModel::presetColor(preset_, appearanceOf(palette())); }
 
 void ColorPresetButton::setCurrent(const QColor& current) {
     current_ = current;
-    const bool selected = M::isSelected(color(), current_);
+    const bool selected = ColorPaletteModel::isSelected(color(), current_);
     if (selected == selected_) return;
     selected_ = selected;
     update();
@@ -62,7 +61,7 @@ void ColorPresetButton::paintEvent(QPaintEvent*) {
     painter.setRenderHint(QPainter::Antialiasing);
     const Appearance appearance = appearanceOf(palette());
     const QPointF centre = QRectF(rect()).center();
-    const qreal radius = M::presetSide / 2;
+    const qreal radius = ColorPaletteModel::presetSide / 2;
     painter.setPen(Qt::NoPen);
     painter.setBrush(color());
     painter.drawEllipse(centre, radius, radius);
@@ -72,7 +71,7 @@ void ColorPresetButton::paintEvent(QPaintEvent*) {
     painter.setPen(QPen(outline, 1));
     painter.drawEllipse(centre, radius - 0.5, radius - 0.5);
     if (selected_) {
-        const qreal outer = radius + M::presetPadding;
+        const qreal outer = radius + ColorPaletteModel::presetPadding;
         painter.setPen(QPen(Design::Palette::accent(appearance), 2));
         painter.drawEllipse(centre, outer - 1, outer - 1);
     }
@@ -109,7 +108,7 @@ private:
         QPalette p = palette();
         p.setColor(QPalette::ButtonText, accent);
         setPalette(p);
-        setIcon(QIcon(QPixmap::fromImage(SymbolProvider::image(PaneForm::text(M::resetSymbol), 12, accent, 2))));
+        setIcon(QIcon(QPixmap::fromImage(SymbolProvider::image(PaneForm::text(ColorPaletteModel::resetSymbol), 12, accent, 2))));
         setIconSize(QSize(12, 12));
         tinting_ = false;
     }
@@ -123,19 +122,19 @@ ColorPalette::ColorPalette(std::shared_ptr<ColorPaletteState> state, bool isOver
                            std::function<void()> close, ScreenColorSampler* sampler, QWidget* parent)
     : GlassBackdrop(GlassBackdropModel::Material::hudWindow, parent), state_(std::move(state)), close_(std::move(close)) {
     setObjectName("colorPalette");
-    setFixedWidth(static_cast<int>(M::width));
+    setFixedWidth(static_cast<int>(ColorPaletteModel::width));
     setFont(Design::Text::font(12, Design::Text::Weight::regular));
     auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(M::padding, M::padding, M::padding, M::padding);
-    column->setSpacing(M::spacing);
+    column->setContentsMargins(ColorPaletteModel::padding, ColorPaletteModel::padding, ColorPaletteModel::padding, ColorPaletteModel::padding);
+    column->setSpacing(ColorPaletteModel::spacing);
     column->setSizeConstraint(QLayout::SetFixedSize);
 
-    const auto& all = M::presets();
-    for (size_t first = 0; first < all.size(); first += M::presetsPerRow) {
+    const auto& all = ColorPaletteModel::presets();
+    for (size_t first = 0; first < all.size(); first += ColorPaletteModel::presetsPerRow) {
         auto* line = new QHBoxLayout;
         line->setContentsMargins(0, 0, 0, 0);
-        line->setSpacing(M::spacing);
-        for (size_t i = first; i < first + M::presetsPerRow && i < all.size(); ++i) {
+        line->setSpacing(ColorPaletteModel::spacing);
+        for (size_t i = first; i < first + ColorPaletteModel::presetsPerRow && i < all.size(); ++i) {
             auto* button = new ColorPresetButton(all[i]);
             connect(button, &QAbstractButton::clicked, this, [this, button] { choosePreset(button); });
             presets_.push_back(button);
@@ -147,7 +146,7 @@ ColorPalette::ColorPalette(std::shared_ptr<ColorPaletteState> state, bool isOver
     column->addWidget(new SettingsRule(Qt::Horizontal));
 
     editor_ = new ColorEditor(HSBBinding{state_}, [this] { dismiss(); }, sampler);
-    editor_->setFixedWidth(static_cast<int>(M::width) - 2 * M::padding);
+    editor_->setFixedWidth(static_cast<int>(ColorPaletteModel::width) - 2 * ColorPaletteModel::padding);
     column->addWidget(editor_);
 
     if (isOverridden) {

@@ -6,14 +6,11 @@
 
 #include "CorvaneUI/Design/SymbolView.h"
 #include "CorvaneUI/SettingsWindow/SettingsControlsAccessibility.h"
+#include "CorvaneUI/Design/StdText.h"
 
 namespace corvane {
 
-namespace M = ColorRowModel;
-
 namespace {
-
-QString fromStd(const std::string& text) { return QString::fromStdString(text); }
 
 }  // namespace
 
@@ -22,8 +19,8 @@ ColorRowLabel::ColorRowLabel(const ColorRowFacts& facts, bool showsCaption, QWid
     SettingsControlsAccessibility::install();
     auto* line = new QHBoxLayout(this);
     line->setContentsMargins(0, 0, 0, 0);
-    line->setSpacing(M::labelSpacing);
-    symbol_ = new SymbolView(fromStd(facts.symbol), M::symbolColumn, M::symbolTint(facts, appearanceOf(palette())));
+    line->setSpacing(ColorRowModel::labelSpacing);
+    symbol_ = new SymbolView(qs(facts.symbol), ColorRowModel::symbolColumn, ColorRowModel::symbolTint(facts, appearanceOf(palette())));
     line->addWidget(symbol_, 0, Qt::AlignCenter);
     title_ = new QLabel;
     title_->setTextFormat(Qt::PlainText);
@@ -41,11 +38,11 @@ ColorRowLabel::ColorRowLabel(const ColorRowFacts& facts, bool showsCaption, QWid
 
 void ColorRowLabel::setFacts(const ColorRowFacts& facts) {
     facts_ = facts;
-    title_->setText(fromStd(facts_.label));
-    setAccessibleName(fromStd(facts_.label));
+    title_->setText(qs(facts_.label));
+    setAccessibleName(qs(facts_.label));
     if (caption_) {
-        const auto text = M::caption(facts_);
-        caption_->setText(text ? fromStd(*text) : QString());
+        const auto text = ColorRowModel::caption(facts_);
+        caption_->setText(text ? qs(*text) : QString());
         caption_->setVisible(text.has_value());
     }
     applyColours();
@@ -58,7 +55,7 @@ void ColorRowLabel::changeEvent(QEvent* event) {
 
 void ColorRowLabel::applyColours() {
     const Appearance appearance = appearanceOf(palette());
-    symbol_->setTint(M::symbolTint(facts_, appearance));
+    symbol_->setTint(ColorRowModel::symbolTint(facts_, appearance));
     if (caption_) {
         tinting_ = true;
         QPalette p = caption_->palette();
@@ -73,7 +70,7 @@ ColorRow::ColorRow(Kind kind, ColorRowFacts facts, SwatchButton::Setter set, Scr
     : QWidget(parent) {
     auto* line = new QHBoxLayout(this);
     line->setContentsMargins(0, 0, 0, 0);
-    line->setSpacing(M::labelSpacing);
+    line->setSpacing(ColorRowModel::labelSpacing);
     label_ = new ColorRowLabel(facts, kind == Kind::row);
     line->addWidget(label_);
     line->addStretch(1);

@@ -13,29 +13,27 @@
 
 namespace corvane {
 
-namespace M = ColorEditorModel;
-
 ColorSquare::ColorSquare(QWidget* parent) : QWidget(parent) {
     SettingsControlsAccessibility::install();
     setObjectName("colorSquare");
-    setFixedHeight(static_cast<int>(M::squareHeight));
+    setFixedHeight(static_cast<int>(ColorEditorModel::squareHeight));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    setAccessibleName(PaneForm::text(M::squareLabel));
+    setAccessibleName(PaneForm::text(ColorEditorModel::squareLabel));
     setHSB(hsb_);
 }
 
 void ColorSquare::setHSB(const HSB& hsb) {
     hsb_ = hsb;
-    AccessibleValue::set(this, QString::fromStdString(M::squareValue(hsb_)));
+    AccessibleValue::set(this, QString::fromStdString(ColorEditorModel::squareValue(hsb_)));
     update();
 }
 
 void ColorSquare::step(int direction) {
-    if (onPick) onPick(M::squareStep(hsb_, direction));
+    if (onPick) onPick(ColorEditorModel::squareStep(hsb_, direction));
 }
 
 void ColorSquare::pick(QPointF point) {
-    if (onPick) onPick(M::squarePick(hsb_, point, QSizeF(size())));
+    if (onPick) onPick(ColorEditorModel::squarePick(hsb_, point, QSizeF(size())));
 }
 
 void ColorSquare::mousePressEvent(QMouseEvent* event) {
@@ -51,11 +49,11 @@ void ColorSquare::paintEvent(QPaintEvent*) {
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF bounds(rect());
     QPainterPath shape;
-    shape.addRoundedRect(bounds, M::squareRadius, M::squareRadius);
+    shape.addRoundedRect(bounds, ColorEditorModel::squareRadius, ColorEditorModel::squareRadius);
     {
         painter.save();
         painter.setClipPath(shape);
-        painter.fillRect(bounds, M::pureHue(hsb_.hue));
+        painter.fillRect(bounds, ColorEditorModel::pureHue(hsb_.hue));
         QLinearGradient paler(bounds.topLeft(), bounds.topRight());
         paler.setColorAt(0, QColor(255, 255, 255, 255));
         paler.setColorAt(1, QColor(255, 255, 255, 0));
@@ -70,11 +68,11 @@ void ColorSquare::paintEvent(QPaintEvent*) {
     outline.setAlphaF(outline.alphaF() * 0.15f);
     painter.setPen(QPen(outline, 1));
     painter.setBrush(Qt::NoBrush);
-    painter.drawRoundedRect(bounds.adjusted(0.5, 0.5, -0.5, -0.5), M::squareRadius - 0.5, M::squareRadius - 0.5);
+    painter.drawRoundedRect(bounds.adjusted(0.5, 0.5, -0.5, -0.5), ColorEditorModel::squareRadius - 0.5, ColorEditorModel::squareRadius - 0.5);
 
     // The crosshair: a white ring over a darker, wider one, with a faint shadow.
-    const QPointF centre = M::crosshairCentre(hsb_, bounds.size());
-    const qreal radius = M::crosshairSide / 2;
+    const QPointF centre = ColorEditorModel::crosshairCentre(hsb_, bounds.size());
+    const qreal radius = ColorEditorModel::crosshairSide / 2;
     painter.setPen(QPen(QColor(0, 0, 0, 40), 1));
     painter.drawEllipse(centre, radius + 0.5, radius + 0.5);
     painter.setPen(QPen(QColor(0, 0, 0, 89), 3.5));

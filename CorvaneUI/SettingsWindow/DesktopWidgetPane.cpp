@@ -21,15 +21,14 @@
 #include "CorvaneUI/SettingsWindow/SettingsControls.h"
 #include "CorvaneUI/SettingsWindow/SettingsLabels.h"
 #include "CorvaneUI/SettingsWindow/SettingsPreview.h"
+#include "CorvaneUI/Design/StdText.h"
 
 namespace corvane {
 
-namespace M = DesktopWidgetPaneModel;
 using PaneForm::text;
 
 namespace {
 
-QString fromStd(const std::string& utf8) { return QString::fromStdString(utf8); }
 QString labelText(PanelModule module) { return text(label(module)); }
 QString rawText(PanelModule module) { return text(rawValue(module)); }
 
@@ -81,11 +80,11 @@ void DesktopWidgetPane::build() {
     using D = DesktopWidgetSettings;
 
     const PaneForm::Section visibility = PaneForm::section(page, {});
-    showToggle_ = PaneForm::toggle(visibility.rows, M::showTitle, "desktopWidgetEnabled");
+    showToggle_ = PaneForm::toggle(visibility.rows, DesktopWidgetPaneModel::showTitle, "desktopWidgetEnabled");
     SettingsBindings::bindCheckBox(showToggle_, binding(store, widget(&D::isEnabled)));
 
     // The preview beside the module list; the preview stays live while the widget is off.
-    const PaneForm::Section modules = PaneForm::section(page, M::modulesHeader);
+    const PaneForm::Section modules = PaneForm::section(page, DesktopWidgetPaneModel::modulesHeader);
     auto* beside = new QWidget;
     auto* besideLine = new QHBoxLayout(beside);
     besideLine->setContentsMargins(0, 0, 0, 0);
@@ -99,11 +98,11 @@ void DesktopWidgetPane::build() {
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(8);
     list_ = new SettingsListBox;
-    list_->setAccessibleName(text(M::listLabel));
+    list_->setAccessibleName(text(DesktopWidgetPaneModel::listLabel));
     column->addWidget(list_);
     auto* controls = new QHBoxLayout;
     controls->setSpacing(8);
-    addMenu_ = new ListPaneParts::AddMenuButton(M::addTitle, M::addLabel, "addModule");
+    addMenu_ = new ListPaneParts::AddMenuButton(DesktopWidgetPaneModel::addTitle, DesktopWidgetPaneModel::addLabel, "addModule");
     controls->addWidget(addMenu_, 0, Qt::AlignVCenter);
     controls->addStretch(1);
     column->addLayout(controls);
@@ -111,29 +110,29 @@ void DesktopWidgetPane::build() {
     besideLine->addWidget(moduleControls_, 1, Qt::AlignTop);
     modules.rows->addWidget(PaneForm::row(beside));
 
-    const PaneForm::Section size = PaneForm::section(page, M::sizeHeader);
+    const PaneForm::Section size = PaneForm::section(page, DesktopWidgetPaneModel::sizeHeader);
     sizeSection_ = ListPaneParts::sectionGroup(size);
-    width_ = slider(size.rows, M::widthTitle, D::minimumWidth, D::maximumWidth, SettingsLabels::points,
-                    quantized(store, widget(&D::width), M::widthStep));
-    SettingsBindings::bindCheckBox(PaneForm::toggle(size.rows, M::compactTitle, "isCompact"),
+    width_ = slider(size.rows, DesktopWidgetPaneModel::widthTitle, D::minimumWidth, D::maximumWidth, SettingsLabels::points,
+                    quantized(store, widget(&D::width), DesktopWidgetPaneModel::widthStep));
+    SettingsBindings::bindCheckBox(PaneForm::toggle(size.rows, DesktopWidgetPaneModel::compactTitle, "isCompact"),
                                    binding(store, widget(&D::isCompact)));
-    SettingsBindings::bindCheckBox(PaneForm::toggle(size.rows, M::historyTitle, "showsHistoryChart"),
+    SettingsBindings::bindCheckBox(PaneForm::toggle(size.rows, DesktopWidgetPaneModel::historyTitle, "showsHistoryChart"),
                                    binding(store, widget(&D::showsHistoryChart)));
-    opacity_ = slider(size.rows, M::opacityTitle, D::minimumOpacity, D::maximumOpacity, SettingsLabels::percent,
-                      quantized(store, widget(&D::opacity), M::opacityStep));
-    fade_ = PaneForm::toggle(size.rows, M::fadeTitle, "dimsWhenInactive");
+    opacity_ = slider(size.rows, DesktopWidgetPaneModel::opacityTitle, D::minimumOpacity, D::maximumOpacity, SettingsLabels::percent,
+                      quantized(store, widget(&D::opacity), DesktopWidgetPaneModel::opacityStep));
+    fade_ = PaneForm::toggle(size.rows, DesktopWidgetPaneModel::fadeTitle, "dimsWhenInactive");
     SettingsBindings::bindCheckBox(fade_, binding(store, widget(&D::dimsWhenInactive)));
-    fadedOpacity_ = slider(size.rows, M::fadedOpacityTitle, D::minimumInactiveOpacity, D::maximumInactiveOpacity,
-                           SettingsLabels::percent, quantized(store, widget(&D::inactiveOpacity), M::opacityStep),
+    fadedOpacity_ = slider(size.rows, DesktopWidgetPaneModel::fadedOpacityTitle, D::minimumInactiveOpacity, D::maximumInactiveOpacity,
+                           SettingsLabels::percent, quantized(store, widget(&D::inactiveOpacity), DesktopWidgetPaneModel::opacityStep),
                            &fadedOpacityRow_);
 
-    const PaneForm::Section position = PaneForm::section(page, M::positionHeader);
+    const PaneForm::Section position = PaneForm::section(page, DesktopWidgetPaneModel::positionHeader);
     positionSection_ = ListPaneParts::sectionGroup(position);
-    corner_ = PaneForm::picker(position.rows, M::cornerTitle, "corner");
+    corner_ = PaneForm::picker(position.rows, DesktopWidgetPaneModel::cornerTitle, "corner");
     SettingsBindings::bindComboBox(corner_, binding(store, widget(&D::corner)));
-    savedPosition_ = PaneForm::labelledValue(position.rows, M::savedPositionTitle, {});
+    savedPosition_ = PaneForm::labelledValue(position.rows, DesktopWidgetPaneModel::savedPositionTitle, {});
     savedPositionRow_ = savedPosition_->parentWidget()->parentWidget();
-    forget_ = PaneForm::button(M::forgetTitle, "forgetSavedPosition");
+    forget_ = PaneForm::button(DesktopWidgetPaneModel::forgetTitle, "forgetSavedPosition");
     auto* forgetHolder = new QWidget;
     auto* forgetLine = new QHBoxLayout(forgetHolder);
     forgetLine->setContentsMargins(0, 0, 0, 0);
@@ -148,13 +147,13 @@ void DesktopWidgetPane::build() {
         });
     });
 
-    const PaneForm::Section behaviour = PaneForm::section(page, M::behaviourHeader);
+    const PaneForm::Section behaviour = PaneForm::section(page, DesktopWidgetPaneModel::behaviourHeader);
     behaviourSection_ = ListPaneParts::sectionGroup(behaviour);
-    layer_ = PaneForm::picker(behaviour.rows, M::layerTitle, "depth");
+    layer_ = PaneForm::picker(behaviour.rows, DesktopWidgetPaneModel::layerTitle, "depth");
     SettingsBindings::bindComboBox(layer_, binding(store, widget(&D::depth)));
-    SettingsBindings::bindCheckBox(PaneForm::toggle(behaviour.rows, M::clickThroughTitle, "isClickThrough"),
+    SettingsBindings::bindCheckBox(PaneForm::toggle(behaviour.rows, DesktopWidgetPaneModel::clickThroughTitle, "isClickThrough"),
                                    binding(store, widget(&D::isClickThrough)));
-    SettingsBindings::bindCheckBox(PaneForm::toggle(behaviour.rows, M::allSpacesTitle, "showsOnAllSpaces"),
+    SettingsBindings::bindCheckBox(PaneForm::toggle(behaviour.rows, DesktopWidgetPaneModel::allSpacesTitle, "showsOnAllSpaces"),
                                    binding(store, widget(&D::showsOnAllSpaces)));
     layerFootnote_ = new SettingsFootnote({});
     behaviour.footer->addWidget(layerFootnote_);
@@ -173,7 +172,7 @@ void DesktopWidgetPane::refresh() {
     const bool free = widget.corner == DesktopWidgetCorner::free;
     savedPositionRow_->setVisible(free);
     forgetRow_->setVisible(free);
-    savedPosition_->setText(fromStd(M::savedPositionText(widget.originX, widget.originY)));
+    savedPosition_->setText(qs(DesktopWidgetPaneModel::savedPositionText(widget.originX, widget.originY)));
     forget_->setEnabled(widget.originX.has_value() || widget.originY.has_value());
     layerFootnote_->setText(text(detail(widget.depth)));
     update();
@@ -197,13 +196,13 @@ void DesktopWidgetPane::rebuildRows() {
         rows_.push_back(row);
     }
 
-    const M::AddMenu menu = M::addMenu(modules);
+    const DesktopWidgetPaneModel::AddMenu menu = DesktopWidgetPaneModel::addMenu(modules);
     QMenu* entries = addMenu_->itemMenu();
     entries->clear();
     for (const PanelModule module : menu.entries)
         entries->addAction(labelText(module), this, [this, module] { add(module); });
     addMenu_->setEnabled(menu.isEnabled);
-    addMenu_->setToolTip(fromStd(menu.help));
+    addMenu_->setToolTip(qs(menu.help));
     showDropTarget();
 }
 
@@ -221,14 +220,14 @@ DesktopWidgetPane::ModuleRow DesktopWidgetPane::makeRow(PanelModule module, size
     line->addSpacing(8);
     line->addStretch(1);
     if (const auto note = availability.note(requiredSource(module))) {
-        row.badge = new UnavailableBadge(fromStd(*note));
+        row.badge = new UnavailableBadge(qs(*note));
         line->addWidget(row.badge);
     }
     row.reorder = new ReorderControls(index > 0, index + 1 < count, moduleLabel,
                                       [this, module](int offset) { move(module, offset); });
     line->addWidget(row.reorder);
-    row.remove = new RowIconButton(QStringLiteral("trash"), fromStd(M::removeHelp(module, count)),
-                                   fromStd(M::removeLabel(module)), [this, module] { remove(module); });
+    row.remove = new RowIconButton(QStringLiteral("trash"), qs(DesktopWidgetPaneModel::removeHelp(module, count)),
+                                   qs(DesktopWidgetPaneModel::removeLabel(module)), [this, module] { remove(module); });
     row.remove->setEnabled(count >= 2);
     line->addWidget(row.remove);
 
@@ -258,26 +257,26 @@ void DesktopWidgetPane::editModules(const std::function<void(std::vector<PanelMo
 }
 
 void DesktopWidgetPane::add(PanelModule module) {
-    editModules([module](auto& modules) { M::add(modules, module); });
+    editModules([module](auto& modules) { DesktopWidgetPaneModel::add(modules, module); });
 }
 
 void DesktopWidgetPane::remove(PanelModule module) {
-    editModules([module](auto& modules) { M::remove(modules, module); });
+    editModules([module](auto& modules) { DesktopWidgetPaneModel::remove(modules, module); });
 }
 
 void DesktopWidgetPane::move(PanelModule module, int offset) {
-    editModules([module, offset](auto& modules) { M::move(modules, module, offset); });
+    editModules([module, offset](auto& modules) { DesktopWidgetPaneModel::move(modules, module, offset); });
 }
 
 bool DesktopWidgetPane::move(PanelModule module, size_t to) {
     bool moved = false;
-    editModules([&](auto& modules) { moved = M::move(modules, module, to); });
+    editModules([&](auto& modules) { moved = DesktopWidgetPaneModel::move(modules, module, to); });
     return moved;
 }
 
 bool DesktopWidgetPane::moveDropped(const QString& dropped, size_t to) {
     bool moved = false;
-    editModules([&](auto& modules) { moved = M::moveDropped(modules, dropped.toStdString(), to); });
+    editModules([&](auto& modules) { moved = DesktopWidgetPaneModel::moveDropped(modules, dropped.toStdString(), to); });
     return moved;
 }
 

@@ -19,10 +19,8 @@
 
 namespace corvane {
 
-namespace M = DesktopWidgetPaneModel;
-
 DesktopWidgetPreview::DesktopWidgetPreview(const MetricsEngine& engine, SettingsStore& settings, QWidget* parent)
-    : QWidget(parent), engine_(engine), settings_(settings), contentHeight_(M::initialContentHeight) {
+    : QWidget(parent), engine_(engine), settings_(settings), contentHeight_(DesktopWidgetPaneModel::initialContentHeight) {
     setAttribute(Qt::WA_TranslucentBackground);
     PreviewWell::makeSingleElement(this, QStringLiteral("Desktop Widget preview"));
 
@@ -40,7 +38,7 @@ DesktopWidgetPreview::DesktopWidgetPreview(const MetricsEngine& engine, Settings
     view_->setAlignment(Qt::AlignCenter);
     view_->setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform | QPainter::TextAntialiasing);
     view_->setFocusPolicy(Qt::NoFocus);
-    view_->scale(M::previewScale, M::previewScale);
+    view_->scale(DesktopWidgetPaneModel::previewScale, DesktopWidgetPaneModel::previewScale);
     layout->addWidget(view_);
 
     // The card draws at the stored width (no layout: never the grabbable border);
@@ -87,14 +85,14 @@ void DesktopWidgetPreview::showEvent(QShowEvent* event) {
 }
 
 QSize DesktopWidgetPreview::wellSize() const {
-    const QSizeF size = M::wellSize(settings_.settings().desktopWidget.width, contentHeight_);
+    const QSizeF size = DesktopWidgetPaneModel::wellSize(settings_.settings().desktopWidget.width, contentHeight_);
     return QSize(static_cast<int>(std::ceil(size.width())), static_cast<int>(std::ceil(size.height())));
 }
 
 QSize DesktopWidgetPreview::sizeHint() const { return wellSize(); }
 
 QString DesktopWidgetPreview::accessibilityValue() const {
-    return QString::fromStdString(M::previewAccessibilityValue(settings_.settings().desktopWidget));
+    return QString::fromStdString(DesktopWidgetPaneModel::previewAccessibilityValue(settings_.settings().desktopWidget));
 }
 
 void DesktopWidgetPreview::refresh() {
@@ -106,7 +104,7 @@ void DesktopWidgetPreview::refresh() {
 
 void DesktopWidgetPreview::applyGeometry() {
     const double width = settings_.settings().desktopWidget.width;
-    const double padding = M::previewPadding / M::previewScale;  // in the card's own points
+    const double padding = DesktopWidgetPaneModel::previewPadding / DesktopWidgetPaneModel::previewScale;  // in the card's own points
     scene_->setSceneRect(QRectF(-padding, -padding, std::max<double>(width, holder_->width()) + 2 * padding,
                                 contentHeight_ + 2 * padding));
     setFixedSize(wellSize());

@@ -14,10 +14,10 @@
 #include "CorvaneUI/SettingsWindow/SettingsBindings.h"
 #include "CorvaneUI/SettingsWindow/SettingsCaution.h"
 #include "CorvaneUI/SettingsWindow/SettingsFootnote.h"
+#include "CorvaneUI/Design/StdText.h"
 
 namespace corvane {
 
-namespace M = GeneralPaneModel;
 using PaneForm::clear;
 using PaneForm::text;
 using SettingsBindings::binding;
@@ -26,12 +26,10 @@ using SettingsBindings::bindComboBox;
 
 namespace {
 
-QString fromStd(const std::string& utf8) { return QString::fromStdString(utf8); }
-
 std::vector<SettingsChoice<double>> intervalChoices() {
     std::vector<SettingsChoice<double>> choices;
-    for (const M::IntervalChoice& choice : M::intervalChoices())
-        choices.push_back({choice.seconds, fromStd(choice.label)});
+    for (const GeneralPaneModel::IntervalChoice& choice : GeneralPaneModel::intervalChoices())
+        choices.push_back({choice.seconds, qs(choice.label)});
     return choices;
 }
 
@@ -60,35 +58,35 @@ void GeneralPane::build() {
     SettingsStore& store = settings_;
     const auto general = &Settings::general;
 
-    const PaneForm::Section startup = PaneForm::section(page, M::startupHeader);
-    bindCheckBox(PaneForm::toggle(startup.rows, M::launchAtLoginTitle, "launchAtLogin"),
+    const PaneForm::Section startup = PaneForm::section(page, GeneralPaneModel::startupHeader);
+    bindCheckBox(PaneForm::toggle(startup.rows, GeneralPaneModel::launchAtLoginTitle, "launchAtLogin"),
                  binding(store, general, &GeneralSettings::launchAtLogin, [this](bool on) { applyLoginItem(on); }));
     loginCautionRow_ = PaneForm::noteRow(startup.rows, loginCautionSlot_);
-    bindCheckBox(PaneForm::toggle(startup.rows, M::dockIconTitle, "showsDockIcon"),
+    bindCheckBox(PaneForm::toggle(startup.rows, GeneralPaneModel::dockIconTitle, "showsDockIcon"),
                  binding(store, general, &GeneralSettings::showsDockIcon, [this](bool shows) {
                      if (dockIconAction_) dockIconAction_(shows);
                  }));
 
-    const PaneForm::Section sampling = PaneForm::section(page, M::samplingHeader);
-    bindComboBox(PaneForm::picker(sampling.rows, M::updateIntervalTitle, "updateInterval"),
+    const PaneForm::Section sampling = PaneForm::section(page, GeneralPaneModel::samplingHeader);
+    bindComboBox(PaneForm::picker(sampling.rows, GeneralPaneModel::updateIntervalTitle, "updateInterval"),
                  binding(store, general, &GeneralSettings::updateInterval), intervalChoices());
-    bindCheckBox(PaneForm::toggle(sampling.rows, M::throttlesTitle, "throttlesWhenOccluded"),
+    bindCheckBox(PaneForm::toggle(sampling.rows, GeneralPaneModel::throttlesTitle, "throttlesWhenOccluded"),
                  binding(store, general, &GeneralSettings::throttlesWhenOccluded));
-    bindCheckBox(PaneForm::toggle(sampling.rows, M::pausesTitle, "pausesOnLowPower"),
+    bindCheckBox(PaneForm::toggle(sampling.rows, GeneralPaneModel::pausesTitle, "pausesOnLowPower"),
                  binding(store, general, &GeneralSettings::pausesOnLowPower));
 
-    const PaneForm::Section units = PaneForm::section(page, M::unitsHeader);
-    bindComboBox(PaneForm::picker(units.rows, M::temperatureTitle, "temperatureUnit"),
+    const PaneForm::Section units = PaneForm::section(page, GeneralPaneModel::unitsHeader);
+    bindComboBox(PaneForm::picker(units.rows, GeneralPaneModel::temperatureTitle, "temperatureUnit"),
                  binding(store, general, &GeneralSettings::temperatureUnit));
-    bindComboBox(PaneForm::picker(units.rows, M::networkRateTitle, "networkRateUnit"),
+    bindComboBox(PaneForm::picker(units.rows, GeneralPaneModel::networkRateTitle, "networkRateUnit"),
                  binding(store, general, &GeneralSettings::networkRateUnit));
-    bindComboBox(PaneForm::picker(units.rows, M::storageTitle, "byteUnitStyle"),
+    bindComboBox(PaneForm::picker(units.rows, GeneralPaneModel::storageTitle, "byteUnitStyle"),
                  binding(store, general, &GeneralSettings::byteUnitStyle));
-    bindCheckBox(PaneForm::toggle(units.rows, M::percentSignTitle, "showsPercentSign"),
+    bindCheckBox(PaneForm::toggle(units.rows, GeneralPaneModel::percentSignTitle, "showsPercentSign"),
                  binding(store, general, &GeneralSettings::showsPercentSign));
 
-    const PaneForm::Section updates = PaneForm::section(page, M::updatesHeader);
-    checkNow_ = PaneForm::button(M::checkNowTitle, "checkNow", M::checkNowHint());
+    const PaneForm::Section updates = PaneForm::section(page, GeneralPaneModel::updatesHeader);
+    checkNow_ = PaneForm::button(GeneralPaneModel::checkNowTitle, "checkNow", GeneralPaneModel::checkNowHint());
     auto* checkRow = new QWidget;
     auto* checkLine = new QHBoxLayout(checkRow);
     checkLine->setContentsMargins(0, 0, 0, 0);
@@ -97,8 +95,8 @@ void GeneralPane::build() {
     checkLine->addStretch(1);
     updates.rows->addWidget(PaneForm::row(checkRow));
     // The updater owns these switches: they show what it accepted, not the click.
-    checksAutomatically_ = PaneForm::toggle(updates.rows, M::checksAutomaticallyTitle, "checksAutomatically");
-    installsAutomatically_ = PaneForm::toggle(updates.rows, M::installsAutomaticallyTitle, "installsAutomatically");
+    checksAutomatically_ = PaneForm::toggle(updates.rows, GeneralPaneModel::checksAutomaticallyTitle, "checksAutomatically");
+    installsAutomatically_ = PaneForm::toggle(updates.rows, GeneralPaneModel::installsAutomaticallyTitle, "installsAutomatically");
     updateNotesRow_ = PaneForm::noteRow(updates.rows, updateNotes_);
     // Without an updater these are disabled, and a click that got through changes nothing.
     connect(checkNow_, &QPushButton::clicked, this, [this] {
@@ -124,16 +122,16 @@ void GeneralPane::build() {
         updaterObservations_.push_back(updater_->installsAutomatically().subscribe(refresh));
     }
 
-    const PaneForm::Section privacy = PaneForm::section(page, M::privacyHeader);
-    bindCheckBox(PaneForm::toggle(privacy.rows, M::publicAddressTitle, "fetchesPublicIP"),
+    const PaneForm::Section privacy = PaneForm::section(page, GeneralPaneModel::privacyHeader);
+    bindCheckBox(PaneForm::toggle(privacy.rows, GeneralPaneModel::publicAddressTitle, "fetchesPublicIP"),
                  binding(store, general, &GeneralSettings::fetchesPublicIP));
-    privacy.footer->addWidget(new SettingsFootnote(text(M::privacyFootnote)));
+    privacy.footer->addWidget(new SettingsFootnote(text(GeneralPaneModel::privacyFootnote)));
 }
 
 void GeneralPane::applyLoginItem(bool enabled) {
     if (!loginItem_.synchronize) return;
     if (const auto error = loginItem_.synchronize(enabled)) {
-        loginItemError_ = M::loginItemRefusal(enabled, *error);
+        loginItemError_ = GeneralPaneModel::loginItemRefusal(enabled, *error);
         // Straight to the store, not through the switch, so this write does not
         // come back here: the switch springs back to what the desktop reports.
         const bool actual = loginItem_.isEnabled ? loginItem_.isEnabled() : !enabled;
@@ -144,9 +142,9 @@ void GeneralPane::applyLoginItem(bool enabled) {
     refreshNotes();
 }
 
-std::optional<M::UpdaterFacts> GeneralPane::updaterFacts() const {
+std::optional<GeneralPaneModel::UpdaterFacts> GeneralPane::updaterFacts() const {
     if (!updater_) return std::nullopt;
-    return M::UpdaterFacts{updater_->canCheck().value(), updater_->checksAutomatically().value(),
+    return GeneralPaneModel::UpdaterFacts{updater_->canCheck().value(), updater_->checksAutomatically().value(),
                            updater_->installsAutomatically().value(), updater_->lastCheck().value(),
                            updater_->lastCheckFailure().value()};
 }
@@ -155,13 +153,13 @@ void GeneralPane::refreshNotes() {
     if (shownLoginItemError_ == loginItemError_ && loginCautionSlot_->count() == (loginItemError_ ? 1 : 0)) return;
     shownLoginItemError_ = loginItemError_;
     clear(loginCautionSlot_);
-    if (loginItemError_) loginCautionSlot_->addWidget(new SettingsCaution(fromStd(*loginItemError_)));
+    if (loginItemError_) loginCautionSlot_->addWidget(new SettingsCaution(qs(*loginItemError_)));
     loginCautionRow_->setVisible(loginItemError_.has_value());
     update();  // the hairlines follow the rows on show
 }
 
 void GeneralPane::refreshUpdates() {
-    const M::UpdatesSection section = M::updatesSection(updaterFacts(), WallClock::now());
+    const GeneralPaneModel::UpdatesSection section = GeneralPaneModel::updatesSection(updaterFacts(), WallClock::now());
     checkNow_->setEnabled(section.checkNowEnabled);
     {
         const QSignalBlocker quietChecks(checksAutomatically_);
@@ -175,7 +173,7 @@ void GeneralPane::refreshUpdates() {
         return;
     shownUpdateNotes_ = section.footnotes;
     clear(updateNotes_);
-    for (const std::string& note : section.footnotes) updateNotes_->addWidget(new SettingsFootnote(fromStd(note)));
+    for (const std::string& note : section.footnotes) updateNotes_->addWidget(new SettingsFootnote(qs(note)));
     updateNotesRow_->setVisible(!section.footnotes.empty());
     update();
 }

@@ -13,29 +13,27 @@
 
 namespace corvane {
 
-namespace M = ColorEditorModel;
-
 HueSlider::HueSlider(QWidget* parent) : QWidget(parent) {
     SettingsControlsAccessibility::install();
     setObjectName("hueSlider");
-    setFixedHeight(static_cast<int>(M::sliderHeight));
+    setFixedHeight(static_cast<int>(ColorEditorModel::sliderHeight));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    setAccessibleName(PaneForm::text(M::hueLabel));
+    setAccessibleName(PaneForm::text(ColorEditorModel::hueLabel));
     setHSB(hsb_);
 }
 
 void HueSlider::setHSB(const HSB& hsb) {
     hsb_ = hsb;
-    AccessibleValue::set(this, QString::fromStdString(M::hueValue(hsb_)));
+    AccessibleValue::set(this, QString::fromStdString(ColorEditorModel::hueValue(hsb_)));
     update();
 }
 
 void HueSlider::step(int direction) {
-    if (onPick) onPick(M::hueStepped(hsb_, direction));
+    if (onPick) onPick(ColorEditorModel::hueStepped(hsb_, direction));
 }
 
 void HueSlider::pick(qreal x) {
-    if (onPick) onPick(M::huePick(hsb_, x, width()));
+    if (onPick) onPick(ColorEditorModel::huePick(hsb_, x, width()));
 }
 
 void HueSlider::mousePressEvent(QMouseEvent* event) {
@@ -50,10 +48,10 @@ void HueSlider::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const qreal w = width();
-    const QRectF track(0, (M::sliderHeight - M::trackHeight) / 2, w, M::trackHeight);
-    const qreal round = M::trackHeight / 2;
+    const QRectF track(0, (ColorEditorModel::sliderHeight - ColorEditorModel::trackHeight) / 2, w, ColorEditorModel::trackHeight);
+    const qreal round = ColorEditorModel::trackHeight / 2;
     QLinearGradient hues(track.topLeft(), track.topRight());
-    const auto stops = M::hueStops();
+    const auto stops = ColorEditorModel::hueStops();
     for (size_t i = 0; i < stops.size(); ++i) hues.setColorAt(static_cast<qreal>(i) / 12, stops[i]);
     QPainterPath capsule;
     capsule.addRoundedRect(track, round, round);
@@ -64,13 +62,13 @@ void HueSlider::paintEvent(QPaintEvent*) {
     painter.drawRoundedRect(track.adjusted(0.5, 0.5, -0.5, -0.5), round - 0.5, round - 0.5);
 
     // The knob, in the pure hue, with a white ring, a faint dark edge and a shadow.
-    const QPointF centre = M::knobCentre(hsb_, w);
-    const qreal radius = M::knobSide / 2;
+    const QPointF centre = ColorEditorModel::knobCentre(hsb_, w);
+    const qreal radius = ColorEditorModel::knobSide / 2;
     painter.setPen(QPen(QColor(0, 0, 0, 40), 1));
     painter.setBrush(Qt::NoBrush);
     painter.drawEllipse(centre, radius - 0.25, radius - 0.25);
     painter.setPen(Qt::NoPen);
-    painter.setBrush(M::pureHue(hsb_.hue));
+    painter.setBrush(ColorEditorModel::pureHue(hsb_.hue));
     painter.drawEllipse(centre, radius - 0.5, radius - 0.5);
     painter.setBrush(Qt::NoBrush);
     painter.setPen(QPen(Qt::white, 2));

@@ -19,15 +19,14 @@
 #include "CorvaneUI/SettingsWindow/SettingsBindings.h"
 #include "CorvaneUI/SettingsWindow/SettingsControls.h"
 #include "CorvaneUI/SettingsWindow/SettingsPreview.h"
+#include "CorvaneUI/Design/StdText.h"
 
 namespace corvane {
 
-namespace M = MenuBarPaneModel;
 using PaneForm::text;
 
 namespace {
 
-QString fromStd(const std::string& utf8) { return QString::fromStdString(utf8); }
 QString labelText(MenuBarMetric metric) { return text(label(metric)); }
 
 std::vector<std::string> availabilityNotes(const MetricAvailability& availability) {
@@ -56,39 +55,39 @@ void MenuBarPane::build() {
     using SettingsBindings::binding;
 
     const PaneForm::Section visibility = PaneForm::section(page, {});
-    showToggle_ = PaneForm::toggle(visibility.rows, M::showTitle, "menuBarVisible");
+    showToggle_ = PaneForm::toggle(visibility.rows, MenuBarPaneModel::showTitle, "menuBarVisible");
     SettingsBindings::bindCheckBox(showToggle_, binding(store, &Settings::menuBar, &MenuBarSettings::isVisible));
 
-    const PaneForm::Section preview = PaneForm::section(page, M::previewHeader);
+    const PaneForm::Section preview = PaneForm::section(page, MenuBarPaneModel::previewHeader);
     strip_ = new MenuBarPreviewStrip;
     // No insets: the strip fills its row.
     ListPaneParts::removeBoxInsets(preview);
     preview.rows->addWidget(strip_);
 
-    const PaneForm::Section readouts = PaneForm::section(page, M::readoutsHeader);
+    const PaneForm::Section readouts = PaneForm::section(page, MenuBarPaneModel::readoutsHeader);
     readoutsSection_ = ListPaneParts::sectionGroup(readouts);
     list_ = new SettingsListBox;
-    list_->setAccessibleName(text(M::listLabel));
+    list_->setAccessibleName(text(MenuBarPaneModel::listLabel));
     readouts.rows->addWidget(PaneForm::row(list_));
     auto* controls = new QWidget;
     auto* controlsLine = new QHBoxLayout(controls);
     controlsLine->setContentsMargins(0, 0, 0, 0);
     controlsLine->setSpacing(8);
-    addMenu_ = new ListPaneParts::AddMenuButton(M::addTitle, M::addLabel, "addReadout");
+    addMenu_ = new ListPaneParts::AddMenuButton(MenuBarPaneModel::addTitle, MenuBarPaneModel::addLabel, "addReadout");
     controlsLine->addWidget(addMenu_, 0, Qt::AlignVCenter);
     controlsLine->addStretch(1);
     readouts.rows->addWidget(PaneForm::row(controls));
 
-    const PaneForm::Section layout = PaneForm::section(page, M::layoutHeader);
+    const PaneForm::Section layout = PaneForm::section(page, MenuBarPaneModel::layoutHeader);
     layoutSection_ = ListPaneParts::sectionGroup(layout);
-    combineToggle_ = PaneForm::toggle(layout.rows, M::combineTitle, "usesCombinedItem");
+    combineToggle_ = PaneForm::toggle(layout.rows, MenuBarPaneModel::combineTitle, "usesCombinedItem");
     SettingsBindings::bindCheckBox(combineToggle_,
                                    binding(store, &Settings::menuBar, &MenuBarSettings::usesCombinedItem));
-    layout.footer->addWidget(new SettingsFootnote(text(M::layoutFootnote)));
+    layout.footer->addWidget(new SettingsFootnote(text(MenuBarPaneModel::layoutFootnote)));
 }
 
 MenuBarRenderModel MenuBarPane::previewModel() const {
-    return M::previewModel(settings_.settings(), SettingsPreview::snapshot(engine_), SettingsPreview::history(engine_));
+    return MenuBarPaneModel::previewModel(settings_.settings(), SettingsPreview::snapshot(engine_), SettingsPreview::history(engine_));
 }
 
 void MenuBarPane::scheduleStrip() {
@@ -127,7 +126,7 @@ void MenuBarPane::rebuildRows() {
     rows_.clear();
     const auto& items = settings.menuBar.items;
     for (size_t i = 0; i < items.size(); ++i) {
-        ReadoutRow row = makeRow(items[i], i, items.size(), M::isLastEnabled(items, items[i].id), availability);
+        ReadoutRow row = makeRow(items[i], i, items.size(), MenuBarPaneModel::isLastEnabled(items, items[i].id), availability);
         list_->addRow(row.row);
         rows_.push_back(row);
     }
@@ -138,9 +137,9 @@ void MenuBarPane::rebuildRows() {
 void MenuBarPane::fillAddMenu(const MetricAvailability& availability) {
     QMenu* menu = addMenu_->itemMenu();
     menu->clear();
-    for (const M::AddEntry& entry : M::addEntries(availability)) {
+    for (const MenuBarPaneModel::AddEntry& entry : MenuBarPaneModel::addEntries(availability)) {
         const MenuBarMetric metric = entry.metric;
-        menu->addAction(fromStd(entry.title), this, [this, metric] { add(metric); });
+        menu->addAction(qs(entry.title), this, [this, metric] { add(metric); });
     }
 }
 
@@ -150,7 +149,7 @@ MenuBarPane::ReadoutRow MenuBarPane::makeRow(const MenuBarItemConfig& item, size
     row.id = item.id;
     const UUID id = item.id;
     const QString metricLabel = labelText(item.metric);
-    row.content = new ListRowContent(metricLabel, fromStd(M::rowAccessibilityValue(item)));
+    row.content = new ListRowContent(metricLabel, qs(MenuBarPaneModel::rowAccessibilityValue(item)));
     auto* line = new QHBoxLayout(row.content);
     line->setContentsMargins(0, 0, 0, 0);
     line->setSpacing(8);
@@ -158,15 +157,15 @@ MenuBarPane::ReadoutRow MenuBarPane::makeRow(const MenuBarItemConfig& item, size
     row.enable = new QCheckBox;
     row.enable->setChecked(item.isEnabled);
     row.enable->setEnabled(!isLastEnabled);
-    row.enable->setToolTip(fromStd(M::enableHelp(item, isLastEnabled)));
-    row.enable->setAccessibleName(fromStd(M::enableLabel(item.metric)));
+    row.enable->setToolTip(qs(MenuBarPaneModel::enableHelp(item, isLastEnabled)));
+    row.enable->setAccessibleName(qs(MenuBarPaneModel::enableLabel(item.metric)));
     connect(row.enable, &QCheckBox::toggled, this,
             [this, id](bool on) { mutate(id, [on](MenuBarItemConfig& c) { c.isEnabled = on; }); });
     line->addWidget(row.enable);
 
-    row.metricMenu = new RowMenu(metricLabel, M::metricMenuWidth, fromStd(M::metricMenuLabel(item.metric)));
+    row.metricMenu = new RowMenu(metricLabel, MenuBarPaneModel::metricMenuWidth, qs(MenuBarPaneModel::metricMenuLabel(item.metric)));
     QMenu* metrics = row.metricMenu->itemMenu();
-    metrics->addSection(text(M::metricPickerTitle));
+    metrics->addSection(text(MenuBarPaneModel::metricPickerTitle));
     auto* metricGroup = new QActionGroup(metrics);
     for (const MenuBarMetric metric : allCases<MenuBarMetric>()) {
         QAction* action = metrics->addAction(labelText(metric));
@@ -174,17 +173,17 @@ MenuBarPane::ReadoutRow MenuBarPane::makeRow(const MenuBarItemConfig& item, size
         action->setChecked(metric == item.metric);
         metricGroup->addAction(action);
         connect(action, &QAction::triggered, this,
-                [this, id, metric] { mutate(id, [metric](MenuBarItemConfig& c) { M::setMetric(c, metric); }); });
+                [this, id, metric] { mutate(id, [metric](MenuBarItemConfig& c) { MenuBarPaneModel::setMetric(c, metric); }); });
     }
     line->addWidget(row.metricMenu);
     line->addSpacing(6);
     line->addStretch(1);
 
     if (const auto note = availability.note(item.metric)) {
-        row.badge = new UnavailableBadge(fromStd(*note));
+        row.badge = new UnavailableBadge(qs(*note));
         line->addWidget(row.badge);
     } else {
-        row.styleMenu = new RowMenu(text(label(item.style)), std::nullopt, fromStd(M::styleMenuLabel(item.metric)));
+        row.styleMenu = new RowMenu(text(label(item.style)), std::nullopt, qs(MenuBarPaneModel::styleMenuLabel(item.metric)));
         fillStyleMenu(row.styleMenu, item);
         line->addWidget(row.styleMenu);
     }
@@ -192,14 +191,14 @@ MenuBarPane::ReadoutRow MenuBarPane::makeRow(const MenuBarItemConfig& item, size
     row.reorder = new ReorderControls(index > 0, index + 1 < count, metricLabel,
                                       [this, id](int offset) { move(id, offset); });
     line->addWidget(row.reorder);
-    row.remove = new RowIconButton(QStringLiteral("trash"), fromStd(M::removeHelp(item.metric, count)),
-                                   fromStd(M::removeLabel(item.metric)), [this, id] { remove(id); });
+    row.remove = new RowIconButton(QStringLiteral("trash"), qs(MenuBarPaneModel::removeHelp(item.metric, count)),
+                                   qs(MenuBarPaneModel::removeLabel(item.metric)), [this, id] { remove(id); });
     row.remove->setEnabled(count >= 2);
     line->addWidget(row.remove);
 
     row.row = new SettingsListRow(row.content, index == 0, dropTarget_.is(id.uuidString()));
     row.drag = ListRowDrag::attach(
-        row.row, {.payload = fromStd(id.uuidString()),
+        row.row, {.payload = qs(id.uuidString()),
                   .previewText = metricLabel,
                   .targeted = [this, id](bool isOver) { targeted(id, isOver); },
                   .dropped = [this, index](const QString& dropped) {
@@ -213,7 +212,7 @@ MenuBarPane::ReadoutRow MenuBarPane::makeRow(const MenuBarItemConfig& item, size
 void MenuBarPane::fillStyleMenu(RowMenu* menu, const MenuBarItemConfig& item) {
     const UUID id = item.id;
     QMenu* styles = menu->itemMenu();
-    styles->addSection(text(M::stylePickerTitle));
+    styles->addSection(text(MenuBarPaneModel::stylePickerTitle));
     auto* group = new QActionGroup(styles);
     for (const MenuBarDisplayStyle style : supportedStyles(item.metric)) {
         QAction* action = styles->addAction(text(label(style)));
@@ -225,7 +224,7 @@ void MenuBarPane::fillStyleMenu(RowMenu* menu, const MenuBarItemConfig& item) {
     }
     if (!supportsCaption(item.style)) return;
     styles->addSeparator();
-    QAction* caption = styles->addAction(fromStd(M::captionToggleTitle(item)));
+    QAction* caption = styles->addAction(qs(MenuBarPaneModel::captionToggleTitle(item)));
     caption->setCheckable(true);
     caption->setChecked(item.showsCaption);
     connect(caption, &QAction::toggled, this,
@@ -243,27 +242,27 @@ void MenuBarPane::showDropTarget() {
 
 void MenuBarPane::mutate(const UUID& id, const std::function<void(MenuBarItemConfig&)>& change) {
     settings_.update([&](Settings& s) {
-        if (MenuBarItemConfig* item = M::find(s.menuBar.items, id)) change(*item);
+        if (MenuBarItemConfig* item = MenuBarPaneModel::find(s.menuBar.items, id)) change(*item);
     });
 }
 
 void MenuBarPane::add(MenuBarMetric metric) {
     const UUID id = UUID::random();
-    settings_.update([&](Settings& s) { M::add(s.menuBar.items, metric, id); });
+    settings_.update([&](Settings& s) { MenuBarPaneModel::add(s.menuBar.items, metric, id); });
 }
 
 void MenuBarPane::remove(const UUID& id) {
-    settings_.update([&](Settings& s) { M::remove(s.menuBar.items, id); });
+    settings_.update([&](Settings& s) { MenuBarPaneModel::remove(s.menuBar.items, id); });
 }
 
 void MenuBarPane::move(const UUID& id, int offset) {
-    settings_.update([&](Settings& s) { M::move(s.menuBar.items, id, offset); });
+    settings_.update([&](Settings& s) { MenuBarPaneModel::move(s.menuBar.items, id, offset); });
 }
 
 bool MenuBarPane::moveDropped(const QString& idString, size_t target) {
     // A refused drop leaves the list as it was, so the store records no change.
     bool moved = false;
-    settings_.update([&](Settings& s) { moved = M::moveDropped(s.menuBar.items, idString.toStdString(), target); });
+    settings_.update([&](Settings& s) { moved = MenuBarPaneModel::moveDropped(s.menuBar.items, idString.toStdString(), target); });
     return moved;
 }
 

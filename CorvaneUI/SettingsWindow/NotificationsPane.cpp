@@ -29,7 +29,6 @@
 
 namespace corvane {
 
-namespace M = NotificationsPaneModel;
 using PaneForm::clear;
 using PaneForm::text;
 
@@ -76,16 +75,16 @@ void NotificationsPane::build() {
     QVBoxLayout* page = PaneForm::page(this);
     const PaneForm::Section master = PaneForm::section(page, {});
     SettingsBindings::bindCheckBox(
-        PaneForm::toggle(master.rows, M::masterTitle, "notificationsEnabled"),
+        PaneForm::toggle(master.rows, NotificationsPaneModel::masterTitle, "notificationsEnabled"),
         SettingsBindings::binding(settings_, &Settings::notifications, &NotificationSettings::isEnabled,
                                   [this](bool on) { askIfNeeded(on); }));
     noticeRow_ = PaneForm::noteRow(master.rows, noticeSlot_);
-    rulesRows_ = PaneForm::section(page, M::rulesHeader).rows;
+    rulesRows_ = PaneForm::section(page, NotificationsPaneModel::rulesHeader).rows;
 }
 
 void NotificationsPane::askIfNeeded(bool on) {
     // Only an undetermined authority asks; its answer comes back through its state.
-    if (on && authority_) authority_->request(std::string(M::requestReason));
+    if (on && authority_) authority_->request(std::string(NotificationsPaneModel::requestReason));
     refresh();
 }
 
@@ -126,33 +125,33 @@ void NotificationsPane::refresh() {
 
 void NotificationsPane::refreshNotice() {
     const bool on = settings_.settings().notifications.isEnabled;
-    const M::Notice notice = M::notice(on, authority_ ? std::optional(authority_->state()) : std::nullopt);
-    if (notice == shownNotice_ && noticeSlot_->count() == (notice == M::Notice::none ? 0 : 1)) return;
+    const NotificationsPaneModel::Notice notice = NotificationsPaneModel::notice(on, authority_ ? std::optional(authority_->state()) : std::nullopt);
+    if (notice == shownNotice_ && noticeSlot_->count() == (notice == NotificationsPaneModel::Notice::none ? 0 : 1)) return;
     shownNotice_ = notice;
     clear(noticeSlot_);
     switch (notice) {
-    case M::Notice::none: break;
-    case M::Notice::waiting: {
-        auto* footnote = new SettingsFootnote(text(M::waitingNotice));
+    case NotificationsPaneModel::Notice::none: break;
+    case NotificationsPaneModel::Notice::waiting: {
+        auto* footnote = new SettingsFootnote(text(NotificationsPaneModel::waitingNotice));
         footnote->setObjectName("permissionNotice");
         noticeSlot_->addWidget(footnote);
         break;
     }
-    case M::Notice::refused: {
+    case NotificationsPaneModel::Notice::refused: {
         auto* stack = new QWidget;
         stack->setObjectName("permissionNotice");
         auto* column = new QVBoxLayout(stack);
         column->setContentsMargins(0, 0, 0, 0);
         column->setSpacing(6);
-        column->addWidget(new SettingsCaution(text(M::refusedCaution)));
-        QPushButton* open = PaneForm::button(M::openSettingsTitle, "openNotificationSettings");
+        column->addWidget(new SettingsCaution(text(NotificationsPaneModel::refusedCaution)));
+        QPushButton* open = PaneForm::button(NotificationsPaneModel::openSettingsTitle, "openNotificationSettings");
         connect(open, &QPushButton::clicked, this, [this] { openSystemNotificationSettings(); });
         column->addWidget(open, 0, Qt::AlignLeft);
         noticeSlot_->addWidget(stack);
         break;
     }
     }
-    noticeRow_->setVisible(notice != M::Notice::none);
+    noticeRow_->setVisible(notice != NotificationsPaneModel::Notice::none);
     update();  // the hairlines follow the rows on show
 }
 
@@ -177,7 +176,7 @@ NotificationsPane::RuleWidgets NotificationsPane::makeRule(const ThresholdRule& 
     // The refresh comes on a later turn: one that made the rows anew must not
     // delete the control whose signal is running.
     const auto change = [this, id](std::function<void(ThresholdRule&)> edit) {
-        M::mutate(settings_, id, edit);
+        NotificationsPaneModel::mutate(settings_, id, edit);
         scheduleRefresh();
     };
 
@@ -206,7 +205,7 @@ NotificationsPane::RuleWidgets NotificationsPane::makeRule(const ThresholdRule& 
     } else if (metric == ThresholdMetric::thermalPressure) {
         w.levels = new QComboBox;
         w.levels->setObjectName("level");
-        w.levels->setAccessibleName(text(M::thresholdEditorName(metric)));
+        w.levels->setAccessibleName(text(NotificationsPaneModel::thresholdEditorName(metric)));
         w.levels->setSizeAdjustPolicy(QComboBox::AdjustToContents);
         for (int level = 0; level <= 3; ++level)
             w.levels->addItem(text(label(static_cast<ThermalPressure>(level))));
@@ -217,16 +216,16 @@ NotificationsPane::RuleWidgets NotificationsPane::makeRule(const ThresholdRule& 
     } else {
         auto* editor = new QHBoxLayout;
         editor->setSpacing(editorSpacing);
-        const M::Vocabulary vocabulary = M::vocabulary(metric);
+        const NotificationsPaneModel::Vocabulary vocabulary = NotificationsPaneModel::vocabulary(metric);
         w.field = new ThresholdField;
         w.field->setObjectName("threshold");
-        w.field->setAccessibleName(text(M::thresholdEditorName(metric)));
+        w.field->setAccessibleName(text(NotificationsPaneModel::thresholdEditorName(metric)));
         w.field->setRange(static_cast<int>(vocabulary.lower), static_cast<int>(vocabulary.upper));
         // The text part 56 wide, beside the stepper's arrows.
         w.field->setFixedWidth(fieldWidth + w.field->style()->pixelMetric(QStyle::PM_SpinBoxSliderHeight) +
                                w.field->style()->pixelMetric(QStyle::PM_DefaultFrameWidth) * 2);
         connect(w.field, &QSpinBox::valueChanged, this, [change, metric](int value) {
-            change([metric, value](ThresholdRule& r) { r.threshold = M::clampedThreshold(metric, value); });
+            change([metric, value](ThresholdRule& r) { r.threshold = NotificationsPaneModel::clampedThreshold(metric, value); });
         });
         editor->addWidget(w.field);
         auto* suffix = PaneForm::secondaryLabel(text(unitSuffix(metric)));
@@ -255,8 +254,8 @@ NotificationsPane::RuleWidgets NotificationsPane::makeRule(const ThresholdRule& 
             });
             return menu;
         };
-        w.hold = times(M::holdTitle, "hold", M::holdChoices, &ThresholdRule::sustainedFor);
-        w.quiet = times(M::quietTitle, "quiet", M::quietChoices, &ThresholdRule::cooldown);
+        w.hold = times(NotificationsPaneModel::holdTitle, "hold", NotificationsPaneModel::holdChoices, &ThresholdRule::sustainedFor);
+        w.quiet = times(NotificationsPaneModel::quietTitle, "quiet", NotificationsPaneModel::quietChoices, &ThresholdRule::cooldown);
         w.summary = new SettingsFootnote(QString());
         w.summary->setObjectName("summary");
         detail->addWidget(w.summary);
@@ -266,7 +265,7 @@ NotificationsPane::RuleWidgets NotificationsPane::makeRule(const ThresholdRule& 
 }
 
 void NotificationsPane::showRule(RuleWidgets& w, const ThresholdRule& rule, bool notificationsOn) {
-    const M::RuleRow row = M::ruleRow(rule, notificationsOn, w.note);
+    const NotificationsPaneModel::RuleRow row = NotificationsPaneModel::ruleRow(rule, notificationsOn, w.note);
     // Off, the rules stay in view, greyed, and keep what they hold.
     w.container->setEnabled(notificationsOn);
     w.toggle->setEnabled(row.switchEnabled);
@@ -278,14 +277,14 @@ void NotificationsPane::showRule(RuleWidgets& w, const ThresholdRule& rule, bool
     if (AccessibleValue::of(w.toggle) != value) AccessibleValue::set(w.toggle, value);
     if (w.field) {
         // Shown whole; the stored value itself is left as it is.
-        const double shown = std::round(M::clampedThreshold(rule.metric, rule.threshold));
+        const double shown = std::round(NotificationsPaneModel::clampedThreshold(rule.metric, rule.threshold));
         if (w.field->value() != static_cast<int>(shown)) {
             const QSignalBlocker quiet(w.field);
             w.field->setValue(static_cast<int>(shown));
         }
     }
     if (w.levels) {
-        const int64_t level = M::wholeThreshold(rule.threshold);
+        const int64_t level = NotificationsPaneModel::wholeThreshold(rule.threshold);
         select(w.levels, level >= 0 && level <= 3 ? std::optional<size_t>(static_cast<size_t>(level)) : std::nullopt);
     }
     if (w.detail) {

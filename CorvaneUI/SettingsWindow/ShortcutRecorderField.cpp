@@ -13,14 +13,11 @@
 #include "CorvaneUI/SettingsWindow/SettingsBindings.h"
 #include "CorvaneUI/SettingsWindow/SettingsControlsAccessibility.h"
 #include "CorvaneUI/SettingsWindow/ShortcutRecorderModel.h"
+#include "CorvaneUI/Design/StdText.h"
 
 namespace corvane {
 
-namespace M = ShortcutRecorderModel;
-
 namespace {
-
-QString fromStd(const std::string& utf8) { return QString::fromStdString(utf8); }
 
 constexpr int minimumFieldWidth = 96;
 
@@ -39,15 +36,15 @@ ShortcutRecorderField::ShortcutRecorderField(ShortcutAction action, SettingsStor
     field_->setObjectName("shortcutField");
     field_->setMinimumWidth(minimumFieldWidth);
     field_->setFont(Design::Text::body());
-    field_->setAccessibleName(fromStd(M::accessibleLabel(action)));
+    field_->setAccessibleName(qs(ShortcutRecorderModel::accessibleLabel(action)));
     connect(field_, &QPushButton::clicked, this, [this] {
         if (recording_)
             stopRecording();
         else
             startRecording();
     });
-    clear_ = new RowIconButton(QStringLiteral("xmark.circle.fill"), fromStd(std::string(M::clearHelp)),
-                               fromStd(M::clearLabel(action)), [this] { clear(); });
+    clear_ = new RowIconButton(QStringLiteral("xmark.circle.fill"), qs(std::string(ShortcutRecorderModel::clearHelp)),
+                               qs(ShortcutRecorderModel::clearLabel(action)), [this] { clear(); });
     clear_->setObjectName("clearShortcut");
     line->addWidget(field_);
     line->addWidget(clear_);
@@ -118,22 +115,22 @@ bool ShortcutRecorderField::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void ShortcutRecorderField::handle(const QKeyEvent& event) {
-    const std::optional<M::KeyDown> key = M::keyDown(event);
+    const std::optional<ShortcutRecorderModel::KeyDown> key = ShortcutRecorderModel::keyDown(event);
     if (!key) return;
-    switch (M::judge(*key)) {
-    case M::Outcome::cancel:
+    switch (ShortcutRecorderModel::judge(*key)) {
+    case ShortcutRecorderModel::Outcome::cancel:
         stopRecording();
         return;
-    case M::Outcome::remove:
+    case ShortcutRecorderModel::Outcome::remove:
         settings_.update([action = action_](Settings& s) { s.shortcuts.bindings.erase(action); });
         rejection_.reset();
         stopRecording();
         return;
-    case M::Outcome::reject:
-        rejection_ = std::string(M::rejectionText);
+    case ShortcutRecorderModel::Outcome::reject:
+        rejection_ = std::string(ShortcutRecorderModel::rejectionText);
         refresh();
         return;
-    case M::Outcome::store:
+    case ShortcutRecorderModel::Outcome::store:
         settings_.update([action = action_, shortcut = KeyboardShortcut{key->keyCode, key->flags, key->characters}](
                              Settings& s) { s.shortcuts.bindings[action] = shortcut; });
         rejection_.reset();
@@ -155,17 +152,17 @@ void ShortcutRecorderField::changeEvent(QEvent* event) {
 
 void ShortcutRecorderField::refresh() {
     const std::optional<KeyboardShortcut> bound = binding();
-    field_->setText(fromStd(M::fieldTitle(recording_, bound)));
-    field_->setToolTip(fromStd(M::help(recording_)));
-    field_->setAccessibleDescription(fromStd(M::accessibleHint(recording_)));
-    SettingsControlsAccessibility::setValue(field_, fromStd(M::accessibleValue(recording_, bound)));
+    field_->setText(qs(ShortcutRecorderModel::fieldTitle(recording_, bound)));
+    field_->setToolTip(qs(ShortcutRecorderModel::help(recording_)));
+    field_->setAccessibleDescription(qs(ShortcutRecorderModel::accessibleHint(recording_)));
+    SettingsControlsAccessibility::setValue(field_, qs(ShortcutRecorderModel::accessibleValue(recording_, bound)));
     clear_->setEnabled(bound.has_value());
     if (rejection_) {
         QPalette p = rejectionLabel_->palette();
         p.setColor(QPalette::WindowText,
                    Design::Palette::systemColor(Design::Palette::SystemColor::orange, appearanceOf(palette())));
         rejectionLabel_->setPalette(p);
-        rejectionLabel_->setText(fromStd(*rejection_));
+        rejectionLabel_->setText(qs(*rejection_));
     }
     rejectionLabel_->setVisible(rejection_.has_value());
 }

@@ -11,8 +11,6 @@
 
 namespace corvane {
 
-namespace M = ShortcutsPaneModel;
-
 ShortcutsPane::ShortcutsPane(const SettingsPaneContext& context, QWidget* parent)
     : QWidget(parent), settings_(*context.settings) {
     setAttribute(Qt::WA_TranslucentBackground);
@@ -24,7 +22,7 @@ ShortcutsPane::ShortcutsPane(const SettingsPaneContext& context, QWidget* parent
         recorders_.emplace(action, recorder);
         PaneForm::labelledContent(actions.rows, label(action), recorder);
     }
-    const PaneForm::Section conflicts = PaneForm::section(page, M::conflictsHeader);
+    const PaneForm::Section conflicts = PaneForm::section(page, ShortcutsPaneModel::conflictsHeader);
     conflictsSection_ = conflicts.group;
     conflictRows_ = conflicts.rows;
     conflictsSection_->hide();
@@ -41,7 +39,7 @@ std::vector<std::string> ShortcutsPane::shownConflicts() const { return showsCon
 bool ShortcutsPane::showsConflicts() const { return !conflictsSection_->isHidden(); }
 
 void ShortcutsPane::refreshConflicts() {
-    const std::vector<std::string> lines = M::conflicts(settings_.settings().shortcuts.bindings);
+    const std::vector<std::string> lines = ShortcutsPaneModel::conflicts(settings_.settings().shortcuts.bindings);
     if (lines == shown_ && conflictRows_->count() == static_cast<int>(lines.size())) return;
     shown_ = lines;
     while (QLayoutItem* item = conflictRows_->takeAt(0)) {

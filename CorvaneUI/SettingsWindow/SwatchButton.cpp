@@ -17,7 +17,6 @@
 
 namespace corvane {
 
-namespace M = ColorRowModel;
 using PaneForm::text;
 
 SwatchButton::SwatchButton(ColorRowFacts facts, Setter set, ScreenColorSampler* sampler, QWidget* parent)
@@ -37,7 +36,7 @@ SwatchButton::~SwatchButton() {
     if (palette_) palette_->close();
 }
 
-QSize SwatchButton::sizeHint() const { return M::chipSize().toSize(); }
+QSize SwatchButton::sizeHint() const { return ColorRowModel::chipSize().toSize(); }
 
 void SwatchButton::setFacts(ColorRowFacts facts) {
     if (facts == facts_) return;
@@ -48,8 +47,8 @@ void SwatchButton::setFacts(ColorRowFacts facts) {
 }
 
 void SwatchButton::applyAccessibility() {
-    setAccessibleName(QString::fromStdString(M::chipLabel(facts_)));
-    AccessibleValue::set(this, QString::fromStdString(M::chipValue(facts_)));
+    setAccessibleName(QString::fromStdString(ColorRowModel::chipLabel(facts_)));
+    AccessibleValue::set(this, QString::fromStdString(ColorRowModel::chipValue(facts_)));
 }
 
 ColorPalette* SwatchButton::openPalette() {
@@ -75,14 +74,14 @@ ColorPalette* SwatchButton::openPalette() {
 void SwatchButton::place(QWidget* popup) const {
     popup->adjustSize();
     const QSize size = popup->size();
-    const QPoint below = mapToGlobal(QPoint(width() / 2 - size.width() / 2, height() + M::paletteGap));
+    const QPoint below = mapToGlobal(QPoint(width() / 2 - size.width() / 2, height() + ColorRowModel::paletteGap));
     QRect frame(below, size);
     const QScreen* shown = screen();
     if (shown) {
         const QRect room = shown->availableGeometry();
         // Under the chip when it fits, else above it; never off the screen's sides.
         if (frame.bottom() > room.bottom())
-            frame.moveBottom(mapToGlobal(QPoint(0, 0)).y() - M::paletteGap - 1);
+            frame.moveBottom(mapToGlobal(QPoint(0, 0)).y() - ColorRowModel::paletteGap - 1);
         if (frame.right() > room.right()) frame.moveRight(room.right());
         if (frame.left() < room.left()) frame.moveLeft(room.left());
         if (frame.top() < room.top()) frame.moveTop(room.top());
@@ -118,12 +117,12 @@ void SwatchButton::paintEvent(QPaintEvent*) {
     const QRectF bounds(rect());
 
     QPainterPath chip;
-    chip.addRoundedRect(bounds, M::chipRadius, M::chipRadius);
-    painter.fillPath(chip, M::chipBackground(hover_->level(), enabled, appearance));
+    chip.addRoundedRect(bounds, ColorRowModel::chipRadius, ColorRowModel::chipRadius);
+    painter.fillPath(chip, ColorRowModel::chipBackground(hover_->level(), enabled, appearance));
 
-    const QRectF swatch(M::chipHorizontal, M::chipVertical, M::swatchSide, M::swatchSide);
+    const QRectF swatch(ColorRowModel::chipHorizontal, ColorRowModel::chipVertical, ColorRowModel::swatchSide, ColorRowModel::swatchSide);
     QPainterPath rounded;
-    rounded.addRoundedRect(swatch, M::swatchRadius, M::swatchRadius);
+    rounded.addRoundedRect(swatch, ColorRowModel::swatchRadius, ColorRowModel::swatchRadius);
     painter.save();
     painter.setOpacity(enabled ? 1 : 0.5);
     if (facts_.showsSpectrum) {
@@ -137,13 +136,13 @@ void SwatchButton::paintEvent(QPaintEvent*) {
     QColor outline = Design::Palette::primaryText(appearance);
     outline.setAlphaF(outline.alphaF() * 0.15f);
     painter.setPen(QPen(outline, 1));
-    painter.drawRoundedRect(swatch.adjusted(0.5, 0.5, -0.5, -0.5), M::swatchRadius - 0.5, M::swatchRadius - 0.5);
+    painter.drawRoundedRect(swatch.adjusted(0.5, 0.5, -0.5, -0.5), ColorRowModel::swatchRadius - 0.5, ColorRowModel::swatchRadius - 0.5);
     painter.restore();
 
     const QColor chevron = enabled ? Design::Palette::tertiaryText(appearance) : Design::Palette::quaternaryText(appearance);
-    const QRectF mark(swatch.right() + M::chipSpacing, (bounds.height() - M::chevronSize) / 2, M::chevronSize,
-                      M::chevronSize);
-    SymbolProvider::paint(painter, PaneForm::text(M::chevronSymbol), mark, chevron);
+    const QRectF mark(swatch.right() + ColorRowModel::chipSpacing, (bounds.height() - ColorRowModel::chevronSize) / 2, ColorRowModel::chevronSize,
+                      ColorRowModel::chevronSize);
+    SymbolProvider::paint(painter, PaneForm::text(ColorRowModel::chevronSymbol), mark, chevron);
 }
 
 }  // namespace corvane

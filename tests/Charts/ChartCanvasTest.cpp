@@ -20,8 +20,8 @@ namespace corvane {
 namespace {
 
 const QColor kTint(30, 110, 220);
-const QColor kLine(200, 30, 30);
-const QColor kPaper(Qt::white);
+const QColor kCanvasLine(200, 30, 30);
+const QColor kCanvasPaper(Qt::white);
 
 // Renders a canvas of the given logical size at `scale` over white, as the screen would.
 class ChartCanvasFixture : public ::testing::Test {
@@ -36,7 +36,7 @@ protected:
         canvas.show();
         QImage image(size * scale, QImage::Format_ARGB32_Premultiplied);
         image.setDevicePixelRatio(scale);
-        image.fill(kPaper);
+        image.fill(kCanvasPaper);
         canvas.render(&image);
         // Set CORVANE_CHART_PICTURES to a folder to look at what the test drew.
         if (const char* folder = std::getenv("CORVANE_CHART_PICTURES"))
@@ -52,7 +52,7 @@ protected:
 
 // Within a few levels of each channel: anti-aliasing never touches these probes, but
 // blending may round.
-bool near(const QColor& a, const QColor& b) {
+bool canvasNear(const QColor& a, const QColor& b) {
     return std::abs(a.red() - b.red()) <= 3 && std::abs(a.green() - b.green()) <= 3 && std::abs(a.blue() - b.blue()) <= 3;
 }
 
@@ -65,7 +65,7 @@ TEST_F(ChartCanvasFixture, BandPlotAtScaleTwo) {
     ASSERT_EQ(plot.columns.size(), 50u);
     const std::vector<PlotShape> shapes{
         PlotShape{plot.filledBandPath(), QBrush(kTint), Qt::NoPen},
-        PlotShape{plot.linePath(), Qt::NoBrush, PlotShape::pen(QBrush(kLine), 2, Qt::RoundCap, Qt::RoundJoin)},
+        PlotShape{plot.linePath(), Qt::NoBrush, PlotShape::pen(QBrush(kCanvasLine), 2, Qt::RoundCap, Qt::RoundJoin)},
     };
     const qreal scale = 2;
     const QImage image = render(shapes, QSize(200, 100), scale, "band-plot");
@@ -77,15 +77,15 @@ TEST_F(ChartCanvasFixture, BandPlotAtScaleTwo) {
         QColor expected;
     };
     const Probe probes[] = {
-        {10, 10, kTint}, {10, -10, kPaper}, {10, 0, kLine},  // low half: line at y 75
-        {40, 10, kTint}, {40, -10, kPaper}, {40, 0, kLine},  // high half: line at y 25
-        {3, 20, kTint},  {46, -20, kPaper},
+        {10, 10, kTint}, {10, -10, kCanvasPaper}, {10, 0, kCanvasLine},  // low half: line at y 75
+        {40, 10, kTint}, {40, -10, kCanvasPaper}, {40, 0, kCanvasLine},  // high half: line at y 25
+        {3, 20, kTint},  {46, -20, kCanvasPaper},
     };
     for (const Probe& p : probes) {
         const double x = plot.x(p.column);
         const double y = plot.y(plot.columns[static_cast<std::size_t>(p.column)]->mean) + p.dy;
         const QColor got = pixel(image, x, y, scale);
-        EXPECT_TRUE(near(got, p.expected)) << "column " << p.column << " dy " << p.dy << ": " << got.name().toStdString();
+        EXPECT_TRUE(canvasNear(got, p.expected)) << "column " << p.column << " dy " << p.dy << ": " << got.name().toStdString();
     }
 }
 
@@ -104,13 +104,13 @@ TEST_F(ChartCanvasFixture, BarPlotAtScaleTwo) {
         const double left = 20.0 * i;
         const double top = plot.y(plot.columns[static_cast<std::size_t>(i)]->high);
         EXPECT_NEAR(top, 100 - 10 * (i + 1), 1e-4);  // samples are single precision
-        EXPECT_TRUE(near(pixel(image, left + 9.25, top + 2, scale), kTint)) << "inside bar " << i;
+        EXPECT_TRUE(canvasNear(pixel(image, left + 9.25, top + 2, scale), kTint)) << "inside bar " << i;
         if (top >= 2) {
-            EXPECT_TRUE(near(pixel(image, left + 9.25, top - 2, scale), kPaper)) << "above bar " << i;
+            EXPECT_TRUE(canvasNear(pixel(image, left + 9.25, top - 2, scale), kCanvasPaper)) << "above bar " << i;
         }
         // The middle device pixel of the gap after the bar.
         const QColor gap = image.pixelColor(static_cast<int>(2 * (left + 18.5)) + 1, 199);
-        EXPECT_TRUE(near(gap, kPaper)) << "gap after bar " << i << ": " << gap.name().toStdString();
+        EXPECT_TRUE(canvasNear(gap, kCanvasPaper)) << "gap after bar " << i << ": " << gap.name().toStdString();
     }
 }
 

@@ -15,14 +15,15 @@
 #include "CorvaneUI/Charts/ChartValueFormat.h"
 #include "CorvaneUI/Charts/SeriesKeyBounds.h"
 #include "tests/Charts/HistoryFixtures.h"
+#include "tests/Support/FloatValues.h"
 
 namespace corvane {
 namespace {
 
-using testing::ringOf;
+using testing::kInf;
+using testing::kNaN;
 
-constexpr double kInf = std::numeric_limits<double>::infinity();
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+using testing::ringOf;
 
 ChartSeries seriesOf(SeriesKey key, const std::vector<double>& samples, double span = 60,
                      std::optional<ClosedRange> domain = std::nullopt) {

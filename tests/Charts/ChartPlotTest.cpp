@@ -11,18 +11,19 @@
 #include "CorvaneUI/Charts/SeriesLayer.h"
 #include "tests/Charts/HistoryFixtures.h"
 #include "tests/Charts/PathElements.h"
+#include "tests/Support/FloatValues.h"
 
 namespace corvane {
 namespace {
+
+using testing::kInf;
+using testing::kNaN;
 
 using testing::allFinite;
 using testing::countElements;
 using testing::ElementCounts;
 using testing::ringOf;
 using testing::vertices;
-
-constexpr double kInf = std::numeric_limits<double>::infinity();
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 // A 100 x 50 plot at (10, 20) over 0...10.
 class ChartPlotFixture : public ::testing::Test {

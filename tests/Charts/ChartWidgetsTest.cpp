@@ -30,16 +30,17 @@
 namespace corvane {
 namespace {
 
+using testing::kNoMinutes;
+
 using testing::baseDate;
 using testing::dayOf;
 using testing::recentOf;
 
+const QColor kWidgetLine(220, 20, 20);
+const QColor kWidgetBand(20, 60, 220);
+const QColor kWidgetPaper(Qt::white);
 
-const QColor kLine(220, 20, 20);
-const QColor kBand(20, 60, 220);
-const QColor kPaper(Qt::white);
-
-bool near(const QColor& a, const QColor& b, int tolerance = 8) {
+bool nearColour(const QColor& a, const QColor& b, int tolerance = 8) {
     return std::abs(a.red() - b.red()) <= tolerance && std::abs(a.green() - b.green()) <= tolerance &&
            std::abs(a.blue() - b.blue()) <= tolerance;
 }
@@ -57,7 +58,7 @@ protected:
         show(widget);
         QImage image(widget.size() * scale(), QImage::Format_ARGB32_Premultiplied);
         image.setDevicePixelRatio(scale());
-        image.fill(kPaper);
+        image.fill(kWidgetPaper);
         widget.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
         // Set CORVANE_CHART_PICTURES to a folder to look at what the test drew.
         if (const char* folder = std::getenv("CORVANE_CHART_PICTURES"))
@@ -92,7 +93,7 @@ std::unique_ptr<HistoryChart> chartOf(PanelModule module, const MetricHistory& h
                                       std::optional<HistoryRange> range = std::nullopt, ViewContext context = {}) {
     ChartSettings settings;
     settings.style = style;
-    auto chart = std::make_unique<HistoryChart>(*historySeries(module), history, day, settings, kLine, kBand, kHeight,
+    auto chart = std::make_unique<HistoryChart>(*historySeries(module), history, day, settings, kWidgetLine, kWidgetBand, kHeight,
                                                 range, context);
     chart->resize(static_cast<int>(kWidth), chart->height());
     return chart;
@@ -104,8 +105,6 @@ std::vector<double> steps(std::size_t n, double low, double high) {
     return values;
 }
 
-const MinuteHistory kNoMinutes = dayOf(0, [](int, MinuteHistory&) {});
-
 TEST_P(ChartWidgetFixture, RecentChartDrawsItsBandLineAndFooter) {
     auto chart = chartOf(PanelModule::cpu, recentOf({{SeriesKey::cpuTotal, steps(150, 0.2, 0.6)}}), kNoMinutes);
     const QImage image = render(*chart, "chart-recent");
@@ -116,9 +115,9 @@ TEST_P(ChartWidgetFixture, RecentChartDrawsItsBandLineAndFooter) {
         SCOPED_TRACE(column);
         const double x = p.x(column);
         const double line = p.y(p.columns[static_cast<std::size_t>(column)]->mean);
-        EXPECT_TRUE(near(at(image, x, line + 6), kBand)) << "under the line";
-        EXPECT_TRUE(near(at(image, x, line), kLine, 40)) << "on the line";
-        EXPECT_TRUE(near(at(image, x, line - 8), kPaper, 24)) << "above the line";
+        EXPECT_TRUE(nearColour(at(image, x, line + 6), kWidgetBand)) << "under the line";
+        EXPECT_TRUE(nearColour(at(image, x, line), kWidgetLine, 40)) << "on the line";
+        EXPECT_TRUE(nearColour(at(image, x, line - 8), kWidgetPaper, 24)) << "above the line";
     }
     // The footer's statistics text and the axis labels put ink where the layout says.
     const HistoryChartLayout layout = chart->layoutNow();
@@ -144,14 +143,14 @@ TEST_P(ChartWidgetFixture, DayChartOfTheNetworkDrawsBothSeries) {
     const auto plots = chart->model().plots(QSizeF(kWidth, kHeight));
     ASSERT_TRUE(plots && plots->secondary);
     // Left of the collected ten hours: no data, only paper (away from the grid lines).
-    EXPECT_TRUE(near(at(image, 50, 50), kPaper, 3));
+    EXPECT_TRUE(nearColour(at(image, 50, 50), kWidgetPaper, 3));
     // The download line in the line tint, the upload line in the line tint at 0.55.
     const int64_t column = plots->primary.column(280);
-    EXPECT_TRUE(near(at(image, plots->primary.x(column), plots->primary.y(6000)), kLine, 40));
+    EXPECT_TRUE(nearColour(at(image, plots->primary.x(column), plots->primary.y(6000)), kWidgetLine, 40));
     const int64_t early = plots->primary.column(220);
     const QColor upload = at(image, plots->secondary->x(early), plots->secondary->y(500));
     EXPECT_GT(upload.red() - upload.blue(), 50) << upload.name().toStdString();
-    EXPECT_TRUE(near(at(image, plots->secondary->x(early), plots->secondary->y(500) - 6), kPaper, 3));
+    EXPECT_TRUE(nearColour(at(image, plots->secondary->x(early), plots->secondary->y(500) - 6), kWidgetPaper, 3));
 }
 
 // Sets the application's default locale for one test, as a change of the user's
@@ -249,7 +248,7 @@ TEST_P(ChartWidgetFixture, SparseRecentChartDrawsTheDashedLevel) {
     // 2 on, 3 off from the left edge: on at +1, off at +3.5.
     const QColor on = at(image, kRect.left() + 1, y);
     EXPECT_GT(on.red() - on.blue(), 60) << on.name().toStdString();
-    EXPECT_TRUE(near(at(image, kRect.left() + 3.5, y), kPaper, 24));
+    EXPECT_TRUE(nearColour(at(image, kRect.left() + 3.5, y), kWidgetPaper, 24));
 }
 
 TEST_P(ChartWidgetFixture, BarsStandOnTheBottomEdge) {
@@ -262,9 +261,9 @@ TEST_P(ChartWidgetFixture, BarsStandOnTheBottomEdge) {
         SCOPED_TRACE(i);
         const double top = plots->primary.y(plots->primary.columns[static_cast<std::size_t>(i)]->high);
         const double mid = kRect.left() + slot * i + (slot - 1.5) / 2;
-        EXPECT_TRUE(near(at(image, mid, (top + kRect.bottom()) / 2), kLine));
+        EXPECT_TRUE(nearColour(at(image, mid, (top + kRect.bottom()) / 2), kWidgetLine));
         if (top > 8) {
-            EXPECT_TRUE(near(at(image, mid, top - 5), kPaper, 24));
+            EXPECT_TRUE(nearColour(at(image, mid, top - 5), kWidgetPaper, 24));
         }
     }
 }
@@ -279,7 +278,7 @@ TEST_P(ChartWidgetFixture, BatteryChartShadesTheTimeOnPower) {
     // High above the data: shaded on the left half (on power), paper on the right.
     const QColor shaded = at(image, 60, 20);
     const QColor plain = at(image, 240, 20);
-    EXPECT_TRUE(near(plain, kPaper, 2)) << plain.name().toStdString();
+    EXPECT_TRUE(nearColour(plain, kWidgetPaper, 2)) << plain.name().toStdString();
     EXPECT_GT(plain.red() - shaded.red(), 8) << shaded.name().toStdString();
     EXPECT_LT(plain.red() - shaded.red(), 30);
 }
@@ -303,7 +302,7 @@ TEST_P(ChartWidgetFixture, HoverShowsTheCrosshairAndTheReadoutAndLeavingClearsTh
     QImage image = render(*chart, "chart-hover");
     // The crosshair stands on the column, from the top of the plot.
     EXPECT_TRUE(darker(at(image, x, 10), 90)) << at(image, x, 10).name().toStdString();
-    EXPECT_TRUE(near(at(image, x + 4, 10), kPaper, 6));
+    EXPECT_TRUE(nearColour(at(image, x + 4, 10), kWidgetPaper, 6));
 
     // Off the plot (over the axis) or leaving the chart clears the scrub.
     hover(chart.get(), QPoint(150, static_cast<int>(kHeight) + 5));
@@ -314,7 +313,7 @@ TEST_P(ChartWidgetFixture, HoverShowsTheCrosshairAndTheReadoutAndLeavingClearsTh
     QApplication::sendEvent(chart.get(), &leave);
     EXPECT_FALSE(chart->scrub());
     image = render(*chart, "chart-after-leave");
-    EXPECT_TRUE(near(at(image, x, 10), kPaper, 6));
+    EXPECT_TRUE(nearColour(at(image, x, 10), kWidgetPaper, 6));
     EXPECT_EQ(chart->statisticsTiers().size(), 3u);
 }
 
@@ -349,12 +348,12 @@ TEST_P(ChartWidgetFixture, ChartThatAppearsDuringADisclosureFadesInAfterIt) {
                          ChartStyle::filledLine, std::nullopt, context);
     QImage image = render(*chart, "chart-disclosing");
     EXPECT_EQ(chart->plotOpacity(), 0);
-    EXPECT_TRUE(near(at(image, 60, 70), kPaper, 2));
+    EXPECT_TRUE(nearColour(at(image, 60, 70), kWidgetPaper, 2));
     context.isDisclosureInProgress = false;
     chart->setContext(context);  // reduce motion: at once
     EXPECT_EQ(chart->plotOpacity(), 1);
     image = render(*chart, "chart-disclosed");
-    EXPECT_TRUE(near(at(image, 60, 70), kBand));
+    EXPECT_TRUE(nearColour(at(image, 60, 70), kWidgetBand));
     // A later disclosure hides it again while it runs.
     context.isDisclosureInProgress = true;
     chart->setContext(context);
@@ -401,7 +400,7 @@ TEST_P(ChartWidgetFixture, SilhouetteDrawsTheDay) {
     std::vector<double> values;
     for (int i = 0; i < 1440; ++i) values.push_back(0.25 + 0.5 * (i >= 720));
     const MinuteHistory day = dayOf({{SeriesKey::memoryUsed, values}});
-    HistorySilhouette silhouette(*historySeries(PanelModule::memory), day, kBand, ChartStyle::filledLine, 40);
+    HistorySilhouette silhouette(*historySeries(PanelModule::memory), day, kWidgetBand, ChartStyle::filledLine, 40);
     silhouette.resize(240, 40);
     const QImage image = render(silhouette, "silhouette");
     const QRectF rect = HistorySilhouetteModel::plotRect(QSizeF(240, 40));
@@ -409,17 +408,17 @@ TEST_P(ChartWidgetFixture, SilhouetteDrawsTheDay) {
     const double yHigh = rect.bottom() - rect.height() * 0.75;
     // The band is the tint at 0.24 over white; the line is the tint.
     const QColor band = at(image, 60, (yLow + rect.bottom()) / 2);
-    EXPECT_TRUE(near(band, QColor(199, 209, 246), 10)) << band.name().toStdString();
-    EXPECT_TRUE(near(at(image, 180, yHigh), kBand, 40));
-    EXPECT_TRUE(near(at(image, 60, yHigh), kPaper, 3));
+    EXPECT_TRUE(nearColour(band, QColor(199, 209, 246), 10)) << band.name().toStdString();
+    EXPECT_TRUE(nearColour(at(image, 180, yHigh), kWidgetBand, 40));
+    EXPECT_TRUE(nearColour(at(image, 60, yHigh), kWidgetPaper, 3));
     EXPECT_EQ(silhouette.accessibleName(), "Memory Used, last 24 hours");
     EXPECT_TRUE(silhouette.accessibleDescription().startsWith("average "));
 
-    HistorySilhouette empty(*historySeries(PanelModule::memory), kNoMinutes, kBand, ChartStyle::filledLine, 40);
+    HistorySilhouette empty(*historySeries(PanelModule::memory), kNoMinutes, kWidgetBand, ChartStyle::filledLine, 40);
     empty.resize(240, 40);
     const QImage blank = render(empty, "silhouette-empty");
     EXPECT_TRUE(darker(at(blank, rect.left() + 1, rect.bottom() - 1), 60));
-    EXPECT_TRUE(near(at(blank, 120, 20), kPaper, 1));
+    EXPECT_TRUE(nearColour(at(blank, 120, 20), kWidgetPaper, 1));
     EXPECT_EQ(empty.accessibleDescription(), "No history yet.");
 }
 
@@ -434,11 +433,11 @@ TEST_P(ChartWidgetFixture, CompositionBarFillsAtComputedPixels) {
     bar.resize(240, bar.heightForWidth(240));
     const QImage image = render(bar, "composition");
     // App 0...60, Wired 60...120 (dividers at 59 and 119), then the track.
-    EXPECT_TRUE(near(at(image, 30, 5), a));
-    EXPECT_TRUE(near(at(image, 90, 5), b));
+    EXPECT_TRUE(nearColour(at(image, 30, 5), a));
+    EXPECT_TRUE(nearColour(at(image, 90, 5), b));
     EXPECT_TRUE(darker(at(image, 59.5, 5), 100));
     const QColor trackOverWhite = at(image, 180, 5);
-    EXPECT_TRUE(near(trackOverWhite, QColor(191, 191, 191), 6)) << trackOverWhite.name().toStdString();
+    EXPECT_TRUE(nearColour(trackOverWhite, QColor(191, 191, 191), 6)) << trackOverWhite.name().toStdString();
     EXPECT_EQ(bar.accessibleName(), "Memory");
     EXPECT_EQ(bar.accessibleDescription(), "Total 16. App 4, 25%. Wired 4, 25%. Free 8, 50%");
     // The legend, inline at this width, puts its first chip under the bar.
@@ -470,7 +469,7 @@ TEST_P(ChartWidgetFixture, CoreGridBarsAndCaptions) {
         cores.push_back(CPULoad{0.1, 0, 0.9, 0});
         kinds.push_back(CoreKind::efficiency);
     }
-    CoreGrid grid(cores, kinds, kLine, 40, true);
+    CoreGrid grid(cores, kinds, kWidgetLine, 40, true);
     grid.resize(212, grid.height());
     const QImage image = render(grid, "core-grid");
     const auto tracks = grid.model().paths(QSizeF(212, 40)).tracks.toSubpathPolygons();
@@ -480,10 +479,10 @@ TEST_P(ChartWidgetFixture, CoreGridBarsAndCaptions) {
         const QRectF track = tracks[i].boundingRect();
         const double load = CoreGridModel::load(cores[i]);
         const double fillTop = 40 - 40 * load;
-        EXPECT_TRUE(near(at(image, track.center().x(), (fillTop + 40) / 2), kLine));
+        EXPECT_TRUE(nearColour(at(image, track.center().x(), (fillTop + 40) / 2), kWidgetLine));
         if (fillTop > 4) {
             // The track over white: black at 0.25.
-            EXPECT_TRUE(near(at(image, track.center().x(), fillTop / 2), QColor(191, 191, 191), 6));
+            EXPECT_TRUE(nearColour(at(image, track.center().x(), fillTop / 2), QColor(191, 191, 191), 6));
         }
     }
     EXPECT_TRUE(grid.showsCaptions());
@@ -493,7 +492,7 @@ TEST_P(ChartWidgetFixture, CoreGridBarsAndCaptions) {
     EXPECT_TRUE(ink);
     EXPECT_EQ(grid.accessibleName(), "Per-core CPU utilisation");
 
-    CoreGrid none(std::vector<CPULoad>{}, {}, kLine, 20, true);
+    CoreGrid none(std::vector<CPULoad>{}, {}, kWidgetLine, 20, true);
     EXPECT_FALSE(none.showsCaptions());
     EXPECT_EQ(none.height(), 20);
     EXPECT_EQ(none.accessibleDescription(), "No per-core data");

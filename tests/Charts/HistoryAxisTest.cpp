@@ -13,12 +13,13 @@
 
 #include "CorvaneUI/Charts/HistoryAxis.h"
 #include "CorvaneUI/Charts/HistoryRange.h"
+#include "tests/Support/FloatValues.h"
 
 namespace corvane {
 namespace {
 
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-constexpr double kInf = std::numeric_limits<double>::infinity();
+using testing::kInf;
+using testing::kNaN;
 
 TEST(HistoryRangeTest, CasesAndLabels) {
     EXPECT_EQ(allHistoryRanges, (std::array{HistoryRange::recent, HistoryRange::day}));

@@ -13,27 +13,27 @@
 namespace corvane {
 namespace {
 
+using testing::kNoSamples;
+using testing::kNoMinutes;
+
 using testing::baseDate;
 using testing::dayOf;
 using testing::plusSeconds;
 using testing::recentOf;
 
-const QColor kLine(200, 30, 30);
-const QColor kBand(200, 30, 30, 60);
+const QColor kModelLine(200, 30, 30);
+const QColor kModelBand(200, 30, 30, 60);
 const QSizeF kPlot(300, 80);
 
 HistoryChartModel chartOf(PanelModule module, const MetricHistory& history, const MinuteHistory& day,
                           std::optional<HistoryRange> range = std::nullopt, ChartSettings settings = {}) {
-    return HistoryChartModel(*historySeries(module), history, day, settings, kLine, kBand, range,
+    return HistoryChartModel(*historySeries(module), history, day, settings, kModelLine, kModelBand, range,
                              plusSeconds(baseDate(), 7));
 }
 
 MinuteHistory minutesOf(SeriesKey key, int count, double value = 0.5) {
     return dayOf(count, [key, value](int, MinuteHistory& d) { d.record(key, value); });
 }
-
-const MetricHistory kNoSamples = recentOf({});
-const MinuteHistory kNoMinutes = dayOf(0, [](int, MinuteHistory&) {});
 
 // Range resolution
 

@@ -16,20 +16,21 @@
 namespace corvane {
 namespace {
 
+using testing::kNoSamples;
+using testing::kNoMinutes;
+
 using testing::baseDate;
 using testing::dayOf;
 using testing::plusSeconds;
 using testing::recentOf;
 using Strings = std::vector<std::string>;
 
-const QColor kLine(200, 30, 30);
+const QColor kTextLine(200, 30, 30);
 const QLocale kC = QLocale::c();
-const MetricHistory kNoSamples = recentOf({});
-const MinuteHistory kNoMinutes = dayOf(0, [](int, MinuteHistory&) {});
 
-HistoryChartModel chartOf(PanelModule module, const MetricHistory& history, const MinuteHistory& day,
+HistoryChartModel textChartOf(PanelModule module, const MetricHistory& history, const MinuteHistory& day,
                           std::optional<HistoryRange> range = std::nullopt) {
-    return HistoryChartModel(*historySeries(module), history, day, ChartSettings{}, kLine, kLine, range, baseDate());
+    return HistoryChartModel(*historySeries(module), history, day, ChartSettings{}, kTextLine, kTextLine, range, baseDate());
 }
 
 // The test's tiers, read-outs and summaries over a chart.
@@ -51,19 +52,19 @@ protected:
 };
 
 TEST_F(ChartTextFixture, EmptyPrimarySeries) {
-    const HistoryChartModel recent = chartOf(PanelModule::cpu, kNoSamples, kNoMinutes);
+    const HistoryChartModel recent = textChartOf(PanelModule::cpu, kNoSamples, kNoMinutes);
     EXPECT_EQ(tiers(recent), Strings{""});
     EXPECT_EQ(summary(recent), "No history yet over last 5 min.");
-    const HistoryChartModel day = chartOf(PanelModule::cpu, kNoSamples, kNoMinutes, HistoryRange::day);
+    const HistoryChartModel day = textChartOf(PanelModule::cpu, kNoSamples, kNoMinutes, HistoryRange::day);
     EXPECT_EQ(tiers(day), Strings{""});
     EXPECT_EQ(summary(day), "No history yet over the last 24 hours.");
 }
 
 TEST_F(ChartTextFixture, WithoutATrend) {
     // A fixed scale has nothing to say; a derived one names its peak.
-    const HistoryChartModel cpu = chartOf(PanelModule::cpu, recentOf({{SeriesKey::cpuTotal, {0.2, 0.4}}}), kNoMinutes);
+    const HistoryChartModel cpu = textChartOf(PanelModule::cpu, recentOf({{SeriesKey::cpuTotal, {0.2, 0.4}}}), kNoMinutes);
     EXPECT_EQ(tiers(cpu), Strings{""});
-    const HistoryChartModel net = chartOf(
+    const HistoryChartModel net = textChartOf(
         PanelModule::network, recentOf({{SeriesKey::networkDownload, {200, 1500}}, {SeriesKey::networkUpload, {1, 2}}}),
         kNoMinutes);
     EXPECT_EQ(tiers(net), (Strings{"peak " + rate(1500), ""}));
@@ -72,7 +73,7 @@ TEST_F(ChartTextFixture, WithoutATrend) {
 
 TEST_F(ChartTextFixture, TiersOfOneSeries) {
     const HistoryChartModel cpu =
-        chartOf(PanelModule::cpu, recentOf({{SeriesKey::cpuTotal, {0.2, 0.6, 0.4, 0.8}}}), kNoMinutes);
+        textChartOf(PanelModule::cpu, recentOf({{SeriesKey::cpuTotal, {0.2, 0.6, 0.4, 0.8}}}), kNoMinutes);
     const std::string min = "min " + pct(0.2), avg = "avg " + pct(0.5), max = "max " + pct(0.8);
     EXPECT_EQ(tiers(cpu), (Strings{min + "  " + avg + "  " + max, avg + "  " + max, max}));
     EXPECT_EQ(summary(cpu), "CPU over last 8s: now " + pct(0.8) + ", average " + pct(0.5) + ", range " + pct(0.2) +
@@ -80,7 +81,7 @@ TEST_F(ChartTextFixture, TiersOfOneSeries) {
 }
 
 TEST_F(ChartTextFixture, TiersWithASecondarySeries) {
-    const HistoryChartModel net = chartOf(
+    const HistoryChartModel net = textChartOf(
         PanelModule::network,
         recentOf({{SeriesKey::networkDownload, {1000, 3000, 2000}}, {SeriesKey::networkUpload, {100, 500, 300}}}),
         kNoMinutes);
@@ -104,7 +105,7 @@ TEST_F(ChartTextFixture, DaySinceLeadAndPeakNote) {
             d.record(SeriesKey::cpuTotal, i == c.minutes / 2 ? 0.9 : 0.3);
             d.note(NoteKind::cpu, i == c.minutes / 2 ? "compiler" : "shell", 10);
         });
-        const HistoryChartModel chart = chartOf(PanelModule::cpu, kNoSamples, day, HistoryRange::day);
+        const HistoryChartModel chart = textChartOf(PanelModule::cpu, kNoSamples, day, HistoryRange::day);
         const HistoryTrack& p = chart.window().primary;
         EXPECT_EQ(p.peakNote, "compiler");
         const std::string lead =
@@ -125,7 +126,7 @@ TEST_F(ChartTextFixture, DaySinceLeadAndPeakNote) {
 // time format has seconds.
 TEST_F(ChartTextFixture, DayClockTextsHaveNoSeconds) {
     const MinuteHistory day = dayOf(180, [](int, MinuteHistory& d) { d.record(SeriesKey::cpuTotal, 0.3); });
-    const HistoryChartModel chart = chartOf(PanelModule::cpu, kNoSamples, day, HistoryRange::day);
+    const HistoryChartModel chart = textChartOf(PanelModule::cpu, kNoSamples, day, HistoryRange::day);
     const BandColumn column{0.3, 0.3, 0.3, std::nullopt};
     struct Case {
         const char* name;
@@ -147,7 +148,7 @@ TEST_F(ChartTextFixture, DayClockTextsHaveNoSeconds) {
 TEST_F(ChartTextFixture, ScrubReadouts) {
     // 150 samples: a five-minute recent window.
     std::vector<double> samples(150, 0.45);
-    const HistoryChartModel cpu = chartOf(PanelModule::cpu, recentOf({{SeriesKey::cpuTotal, samples}}), kNoMinutes);
+    const HistoryChartModel cpu = textChartOf(PanelModule::cpu, recentOf({{SeriesKey::cpuTotal, samples}}), kNoMinutes);
     ASSERT_EQ(cpu.window().span, 300);
     const BandColumn c45{0.4, 0.45, 0.5, std::nullopt};
     const BandColumn noted{0.4, 0.7, 0.9, std::string("compiler")};
@@ -156,9 +157,9 @@ TEST_F(ChartTextFixture, ScrubReadouts) {
     const BandColumn off{0, 0.4, 1, std::nullopt};
 
     const MinuteHistory netDay = dayOf({{SeriesKey::networkDownload, {100, 200}}, {SeriesKey::networkUpload, {1, 2}}});
-    const HistoryChartModel net = chartOf(PanelModule::network, kNoSamples, netDay, HistoryRange::day);
+    const HistoryChartModel net = textChartOf(PanelModule::network, kNoSamples, netDay, HistoryRange::day);
     const HistoryChartModel battery =
-        chartOf(PanelModule::battery,
+        textChartOf(PanelModule::battery,
                 recentOf({{SeriesKey::batteryPercent, {80, 79, 78}}, {SeriesKey::batteryPlugged, {1, 1, 0}}}),
                 kNoMinutes);
     const std::string clockTwoThirds = HistoryAxis::clock(plusSeconds(net.window().end, -86400.0 / 3), kC);
@@ -200,7 +201,7 @@ TEST_F(ChartTextFixture, ScrubReadouts) {
 TEST_F(ChartTextFixture, NumbersFollowTheUserSeparator) {
     f = MetricFormatter(ByteUnitStyle::decimal, NetworkRateUnit::bytes, TemperatureUnit::celsius, true,
                         NumberLocale{",", "."});
-    const HistoryChartModel net = chartOf(
+    const HistoryChartModel net = textChartOf(
         PanelModule::network,
         recentOf({{SeriesKey::networkDownload, {1500, 2500, 1500}}, {SeriesKey::networkUpload, {0, 0, 0}}}),
         kNoMinutes);

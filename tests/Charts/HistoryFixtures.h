@@ -67,4 +67,8 @@ inline SampleRing ringOf(int64_t capacity, const std::vector<double>& samples) {
     return ring;
 }
 
+// Histories with no samples and a day of no minutes.
+inline const MetricHistory kNoSamples = recentOf({});
+inline const MinuteHistory kNoMinutes = dayOf(0, [](int, MinuteHistory&) {});
+
 }  // namespace corvane::testing

@@ -16,8 +16,8 @@ namespace {
 
 using testing::dayOf;
 
-const QColor kLine(200, 30, 30);
-const QColor kBand(30, 110, 220, 60);
+const QColor kLayerLine(200, 30, 30);
+const QColor kLayerBand(30, 110, 220, 60);
 
 // The module table
 
@@ -97,7 +97,7 @@ TEST(BandLayerTest, SparsePlotsDrawALevelOnlyWhenAsked) {
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.samples.size() << " samples, levels " << c.levelsWhenSparse);
         const BandPlot plot(kRect, kUnit, ringOf(c.samples));
-        const auto shapes = BandLayer{plot, kLine, kBand, ChartStyle::filledLine, c.levelsWhenSparse, std::nullopt}
+        const auto shapes = BandLayer{plot, kLayerLine, kLayerBand, ChartStyle::filledLine, c.levelsWhenSparse, std::nullopt}
                                 .shapes();
         if (c.expectLevel) {
             ASSERT_EQ(shapes.size(), 1u);
@@ -130,20 +130,20 @@ TEST(BandLayerTest, StylesAndTheMarkedColumn) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << static_cast<int>(c.style) << " " << c.scrubbed.value_or(-1));
-        const auto shapes = BandLayer{plot, kLine, kBand, c.style, true, c.scrubbed}.shapes();
+        const auto shapes = BandLayer{plot, kLayerLine, kLayerBand, c.style, true, c.scrubbed}.shapes();
         ASSERT_EQ(shapes.size(), c.expected.size());
         for (std::size_t i = 0; i < shapes.size(); ++i) EXPECT_EQ(shapes[i].built, c.expected[i]) << i;
         if (c.style == ChartStyle::bars) {
-            EXPECT_EQ(shapes[0].fill.color(), kLine);  // bars in the line tint, no band
+            EXPECT_EQ(shapes[0].fill.color(), kLayerLine);  // bars in the line tint, no band
         } else {
-            EXPECT_EQ(shapes[0].fill.color(), kBand);
-            EXPECT_EQ(shapes[1].stroke.color(), kLine);
+            EXPECT_EQ(shapes[0].fill.color(), kLayerBand);
+            EXPECT_EQ(shapes[1].stroke.color(), kLayerLine);
             EXPECT_EQ(shapes[1].stroke.capStyle(), Qt::RoundCap);
         }
     }
     // The marked column moves: the scrubbed path differs from the newest one.
-    const BandLayer scrubbed{plot, kLine, kBand, ChartStyle::bars, true, 0};
-    const BandLayer newest{plot, kLine, kBand, ChartStyle::bars, true, std::nullopt};
+    const BandLayer scrubbed{plot, kLayerLine, kLayerBand, ChartStyle::bars, true, 0};
+    const BandLayer newest{plot, kLayerLine, kLayerBand, ChartStyle::bars, true, std::nullopt};
     EXPECT_NE(scrubbed.shapes()[0].built, newest.shapes()[0].built);
 }
 
@@ -158,19 +158,19 @@ TEST(BandLayerTest, ScrubbedAbsentColumnDrawsNoDotAndEmptyPlotsNothing) {
     for (std::size_t i = 0; i < plot.columns.size(); ++i)
         if (!plot.columns[i]) absent = static_cast<int64_t>(i);
     ASSERT_TRUE(absent);
-    const auto shapes = BandLayer{plot, kLine, kBand, ChartStyle::bars, false, absent}.shapes();
+    const auto shapes = BandLayer{plot, kLayerLine, kLayerBand, ChartStyle::bars, false, absent}.shapes();
     ASSERT_EQ(shapes.size(), 1u);
     EXPECT_EQ(shapes[0].built, plot.barPath());
 
     const BandPlot empty(kRect, kUnit, SampleRing(4));
-    const BandLayer emptyLayer{empty, kLine, kBand, ChartStyle::line, true, std::nullopt};
+    const BandLayer emptyLayer{empty, kLayerLine, kLayerBand, ChartStyle::line, true, std::nullopt};
     EXPECT_TRUE(emptyLayer.shapes().empty());
-    EXPECT_TRUE((SecondaryLayer{empty, kLine}.shapes().empty()));
+    EXPECT_TRUE((SecondaryLayer{empty, kLayerLine}.shapes().empty()));
 }
 
 TEST(SecondaryAndShadeLayerTest, PathsAndPaints) {
     const BandPlot plot(kRect, kUnit, ringOf({0.2, 0.8, 0.8, 0.1}));
-    const auto secondary = SecondaryLayer{plot, kLine}.shapes();
+    const auto secondary = SecondaryLayer{plot, kLayerLine}.shapes();
     ASSERT_EQ(secondary.size(), 1u);
     EXPECT_EQ(secondary[0].built, plot.strokeMarksPath(1.0, std::nullopt));  // no newest mark
     EXPECT_EQ(secondary[0].stroke.widthF(), 1.0);
@@ -195,7 +195,7 @@ protected:
     const MetricFormatter formatter;
     static HistorySilhouetteModel model(PanelModule module, const MinuteHistory& day,
                                         ChartStyle style = ChartStyle::filledLine) {
-        return HistorySilhouetteModel(*historySeries(module), day, kLine, style);
+        return HistorySilhouetteModel(*historySeries(module), day, kLayerLine, style);
     }
 };
 

@@ -7,14 +7,16 @@
 #include "CorvaneUI/Charts/MetricGauge.h"
 #include "CorvaneUI/Charts/MetricGaugeModel.h"
 #include "tests/Charts/ChartWidgetTestSupport.h"
+#include "tests/Support/FloatValues.h"
 
 namespace corvane {
 namespace {
 
+using testing::kInf;
+using testing::kNaN;
+
 using Style = MetricGaugeModel::Style;
 const QColor kTint(200, 60, 20);
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-constexpr double kInf = std::numeric_limits<double>::infinity();
 
 MetricGaugeModel gauge(double fraction, Style style = Style::ring, std::optional<std::string> caption = {},
                        qreal diameter = 44, qreal lineWidth = 4) {
@@ -86,7 +88,7 @@ TEST(MetricGaugeModel, NoRadiusNoPath) {
     };
     const Case cases[] = {{44, 4, false}, {4, 4, true}, {3, 4, true}, {0, 4, true}, {-10, 2, true}, {5, 4, false}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.diameter << " / " << c.lineWidth);
+        SCOPED_TRACE(::testing::Message() << c.diameter << " / " << c.lineWidth);
         const auto model = gauge(0.5, Style::ring, std::nullopt, c.diameter, c.lineWidth);
         EXPECT_EQ(MetricGaugeModel::dialPath(model.bounds(), -90, 360, 0.5, c.lineWidth).isEmpty(), c.empty);
         EXPECT_EQ(model.shapes(Appearance::light).empty(), c.empty);

@@ -30,13 +30,13 @@ using testing::FakeScreenSaver;
 using testing::pollUntil;
 using Entries = std::vector<std::string>;
 
-constexpr double patience = 10;  // seconds for any one fact
+constexpr double factPatience = 10;  // seconds for any one fact
 
 // Runs everything the event loop was handed before this call.
 bool drainPosted() {
     bool reached = false;
     QMetaObject::invokeMethod(qApp, [&reached] { reached = true; }, Qt::QueuedConnection);
-    return pollUntil(patience, [&] { return reached; });
+    return pollUntil(factPatience, [&] { return reached; });
 }
 
 constexpr Event allEvents[] = {
@@ -58,7 +58,7 @@ public:
         return static_cast<int>(std::count(entries.begin(), entries.end(), name));
     }
     bool waitFor(std::string_view name, int times = 1) {
-        return pollUntil(patience, [&] { return count(name) >= times; });
+        return pollUntil(factPatience, [&] { return count(name) >= times; });
     }
 
     Entries entries;
@@ -93,13 +93,13 @@ protected:
 
     // Waits until the backend holds the login manager's `count`-th inhibitor.
     static bool holding(const SystemEventsLinux& backend, const FakeLoginManager& login, int count) {
-        return pollUntil(patience, [&] { return login.inhibitorCount() >= count && backend.holdsSleepInhibitor(); });
+        return pollUntil(factPatience, [&] { return login.inhibitorCount() >= count && backend.holdsSleepInhibitor(); });
     }
 
     // Waits until the backend has read the session's state `count` times: it
     // listens to the session from then on.
     static bool followingSession(const FakeLoginManager& login, int count = 1) {
-        return pollUntil(patience, [&] { return login.sessionReadsAnswered() >= count; });
+        return pollUntil(factPatience, [&] { return login.sessionReadsAnswered() >= count; });
     }
 
     Entries lines;
@@ -124,7 +124,7 @@ TEST_F(SystemEventsSession, SleepWaitsForTheGateAndEveryWakeTakesANewInhibitor) 
     EXPECT_TRUE(login.inhibitorOpen(0));
 
     login.prepareForSleep(true);
-    ASSERT_TRUE(pollUntil(patience, [&] { return proceed != nullptr; }));
+    ASSERT_TRUE(pollUntil(factPatience, [&] { return proceed != nullptr; }));
     EXPECT_EQ(heard.entries, (Entries{"willSleep", "gate, inhibitor open"}));
     EXPECT_TRUE(login.inhibitorOpen(0)) << "the sleep waits until the gate lets it go";
     proceed();
@@ -157,7 +157,7 @@ TEST_F(SystemEventsSession, SleepWaitsForTheGateAndEveryWakeTakesANewInhibitor) 
     std::function<void()> late;
     backend->setSleepGate([&](std::function<void()> p) { late = std::move(p); });
     login.prepareForSleep(true);
-    ASSERT_TRUE(pollUntil(patience, [&] { return late != nullptr; }));
+    ASSERT_TRUE(pollUntil(factPatience, [&] { return late != nullptr; }));
     login.prepareForSleep(false);
     ASSERT_TRUE(heard.waitFor("didWake", 3));
     late();
@@ -179,7 +179,7 @@ TEST_F(SystemEventsSession, WithoutAGateTheSleepGoesOnRightAfterTheObservers) {
     backend->observe(Event::willSleep, [&] { seen.emplace_back(login.inhibitorOpen(0) ? "held" : "released"); });
     ASSERT_TRUE(holding(*backend, login, 1));
     login.prepareForSleep(true);
-    ASSERT_TRUE(pollUntil(patience, [&] { return !seen.empty(); }));
+    ASSERT_TRUE(pollUntil(factPatience, [&] { return !seen.empty(); }));
     EXPECT_EQ(seen, (Entries{"held"})) << "the observers run while the sleep still waits";
     EXPECT_FALSE(login.inhibitorOpen(0));
 }
@@ -214,7 +214,7 @@ TEST_F(SystemEventsSession, SessionActivityAndLockAreReportedOncePerRealChange) 
         login.setSession(step.active, step.locked, step.invalidateOnly);
         expected.insert(expected.end(), step.heard.begin(), step.heard.end());
         // A step that adds nothing is checked by the next one that adds something.
-        ASSERT_TRUE(pollUntil(patience, [&] { return heard.entries.size() >= expected.size(); }));
+        ASSERT_TRUE(pollUntil(factPatience, [&] { return heard.entries.size() >= expected.size(); }));
     }
     EXPECT_EQ(heard.entries, expected);
     EXPECT_EQ(linesBesideScreens(), Entries());
@@ -271,7 +271,7 @@ TEST_P(SystemEventsSessionLookup, TheProcessSessionIsFoundOrSaidToBeMissing) {
         ASSERT_TRUE(heard.waitFor("screenLocked"));
         EXPECT_EQ(linesBesideScreens(), Entries());
     } else {
-        ASSERT_TRUE(pollUntil(patience, [&] { return linesWith("no login session") > 0; }));
+        ASSERT_TRUE(pollUntil(factPatience, [&] { return linesWith("no login session") > 0; }));
         const Entries said = linesBesideScreens();
         ASSERT_EQ(said.size(), 1u);
         EXPECT_EQ(said.front().rfind("system events: no login session (", 0), 0u) << said.front();
@@ -308,7 +308,7 @@ TEST_F(SystemEventsSession, SignalsFromAConnectionThatDoesNotOwnTheNameAreIgnore
     Heard heard(*backend);
     ASSERT_TRUE(holding(*backend, login, 1));
     ASSERT_TRUE(followingSession(login));
-    ASSERT_TRUE(pollUntil(patience, [&] { return saver.activeReadsAnswered() >= 1; }));
+    ASSERT_TRUE(pollUntil(factPatience, [&] { return saver.activeReadsAnswered() >= 1; }));
 
     // The owner's signal that follows the stranger's on the same bus, and what it is heard as.
     bool saverActive = false;
@@ -358,7 +358,7 @@ TEST_F(SystemEventsSession, ScreenSaverOnEitherPathIsScreensSleepingAndWaking) {
     ASSERT_TRUE(saver.owned());
     auto backend = makeBackend();
     Heard heard(*backend);
-    ASSERT_TRUE(pollUntil(patience, [&] { return saver.activeReadsAnswered() >= 1; }));
+    ASSERT_TRUE(pollUntil(factPatience, [&] { return saver.activeReadsAnswered() >= 1; }));
     const QStringList both{FakeScreenSaver::path(), FakeScreenSaver::shortPath()};
     saver.setActive(true, both);  // one change, said on both paths
     saver.setActive(false, {FakeScreenSaver::shortPath()});
@@ -371,11 +371,11 @@ TEST_F(SystemEventsSession, ScreenSaverOnEitherPathIsScreensSleepingAndWaking) {
 TEST_F(SystemEventsSession, AScreenSaverThatStartsLaterIsFollowed) {
     auto backend = makeBackend();
     Heard heard(*backend);
-    ASSERT_TRUE(pollUntil(patience, [&] { return linesWith("no screen saver on the session bus") > 0; }));
+    ASSERT_TRUE(pollUntil(factPatience, [&] { return linesWith("no screen saver on the session bus") > 0; }));
     EXPECT_EQ(linesWith("no screen saver"), 1);
     FakeScreenSaver saver;
     ASSERT_TRUE(saver.owned());
-    ASSERT_TRUE(pollUntil(patience, [&] { return saver.activeReadsAnswered() >= 1; }));
+    ASSERT_TRUE(pollUntil(factPatience, [&] { return saver.activeReadsAnswered() >= 1; }));
     saver.setActive(true, {FakeScreenSaver::path()});
     ASSERT_TRUE(heard.waitFor("screensDidSleep"));
     EXPECT_EQ(linesWith("no screen saver"), 1);
@@ -404,7 +404,7 @@ TEST_F(SystemEventsSession, RemovedObserversAndADestroyedBackendHearNothing) {
     witness->remove(removedSaver);
     ASSERT_TRUE(holding(*witness, login, 2));
     ASSERT_TRUE(followingSession(login, 2));
-    ASSERT_TRUE(pollUntil(patience, [&] { return saver.activeReadsAnswered() >= 2; }));
+    ASSERT_TRUE(pollUntil(factPatience, [&] { return saver.activeReadsAnswered() >= 2; }));
 
     gone.reset();
     EXPECT_FALSE(login.inhibitorOpen(0)) << "its inhibitor went with it";
@@ -422,13 +422,13 @@ TEST_F(SystemEventsSession, RemovedObserversAndADestroyedBackendHearNothing) {
 
 TEST_F(SystemEventsSession, AMissingLoginManagerIsSaidOnce) {
     auto backend = makeBackend();
-    ASSERT_TRUE(pollUntil(patience, [&] { return linesWith("no login manager") > 0; }));
+    ASSERT_TRUE(pollUntil(factPatience, [&] { return linesWith("no login manager") > 0; }));
     // Both questions went to the bus at once; a round trip behind them on the
     // same connection returns after both were answered.
     const QDBusPendingCall behind = QDBusConnection::systemBus().asyncCall(QDBusMessage::createMethodCall(
         QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
         QStringLiteral("org.freedesktop.DBus"), QStringLiteral("GetId")));
-    ASSERT_TRUE(pollUntil(patience, [&] { return behind.isFinished(); }));
+    ASSERT_TRUE(pollUntil(factPatience, [&] { return behind.isFinished(); }));
     ASSERT_TRUE(drainPosted());  // the answers' handlers, posted before
     EXPECT_EQ(linesWith("no login manager"), 1);
     EXPECT_EQ(linesWith("no login session"), 0);

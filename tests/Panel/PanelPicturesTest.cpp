@@ -19,7 +19,7 @@ namespace {
 
 using testing::PanelData;
 
-QPalette paletteFor(Appearance appearance) {
+QPalette picturePalette(Appearance appearance) {
     QPalette p;
     if (appearance == Appearance::dark) {
         p.setColor(QPalette::Window, QColor(30, 30, 32));
@@ -68,7 +68,7 @@ TEST(PanelPictures, BothAppearancesDrawTheWholePanel) {
                                                  "2.4", "240", PanelPendingUpdate::Stage::ready})
                                            : std::nullopt);
         GlassBackdropView backdrop(GlassBackdropModel::Material::hudWindow, 12);
-        backdrop.setPalette(paletteFor(p.appearance));
+        backdrop.setPalette(picturePalette(p.appearance));
         auto* layout = new QVBoxLayout(&backdrop);
         layout->setContentsMargins(0, 0, 0, 0);
         auto* root = new PanelRootView(*data.engine, *data.store, &updates);

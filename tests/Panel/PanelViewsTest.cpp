@@ -103,7 +103,7 @@ TEST(PanelFooterButton, LayoutTable) {
     EXPECT_EQ(l.title, QRectF(24, 4, 40, 13));
 }
 
-class StaticUpdates : public PanelUpdateSource {
+class RecordingUpdates : public PanelUpdateSource {
 public:
     const Observable<std::optional<PanelPendingUpdate>>& pending() const override { return pending_; }
     void installPending() override { calls.push_back("install"); }
@@ -113,7 +113,7 @@ public:
 
 TEST(PanelUpdateRow, AClickAnywhereDismissesFirstThenInstalls) {
     PanelData data;
-    StaticUpdates updates;
+    RecordingUpdates updates;
     updates.pending_ = PanelPendingUpdate{"2.4", "240", PanelPendingUpdate::Stage::available};
     PanelRootView root(*data.engine, *data.store, &updates,
                        PanelActions({}, {}, [&] { updates.calls.push_back("dismiss"); }));

@@ -30,9 +30,12 @@
 #include "CorvaneUI/SettingsWindow/SettingsWindowController.h"
 #include "tests/Support/QtTestApplication.h"
 #include "tests/Support/TemporaryDirectory.h"
+#include "tests/Support/EnvironmentVariable.h"
 
 namespace corvane {
 namespace {
+
+using testing::EnvironmentVariable;
 
 using OffscreenRenderer::Request;
 using OffscreenRenderer::Scenario;
@@ -219,24 +222,6 @@ Request settingsRequest(bool isDark, double scale) {
 }
 
 // Restores an environment variable as it was, whatever the test did with it.
-class EnvironmentVariable {
-public:
-    explicit EnvironmentVariable(const char* name) : name_(name) {
-        if (const char* value = std::getenv(name)) saved_ = value;
-    }
-    ~EnvironmentVariable() { set(saved_ ? saved_->c_str() : nullptr); }
-    void set(const char* value) {
-        if (value)
-            ::setenv(name_, value, 1);
-        else
-            ::unsetenv(name_);
-    }
-
-private:
-    const char* name_;
-    std::optional<std::string> saved_;
-};
-
 TEST_F(OffscreenRendererTest, SettingsIsItsRootViewOnRoundedGlassOnTheEnvironmentsTab) {
     struct Case {
         const char* variable;  // none: unset

@@ -101,7 +101,7 @@ QImage picture(const std::filesystem::path& file) {
 }
 
 // How many pixels two pictures of one size differ in.
-int differingPixels(const QImage& a, const QImage& b) {
+int pixelsDiffering(const QImage& a, const QImage& b) {
     if (a.size() != b.size()) return a.width() * a.height() + b.width() * b.height();
     int count = 0;
     for (int y = 0; y < a.height(); ++y)
@@ -151,7 +151,7 @@ TEST_F(RenderCommandTest, MenuBarWritesItsTwentyFiles) {
         EXPECT_LE(std::abs(light2.width() - 2 * light1.width()), 1);
         EXPECT_EQ(light1.size(), dark1.size());
         // Light and dark differ across the strip, not just in a corner.
-        EXPECT_GT(differingPixels(light1, dark1), light1.width() * light1.height() / 2);
+        EXPECT_GT(pixelsDiffering(light1, dark1), light1.width() * light1.height() / 2);
         EXPECT_NE(light1.pixel(0, 0), dark1.pixel(0, 0));
     }
 }
@@ -181,7 +181,7 @@ TEST_F(RenderCommandTest, PanelWritesItsTwentyFiles) {
         EXPECT_LE(std::abs(light2.height() - 2 * light1.height()), 1);
         EXPECT_EQ(light1.size(), dark1.size());
         EXPECT_EQ(light2.size(), dark2.size());
-        EXPECT_GT(differingPixels(light1, dark1), light1.width() * light1.height() / 2);
+        EXPECT_GT(pixelsDiffering(light1, dark1), light1.width() * light1.height() / 2);
         // The glass card's corners are left transparent.
         EXPECT_EQ(light1.pixelColor(0, 0).alpha(), 0);
         EXPECT_EQ(dark2.pixelColor(dark2.width() - 1, dark2.height() - 1).alpha(), 0);
@@ -210,7 +210,7 @@ TEST_F(RenderCommandTest, DesktopWidgetWritesItsTwentyFiles) {
         for (const QImage* image : {&light2, &dark2}) EXPECT_EQ(image->width(), 440);
         EXPECT_LE(std::abs(light2.height() - 2 * light1.height()), 1);
         EXPECT_EQ(light1.size(), dark1.size());
-        EXPECT_GT(differingPixels(light1, dark1), light1.width() * light1.height() / 2);
+        EXPECT_GT(pixelsDiffering(light1, dark1), light1.width() * light1.height() / 2);
         // The card's rounded corners are left transparent.
         EXPECT_EQ(light1.pixelColor(0, 0).alpha(), 0);
         EXPECT_EQ(dark2.pixelColor(dark2.width() - 1, dark2.height() - 1).alpha(), 0);
@@ -239,7 +239,7 @@ TEST_F(RenderCommandTest, SettingsWritesItsTwentyFiles) {
         // The window's content size, 760 × 588, times the scale.
         for (const QImage* image : {&light1, &dark1}) EXPECT_EQ(image->size(), QSize(760, 588));
         for (const QImage* image : {&light2, &dark2}) EXPECT_EQ(image->size(), QSize(1520, 1176));
-        EXPECT_GT(differingPixels(light1, dark1), light1.width() * light1.height() / 2);
+        EXPECT_GT(pixelsDiffering(light1, dark1), light1.width() * light1.height() / 2);
         // The glass card's corners are left transparent.
         EXPECT_EQ(light1.pixelColor(0, 0).alpha(), 0);
         EXPECT_EQ(dark2.pixelColor(dark2.width() - 1, dark2.height() - 1).alpha(), 0);
@@ -286,9 +286,9 @@ TEST_F(RenderCommandTest, OpenExpandsPanelSectionsAndWidgetOptionsLeaveThePanelA
     EXPECT_GT(cpu.height(), plain.height() + 100);
     // Both sections open at once, although a click in the panel opens only one.
     EXPECT_GT(both.height(), cpu.height() + 100);
-    EXPECT_EQ(differingPixels(both, repeated), 0);
+    EXPECT_EQ(pixelsDiffering(both, repeated), 0);
     // --modules, --expanded and --history shape the desktop widget only.
-    EXPECT_EQ(differingPixels(plain, widget), 0);
+    EXPECT_EQ(pixelsDiffering(plain, widget), 0);
 }
 
 TEST_F(RenderCommandTest, TintChangesTheReadoutsColours) {
@@ -301,7 +301,7 @@ TEST_F(RenderCommandTest, TintChangesTheReadoutsColours) {
     const QImage red = picture(temporary.path() / "tinted" / "menu-bar-underLoad-light@2x.png");
     ASSERT_FALSE(plain.isNull());
     ASSERT_EQ(red.size(), plain.size());
-    EXPECT_GT(differingPixels(plain, red), 100);
+    EXPECT_GT(pixelsDiffering(plain, red), 100);
     // The tinted picture has strongly red pixels where the plain one has none.
     const auto reddish = [](const QImage& image) {
         int count = 0;

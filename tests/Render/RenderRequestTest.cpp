@@ -11,7 +11,7 @@ namespace corvane {
 namespace {
 
 // The fixtures are fixed apart from the monotonic instant of their capture.
-SystemSnapshot withoutInstant(SystemSnapshot snapshot) {
+SystemSnapshot withoutTakenAt(SystemSnapshot snapshot) {
     snapshot.capturedInstant = {};
     return snapshot;
 }
@@ -108,7 +108,7 @@ TEST(RenderScenarioTest, MeasuredScenariosShowTheFixturesAndTheirHistories) {
     const MetricHistory shortHistory = SnapshotFixtures::history(150, 2.0);
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(rawValue(c.scenario)));
-        EXPECT_EQ(withoutInstant(OffscreenRenderer::snapshot(c.scenario)), withoutInstant(c.fixture()));
+        EXPECT_EQ(withoutTakenAt(OffscreenRenderer::snapshot(c.scenario)), withoutTakenAt(c.fixture()));
         const MetricHistory history = OffscreenRenderer::history(c.scenario);
         EXPECT_EQ(history, shortHistory);
         EXPECT_EQ(history.capacity(), 150);

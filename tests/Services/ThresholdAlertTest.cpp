@@ -5,12 +5,13 @@
 #include <gtest/gtest.h>
 
 #include "CorvaneUI/Services/ThresholdAlert.h"
+#include "tests/Support/FloatValues.h"
 
 namespace corvane {
 namespace {
 
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-constexpr double kInfinity = std::numeric_limits<double>::infinity();
+using testing::kInf;
+using testing::kNaN;
 
 TEST(ThresholdAlertTest, TitlesAndBodiesByMetric) {
     struct Case {
@@ -36,9 +37,9 @@ TEST(ThresholdAlertTest, TitlesAndBodiesByMetric) {
         // A threshold from a hand-edited file: the body is still built, and reads.
         {ThresholdMetric::diskFree, 8.2, 1e300, "Startup disk is running out of space",
          "8 GB free on the startup disk, below your 1e+300 GB threshold."},
-        {ThresholdMetric::diskFree, 8.2, kInfinity, "Startup disk is running out of space",
+        {ThresholdMetric::diskFree, 8.2, kInf, "Startup disk is running out of space",
          "8 GB free on the startup disk, below your ∞ GB threshold."},
-        {ThresholdMetric::cpuUsage, kNaN, -kInfinity, "CPU usage is high",
+        {ThresholdMetric::cpuUsage, kNaN, -kInf, "CPU usage is high",
          "CPU is at —%, above your -∞% threshold."},
         {ThresholdMetric::thermalPressure, 0, -1e30, "This Mac is under thermal pressure",
          "Thermal pressure is nominal, at or past your -1e+30 threshold."},
@@ -67,8 +68,8 @@ TEST(ThresholdAlertTest, WholeNumberText) {
         {-9223372036854775808.0, "-9223372036854775808"},  // the smallest 64-bit integer still fits
         {9223372036854775808.0, "9223372036854775808"},  // 2^63 does not fit, but reads back
         {1e20, "1e+20"},
-        {kInfinity, "∞"},
-        {-kInfinity, "-∞"},
+        {kInf, "∞"},
+        {-kInf, "-∞"},
         {kNaN, "—"},
     };
     for (const auto& c : cases) {
@@ -84,7 +85,7 @@ TEST(ThresholdAlertTest, LevelText) {
     };
     const Case cases[] = {
         {0, "nominal"}, {1, "fair"},   {2, "serious"},   {3, "critical"}, {2.9, "serious"}, {-0.5, "nominal"},
-        {3.99, "critical"}, {4, "4"}, {-1, "-1"},       {kNaN, "—"},      {1e30, "1e+30"},  {kInfinity, "∞"},
+        {3.99, "critical"}, {4, "4"}, {-1, "-1"},       {kNaN, "—"},      {1e30, "1e+30"},  {kInf, "∞"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.expected);

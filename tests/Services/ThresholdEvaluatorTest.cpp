@@ -8,14 +8,16 @@
 
 #include "CorvaneKit/Model/Monotonic.h"
 #include "CorvaneUI/Services/ThresholdEvaluator.h"
+#include "tests/Support/FloatValues.h"
 
 namespace corvane {
 namespace {
 
+using testing::kInf;
+using testing::kNaN;
+
 using Readings = ThresholdEvaluator::Readings;
 using M = ThresholdMetric;
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-constexpr double kInfinity = std::numeric_limits<double>::infinity();
 
 // Virtual wall-clock time: seconds after a fixed date.
 Date at(double seconds) { return dateFromUnixSeconds(1767225600.0 + seconds); }
@@ -154,7 +156,7 @@ TEST(ThresholdEvaluatorTest, RuleCrossesHoldsCoolsDownAndRecovers) {
         {"a threshold that is not a number never breaches", M::cpuUsage, kNaN, 0, 60, {{0, cpu(100), false}}},
         {"an enormous free-space threshold is always in breach", M::diskFree, 1e300, 0, 60,
          {{0, one(M::diskFree, 8000), true}}},
-        {"an infinite free-space threshold is always in breach", M::diskFree, kInfinity, 0, 60,
+        {"an infinite free-space threshold is always in breach", M::diskFree, kInf, 0, 60,
          {{0, one(M::diskFree, 8000), true}}},
         {"an enormous usage threshold is never reached", M::cpuUsage, 1e300, 0, 60, {{0, cpu(100), false}}},
         {"a threshold beyond the integer range below zero", M::thermalPressure, -1e30, 0, 60,

@@ -28,7 +28,7 @@ using testing::TarMember;
 using testing::tarArchive;
 using testing::updateArchive;
 
-std::string readFile(const std::filesystem::path& path) {
+std::string fileBytes(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
@@ -163,14 +163,14 @@ TEST_F(UpdaterLoopbackTest, AGoodUpdateIsDownloadedVerifiedStagedAndInstalled) {
     EXPECT_EQ(recorder.found, std::vector<std::string>{"210"});
     EXPECT_EQ(recorder.downloaded, std::vector<std::string>{"210"});
     ASSERT_TRUE(recorder.installNow);
-    EXPECT_EQ(readFile(updater->stagedFile()), archive);
-    EXPECT_EQ(readFile(program), "old program");  // staged, not yet installed
-    EXPECT_EQ(readFile(module), "old module");
+    EXPECT_EQ(fileBytes(updater->stagedFile()), archive);
+    EXPECT_EQ(fileBytes(program), "old program");  // staged, not yet installed
+    EXPECT_EQ(fileBytes(module), "old module");
     EXPECT_TRUE(updater->lastCheck());
 
     recorder.installNow();
-    EXPECT_EQ(readFile(program), "new program, build 210");
-    EXPECT_EQ(readFile(module), "new module, build 210");
+    EXPECT_EQ(fileBytes(program), "new program, build 210");
+    EXPECT_EQ(fileBytes(module), "new module, build 210");
     EXPECT_EQ(modeOf(program), 0755u);
     EXPECT_EQ(modeOf(module), 0644u);
     EXPECT_EQ(relaunches, 1);
@@ -187,8 +187,8 @@ TEST_F(UpdaterLoopbackTest, TheUsersCheckInstallsWhatTheUserTookUp) {
     ASSERT_TRUE(waitForCycle());
     EXPECT_EQ(windows.activations, 1);
     EXPECT_EQ(windows.offers, 1);
-    EXPECT_EQ(readFile(program), "new program from the user's check");
-    EXPECT_EQ(readFile(module), "new module from the user's check");
+    EXPECT_EQ(fileBytes(program), "new program from the user's check");
+    EXPECT_EQ(fileBytes(module), "new module from the user's check");
     EXPECT_EQ(relaunches, 1);
     EXPECT_TRUE(updater->canCheck().value());
 }
@@ -206,8 +206,8 @@ TEST_F(UpdaterLoopbackTest, AStagedFileChangedBeforeInstallIsNotInstalled) {
     recorder.installNow();
     ASSERT_TRUE(recorder.installFailure);
     EXPECT_EQ(recorder.installFailure->description, "The staged update's signature is not valid; nothing was installed.");
-    EXPECT_EQ(readFile(program), "old program");
-    EXPECT_EQ(readFile(module), "old module");
+    EXPECT_EQ(fileBytes(program), "old program");
+    EXPECT_EQ(fileBytes(module), "old module");
     EXPECT_EQ(relaunches, 0);
 }
 
@@ -225,7 +225,7 @@ TEST_F(UpdaterLoopbackTest, AFileThatCannotBeReplacedAtInstallLeavesBothAsTheyWe
     EXPECT_EQ(recorder.installFailure->description,
               "The program file " + program.string() +
                   " is not a plain file, so the update cannot replace it. Nothing was installed.");
-    EXPECT_EQ(readFile(module), "old module");
+    EXPECT_EQ(fileBytes(module), "old module");
     EXPECT_FALSE(std::filesystem::exists(program));
     EXPECT_EQ(relaunches, 0);
 }
@@ -336,13 +336,13 @@ TEST_F(UpdaterLoopbackTest, EveryFailedCheckSaysWhyAndInstallsNothing) {
         }
         EXPECT_FALSE(recorder.installNow);
         EXPECT_FALSE(std::filesystem::exists(updater->stagedFile()));
-        EXPECT_EQ(readFile(program), "old program");
+        EXPECT_EQ(fileBytes(program), "old program");
         if (c.moduleIsFolder) {
             EXPECT_TRUE(std::filesystem::is_directory(module));
             std::filesystem::remove(module);
             std::ofstream(module) << "old module";
         }
-        EXPECT_EQ(readFile(module), "old module");
+        EXPECT_EQ(fileBytes(module), "old module");
         EXPECT_EQ(relaunches, 0);
     }
 }
@@ -359,7 +359,7 @@ TEST_F(UpdaterLoopbackTest, AProgramTheUserCannotReplaceFailsBeforeStaging) {
                                                      "Nothing was installed.");
     EXPECT_FALSE(recorder.installNow);
     EXPECT_FALSE(std::filesystem::exists(program));
-    EXPECT_EQ(readFile(module), "old module");
+    EXPECT_EQ(fileBytes(module), "old module");
 }
 
 }  // namespace

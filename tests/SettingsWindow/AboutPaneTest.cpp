@@ -34,7 +34,6 @@
 namespace corvane {
 namespace {
 
-namespace M = AboutPaneModel;
 namespace fs = std::filesystem;
 
 void writeFile(const fs::path& path, const std::string& bytes) {
@@ -62,8 +61,8 @@ TEST(AboutPaneModelTest, TheVersionTextNamesTheVersionOrADevelopmentBuild) {
         {"2.3 (beta)", "Version 2.3 (beta)"},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(M::versionText(c.version), c.text);
-        EXPECT_EQ(M::identityAccessibleLabel(M::versionText(c.version)), std::string("Rezavodi, ") + c.text);
+        EXPECT_EQ(AboutPaneModel::versionText(c.version), c.text);
+        EXPECT_EQ(AboutPaneModel::identityAccessibleLabel(AboutPaneModel::versionText(c.version)), std::string("Rezavodi, ") + c.text);
     }
 }
 
@@ -85,7 +84,7 @@ TEST(AboutPaneModelTest, TheCoreTextShowsKindsAndGraphicsCoresOnlyWhereKnown) {
         system.performanceCores = c.performance;
         system.efficiencyCores = c.efficiency;
         system.gpuCoreCount = c.gpu;
-        EXPECT_EQ(M::coreText(system), c.text) << c.text;
+        EXPECT_EQ(AboutPaneModel::coreText(system), c.text) << c.text;
     }
 }
 
@@ -103,12 +102,12 @@ TEST(AboutPaneModelTest, TheSystemLineLeavesOutWhatItLacks) {
         system.osName = c.name;
         system.osVersion = c.version;
         system.osBuild = c.build;
-        EXPECT_EQ(M::systemText(system), c.text) << c.text;
+        EXPECT_EQ(AboutPaneModel::systemText(system), c.text) << c.text;
     }
 }
 
 TEST(AboutPaneModelTest, TheMachineRowsOfTheSampleMachineAndOfOneThatToldLittle) {
-    const std::vector<M::MachineRow> sample{
+    const std::vector<AboutPaneModel::MachineRow> sample{
         {"Computer", "Elsin's MacBook Pro"},
         {"Model", "MacBook Pro (14-inch, Nov 2023)"},
         {"Chip", "Apple M3 Pro"},
@@ -117,15 +116,15 @@ TEST(AboutPaneModelTest, TheMachineRowsOfTheSampleMachineAndOfOneThatToldLittle)
         {"System", "macOS 26.5.2 (25F84)"},
         {"Uptime", "4d"},
     };
-    EXPECT_EQ(M::machineRows(SnapshotFixtures::system(), MetricFormatter()), sample);
+    EXPECT_EQ(AboutPaneModel::machineRows(SnapshotFixtures::system(), MetricFormatter()), sample);
 
     SystemInfoSnapshot bare;
     bare.uptime = 7200;
-    const std::vector<M::MachineRow> told{
+    const std::vector<AboutPaneModel::MachineRow> told{
         {"Computer", "—"}, {"Model", "—"},  {"Chip", "—"},  {"Cores", "—"},
         {"Memory", "—"},   {"System", "—"}, {"Uptime", "2h"},
     };
-    EXPECT_EQ(M::machineRows(bare, MetricFormatter()), told);
+    EXPECT_EQ(AboutPaneModel::machineRows(bare, MetricFormatter()), told);
 }
 
 TEST(AboutPaneModelTest, TheTransferSentences) {

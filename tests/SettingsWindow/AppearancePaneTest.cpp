@@ -32,7 +32,6 @@
 namespace corvane {
 namespace {
 
-namespace M = AppearancePaneModel;
 using Design::Palette::SystemColor;
 
 const ThemeColor plum(0.5, 0.2, 0.6);
@@ -77,21 +76,21 @@ TEST(AppearancePaneModelTest, TheAllMetricsRowIsDefaultCustomOrMixed) {
         {"all nine and a stranger", foreignKey,
          {"All Metrics", "circle.hexagongrid.fill", toQColor(plum), false, true, std::nullopt, "Use Defaults"}},
     };
-    for (const auto& c : cases) EXPECT_EQ(M::allMetrics(c.theme, light), c.facts) << c.name;
+    for (const auto& c : cases) EXPECT_EQ(AppearancePaneModel::allMetrics(c.theme, light), c.facts) << c.name;
 
-    EXPECT_EQ(ColorRowModel::chipValue(M::allMetrics({}, light)), "Default");
-    EXPECT_EQ(ColorRowModel::caption(M::allMetrics({}, light)), std::nullopt);
-    EXPECT_EQ(ColorRowModel::chipValue(M::allMetrics(allOf(plum), light)), "Custom");
-    EXPECT_EQ(ColorRowModel::chipValue(M::allMetrics(themeOf({{CollectorID::cpu, plum}}), light)), "Mixed");
-    EXPECT_EQ(ColorRowModel::chipLabel(M::allMetrics({}, light)), "All Metrics colour");
-    EXPECT_EQ(M::allMetrics({}, Appearance::dark).current, Design::Palette::primaryText(Appearance::dark));
+    EXPECT_EQ(ColorRowModel::chipValue(AppearancePaneModel::allMetrics({}, light)), "Default");
+    EXPECT_EQ(ColorRowModel::caption(AppearancePaneModel::allMetrics({}, light)), std::nullopt);
+    EXPECT_EQ(ColorRowModel::chipValue(AppearancePaneModel::allMetrics(allOf(plum), light)), "Custom");
+    EXPECT_EQ(ColorRowModel::chipValue(AppearancePaneModel::allMetrics(themeOf({{CollectorID::cpu, plum}}), light)), "Mixed");
+    EXPECT_EQ(ColorRowModel::chipLabel(AppearancePaneModel::allMetrics({}, light)), "All Metrics colour");
+    EXPECT_EQ(AppearancePaneModel::allMetrics({}, Appearance::dark).current, Design::Palette::primaryText(Appearance::dark));
 }
 
 TEST(AppearancePaneModelTest, AFamilysCellShowsItsOwnColourOrItsBuiltInOne) {
     const ThemeSettings theme = themeOf({{CollectorID::network, plum}});
     for (const Appearance appearance : {Appearance::light, Appearance::dark}) {
         for (const CollectorID id : allCases<CollectorID>()) {
-            const ColorRowFacts facts = M::family(id, theme, appearance);
+            const ColorRowFacts facts = AppearancePaneModel::family(id, theme, appearance);
             const bool custom = id == CollectorID::network;
             EXPECT_EQ(facts.label, label(id));
             EXPECT_EQ(facts.symbol, symbolName(id));
@@ -104,13 +103,13 @@ TEST(AppearancePaneModelTest, AFamilysCellShowsItsOwnColourOrItsBuiltInOne) {
             EXPECT_EQ(ColorRowModel::chipLabel(facts), std::string(label(id)) + " colour");
         }
     }
-    EXPECT_EQ(M::family(CollectorID::power, {}, Appearance::light).label, "Battery");
+    EXPECT_EQ(AppearancePaneModel::family(CollectorID::power, {}, Appearance::light).label, "Battery");
 }
 
 TEST(AppearancePaneModelTest, TheHistoryPickerOffersFiveDurations) {
-    const std::vector<M::DurationChoice> expected{
+    const std::vector<AppearancePaneModel::DurationChoice> expected{
         {60, "1 minute"}, {300, "5 minutes"}, {600, "10 minutes"}, {1800, "30 minutes"}, {3600, "1 hour"}};
-    EXPECT_EQ(M::durationChoices(), expected);
+    EXPECT_EQ(AppearancePaneModel::durationChoices(), expected);
 }
 
 // MARK: the pane

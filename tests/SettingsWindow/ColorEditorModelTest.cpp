@@ -16,8 +16,6 @@
 namespace corvane {
 namespace {
 
-namespace M = ColorEditorModel;
-
 constexpr double eps = 1e-12;
 
 void expectHSB(const HSB& actual, const HSB& expected, const std::string& what) {
@@ -137,20 +135,20 @@ TEST(ColorEditorModelTest, TheSquarePicksSaturationAcrossAndBrightnessUp) {
         {"beyond the right and the top", {260, -30}, 1, 1},
         {"beyond the left and the bottom", {-5, 140}, 0, 0},
     };
-    for (const auto& c : cases) expectHSB(M::squarePick(start, c.point, size), {0.25, c.saturation, c.brightness}, c.name);
+    for (const auto& c : cases) expectHSB(ColorEditorModel::squarePick(start, c.point, size), {0.25, c.saturation, c.brightness}, c.name);
     // An empty square divides by 1, not by nothing.
-    expectHSB(M::squarePick(start, {0.5, 0.25}, QSizeF(0, 0)), {0.25, 0.5, 0.75}, "empty square");
+    expectHSB(ColorEditorModel::squarePick(start, {0.5, 0.25}, QSizeF(0, 0)), {0.25, 0.5, 0.75}, "empty square");
 }
 
 TEST(ColorEditorModelTest, TheCrosshairSitsAtSaturationAndBrightness) {
-    EXPECT_EQ(M::crosshairCentre({0.1, 0.4, 0.75}, QSizeF(200, 116)), QPointF(80, 29));
-    EXPECT_EQ(M::crosshairCentre({0, 1, 1}, QSizeF(200, 116)), QPointF(200, 0));
+    EXPECT_EQ(ColorEditorModel::crosshairCentre({0.1, 0.4, 0.75}, QSizeF(200, 116)), QPointF(80, 29));
+    EXPECT_EQ(ColorEditorModel::crosshairCentre({0, 1, 1}, QSizeF(200, 116)), QPointF(200, 0));
 }
 
 TEST(ColorEditorModelTest, TheSliderPicksTheHueAlongItsTravel) {
-    EXPECT_EQ(M::travel(200), 182);
-    EXPECT_EQ(M::travel(18.5), 1);
-    EXPECT_EQ(M::travel(10), 1);
+    EXPECT_EQ(ColorEditorModel::travel(200), 182);
+    EXPECT_EQ(ColorEditorModel::travel(18.5), 1);
+    EXPECT_EQ(ColorEditorModel::travel(10), 1);
     const HSB start{0.9, 0.3, 0.6};
     const struct {
         qreal x;
@@ -166,20 +164,20 @@ TEST(ColorEditorModelTest, TheSliderPicksTheHueAlongItsTravel) {
     };
     for (const auto& c : cases) {
         const std::string what = std::to_string(c.x) + " of " + std::to_string(c.width);
-        expectHSB(M::huePick(start, c.x, c.width), {c.hue, 0.3, 0.6}, what);
+        expectHSB(ColorEditorModel::huePick(start, c.x, c.width), {c.hue, 0.3, 0.6}, what);
     }
-    EXPECT_EQ(M::knobCentre({0.5, 1, 1}, 200), QPointF(100, 9));
-    EXPECT_EQ(M::knobCentre({0, 1, 1}, 200), QPointF(9, 9));
-    EXPECT_EQ(M::knobCentre({1, 1, 1}, 200), QPointF(191, 9));
+    EXPECT_EQ(ColorEditorModel::knobCentre({0.5, 1, 1}, 200), QPointF(100, 9));
+    EXPECT_EQ(ColorEditorModel::knobCentre({0, 1, 1}, 200), QPointF(9, 9));
+    EXPECT_EQ(ColorEditorModel::knobCentre({1, 1, 1}, 200), QPointF(191, 9));
 }
 
 TEST(ColorEditorModelTest, AScreenReaderHearsPercentagesAndDegrees) {
-    EXPECT_EQ(M::squareValue({0.2, 0.4, 0.75}), "40 percent saturation, 75 percent brightness");
-    EXPECT_EQ(M::squareValue({0, 0.005, 0.995}), "1 percent saturation, 100 percent brightness");  // halves up
-    EXPECT_EQ(M::hueValue({0.5, 1, 1}), "180 degrees");
-    EXPECT_EQ(M::hueValue({0.9999, 1, 1}), "360 degrees");
-    EXPECT_EQ(M::hueValue({0, 1, 1}), "0 degrees");
-    EXPECT_EQ(M::percent(0.125), "13 percent");
+    EXPECT_EQ(ColorEditorModel::squareValue({0.2, 0.4, 0.75}), "40 percent saturation, 75 percent brightness");
+    EXPECT_EQ(ColorEditorModel::squareValue({0, 0.005, 0.995}), "1 percent saturation, 100 percent brightness");  // halves up
+    EXPECT_EQ(ColorEditorModel::hueValue({0.5, 1, 1}), "180 degrees");
+    EXPECT_EQ(ColorEditorModel::hueValue({0.9999, 1, 1}), "360 degrees");
+    EXPECT_EQ(ColorEditorModel::hueValue({0, 1, 1}), "0 degrees");
+    EXPECT_EQ(ColorEditorModel::percent(0.125), "13 percent");
 }
 
 TEST(ColorEditorModelTest, AScreenReadersStepsMoveBrightnessAndTurnTheHue) {
@@ -200,12 +198,12 @@ TEST(ColorEditorModelTest, AScreenReadersStepsMoveBrightnessAndTurnTheHue) {
         {"up from 350 degrees is red", {35.0 / 36, 1, 1}, false, +1, {0, 1, 1}},
     };
     for (const auto& c : cases) {
-        const HSB stepped = c.square ? M::squareStep(c.hsb, c.direction) : M::hueStepped(c.hsb, c.direction);
+        const HSB stepped = c.square ? ColorEditorModel::squareStep(c.hsb, c.direction) : ColorEditorModel::hueStepped(c.hsb, c.direction);
         expectHSB(stepped, c.expected, c.name);
     }
     // Red after a full turn up is exactly red, not a hair short of it.
     HSB turned{0, 1, 1};
-    for (int i = 0; i < 36; ++i) turned = M::hueStepped(turned, +1);
+    for (int i = 0; i < 36; ++i) turned = ColorEditorModel::hueStepped(turned, +1);
     EXPECT_LT(turned.hue, 1e-9);
 }
 
@@ -213,7 +211,7 @@ TEST(ColorEditorModelTest, TheHexFieldAppliesACodeOrShowsTheColourAgain) {
     const HSB current = HSB::of(ThemeColor(1, 0, 0));
     const struct {
         const char* text;
-        M::HexCommit expected;
+        ColorEditorModel::HexCommit expected;
     } cases[] = {
         {"0f0", {HSB::of(ThemeColor(0, 1, 0)), "#00FF00"}},
         {"abc", {HSB::of(ThemeColor(170.0 / 255, 187.0 / 255, 204.0 / 255)), "#AABBCC"}},
@@ -223,18 +221,18 @@ TEST(ColorEditorModelTest, TheHexFieldAppliesACodeOrShowsTheColourAgain) {
         {"", {current, "#FF0000"}},
         {"#12345", {current, "#FF0000"}},
     };
-    for (const auto& c : cases) EXPECT_EQ(M::commitHex(c.text, current), c.expected) << c.text;
+    for (const auto& c : cases) EXPECT_EQ(ColorEditorModel::commitHex(c.text, current), c.expected) << c.text;
 }
 
 TEST(ColorEditorModelTest, TheHueTrackRunsFromRedBackToRed) {
-    const auto stops = M::hueStops();
+    const auto stops = ColorEditorModel::hueStops();
     ASSERT_EQ(stops.size(), 13u);
     EXPECT_EQ(stops.front(), QColor(255, 0, 0));
     EXPECT_EQ(stops[4], QColor(0, 255, 0));
     EXPECT_EQ(stops[8], QColor(0, 0, 255));
     EXPECT_EQ(stops.back(), QColor(255, 0, 0));
-    EXPECT_EQ(M::pureHue(1.4), QColor(255, 0, 0));   // clamped to 1, which is red
-    EXPECT_EQ(M::pureHue(-0.2), QColor(255, 0, 0));  // clamped to 0
+    EXPECT_EQ(ColorEditorModel::pureHue(1.4), QColor(255, 0, 0));   // clamped to 1, which is red
+    EXPECT_EQ(ColorEditorModel::pureHue(-0.2), QColor(255, 0, 0));  // clamped to 0
 }
 
 }  // namespace

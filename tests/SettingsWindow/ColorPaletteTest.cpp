@@ -31,10 +31,9 @@
 namespace corvane {
 namespace {
 
-namespace M = ColorPaletteModel;
 using Design::Palette::SystemColor;
 
-bool near(const ThemeColor& a, const ThemeColor& b) { return !M::differs(a, b); }
+bool near(const ThemeColor& a, const ThemeColor& b) { return !ColorPaletteModel::differs(a, b); }
 
 // What a palette stored, in order; none is a reset.
 struct Stored {
@@ -99,11 +98,11 @@ void savePicture(const QImage& image, const QString& name) {
 
 TEST(ColorPaletteModelTest, TwelvePresetsInTheirOrderAndASpectrumThatClosesOnRed) {
     std::vector<std::string_view> names;
-    for (const M::Preset& preset : M::presets()) names.push_back(preset.name);
+    for (const ColorPaletteModel::Preset& preset : ColorPaletteModel::presets()) names.push_back(preset.name);
     EXPECT_EQ(names, (std::vector<std::string_view>{"Red", "Orange", "Yellow", "Green", "Mint", "Teal", "Cyan", "Blue",
                                                     "Indigo", "Purple", "Pink", "Grey"}));
     for (const Appearance appearance : {Appearance::light, Appearance::dark}) {
-        const auto spectrum = M::spectrum(appearance);
+        const auto spectrum = ColorPaletteModel::spectrum(appearance);
         EXPECT_EQ(spectrum.front(), Design::Palette::systemColor(SystemColor::red, appearance));
         EXPECT_EQ(spectrum.back(), spectrum.front());
         EXPECT_EQ(spectrum[7], Design::Palette::systemColor(SystemColor::blue, appearance));
@@ -113,18 +112,18 @@ TEST(ColorPaletteModelTest, TwelvePresetsInTheirOrderAndASpectrumThatClosesOnRed
 TEST(ColorPaletteModelTest, EveryBuiltInMetricColourIsAPreset) {
     for (const CollectorID id : allCases<CollectorID>()) {
         bool found = false;
-        for (const M::Preset& preset : M::presets()) found = found || preset.color == Design::Palette::defaultMetricColor(id);
+        for (const ColorPaletteModel::Preset& preset : ColorPaletteModel::presets()) found = found || preset.color == Design::Palette::defaultMetricColor(id);
         EXPECT_TRUE(found) << rawValue(id);
     }
 }
 
 TEST(ColorPaletteModelTest, APresetIsChosenOnlyWhenItIsTheColourExactly) {
     const QColor blue = Design::Palette::systemColor(SystemColor::blue, Appearance::light);
-    EXPECT_TRUE(M::isSelected(blue, blue));
+    EXPECT_TRUE(ColorPaletteModel::isSelected(blue, blue));
     QColor close = blue;
     close.setRedF(close.redF() + 0.001f);
-    EXPECT_FALSE(M::isSelected(blue, close));
-    EXPECT_FALSE(M::isSelected(blue, QColor()));  // does not convert
+    EXPECT_FALSE(ColorPaletteModel::isSelected(blue, close));
+    EXPECT_FALSE(ColorPaletteModel::isSelected(blue, QColor()));  // does not convert
 }
 
 TEST(ColorPaletteModelTest, TheToleranceIsOneFiveHundredTwelfthOnAnyComponent) {
@@ -139,7 +138,7 @@ TEST(ColorPaletteModelTest, TheToleranceIsOneFiveHundredTwelfthOnAnyComponent) {
         {{0.5, 0.5, 0.5 + 1.0 / 512}, true},
         {{0.5 - 0.01, 0.5, 0.5}, true},
     };
-    for (const auto& c : cases) EXPECT_EQ(M::differs(base, c.other), c.differs) << c.other.red << ' ' << c.other.blue;
+    for (const auto& c : cases) EXPECT_EQ(ColorPaletteModel::differs(base, c.other), c.differs) << c.other.red << ' ' << c.other.blue;
 }
 
 // MARK: the palette's state

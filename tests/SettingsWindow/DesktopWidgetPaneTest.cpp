@@ -38,7 +38,6 @@
 namespace corvane {
 namespace {
 
-namespace M = DesktopWidgetPaneModel;
 using P = PanelModule;
 using Modules = std::vector<PanelModule>;
 
@@ -55,7 +54,7 @@ TEST(DesktopWidgetPaneModelTest, TheAddMenuOffersTheModulesNotShownAndIsDisabled
     const struct {
         const char* name;
         Modules modules;
-        M::AddMenu menu;
+        DesktopWidgetPaneModel::AddMenu menu;
     } cases[] = {
         {"the defaults", cmn,
          {{P::gpu, P::disk, P::battery, P::thermal, P::processes, P::system}, true, ""}},
@@ -64,17 +63,17 @@ TEST(DesktopWidgetPaneModelTest, TheAddMenuOffersTheModulesNotShownAndIsDisabled
          {{P::thermal}, true, ""}},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(M::addMenu(c.modules), c.menu) << c.name;
-        EXPECT_EQ(M::availableModules(c.modules), c.menu.entries) << c.name;
+        EXPECT_EQ(DesktopWidgetPaneModel::addMenu(c.modules), c.menu) << c.name;
+        EXPECT_EQ(DesktopWidgetPaneModel::availableModules(c.modules), c.menu.entries) << c.name;
     }
 }
 
 TEST(DesktopWidgetPaneModelTest, AddRemoveAndMoveByOneEditTheList) {
     Modules modules = cmn;
-    M::add(modules, P::gpu);
+    DesktopWidgetPaneModel::add(modules, P::gpu);
     EXPECT_EQ(modules, (Modules{P::cpu, P::memory, P::network, P::gpu}));
     Modules repeated{P::cpu, P::memory, P::cpu};
-    M::remove(repeated, P::cpu);
+    DesktopWidgetPaneModel::remove(repeated, P::cpu);
     EXPECT_EQ(repeated, Modules{P::memory});
 
     const struct {
@@ -90,7 +89,7 @@ TEST(DesktopWidgetPaneModelTest, AddRemoveAndMoveByOneEditTheList) {
     };
     for (const auto& c : moves) {
         Modules list = cmn;
-        M::move(list, c.module, c.offset);
+        DesktopWidgetPaneModel::move(list, c.module, c.offset);
         EXPECT_EQ(list, c.result) << label(c.module) << " by " << c.offset;
     }
 }
@@ -116,7 +115,7 @@ TEST(DesktopWidgetPaneModelTest, AModuleDroppedOnARowTakesItsPlace) {
     };
     for (const auto& c : cases) {
         Modules modules = cmn;
-        EXPECT_EQ(M::moveDropped(modules, c.text, c.to), c.moved) << '"' << c.text << "\" on " << c.to;
+        EXPECT_EQ(DesktopWidgetPaneModel::moveDropped(modules, c.text, c.to), c.moved) << '"' << c.text << "\" on " << c.to;
         EXPECT_EQ(modules, c.result) << '"' << c.text << "\" on " << c.to;
     }
 }
@@ -138,13 +137,13 @@ TEST(DesktopWidgetPaneModelTest, TheSavedPositionReadsInWholePoints) {
         {10, infinity, "Unusable"},
         {1e300, 10, "Unusable"},
     };
-    for (const auto& c : cases) EXPECT_EQ(M::savedPositionText(c.x, c.y), c.text);
+    for (const auto& c : cases) EXPECT_EQ(DesktopWidgetPaneModel::savedPositionText(c.x, c.y), c.text);
 }
 
 TEST(DesktopWidgetPaneModelTest, TheRemoveHelpExplainsTheLastModule) {
-    EXPECT_EQ(M::removeHelp(P::cpu, 1), "The desktop widget needs at least one module.");
-    EXPECT_EQ(M::removeHelp(P::processes, 3), "Remove Top Processes from the desktop widget");
-    EXPECT_EQ(M::removeLabel(P::thermal), "Remove Temperature");
+    EXPECT_EQ(DesktopWidgetPaneModel::removeHelp(P::cpu, 1), "The desktop widget needs at least one module.");
+    EXPECT_EQ(DesktopWidgetPaneModel::removeHelp(P::processes, 3), "Remove Top Processes from the desktop widget");
+    EXPECT_EQ(DesktopWidgetPaneModel::removeLabel(P::thermal), "Remove Temperature");
 }
 
 TEST(DesktopWidgetPaneModelTest, ThePreviewSpeaksItsModulesLayoutWidthAndOpacity) {
@@ -153,12 +152,12 @@ TEST(DesktopWidgetPaneModelTest, ThePreviewSpeaksItsModulesLayoutWidthAndOpacity
     settings.isCompact = true;
     settings.width = 220;
     settings.opacity = 0.9;
-    EXPECT_EQ(M::previewAccessibilityValue(settings), "CPU, Memory, Network. compact, 220 points wide, 90 percent opaque");
+    EXPECT_EQ(DesktopWidgetPaneModel::previewAccessibilityValue(settings), "CPU, Memory, Network. compact, 220 points wide, 90 percent opaque");
     settings.modules = {P::processes, P::processes};
     settings.isCompact = false;
     settings.width = 301.5;
     settings.opacity = 0.55;
-    EXPECT_EQ(M::previewAccessibilityValue(settings),
+    EXPECT_EQ(DesktopWidgetPaneModel::previewAccessibilityValue(settings),
               "Top Processes, Top Processes. expanded, 302 points wide, 55 percent opaque");
 }
 
@@ -170,12 +169,12 @@ TEST(DesktopWidgetPaneModelTest, TheWellShowsTheScaledCardUpTo200By240) {
     } cases[] = {
         {160, 200, {120, 146}, {120, 146}},
         {480, 200, {216, 146}, {328, 146}},  // scrolls sideways
-        {220, M::initialContentHeight, {159, 256}, {159, 256}},
+        {220, DesktopWidgetPaneModel::initialContentHeight, {159, 256}, {159, 256}},
         {220, 600, {159, 256}, {159, 406}},  // scrolls down
     };
     for (const auto& c : cases) {
-        const QSizeF well = M::wellSize(c.width, c.height);
-        const QSizeF scrolled = M::scrolledSize(c.width, c.height);
+        const QSizeF well = DesktopWidgetPaneModel::wellSize(c.width, c.height);
+        const QSizeF scrolled = DesktopWidgetPaneModel::scrolledSize(c.width, c.height);
         EXPECT_NEAR(well.width(), c.well.width(), 1e-9) << c.width;
         EXPECT_NEAR(well.height(), c.well.height(), 1e-9) << c.height;
         EXPECT_NEAR(scrolled.width(), c.scrolled.width(), 1e-9) << c.width;
@@ -416,7 +415,7 @@ TEST_F(DesktopWidgetPaneTest, ThePreviewHostsTheWidgetsCardScaledInItsWell) {
     const double height = preview->card()->height();
     EXPECT_GT(height, 0);
     EXPECT_EQ(preview->contentHeight(), height);
-    const QSizeF expected = M::wellSize(220, height);
+    const QSizeF expected = DesktopWidgetPaneModel::wellSize(220, height);
     EXPECT_EQ(preview->size(), QSize(static_cast<int>(std::ceil(expected.width())),
                                      static_cast<int>(std::ceil(expected.height()))));
     EXPECT_DOUBLE_EQ(preview->view()->transform().m11(), 0.65);

@@ -30,17 +30,16 @@
 namespace corvane {
 namespace {
 
-namespace M = GeneralPaneModel;
 using namespace std::chrono_literals;
 
 // MARK: the model
 
 TEST(GeneralPaneModelTest, IntervalRowsAreTheSevenOfferedIntervalsWithTheirLabels) {
-    const std::vector<M::IntervalChoice> expected{
+    const std::vector<GeneralPaneModel::IntervalChoice> expected{
         {0.5, "500 ms"},     {1, "1 second"},    {2, "2 seconds"},   {3, "3 seconds"},
         {5, "5 seconds"},    {10, "10 seconds"}, {30, "30 seconds"},
     };
-    EXPECT_EQ(M::intervalChoices(), expected);
+    EXPECT_EQ(GeneralPaneModel::intervalChoices(), expected);
 }
 
 TEST(GeneralPaneModelTest, AStoredIntervalSelectsItsRowOrNone) {
@@ -52,37 +51,37 @@ TEST(GeneralPaneModelTest, AStoredIntervalSelectsItsRowOrNone) {
         // From an edited file: kept in the store, but no row matches it.
         {4, std::nullopt}, {60, std::nullopt}, {0.75, std::nullopt},
     };
-    for (const auto& c : cases) EXPECT_EQ(M::intervalRow(c.stored), c.row) << c.stored;
+    for (const auto& c : cases) EXPECT_EQ(GeneralPaneModel::intervalRow(c.stored), c.row) << c.stored;
 }
 
 TEST(GeneralPaneModelTest, TheLoginItemRefusalNamesWhatWasRefused) {
-    EXPECT_EQ(M::loginItemRefusal(true, "Operation not permitted"),
+    EXPECT_EQ(GeneralPaneModel::loginItemRefusal(true, "Operation not permitted"),
               "macOS refused to register the login item: Operation not permitted");
-    EXPECT_EQ(M::loginItemRefusal(false, "No space left on device"),
+    EXPECT_EQ(GeneralPaneModel::loginItemRefusal(false, "No space left on device"),
               "macOS refused to remove the login item: No space left on device");
 }
 
 TEST(GeneralPaneModelTest, TheCheckNowHintNamesTheUpdateServer) {
-    EXPECT_EQ(M::checkNowHint(), "Asks " + std::string(M::updateHost) + " whether a newer version exists");
+    EXPECT_EQ(GeneralPaneModel::checkNowHint(), "Asks " + std::string(GeneralPaneModel::updateHost) + " whether a newer version exists");
 }
 
 TEST(GeneralPaneModelTest, TheUpdatesSectionFollowsTheUpdater) {
     const Date now = dateFromUnixSeconds(1'767'225'600);
-    const M::UpdaterFacts idle{.canCheck = true, .checksAutomatically = true, .installsAutomatically = true};
-    M::UpdaterFacts manual = idle;
+    const GeneralPaneModel::UpdaterFacts idle{.canCheck = true, .checksAutomatically = true, .installsAutomatically = true};
+    GeneralPaneModel::UpdaterFacts manual = idle;
     manual.checksAutomatically = false;
     manual.canCheck = false;
-    M::UpdaterFacts checked = idle;
+    GeneralPaneModel::UpdaterFacts checked = idle;
     checked.lastCheck = now - 3min;
-    M::UpdaterFacts failedToo = checked;
+    GeneralPaneModel::UpdaterFacts failedToo = checked;
     failedToo.lastCheckFailure = "The server could not be reached.";
-    M::UpdaterFacts failedOnly = idle;
+    GeneralPaneModel::UpdaterFacts failedOnly = idle;
     failedOnly.lastCheckFailure = "Timed out.";
 
     const struct {
         const char* name;
-        std::optional<M::UpdaterFacts> updater;
-        M::UpdatesSection section;
+        std::optional<GeneralPaneModel::UpdaterFacts> updater;
+        GeneralPaneModel::UpdatesSection section;
     } cases[] = {
         // Without an updater: all disabled, automatic checks shown on, installs off.
         {"none", std::nullopt, {false, false, true, false, false, {}}},
@@ -96,9 +95,9 @@ TEST(GeneralPaneModelTest, TheUpdatesSectionFollowsTheUpdater) {
           {"Last checked 3 minutes ago.", "The last check failed: The server could not be reached."}}},
         {"failed, never checked", failedOnly, {true, true, true, true, true, {"The last check failed: Timed out."}}},
     };
-    for (const auto& c : cases) EXPECT_EQ(M::updatesSection(c.updater, now), c.section) << c.name;
-    EXPECT_EQ(M::lastCheckedNote(std::nullopt, now), std::nullopt);
-    EXPECT_EQ(M::lastCheckedNote(idle, now), std::nullopt);
+    for (const auto& c : cases) EXPECT_EQ(GeneralPaneModel::updatesSection(c.updater, now), c.section) << c.name;
+    EXPECT_EQ(GeneralPaneModel::lastCheckedNote(std::nullopt, now), std::nullopt);
+    EXPECT_EQ(GeneralPaneModel::lastCheckedNote(idle, now), std::nullopt);
 }
 
 TEST(GeneralPaneModelTest, RelativeDatesUseTheLargestWholeUnitInWords) {
@@ -123,7 +122,7 @@ TEST(GeneralPaneModelTest, RelativeDatesUseTheLargestWholeUnitInWords) {
         {-2min, "in 2 minutes"},
         {-1s, "in 1 second"},
     };
-    for (const auto& c : cases) EXPECT_EQ(M::relativeDescription(now - c.before, now), c.text) << c.before.count();
+    for (const auto& c : cases) EXPECT_EQ(GeneralPaneModel::relativeDescription(now - c.before, now), c.text) << c.before.count();
 }
 
 // MARK: the pane

@@ -36,7 +36,6 @@
 namespace corvane {
 namespace {
 
-namespace M = MenuBarPaneModel;
 using Metric = MenuBarMetric;
 using Style = MenuBarDisplayStyle;
 
@@ -51,12 +50,12 @@ MenuBarItemConfig readout(int n, Metric metric, bool enabled = true, Style style
 }
 
 // A, B, C, D: four readouts told apart by identifier.
-M::Items fourReadouts() {
+MenuBarPaneModel::Items fourReadouts() {
     return {readout(1, Metric::cpuUsage), readout(2, Metric::memoryUsage), readout(3, Metric::gpuUsage),
             readout(4, Metric::uptime)};
 }
 
-std::vector<int> order(const M::Items& items) {
+std::vector<int> order(const MenuBarPaneModel::Items& items) {
     std::vector<int> ids;
     for (const auto& item : items) ids.push_back(item.id.bytes[15]);
     return ids;
@@ -73,7 +72,7 @@ SystemSnapshot withoutBattery() {
 TEST(MenuBarPaneModelTest, TheLastEnabledReadoutIsTheOnlyEnabledOne) {
     const struct {
         const char* name;
-        M::Items items;
+        MenuBarPaneModel::Items items;
         std::optional<UUID> last;
     } cases[] = {
         {"one of two enabled", {readout(1, Metric::cpuUsage), readout(2, Metric::uptime, false)}, idOf(1)},
@@ -83,9 +82,9 @@ TEST(MenuBarPaneModelTest, TheLastEnabledReadoutIsTheOnlyEnabledOne) {
                                  readout(3, Metric::battery, false)}, idOf(2)},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(M::lastEnabledItem(c.items), c.last) << c.name;
+        EXPECT_EQ(MenuBarPaneModel::lastEnabledItem(c.items), c.last) << c.name;
         for (const auto& item : c.items)
-            EXPECT_EQ(M::isLastEnabled(c.items, item.id), c.last && *c.last == item.id) << c.name;
+            EXPECT_EQ(MenuBarPaneModel::isLastEnabled(c.items, item.id), c.last && *c.last == item.id) << c.name;
     }
 }
 
@@ -98,8 +97,8 @@ TEST(MenuBarPaneModelTest, AddingAppendsTheMetricInItsFirstStyleShownWithItsCapt
         {Metric::networkThroughput, Style::text},
     };
     for (const auto& c : cases) {
-        M::Items items = fourReadouts();
-        M::add(items, c.metric, idOf(9));
+        MenuBarPaneModel::Items items = fourReadouts();
+        MenuBarPaneModel::add(items, c.metric, idOf(9));
         ASSERT_EQ(items.size(), 5u);
         EXPECT_EQ(items.back(), (MenuBarItemConfig{idOf(9), c.metric, c.style, true, true})) << label(c.metric);
         EXPECT_EQ(order(items), (std::vector<int>{1, 2, 3, 4, 9}));
@@ -109,7 +108,7 @@ TEST(MenuBarPaneModelTest, AddingAppendsTheMetricInItsFirstStyleShownWithItsCapt
 TEST(MenuBarPaneModelTest, RemovingTakesEveryReadoutWithTheIdentifierButNeverTheLast) {
     const struct {
         const char* name;
-        M::Items items;
+        MenuBarPaneModel::Items items;
         int removed;
         std::vector<int> left;
     } cases[] = {
@@ -120,8 +119,8 @@ TEST(MenuBarPaneModelTest, RemovingTakesEveryReadoutWithTheIdentifierButNeverThe
         {"the only readout", {readout(1, Metric::cpuUsage)}, 1, {1}},
     };
     for (const auto& c : cases) {
-        M::Items items = c.items;
-        M::remove(items, idOf(c.removed));
+        MenuBarPaneModel::Items items = c.items;
+        MenuBarPaneModel::remove(items, idOf(c.removed));
         EXPECT_EQ(order(items), c.left) << c.name;
     }
 }
@@ -141,8 +140,8 @@ TEST(MenuBarPaneModelTest, MovingByOneSwapsWithTheNeighbourInsideTheList) {
         {7, +1, {1, 2, 3, 4}},  // gone
     };
     for (const auto& c : cases) {
-        M::Items items = fourReadouts();
-        M::move(items, idOf(c.id), c.offset);
+        MenuBarPaneModel::Items items = fourReadouts();
+        MenuBarPaneModel::move(items, idOf(c.id), c.offset);
         EXPECT_EQ(order(items), c.result) << c.id << " by " << c.offset;
     }
 }
@@ -157,9 +156,9 @@ TEST(MenuBarPaneModelTest, ADroppedReadoutTakesTheTargetRowsPlace) {
     };
     for (size_t source = 0; source < 4; ++source) {
         for (size_t target = 0; target < 4; ++target) {
-            M::Items items = fourReadouts();
+            MenuBarPaneModel::Items items = fourReadouts();
             const std::string payload = items[source].id.uuidString();
-            const bool moved = M::moveDropped(items, payload, target);
+            const bool moved = MenuBarPaneModel::moveDropped(items, payload, target);
             EXPECT_EQ(moved, source != target) << source << " on " << target;
             EXPECT_EQ(order(items), expected[source][target]) << source << " on " << target;
         }
@@ -186,8 +185,8 @@ TEST(MenuBarPaneModelTest, ADropThatNamesNoReadoutIsRefusedAndChangesNothing) {
         {"lower-case digits name the same readout", lowerCase, 0, true},
     };
     for (const auto& c : cases) {
-        M::Items items = fourReadouts();
-        EXPECT_EQ(M::moveDropped(items, c.text, c.target), c.moved) << c.name;
+        MenuBarPaneModel::Items items = fourReadouts();
+        EXPECT_EQ(MenuBarPaneModel::moveDropped(items, c.text, c.target), c.moved) << c.name;
         if (!c.moved) {
             EXPECT_EQ(items, fourReadouts()) << c.name;
         }
@@ -214,7 +213,7 @@ TEST(MenuBarPaneModelTest, ANewMetricKeepsTheStyleItOffersElseTakesItsFirst) {
     for (const auto& c : cases) {
         MenuBarItemConfig item = readout(1, c.from, true, c.style);
         item.showsCaption = false;
-        M::setMetric(item, c.to);
+        MenuBarPaneModel::setMetric(item, c.to);
         EXPECT_EQ(item.metric, c.to);
         EXPECT_EQ(item.style, c.result) << label(c.style) << " " << label(c.from) << " → " << label(c.to);
         EXPECT_FALSE(item.showsCaption);
@@ -236,28 +235,28 @@ TEST(MenuBarPaneModelTest, TheCaptionToggleNamesTheCaptionAndWhereItSits) {
         {Metric::diskActivity, Style::textAndGraph, "Show \"Disk Activity\" above the value"},
         {Metric::networkDownload, Style::text, "Show \"NET ↓\" above the value"},
     };
-    for (const auto& c : cases) EXPECT_EQ(M::captionToggleTitle(readout(1, c.metric, true, c.style)), c.title);
+    for (const auto& c : cases) EXPECT_EQ(MenuBarPaneModel::captionToggleTitle(readout(1, c.metric, true, c.style)), c.title);
 }
 
 TEST(MenuBarPaneModelTest, RowsSpeakTheirStateAndStyleAndExplainDisabledControls) {
-    EXPECT_EQ(M::rowAccessibilityValue(readout(1, Metric::cpuUsage, true, Style::textAndGraph)),
+    EXPECT_EQ(MenuBarPaneModel::rowAccessibilityValue(readout(1, Metric::cpuUsage, true, Style::textAndGraph)),
               "Shown, Text & Graph style");
-    EXPECT_EQ(M::rowAccessibilityValue(readout(1, Metric::battery, false, Style::battery)),
+    EXPECT_EQ(MenuBarPaneModel::rowAccessibilityValue(readout(1, Metric::battery, false, Style::battery)),
               "Hidden, Battery Indicator style");
-    EXPECT_EQ(M::enableHelp(readout(1, Metric::cpuUsage), true),
+    EXPECT_EQ(MenuBarPaneModel::enableHelp(readout(1, Metric::cpuUsage), true),
               "At least one readout must stay visible so the menu bar item remains clickable.");
-    EXPECT_EQ(M::enableHelp(readout(1, Metric::uptime), false), "Show Uptime in the menu bar");
-    EXPECT_EQ(M::removeHelp(Metric::uptime, 1), "The last readout cannot be removed.");
-    EXPECT_EQ(M::removeHelp(Metric::uptime, 2), "Remove Uptime from the menu bar");
-    EXPECT_EQ(M::removeLabel(Metric::fanSpeed), "Remove Fan Speed");
-    EXPECT_EQ(M::enableLabel(Metric::fanSpeed), "Show Fan Speed");
-    EXPECT_EQ(M::metricMenuLabel(Metric::gpuUsage), "GPU Usage metric");
-    EXPECT_EQ(M::styleMenuLabel(Metric::gpuUsage), "GPU Usage display style");
+    EXPECT_EQ(MenuBarPaneModel::enableHelp(readout(1, Metric::uptime), false), "Show Uptime in the menu bar");
+    EXPECT_EQ(MenuBarPaneModel::removeHelp(Metric::uptime, 1), "The last readout cannot be removed.");
+    EXPECT_EQ(MenuBarPaneModel::removeHelp(Metric::uptime, 2), "Remove Uptime from the menu bar");
+    EXPECT_EQ(MenuBarPaneModel::removeLabel(Metric::fanSpeed), "Remove Fan Speed");
+    EXPECT_EQ(MenuBarPaneModel::enableLabel(Metric::fanSpeed), "Show Fan Speed");
+    EXPECT_EQ(MenuBarPaneModel::metricMenuLabel(Metric::gpuUsage), "GPU Usage metric");
+    EXPECT_EQ(MenuBarPaneModel::styleMenuLabel(Metric::gpuUsage), "GPU Usage display style");
 }
 
 TEST(MenuBarPaneModelTest, TheAddMenuOffersEveryMetricAndMarksThoseUnavailableHere) {
-    const auto withBattery = M::addEntries(MetricAvailability{SnapshotFixtures::nominal()});
-    const auto without = M::addEntries(MetricAvailability{withoutBattery()});
+    const auto withBattery = MenuBarPaneModel::addEntries(MetricAvailability{SnapshotFixtures::nominal()});
+    const auto without = MenuBarPaneModel::addEntries(MetricAvailability{withoutBattery()});
     ASSERT_EQ(withBattery.size(), allCases<Metric>().size());
     ASSERT_EQ(without.size(), allCases<Metric>().size());
     for (size_t i = 0; i < without.size(); ++i) {
@@ -277,7 +276,7 @@ TEST(MenuBarPaneModelTest, ThePreviewDrawsTheEnabledReadoutsInOrderNeverStale) {
     settings.menuBar.items = {readout(1, Metric::cpuUsage), readout(2, Metric::uptime, false),
                               readout(3, Metric::gpuUsage)};
     const MenuBarRenderModel model =
-        M::previewModel(settings, SnapshotFixtures::nominal(), SnapshotFixtures::history(60, 1));
+        MenuBarPaneModel::previewModel(settings, SnapshotFixtures::nominal(), SnapshotFixtures::history(60, 1));
     ASSERT_EQ(model.items.size(), 2u);
     EXPECT_EQ(model.items[0].id, idOf(1));
     EXPECT_EQ(model.items[1].id, idOf(3));
@@ -320,9 +319,9 @@ TEST(MenuBarPreviewMetricsTest, TheMeasuredWidthIsTheLaidOutWidthAtLeastTheBarsT
     Settings settings;
     settings.menuBar.items = {readout(1, Metric::cpuUsage)};
     const auto history = SnapshotFixtures::history(60, 1);
-    const MenuBarRenderModel one = M::previewModel(settings, SnapshotFixtures::nominal(), history);
+    const MenuBarRenderModel one = MenuBarPaneModel::previewModel(settings, SnapshotFixtures::nominal(), history);
     settings.menuBar.items = MenuBarSettings::defaultItems();
-    const MenuBarRenderModel four = M::previewModel(settings, SnapshotFixtures::nominal(), history);
+    const MenuBarRenderModel four = MenuBarPaneModel::previewModel(settings, SnapshotFixtures::nominal(), history);
     // The same content view as the status strip's lays them out.
     MenuBarContentView reference;
     reference.update(four);
@@ -338,7 +337,7 @@ protected:
         qtTestApplication();
         Settings settings;
         settings.menuBar.items = MenuBarSettings::defaultItems();
-        model = M::previewModel(settings, SnapshotFixtures::nominal(), SnapshotFixtures::history(60, 1));
+        model = MenuBarPaneModel::previewModel(settings, SnapshotFixtures::nominal(), SnapshotFixtures::history(60, 1));
         strip.setAttribute(Qt::WA_DontShowOnScreen);
     }
 
@@ -414,7 +413,7 @@ class MenuBarPaneTest : public ::testing::Test {
 protected:
     explicit MenuBarPaneTest(SystemSnapshot snapshot = SnapshotFixtures::nominal()) : rig(std::move(snapshot)) {}
 
-    void build(M::Items items) {
+    void build(MenuBarPaneModel::Items items) {
         rig.store->update([&](Settings& s) { s.menuBar.items = std::move(items); });
         rig.deliver();
         pane = std::make_unique<MenuBarPane>(SettingsPaneContext{.settings = rig.store.get(), .engine = rig.engine.get()});
@@ -423,7 +422,7 @@ protected:
         pane->show();
     }
 
-    const M::Items& items() const { return rig.store->settings().menuBar.items; }
+    const MenuBarPaneModel::Items& items() const { return rig.store->settings().menuBar.items; }
     const MenuBarPane::ReadoutRow& row(size_t i) const { return pane->rows().at(i); }
 
     void dragOver(size_t i, const QString& text, bool enter) {

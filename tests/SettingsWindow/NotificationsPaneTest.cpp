@@ -37,7 +37,6 @@
 namespace corvane {
 namespace {
 
-namespace M = NotificationsPaneModel;
 using TM = ThresholdMetric;
 using State = NotificationAuthority::State;
 
@@ -64,12 +63,12 @@ TEST(NotificationsPaneModelTest, EachMetricHasItsRangeWordsAndEditorName) {
         {TM::thermalPressure, 0, 3, "level", "Temperature", "Thermal pressure reaches level"},
     };
     for (const auto& c : cases) {
-        const M::Vocabulary v = M::vocabulary(c.metric);
+        const NotificationsPaneModel::Vocabulary v = NotificationsPaneModel::vocabulary(c.metric);
         EXPECT_EQ(v.lower, c.lower) << c.editor;
         EXPECT_EQ(v.upper, c.upper) << c.editor;
         EXPECT_EQ(v.unitWord, c.unit) << c.editor;
         EXPECT_EQ(v.collectorWord, c.collector) << c.editor;
-        EXPECT_EQ(M::thresholdEditorName(c.metric), c.editor);
+        EXPECT_EQ(NotificationsPaneModel::thresholdEditorName(c.metric), c.editor);
     }
 }
 
@@ -83,7 +82,7 @@ TEST(NotificationsPaneModelTest, ThresholdsAreClampedToTheRangeButNotRounded) {
         {TM::thermalPressure, 7, 3},  {TM::batteryLow, std::nan(""), 1},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(M::clampedThreshold(c.metric, c.typed), c.stored) << label(c.metric) << " " << c.typed;
+        EXPECT_EQ(NotificationsPaneModel::clampedThreshold(c.metric, c.typed), c.stored) << label(c.metric) << " " << c.typed;
 }
 
 TEST(NotificationsPaneModelTest, TheSummarySaysWhenHowOftenAtWhatAndWhichCollector) {
@@ -109,7 +108,7 @@ TEST(NotificationsPaneModelTest, TheSummarySaysWhenHowOftenAtWhatAndWhichCollect
         {rule(TM::memoryPressure, 1e300), "Notifies after 30 seconds of it holding, then not again for 15 minutes. "
                                           "Threshold: 9223372036854775807%. Needs the Memory collector" + tail},
     };
-    for (const auto& c : cases) EXPECT_EQ(M::summary(c.rule), c.summary);
+    for (const auto& c : cases) EXPECT_EQ(NotificationsPaneModel::summary(c.rule), c.summary);
 }
 
 TEST(NotificationsPaneModelTest, TheSpokenValueIsOffOrTheWholeThresholdWithItsUnit) {
@@ -123,7 +122,7 @@ TEST(NotificationsPaneModelTest, TheSpokenValueIsOffOrTheWholeThresholdWithItsUn
         {rule(TM::thermalPressure, 2), "On, threshold 2 level"},
         {rule(TM::cpuTemperature, -1.5), "On, threshold -1 degrees"},
     };
-    for (const auto& c : cases) EXPECT_EQ(M::accessibilityValue(c.rule), c.value);
+    for (const auto& c : cases) EXPECT_EQ(NotificationsPaneModel::accessibilityValue(c.rule), c.value);
 }
 
 TEST(NotificationsPaneModelTest, WholeThresholdsTruncateAndStayInsideSixtyFourBits) {
@@ -132,21 +131,21 @@ TEST(NotificationsPaneModelTest, WholeThresholdsTruncateAndStayInsideSixtyFourBi
         double threshold;
         int64_t whole;
     } cases[] = {{2.99, 2}, {-2.99, -2}, {1e300, most}, {-1e300, least}, {std::nan(""), 0}, {9.3e18, most}};
-    for (const auto& c : cases) EXPECT_EQ(M::wholeThreshold(c.threshold), c.whole) << c.threshold;
+    for (const auto& c : cases) EXPECT_EQ(NotificationsPaneModel::wholeThreshold(c.threshold), c.whole) << c.threshold;
 }
 
 TEST(NotificationsPaneModelTest, TheNoticeFollowsTheAuthorityOnlyWhileNotificationsAreOn) {
     const struct {
         bool on;
         std::optional<State> authority;
-        M::Notice notice;
+        NotificationsPaneModel::Notice notice;
     } cases[] = {
-        {false, State::requesting, M::Notice::none}, {false, State::unavailable, M::Notice::none},
-        {true, std::nullopt, M::Notice::none},       {true, State::undetermined, M::Notice::none},
-        {true, State::requesting, M::Notice::waiting}, {true, State::granted, M::Notice::none},
-        {true, State::unavailable, M::Notice::refused},
+        {false, State::requesting, NotificationsPaneModel::Notice::none}, {false, State::unavailable, NotificationsPaneModel::Notice::none},
+        {true, std::nullopt, NotificationsPaneModel::Notice::none},       {true, State::undetermined, NotificationsPaneModel::Notice::none},
+        {true, State::requesting, NotificationsPaneModel::Notice::waiting}, {true, State::granted, NotificationsPaneModel::Notice::none},
+        {true, State::unavailable, NotificationsPaneModel::Notice::refused},
     };
-    for (const auto& c : cases) EXPECT_EQ(M::notice(c.on, c.authority), c.notice);
+    for (const auto& c : cases) EXPECT_EQ(NotificationsPaneModel::notice(c.on, c.authority), c.notice);
 }
 
 TEST(NotificationsPaneModelTest, ARowShowsItsEditorsOnlyWhenItsMetricCanReportAndItIsOn) {
@@ -166,7 +165,7 @@ TEST(NotificationsPaneModelTest, ARowShowsItsEditorsOnlyWhenItsMetricCanReportAn
         {"cannot report", on, true, "No battery", false, false, "No battery"},
     };
     for (const auto& c : cases) {
-        const M::RuleRow row = M::ruleRow(c.rule, c.notificationsOn, c.note);
+        const NotificationsPaneModel::RuleRow row = NotificationsPaneModel::ruleRow(c.rule, c.notificationsOn, c.note);
         EXPECT_EQ(row.title, "Battery drops below") << c.name;
         EXPECT_EQ(row.note, c.note) << c.name;
         EXPECT_EQ(row.switchEnabled, c.switchEnabled) << c.name;
@@ -174,25 +173,25 @@ TEST(NotificationsPaneModelTest, ARowShowsItsEditorsOnlyWhenItsMetricCanReportAn
         EXPECT_EQ(row.accessibleValue, c.value) << c.name;
     }
     // A stored time the menus do not offer selects nothing and is still summed up.
-    const M::RuleRow row = M::ruleRow(on, true, std::nullopt);
+    const NotificationsPaneModel::RuleRow row = NotificationsPaneModel::ruleRow(on, true, std::nullopt);
     EXPECT_EQ(row.holdRow, std::nullopt);
     EXPECT_EQ(row.quietRow, 1u);
     EXPECT_NE(row.summary.find("after 45 seconds of it holding"), std::string::npos);
-    EXPECT_EQ(M::choiceRow(M::holdChoices, 0), 0u);
-    EXPECT_EQ(M::choiceRow(M::quietChoices, 86400), 6u);
+    EXPECT_EQ(NotificationsPaneModel::choiceRow(NotificationsPaneModel::holdChoices, 0), 0u);
+    EXPECT_EQ(NotificationsPaneModel::choiceRow(NotificationsPaneModel::quietChoices, 86400), 6u);
 }
 
 TEST(NotificationsPaneModelTest, MutateChangesOnlyTheRuleWithTheIdAndNothingWhenItIsGone) {
     testing::SettingsStoreRig rig;
     const NotificationSettings before = rig.store->settings().notifications;
     const ThresholdRule& second = before.rules.at(1);
-    M::mutate(*rig.store, second.id, [](ThresholdRule& r) { r.threshold = 42; });
+    NotificationsPaneModel::mutate(*rig.store, second.id, [](ThresholdRule& r) { r.threshold = 42; });
     NotificationSettings expected = before;
     expected.rules.at(1).threshold = 42;
     EXPECT_EQ(rig.store->settings().notifications, expected);
 
     const uint64_t revision = rig.store->revision();
-    M::mutate(*rig.store, UUID::random(), [](ThresholdRule& r) { r.threshold = 1; });
+    NotificationsPaneModel::mutate(*rig.store, UUID::random(), [](ThresholdRule& r) { r.threshold = 1; });
     EXPECT_EQ(rig.store->revision(), revision);
     EXPECT_EQ(rig.store->settings().notifications, expected);
 }
@@ -291,46 +290,46 @@ TEST_F(NotificationsPaneTest, SwitchingOnStoresFirstThenAsksAndTheNoticeFollowsT
     EXPECT_TRUE(rig.store->settings().notifications.isEnabled);
     EXPECT_EQ(center.requestCount(), 1);
     settle();
-    EXPECT_EQ(pane->shownNotice(), M::Notice::waiting);
+    EXPECT_EQ(pane->shownNotice(), NotificationsPaneModel::Notice::waiting);
     auto* waiting = qobject_cast<SettingsFootnote*>(notice());
     ASSERT_NE(waiting, nullptr);
-    EXPECT_EQ(waiting->text().toStdString(), M::waitingNotice);
+    EXPECT_EQ(waiting->text().toStdString(), NotificationsPaneModel::waitingNotice);
     EXPECT_TRUE(waiting->isVisibleTo(pane.get()));
 
     // Refused: the caution and the button, which opens the desktop's settings.
     ASSERT_TRUE(center.answer(false));
     settle();
-    EXPECT_EQ(pane->shownNotice(), M::Notice::refused);
+    EXPECT_EQ(pane->shownNotice(), NotificationsPaneModel::Notice::refused);
     ASSERT_NE(notice(), nullptr);
     auto* caution = notice()->findChild<SettingsCaution*>();
     ASSERT_NE(caution, nullptr);
-    EXPECT_EQ(caution->text().toStdString(), M::refusedCaution);
+    EXPECT_EQ(caution->text().toStdString(), NotificationsPaneModel::refusedCaution);
     auto* open = notice()->findChild<QPushButton*>("openNotificationSettings");
     ASSERT_NE(open, nullptr);
-    EXPECT_EQ(open->text().toStdString(), M::openSettingsTitle);
+    EXPECT_EQ(open->text().toStdString(), NotificationsPaneModel::openSettingsTitle);
     QTest::mouseClick(open, Qt::LeftButton);
     EXPECT_EQ(opener.opened, 1);
 
     // Off and on again: no second prompt, and nothing shows while off.
     QTest::mouseClick(master(), Qt::LeftButton);
     settle();
-    EXPECT_EQ(pane->shownNotice(), M::Notice::none);
+    EXPECT_EQ(pane->shownNotice(), NotificationsPaneModel::Notice::none);
     EXPECT_EQ(notice(), nullptr);
     QTest::mouseClick(master(), Qt::LeftButton);
     settle();
     EXPECT_EQ(center.requestCount(), 1);
-    EXPECT_EQ(pane->shownNotice(), M::Notice::refused);
+    EXPECT_EQ(pane->shownNotice(), NotificationsPaneModel::Notice::refused);
 }
 
 TEST_F(NotificationsPaneTest, AGrantedAnswerRemovesTheNotice) {
     build();
     QTest::mouseClick(master(), Qt::LeftButton);
     settle();
-    ASSERT_EQ(pane->shownNotice(), M::Notice::waiting);
+    ASSERT_EQ(pane->shownNotice(), NotificationsPaneModel::Notice::waiting);
     ASSERT_TRUE(center.answer(true));
     settle();
     EXPECT_EQ(authority.state(), State::granted);
-    EXPECT_EQ(pane->shownNotice(), M::Notice::none);
+    EXPECT_EQ(pane->shownNotice(), NotificationsPaneModel::Notice::none);
     EXPECT_EQ(notice(), nullptr);
 }
 
@@ -340,7 +339,7 @@ TEST_F(NotificationsPaneTest, WithoutAnAuthorityTheSwitchOnlyStores) {
     settle();
     EXPECT_TRUE(rig.store->settings().notifications.isEnabled);
     EXPECT_EQ(center.requestCount(), 0);
-    EXPECT_EQ(pane->shownNotice(), M::Notice::none);
+    EXPECT_EQ(pane->shownNotice(), NotificationsPaneModel::Notice::none);
 }
 
 TEST_F(NotificationsPaneTest, WithNotificationsOffTheRulesShowGreyedAndKeepTheirValues) {
@@ -433,7 +432,7 @@ TEST_F(NotificationsPaneTest, EachRuleControlWritesItsOwnFieldOfItsOwnRule) {
     settle();
     EXPECT_EQ(stored(1).sustainedFor, 0);
     EXPECT_EQ(stored(1).cooldown, 86400);
-    EXPECT_EQ(in<SettingsFootnote>(rules[1], "summary")->text().toStdString(), M::summary(stored(1)));
+    EXPECT_EQ(in<SettingsFootnote>(rules[1], "summary")->text().toStdString(), NotificationsPaneModel::summary(stored(1)));
     EXPECT_EQ(stored(1).threshold, 499);
     EXPECT_EQ(stored(0).sustainedFor, 30) << "another rule's times are its own";
 }

@@ -28,9 +28,12 @@
 #include "tests/SettingsWindow/FakeSettingsWindow.h"
 #include "tests/Support/QtTestApplication.h"
 #include "tests/Support/TemporaryDirectory.h"
+#include "tests/Support/EnvironmentVariable.h"
 
 namespace corvane {
 namespace {
+
+using testing::EnvironmentVariable;
 
 // A store in a folder of its own, on virtual time.
 class StoreRig {
@@ -174,24 +177,6 @@ TEST(SettingsRootView, TheSelectedRowIsFilledWithTheSelectionColour) {
 }
 
 // Restores an environment variable as it was, whatever the test did with it.
-class EnvironmentVariable {
-public:
-    explicit EnvironmentVariable(const char* name) : name_(name) {
-        if (const char* value = std::getenv(name)) saved_ = value;
-    }
-    ~EnvironmentVariable() { set(saved_ ? saved_->c_str() : nullptr); }
-    void set(const char* value) {
-        if (value)
-            ::setenv(name_, value, 1);
-        else
-            ::unsetenv(name_);
-    }
-
-private:
-    const char* name_;
-    std::optional<std::string> saved_;
-};
-
 // The controller over the real window (offscreen), counting the windows it builds.
 class ControllerRig : public StoreRig {
 public:

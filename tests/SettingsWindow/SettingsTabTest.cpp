@@ -12,9 +12,12 @@
 #include "CorvaneUI/SettingsWindow/SettingsSidebar.h"
 #include "CorvaneUI/SettingsWindow/SettingsTab.h"
 #include "CorvaneUI/SettingsWindow/SettingsWindowController.h"
+#include "tests/Support/EnvironmentVariable.h"
 
 namespace corvane {
 namespace {
+
+using testing::EnvironmentVariable;
 
 using Section = SettingsStore::SettingsSection;
 
@@ -75,29 +78,6 @@ TEST(SettingsTab, OnlyTheSelectedRowIsFilledAndItsTextStandsOnTheFill) {
 }
 
 // Restores an environment variable as it was, whatever the test did with it.
-class EnvironmentVariable {
-public:
-    explicit EnvironmentVariable(const char* name) : name_(name) {
-        if (const char* value = std::getenv(name)) saved_ = value;
-    }
-    ~EnvironmentVariable() {
-        if (saved_)
-            ::setenv(name_, saved_->c_str(), 1);
-        else
-            ::unsetenv(name_);
-    }
-    void set(const char* value) {
-        if (value)
-            ::setenv(name_, value, 1);
-        else
-            ::unsetenv(name_);
-    }
-
-private:
-    const char* name_;
-    std::optional<std::string> saved_;
-};
-
 TEST(SettingsTab, TheEnvironmentNamesATabByItsExactRawValue) {
     struct Case {
         const char* value;  // none: unset

@@ -20,8 +20,6 @@
 namespace corvane {
 namespace {
 
-namespace M = ColorRowModel;
-
 ColorRowFacts factsOf(QColor current, bool spectrum, bool overridden, std::optional<std::string> status) {
     return ColorRowFacts{"CPU", "cpu", current, spectrum, overridden, std::move(status), "Use Default"};
 }
@@ -40,22 +38,22 @@ TEST(ColorRowModelTest, TheCaptionAndTheSpokenValueFollowStatusAndOverride) {
     };
     for (const auto& c : cases) {
         const ColorRowFacts facts = factsOf(Qt::red, false, c.overridden, c.status);
-        EXPECT_EQ(M::caption(facts), c.caption) << c.name;
-        EXPECT_EQ(M::chipValue(facts), c.value) << c.name;
-        EXPECT_EQ(M::chipLabel(facts), "CPU colour") << c.name;
+        EXPECT_EQ(ColorRowModel::caption(facts), c.caption) << c.name;
+        EXPECT_EQ(ColorRowModel::chipValue(facts), c.value) << c.name;
+        EXPECT_EQ(ColorRowModel::chipLabel(facts), "CPU colour") << c.name;
     }
-    EXPECT_EQ(M::symbolTint(factsOf(Qt::red, false, true, {}), Appearance::light), QColor(Qt::red));
-    EXPECT_EQ(M::symbolTint(factsOf(Qt::red, true, true, "Mixed"), Appearance::dark),
+    EXPECT_EQ(ColorRowModel::symbolTint(factsOf(Qt::red, false, true, {}), Appearance::light), QColor(Qt::red));
+    EXPECT_EQ(ColorRowModel::symbolTint(factsOf(Qt::red, true, true, "Mixed"), Appearance::dark),
               Design::Palette::secondaryText(Appearance::dark));
 }
 
 TEST(ColorRowModelTest, TheHoverBackgroundIsFaintPrimaryTextWhileEnabledOnly) {
-    const QColor full = M::chipBackground(1, true, Appearance::light);
+    const QColor full = ColorRowModel::chipBackground(1, true, Appearance::light);
     EXPECT_EQ(full.rgb() & 0xFFFFFF, Design::Palette::primaryText(Appearance::light).rgb() & 0xFFFFFF);
     EXPECT_NEAR(full.alphaF(), Design::Palette::primaryText(Appearance::light).alphaF() * 0.08, 0.002);
-    EXPECT_EQ(M::chipBackground(0, true, Appearance::light).alpha(), 0);
-    EXPECT_EQ(M::chipBackground(1, false, Appearance::light).alpha(), 0);
-    EXPECT_EQ(M::chipSize(), QSizeF(41, 26));
+    EXPECT_EQ(ColorRowModel::chipBackground(0, true, Appearance::light).alpha(), 0);
+    EXPECT_EQ(ColorRowModel::chipBackground(1, false, Appearance::light).alpha(), 0);
+    EXPECT_EQ(ColorRowModel::chipSize(), QSizeF(41, 26));
 }
 
 QImage render(QWidget& widget) {
@@ -74,7 +72,7 @@ QColor at(const QImage& image, qreal x, qreal y) {
 
 TEST(SwatchButtonTest, TheChipShowsItsColourOrTheSpectrumAndDimsWhenDisabled) {
     qtTestApplication();
-    const qreal cx = M::chipHorizontal + M::swatchSide / 2, cy = M::chipVertical + M::swatchSide / 2;
+    const qreal cx = ColorRowModel::chipHorizontal + ColorRowModel::swatchSide / 2, cy = ColorRowModel::chipVertical + ColorRowModel::swatchSide / 2;
 
     SwatchButton plain(factsOf(QColor(0, 200, 100), false, true, {}), {}, nullptr);
     EXPECT_EQ(at(render(plain), cx, cy), QColor(0, 200, 100));

@@ -4,12 +4,12 @@
 #include <QDBusMessage>
 #include <QDBusVariant>
 
+#include "CorvaneUI/Desktop/Linux/DesktopPortal.h"
+
 namespace corvane {
 
 namespace {
 
-const QString portalService = QStringLiteral("org.freedesktop.portal.Desktop");
-const QString portalPath = QStringLiteral("/org/freedesktop/portal/desktop");
 const QString settingsInterface = QStringLiteral("org.freedesktop.portal.Settings");
 const QString appearanceSpace = QStringLiteral("org.freedesktop.appearance");
 const QString colorSchemeKey = QStringLiteral("color-scheme");
@@ -31,12 +31,12 @@ PortalAppearance::PortalAppearance(QObject* parent) : QObject(parent) {
     if (!bus.isConnected()) return;
     scheme_ = schemeFromValue(read(appearanceSpace, colorSchemeKey));
     reducesMotion_ = reducesMotionFromValue(read(interfaceSpace, animationsKey)).value_or(false);
-    bus.connect(portalService, portalPath, settingsInterface, QStringLiteral("SettingChanged"), this,
+    bus.connect(DesktopPortal::service, DesktopPortal::path, settingsInterface, QStringLiteral("SettingChanged"), this,
                 SLOT(settingChanged(QString, QString, QDBusVariant)));
 }
 
 QVariant PortalAppearance::read(const QString& space, const QString& key) const {
-    QDBusMessage call = QDBusMessage::createMethodCall(portalService, portalPath, settingsInterface, QStringLiteral("Read"));
+    QDBusMessage call = QDBusMessage::createMethodCall(DesktopPortal::service, DesktopPortal::path, settingsInterface, QStringLiteral("Read"));
     call << space << key;
     const QDBusMessage reply = QDBusConnection::sessionBus().call(call, QDBus::Block, replyTimeout);
     if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) return {};

@@ -10,12 +10,12 @@
 #include <QDBusPendingReply>
 #include <QDBusVariant>
 
+#include "CorvaneUI/Desktop/Linux/DesktopPortal.h"
+
 namespace corvane {
 
 namespace {
 
-const QString portalService = QStringLiteral("org.freedesktop.portal.Desktop");
-const QString portalPath = QStringLiteral("/org/freedesktop/portal/desktop");
 const QString screenshotInterface = QStringLiteral("org.freedesktop.portal.Screenshot");
 const QString requestInterface = QStringLiteral("org.freedesktop.portal.Request");
 constexpr uint firstVersionWithPicker = 2;
@@ -45,7 +45,7 @@ PortalColorSampler::PortalColorSampler(QDBusConnection bus, int timeout, QObject
         return;
     }
     reason_.set(checking);
-    QDBusMessage get = QDBusMessage::createMethodCall(portalService, portalPath,
+    QDBusMessage get = QDBusMessage::createMethodCall(DesktopPortal::service, DesktopPortal::path,
                                                       QStringLiteral("org.freedesktop.DBus.Properties"),
                                                       QStringLiteral("Get"));
     get << screenshotInterface << QStringLiteral("version");
@@ -83,7 +83,7 @@ void PortalColorSampler::sample(Completion done) {
     listen(expected);
 
     QDBusMessage call =
-        QDBusMessage::createMethodCall(portalService, portalPath, screenshotInterface, QStringLiteral("PickColor"));
+        QDBusMessage::createMethodCall(DesktopPortal::service, DesktopPortal::path, screenshotInterface, QStringLiteral("PickColor"));
     call << QString() << QVariantMap{{QStringLiteral("handle_token"), token}};
     auto* watcher = new QDBusPendingCallWatcher(bus_.asyncCall(call, timeout_), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this,
@@ -107,13 +107,13 @@ void PortalColorSampler::requestAnswered(QDBusPendingCallWatcher* watcher, const
 void PortalColorSampler::listen(const QString& path) {
     stopListening();
     requestPath_ = path;
-    bus_.connect(portalService, requestPath_, requestInterface, QStringLiteral("Response"), this,
+    bus_.connect(DesktopPortal::service, requestPath_, requestInterface, QStringLiteral("Response"), this,
                  SLOT(responded(uint, QVariantMap)));
 }
 
 void PortalColorSampler::stopListening() {
     if (requestPath_.isEmpty()) return;
-    bus_.disconnect(portalService, requestPath_, requestInterface, QStringLiteral("Response"), this,
+    bus_.disconnect(DesktopPortal::service, requestPath_, requestInterface, QStringLiteral("Response"), this,
                     SLOT(responded(uint, QVariantMap)));
     requestPath_.clear();
 }
