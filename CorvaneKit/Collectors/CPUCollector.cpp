@@ -47,6 +47,7 @@ void CPUCollector::start() {
     hasBaseline_ = false;
     threadCountTakenAt_.reset();
     threadZoneReadable_ = true;
+    lastProcessCount_ = 0;
 }
 
 void CPUCollector::stop() {
@@ -123,7 +124,11 @@ MetricState<CPUSnapshot> CPUCollector::collect(const SampleContext& context) {
         return MetricFailure::failed("getloadavg failed");
     }
 
-    const auto processCount = listPIDs(pidBuffer_, ProcessTable::allPIDs, 0);
+    // Counting processes lists the whole process table, the dearest read of a
+    // pass; only the panel's activity (which the probe samples in) can show the
+    // count, so the quieter activities keep the last one taken.
+    std::optional<int64_t> processCount = lastProcessCount_;
+    if (context.activity == SamplingActivity::panel) processCount = listPIDs(pidBuffer_, ProcessTable::allPIDs, 0);
     const auto threads = threadCount();
     if (!processCount || !threads) {
         advanceBaseline();
@@ -136,6 +141,7 @@ MetricState<CPUSnapshot> CPUCollector::collect(const SampleContext& context) {
     snapshot.total = CPULoad{sums[0] / total, sums[1] / total, sums[2] / total, sums[3] / total};
     snapshot.loadAverage = LoadAverage{averages[0], averages[1], averages[2]};
     snapshot.processCount = *processCount;
+    lastProcessCount_ = *processCount;
     snapshot.threadCount = *threads;
 
     advanceBaseline();

@@ -19,7 +19,8 @@ namespace corvane {
 // Processor load of every logical processor, of the whole machine and of the
 // performance and efficiency clusters, from the deltas of the per-processor
 // tick counters between two collections; with the load averages and the
-// numbers of processes and threads.
+// numbers of processes and threads. Processes are counted only in the panel's
+// activity; the other activities carry the last count (0 before the first).
 //
 // The first collection after a start, a first-sample context or a wake only
 // records a baseline and is pending. Ticks are unsigned 32-bit counters: a delta
@@ -74,6 +75,7 @@ private:
     bool hasBaseline_ = false;
     std::vector<CoreKind> coreKinds_;
     std::vector<int32_t> pidBuffer_;
+    int64_t lastProcessCount_ = 0;
     std::vector<int32_t> ownPIDBuffer_;
     int64_t cachedThreadCount_ = 0;
     std::optional<Instant> threadCountTakenAt_;

@@ -30,8 +30,13 @@ namespace {
 using Ticks = std::vector<std::vector<uint32_t>>;  // per processor: user, system, idle, nice
 
 SampleContext firstSample() { return SampleContext{.elapsed = 0, .isFirstSample = true}; }
-SampleContext later() { return SampleContext{.elapsed = 1, .isFirstSample = false}; }
-SampleContext afterWake() { return SampleContext{.elapsed = 1, .isFirstSample = false, .didWakeFromSleep = true}; }
+// The panel's activity, in which the probe samples too: the only one that counts processes.
+SampleContext later(SamplingActivity activity = SamplingActivity::panel) {
+    return SampleContext{.elapsed = 1, .isFirstSample = false, .activity = activity};
+}
+SampleContext afterWake() {
+    return SampleContext{.elapsed = 1, .isFirstSample = false, .activity = SamplingActivity::panel, .didWakeFromSleep = true};
+}
 
 CPULoad load(double user, double system, double idle, double nice) {
     const double t = user + system + idle + nice;
@@ -349,6 +354,41 @@ TEST_F(CPUCollectorTest, ThePIDBufferDoublesUntilTheListingFits) {
         EXPECT_EQ(processes->listCalls[0].bufferBytes, c.bufferBytes.back());
         collector.stop();
     }
+}
+
+// Outside the panel nothing shows the process count: the process table is not
+// listed and the last count is carried (0 before the first); a failed listing
+// cannot fail those passes either.
+TEST_F(CPUCollectorTest, OnlyThePanelsActivityListsTheProcesses) {
+    collector.start();
+    ticks->set({{0, 0, 0, 0}, {0, 0, 0, 0}});
+    ASSERT_TRUE(isPending(collector.collect(firstSample())));
+    uint32_t step = 1;
+    const auto pass = [&](SamplingActivity activity) {
+        ticks->set({{step, 0, step, 0}, {step, 0, step, 0}});
+        ++step;
+        processes->listCalls.clear();
+        return collector.collect(later(activity));
+    };
+    for (const auto activity : {SamplingActivity::menuBar, SamplingActivity::desktopWidget, SamplingActivity::occluded}) {
+        SCOPED_TRACE(rawValue(activity));
+        const auto state = pass(activity);
+        ASSERT_TRUE(state.value()) << failureText(state);
+        EXPECT_EQ(state.value()->processCount, 0);
+        EXPECT_TRUE(processes->listCalls.empty());
+    }
+    const auto counted = pass(SamplingActivity::panel);
+    ASSERT_TRUE(counted.value()) << failureText(counted);
+    EXPECT_EQ(counted.value()->processCount, 5);
+    EXPECT_FALSE(processes->listCalls.empty());
+
+    processes->processes.pop_back();
+    processes->listErrno = EIO;
+    const auto carried = pass(SamplingActivity::menuBar);
+    ASSERT_TRUE(carried.value()) << failureText(carried);
+    EXPECT_EQ(carried.value()->processCount, 5);
+    EXPECT_TRUE(processes->listCalls.empty());
+    EXPECT_FALSE(pass(SamplingActivity::panel).value());
 }
 
 TEST(ListPIDsTest, AFailureLeavesTheBufferAndErrno) {
