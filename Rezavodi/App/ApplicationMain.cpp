@@ -94,6 +94,10 @@ int runAdjusted(int argc, char** argv, const std::function<void(AppCoordinator::
         }
         ::setenv("QT_QPA_PLATFORM", "xcb", 1);
     }
+    // Our windows are small and change a little at a time. Through shared memory
+    // every frame waits on a round trip to the X server before it may paint; the
+    // few changed pixels sent over the connection cost less than that wait.
+    if (!isSet("QT_XCB_NO_MITSHM")) ::setenv("QT_XCB_NO_MITSHM", "1", 1);
 
     QApplication application(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("Rezavodi"));
