@@ -2,7 +2,8 @@
 """What the running application costs, side by side with conky.
 
 Runs inside the desktop session (scripts/desktop-session.sh) and measures, per
-second of wall time, the processor time (user + system, from /proc) and the
+second of wall time, the processor time (the run time of its threads, from
+/proc/PID/task/*/schedstat, to the nanosecond) and the
 peak resident memory of:
   default   Rezavodi with default settings, the panel closed
   panel     the same with the panel open
@@ -20,7 +21,8 @@ program linked only with the core library (--baseline), and the peak memory
 of `Rezavodi --probe --repeat 1`.
 
 Usage: application_cost.py --program PATH --baseline PATH [--seconds 60]
-       [--rounds 3] [--clicks 10] [--headless-only] [--json FILE]
+       [--rounds 3] [--clicks 10] [--cases default,panel,widget] [--headless-only]
+       [--json FILE]
 """
 
 import argparse
@@ -65,10 +67,27 @@ def default_interface():
     return names[0] if names else "lo"
 
 
-def cpu_seconds(pid):
+def tick_seconds(pid):
     with open("/proc/%d/stat" % pid) as f:
         fields = f.read().rsplit(")", 1)[1].split()
     return (int(fields[11]) + int(fields[12])) / TICKS  # utime, stime
+
+
+def run_seconds(pid):
+    """The run time of the process's live threads, to the nanosecond (schedstat)."""
+    total = 0
+    for task in os.listdir("/proc/%d/task" % pid):
+        try:
+            with open("/proc/%d/task/%s/schedstat" % (pid, task)) as f:
+                total += int(f.read().split()[0])
+        except (FileNotFoundError, ProcessLookupError):
+            pass  # the thread ended
+    return total / 1e9
+
+
+def cpu_seconds(pid):
+    """(nanosecond run time of the live threads, clock-tick time of the whole process)."""
+    return run_seconds(pid), tick_seconds(pid)
 
 
 def peak_rss_mb(pid):
@@ -166,10 +185,16 @@ class Home:
 
 def measure(pid, seconds):
     """Processor seconds per wall second over the window, and the peak memory at its end."""
-    cpu0, wall0 = cpu_seconds(pid), time.monotonic()
+    (run0, ticks0), wall0 = cpu_seconds(pid), time.monotonic()
     time.sleep(seconds)
-    cpu1, wall1 = cpu_seconds(pid), time.monotonic()
-    return (cpu1 - cpu0) / (wall1 - wall0), peak_rss_mb(pid)
+    (run1, ticks1), wall1 = cpu_seconds(pid), time.monotonic()
+    # The clock-tick figures count in hundredths of a second, too coarse for a
+    # process that sleeps nearly all the time; the run time is exact but loses a
+    # thread that ended inside the window, which the tick figures still hold.
+    cpu = run1 - run0
+    if ticks1 - ticks0 > cpu + 2 / TICKS:
+        cpu = ticks1 - ticks0
+    return cpu / (wall1 - wall0), peak_rss_mb(pid)
 
 
 def run_rezavodi(program, case, seconds, startup):
@@ -294,6 +319,8 @@ def main():
     parser.add_argument("--seconds", type=float, default=60)
     parser.add_argument("--rounds", type=int, default=3)
     parser.add_argument("--clicks", type=int, default=10)
+    parser.add_argument("--cases", default="default,panel,widget",
+                        help="the Rezavodi cases to run, comma-separated (conky always runs)")
     parser.add_argument("--json")
     args = parser.parse_args()
     if not shutil.which("conky"):
@@ -307,7 +334,9 @@ def main():
                 json.dump(report, f, indent=2)
         return
 
-    cases = ["default", "panel", "widget", "conky"]
+    cases = [case for case in args.cases.split(",") if case in ("default", "panel", "widget")] + ["conky"]
+    if len(cases) == 1:
+        sys.exit("--cases names none of default, panel, widget")
     results = {case: [] for case in cases}
     startup = []
     for round_number in range(args.rounds):
