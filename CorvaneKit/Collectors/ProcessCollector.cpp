@@ -24,7 +24,7 @@ std::string decodeName(std::string_view raw, size_t limit) {
     return utf8::displayText(raw.substr(0, std::min(raw.find('\0'), limit)));
 }
 
-std::string errnoText(int error) { return std::string("proc_listpids failed: ") + std::strerror(error); }
+std::string listingFailure(int error) { return std::string("proc_listpids failed: ") + std::strerror(error); }
 
 }  // namespace
 
@@ -133,7 +133,7 @@ MetricState<ProcessSnapshot> ProcessCollector::collect(const SampleContext& cont
     if (tickSeconds_ == 0) start();
 
     const auto total = listPIDs(pidBuffer_, ProcessTable::allPIDs, 0);
-    if (!total) return MetricFailure::failed(errnoText(errno));
+    if (!total) return MetricFailure::failed(listingFailure(errno));
 
     // Only root may read every process; others read their own.
     const uint32_t uid = table_->effectiveUserID();
@@ -141,7 +141,7 @@ MetricState<ProcessSnapshot> ProcessCollector::collect(const SampleContext& cont
     int64_t count = *total;
     if (uid != 0) {
         const auto own = listPIDs(ownPIDBuffer_, ProcessTable::uidOnly, uid);
-        if (!own) return MetricFailure::failed(errnoText(errno));
+        if (!own) return MetricFailure::failed(listingFailure(errno));
         listed = &ownPIDBuffer_;
         count = *own;
     }
