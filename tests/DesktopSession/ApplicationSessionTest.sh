@@ -33,9 +33,8 @@ strip_in_place() {
   screen_w=$(xwininfo -root | awk '/Width:/ {print $NF}')
   [[ $((x + w)) == "$screen_w" && $(field "$id" "Absolute upper-left Y:") == 0 ]]
 }
-panel_visible() { xdotool search --all --onlyvisible --pid "$app" --name '^Rezavodi Panel$' >/dev/null 2>&1; }
-panel_gone() { ! panel_visible; }
-visible_windows() { xdotool search --onlyvisible --pid "$app" 2>/dev/null | wc -l; }
+panel_visible() { window_shown panel; }
+panel_gone() { window_gone panel; }
 
 # ---- the first start: the strip shows its readouts in place
 start_app || exit 1
@@ -73,14 +72,11 @@ wait_for 10 panel_gone || fail "a second click did not close the panel"
 wait_for 10 logged "panel hidden" || fail "no hidden line"
 
 # ---- a right click shows the menu, Escape closes it
-before=$(visible_windows)
 xdotool mousemove "$cx" 12 click 3
 wait_for 10 logged "status menu shown" || fail "a right click showed no menu"
-menu_mapped() { (($(visible_windows) > before)); }
-wait_for 10 menu_mapped || fail "the menu's window did not appear"
+wait_for 10 window_shown menu || fail "the menu's window did not appear"
 xdotool key Escape
-menu_closed() { (($(visible_windows) == before)); }
-wait_for 10 menu_closed || fail "Escape left the menu open"
+wait_for 10 window_gone menu || fail "Escape left the menu open"
 
 # ---- a second launch hands over and ends; the first runs on
 CORVANE_WINDOW_LOG=1 "$program" 2>"$home/second.log"

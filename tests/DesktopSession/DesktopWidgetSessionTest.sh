@@ -48,12 +48,9 @@ not_over_widget() { ! over_widget; }
 
 # menu_choose KEYS…: the widget's menu by a right click, an item by the keyboard.
 open_widget_menu() {
-  local before
-  before=$(xdotool search --onlyvisible --pid "$app" 2>/dev/null | wc -l)
   read -r wx wy ww wh < <(geometry)
   xdotool mousemove $((wx + ww / 2)) $((wy + wh / 2)) click 3
-  menu_up() { (($(xdotool search --onlyvisible --pid "$app" 2>/dev/null | wc -l) > before)); }
-  wait_for 10 menu_up
+  wait_for 10 window_shown menu
 }
 
 # ---- the application starts with the widget off
@@ -70,8 +67,7 @@ widget_gone || fail "the widget shows although its setting is off"
 xdotool mousemove $((sx + sw / 2)) 12 click 3
 wait_for 10 logged "status menu shown" || fail "no status menu"
 # "Settings…" is the first item; the widget's is the second.
-menu_items_ready() { (($(xdotool search --onlyvisible --pid "$app" 2>/dev/null | wc -l) >= 2)); }
-wait_for 10 menu_items_ready
+wait_for 10 window_shown menu || fail "the menu's window did not appear"
 xdotool key Down Down Return
 wait_for 10 widget_shown || fail "the widget did not appear"
 wait_for 10 logged "desktop widget shown frame=" || fail "no shown line"

@@ -114,12 +114,10 @@ wait_for 10 panel_gone || fail "Escape left the panel open"
 
 # ---- the General pane: the check it tells of
 shown=$(logged_count "status menu shown")
-before=$(xdotool search --onlyvisible --pid "$app" 2>/dev/null | wc -l)
 xdotool mousemove $((sx + sw / 2)) 12 click 3
 more_menus() { (($(logged_count "status menu shown") > shown)); }
 wait_for 10 more_menus || fail "a right click showed no menu"
-menu_up() { (($(xdotool search --onlyvisible --pid "$app" 2>/dev/null | wc -l) > before)); }
-wait_for 10 menu_up || fail "the menu's window did not appear"
+wait_for 10 window_shown menu || fail "the menu's window did not appear"
 xdotool key Down Return
 wait_for 20 logged "settings window built tab=general" || fail "no settings window"
 wait_for 20 shows "Last checked " || fail "the General pane tells of no check: $(shown_elements | grep -i check)"

@@ -59,20 +59,44 @@ strip_window() {
   return 1
 }
 
+# The shown windows of the program started as $app, one "ID KIND" a line: KIND
+# is dock (the strip), panel, menu (a popup that bypasses the window manager)
+# or other. A window that vanishes in the middle of a search makes xdotool print
+# nothing at all, so an absence is believed only when the strip was found.
+shown_windows() {
+  local id
+  for id in $(xdotool search --onlyvisible --pid "$app" 2>/dev/null); do
+    if xprop -id "$id" _NET_WM_WINDOW_TYPE 2>/dev/null | grep -q _NET_WM_WINDOW_TYPE_DOCK; then
+      echo "$id dock"
+    elif [[ "$(xdotool getwindowname "$id" 2>/dev/null)" == "Rezavodi Panel" ]]; then
+      echo "$id panel"
+    elif xwininfo -id "$id" -all 2>/dev/null | grep -q "Override Redirect State: yes"; then
+      echo "$id menu"
+    else
+      echo "$id other"
+    fi
+  done
+}
+# window_shown KIND / window_gone KIND: whether a window of that kind is shown.
+window_shown() { grep -q " $1\$" <<<"$(shown_windows)"; }
+window_gone() {
+  local windows
+  windows=$(shown_windows)
+  grep -q " dock\$" <<<"$windows" && ! grep -q " $1\$" <<<"$windows"
+}
+
 # open_settings: "Settings…", the first item of the menu a right click on the
 # strip of $app shows, chosen by the keyboard. The caller waits for the window.
 open_settings() {
-  local strip sx sw before shown
+  local strip sx sw shown
   strip=$(strip_window) || { fail "no strip to open the menu from"; return 1; }
   sx=$(field "$strip" "Absolute upper-left X:")
   sw=$(field "$strip" "Width:")
   shown=$(logged_count "status menu shown")
-  before=$(xdotool search --onlyvisible --pid "$app" 2>/dev/null | wc -l)
   xdotool mousemove $((sx + sw / 2)) 12 click 3
   more_menus() { (($(logged_count "status menu shown") > shown)); }
-  menu_up() { (($(xdotool search --onlyvisible --pid "$app" 2>/dev/null | wc -l) > before)); }
   wait_for 10 more_menus || { fail "a right click showed no menu"; return 1; }
-  wait_for 10 menu_up || { fail "the menu's window did not appear"; return 1; }
+  wait_for 10 window_shown menu || { fail "the menu's window did not appear"; return 1; }
   xdotool key Down Return
 }
 
