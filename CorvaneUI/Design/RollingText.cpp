@@ -12,7 +12,7 @@
 
 namespace corvane {
 
-RollingText::RollingText(QFont font, QWidget* host, QString text) : font_(std::move(font)), host_(host) {
+RollingText::RollingText(QFont font, QWidget* host, QString text) : font_(font), host_(host), glyphs_(std::move(font)) {
     settle(text);
 }
 
@@ -92,7 +92,7 @@ void RollingText::paint(QPainter& painter, const QRectF& rect, Qt::Alignment ali
     const qreal clipRight = std::max(rect.right(), left + std::max(roll_.fromWidth, roll_.toWidth)) + lineHeight;
     painter.setClipRect(QRectF(clipLeft, top, clipRight - clipLeft, lineHeight), Qt::IntersectClip);
     for (const auto& glyph : roll_.glyphs(progress_, lineHeight))
-        painter.drawText(QPointF(left + glyph.origin.x(), top + glyph.origin.y() + metrics.ascent()), glyph.text);
+        glyphs_.draw(painter, QPointF(left + glyph.origin.x(), top + glyph.origin.y() + metrics.ascent()), glyph.text);
     painter.restore();
 }
 

@@ -7,6 +7,7 @@
 #include <QString>
 
 #include "CorvaneUI/Design/RollingDigits.h"
+#include "CorvaneUI/Design/ShapedTextCache.h"
 
 class QPainter;
 class QVariantAnimation;
@@ -60,6 +61,7 @@ private:
     RollingDigits roll_;
     double progress_ = 1;
     mutable QRectF paintedIn_;  // the rectangle of the last paint; none before it
+    mutable ShapedTextCache glyphs_;  // the columns' texts, drawn in every frame of a roll
     std::unique_ptr<QVariantAnimation> animation_;
 };
 

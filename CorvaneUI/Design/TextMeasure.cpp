@@ -15,7 +15,7 @@ namespace {
 class WidthCache {
 public:
     qreal width(const QFont& font, const QString& text) {
-        const Key key{font.key(), text};
+        const Key key{font, text};
         {
             std::lock_guard lock(mutex_);
             if (const auto it = widths_.constFind(key); it != widths_.constEnd()) return *it;
@@ -28,7 +28,8 @@ public:
     }
 
 private:
-    using Key = std::pair<QString, QString>;
+    // The font itself, not its key(): the key is a string built at every call.
+    using Key = std::pair<QFont, QString>;
     static constexpr qsizetype capacity = 4096;
     std::mutex mutex_;
     QHash<Key, qreal> widths_;

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QFont>
+#include <QHash>
+#include <QPointF>
+#include <QStaticText>
+#include <QString>
+
+class QPainter;
+
+namespace corvane {
+
+// Short texts in one font, shaped once and drawn many times: QPainter::drawText
+// lays a text out again at every call, which was most of a rolling value's frame.
+// Drawn at a baseline, as drawText(QPointF, QString) draws them, pixel for pixel.
+// Bounded: when full it starts again.
+class ShapedTextCache {
+public:
+    explicit ShapedTextCache(QFont font) : font_(std::move(font)) {}
+
+    const QFont& font() const { return font_; }
+    // `text` in this cache's font (the painter's font is set to it) with its
+    // baseline's left end at `baseline`.
+    void draw(QPainter& painter, const QPointF& baseline, const QString& text);
+
+    static constexpr qsizetype capacity = 64;
+    qsizetype size() const { return texts_.size(); }
+
+private:
+    QFont font_;
+    qreal ascent_ = -1;  // measured at the first draw
+    QHash<QString, QStaticText> texts_;
+};
+
+}  // namespace corvane
