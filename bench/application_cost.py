@@ -3,8 +3,7 @@
 
 Runs inside the desktop session (scripts/desktop-session.sh) and measures, per
 second of wall time, the processor time (the run time of its threads, from
-/proc/PID/task/*/schedstat, to the nanosecond) and the
-peak resident memory of:
+/proc/PID/task/*/schedstat, to the nanosecond) and the peak resident memory of:
   default   Rezavodi with default settings, the panel closed
   panel     the same with the panel open
   widget    the same with the desktop widget shown
