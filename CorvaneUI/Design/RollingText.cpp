@@ -12,7 +12,7 @@
 
 namespace corvane {
 
-RollingText::RollingText(QFont font, QWidget* host, QString text) : font_(font), host_(host), glyphs_(std::move(font)) {
+RollingText::RollingText(QFont font, QWidget* host, QString text) : host_(host), glyphs_(std::move(font)) {
     settle(text);
 }
 
@@ -22,7 +22,7 @@ bool RollingText::isRolling() const { return progress_ < 1; }
 
 void RollingText::settle(const QString& text) {
     if (animation_) animation_->stop();
-    roll_ = RollingDigits::make(text, text, FontTextMeasure(font_));
+    roll_ = RollingDigits::make(text, text, FontTextMeasure(font()));
     progress_ = 1;
 }
 
@@ -50,7 +50,7 @@ void RollingText::setText(const QString& text, bool reduceMotion) {
         });
     }
     animation_->stop();
-    roll_ = RollingDigits::make(roll_.to, text, FontTextMeasure(font_));
+    roll_ = RollingDigits::make(roll_.to, text, FontTextMeasure(font()));
     progress_ = 0;
     animation_->setDuration(static_cast<int>(std::lround(motion->duration * 1000)));
     animation_->setEasingCurve(motion->curve);
@@ -65,21 +65,21 @@ void RollingText::updateText() {
         return;
     }
     // Sideways the columns may reach past the rectangle (see paint()).
-    const qreal reach = std::max(roll_.fromWidth, roll_.toWidth) + QFontMetricsF(font_).height();
+    const qreal reach = std::max(roll_.fromWidth, roll_.toWidth) + QFontMetricsF(font()).height();
     host_->update(paintedIn_.adjusted(-reach, 0, reach, 0).toAlignedRect().intersected(host_->rect()));
 }
 
 void RollingText::paint(QPainter& painter, const QRectF& rect, Qt::Alignment alignment) const {
     paintedIn_ = painter.transform().mapRect(rect);  // in the host's coordinates
     painter.save();
-    painter.setFont(font_);
+    painter.setFont(font());
     const Qt::Alignment horizontal = alignment & Qt::AlignHorizontal_Mask;
     if (!isRolling()) {
         painter.drawText(rect, horizontal | Qt::AlignVCenter, roll_.to);
         painter.restore();
         return;
     }
-    const QFontMetricsF metrics(font_);
+    const QFontMetricsF metrics(font());
     const qreal lineHeight = metrics.height();
     const qreal width = roll_.width(progress_);
     qreal left = rect.left();

@@ -32,7 +32,7 @@ public:
 
     // The latest text given: what the row means, whatever is on screen.
     const QString& text() const { return roll_.to; }
-    const QFont& font() const { return font_; }
+    const QFont& font() const { return glyphs_.font(); }
 
     // `reduceMotion` is the caller's view of the setting (its context's flag); the
     // desktop's own setting is honoured as well.
@@ -56,12 +56,11 @@ private:
     // repaints many times a second.
     void updateText();
 
-    QFont font_;
     QWidget* host_;
     RollingDigits roll_;
     double progress_ = 1;
     mutable QRectF paintedIn_;  // the rectangle of the last paint; none before it
-    mutable ShapedTextCache glyphs_;  // the columns' texts, drawn in every frame of a roll
+    mutable ShapedTextCache glyphs_;  // the font, and the columns' texts drawn in every frame of a roll
     std::unique_ptr<QVariantAnimation> animation_;
 };
 
