@@ -49,12 +49,13 @@ MenuBarContentView::MenuBarContentView(QWidget* parent, ShaperFactory shaperFact
 MenuBarContentView::~MenuBarContentView() = default;
 
 bool MenuBarContentView::update(const MenuBarRenderModel& model) {
-    if (model_ && *model_ == model) return false;
-    if (!model_ || model_->usesMonospacedDigits != model.usesMonospacedDigits) {
-        fonts_ = MenuBarFontSet::make(model.usesMonospacedDigits);
+    MenuBarRenderModel drawn = model.drawnParts();
+    if (model_ && *model_ == drawn) return false;
+    if (!model_ || model_->usesMonospacedDigits != drawn.usesMonospacedDigits) {
+        fonts_ = MenuBarFontSet::make(drawn.usesMonospacedDigits);
         texts_.reset(shaperFactory_(fonts_));
     }
-    model_ = model;
+    model_ = std::move(drawn);
     layout_ = MenuBarLayout::layOut(*model_, texts_, [this](const std::string& name, qreal pointSize) {
         return symbol(name, pointSize);
     });

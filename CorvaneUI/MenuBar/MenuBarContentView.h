@@ -31,7 +31,8 @@ public:
     ~MenuBarContentView() override;
 
     using QWidget::update;
-    // Applies a model: nothing at all when it equals the one held (false); otherwise
+    // Applies a model, as drawn (MenuBarRenderModel::drawnParts): nothing at all
+    // when that equals the one held (false); otherwise
     // new fonts and an empty text cache when the digits choice changed, a new
     // layout, a new size hint and a redraw (true).
     bool update(const MenuBarRenderModel& model);

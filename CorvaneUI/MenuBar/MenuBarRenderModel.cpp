@@ -4,6 +4,8 @@
 #include <cmath>
 #include <limits>
 
+#include "CorvaneUI/MenuBar/MenuBarLayout.h"
+
 namespace corvane {
 
 namespace {
@@ -275,6 +277,18 @@ MenuBarItemRender MenuBarRenderModel::render(const MenuBarItemConfig& config, co
         if (reading->level) item.level = clampedLevel(*reading->level);
     }
     return item;
+}
+
+MenuBarRenderModel MenuBarRenderModel::drawnParts() const {
+    MenuBarRenderModel drawn = *this;
+    for (auto& item : drawn.items) {
+        if (item.style != MenuBarDisplayStyle::bar) item.level.reset();
+        if (!MenuBarLayout::hasGraph(item)) {
+            item.primary.series.clear();
+            if (item.secondary) item.secondary->series.clear();
+        }
+    }
+    return drawn;
 }
 
 std::string MenuBarRenderModel::accessibilityDescription() const {

@@ -35,6 +35,11 @@ struct MenuBarRenderModel {
                                     const MetricHistory& history, const MetricFormatter& formatter,
                                     const Settings& settings);
 
+    // The model as its readouts' styles draw it: a bar's level and a graph's
+    // samples are kept only where the style shows them, so that a change in
+    // them alone (the samples move at every pass) is no change on screen.
+    MenuBarRenderModel drawnParts() const;
+
     // The accessibility labels of all readouts joined by ", "; "" without readouts.
     std::string accessibilityDescription() const;
 

@@ -64,6 +64,39 @@ TEST_F(ContentViewFixture, EqualModelCausesNoLayoutOrRedraw) {
     EXPECT_EQ(*shaped, shapedAfterFirst);  // the lines come from the cache
 }
 
+// The bar's level and the graph's samples move at nearly every pass; they repaint
+// a readout only where its style draws them.
+TEST_F(ContentViewFixture, UndrawnLevelAndSamplesCauseNoRedraw) {
+    struct Case {
+        S style;
+        bool levelShows;
+        bool samplesShow;
+    };
+    for (const Case c : {Case{S::text, false, false}, Case{S::bar, true, false}, Case{S::graph, false, true},
+                         Case{S::textAndGraph, false, true}, Case{S::iconAndText, false, false}}) {
+        SCOPED_TRACE(static_cast<int>(c.style));
+        auto item = text("34%");
+        item.style = c.style;
+        item.level = 0.34;
+        item.primary.series = {0.1f, 0.2f, 0.3f};
+        EXPECT_TRUE(view->update(model({item})));
+
+        auto levelMoved = item;
+        levelMoved.level = 0.35;
+        EXPECT_EQ(view->update(model({levelMoved})), c.levelShows);
+        EXPECT_EQ(view->model()->items[0].level.has_value(), c.levelShows);
+
+        auto samplesMoved = levelMoved;
+        samplesMoved.primary.series = {0.2f, 0.3f, 0.4f};
+        EXPECT_EQ(view->update(model({samplesMoved})), c.samplesShow);
+        EXPECT_EQ(view->model()->items[0].primary.series.empty(), !c.samplesShow);
+
+        auto textMoved = samplesMoved;
+        textMoved.primary.valueText = "35%";
+        EXPECT_TRUE(view->update(model({textMoved})));
+    }
+}
+
 TEST_F(ContentViewFixture, WidthFollowsTheLayoutWithTheMinimumOf24) {
     view->update(model({text("34%")}));
     // "100%" at 7 a character, plus the insets.

@@ -367,7 +367,7 @@ TEST_F(MenuBarPreviewStripTest, WideEnoughTheReadoutsShowWholeAtTheBarsThickness
     showAt(900);
     EXPECT_EQ(strip.readouts()->height(), 24);
     EXPECT_EQ(strip.contentView()->height(), 24);
-    EXPECT_EQ(strip.contentView()->model(), model);  // the real content view, given the model
+    EXPECT_EQ(strip.contentView()->model(), model.drawnParts());  // the real content view, given the model
     EXPECT_GE(strip.slotWidth() + 0.5, strip.measuredWidth());
     EXPECT_FALSE(strip.overflows());
     EXPECT_FALSE(strip.ellipsis()->isVisibleTo(&strip));

@@ -127,7 +127,11 @@ void StatusStrip::setAccessibleLabel(ItemID id, const std::string& label) {
 }
 
 void StatusStrip::setAccessibleValue(ItemID id, const std::string& value) {
-    if (StatusStripButton* item = button(id)) item->setAccessibleDescription(QString::fromStdString(value));
+    StatusStripButton* item = button(id);
+    if (!item) return;
+    // Set at every pass: an equal value would still tell the accessibility bridge.
+    const QString text = QString::fromStdString(value);
+    if (item->accessibleDescription() != text) item->setAccessibleDescription(text);
 }
 
 std::optional<QRectF> StatusStrip::itemRect(ItemID id) const {
