@@ -42,6 +42,7 @@
 #include <new>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -138,6 +139,19 @@ std::string_view processorTimes(int fd, char (&text)[512]) {
     return all.substr(0, all.find('\n'));
 }
 
+// REZAVODI_BENCH_PAUSE=S sleeps S seconds before each pass, as the sampler does
+// between two passes: the kernel's and the processor's caches are then as cold
+// as in the running application, which a pass right after the last does not
+// show. Fewer passes are run then.
+double pauseSeconds() {
+    static const double seconds = [] {
+        const char* text = std::getenv("REZAVODI_BENCH_PAUSE");
+        const double value = text != nullptr ? std::strtod(text, nullptr) : 0;
+        return value > 0 && value <= 10 ? value : 0;
+    }();
+    return seconds;
+}
+
 // Waits, spinning, until a clock tick has been counted on some processor (at
 // most 20 ms), as one always has between two real samples.
 // REZAVODI_BENCH_BACK_TO_BACK=1 runs the passes back to back instead.
@@ -146,6 +160,10 @@ void waitForTick() {
         const char* text = std::getenv("REZAVODI_BENCH_BACK_TO_BACK");
         return text != nullptr && std::string_view(text) == "1";
     }();
+    if (pauseSeconds() > 0) {
+        const auto pause = std::chrono::duration<double>(pauseSeconds());
+        std::this_thread::sleep_for(std::chrono::duration_cast<std::chrono::nanoseconds>(pause));
+    }
     if (backToBack) return;
     static const int fd = ::open("/proc/stat", O_RDONLY | O_CLOEXEC);
     static char before[512], now[512];
@@ -429,7 +447,7 @@ private:
 }  // namespace
 
 // Each pass waits for a tick first, so the count is fixed rather than grown to a time.
-constexpr benchmark::IterationCount passes = 200;
+const benchmark::IterationCount passes = pauseSeconds() > 0 ? 12 : 200;
 
 BENCHMARK(BM_Nothing)->Unit(benchmark::kMicrosecond)->Iterations(passes)->UseManualTime();
 BENCHMARK(BM_System)->Unit(benchmark::kMicrosecond)->Iterations(passes)->UseManualTime();

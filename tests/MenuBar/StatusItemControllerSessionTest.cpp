@@ -191,8 +191,13 @@ TEST_F(StatusStripSession, StripIsADockAtTheTopRightThatTheWorkAreaLeavesOut) {
         return area.size() >= 4 && area[1] == 24;
     })) << (area.size() >= 2 ? area[1] : -1);
     EXPECT_EQ(area[3], screen.height() - 24);
-    const QRectF visible = strip->visibleFrame(*QGuiApplication::primaryScreen());
-    EXPECT_EQ(visible, QRectF(screen.x(), 24, screen.width(), screen.height() - 24));
+    // The strip reads the work area again once the property change reaches it.
+    const QRectF expected(screen.x(), 24, screen.width(), screen.height() - 24);
+    QRectF visible;
+    EXPECT_TRUE(pollUntil(10, [&] {
+        visible = strip->visibleFrame(*QGuiApplication::primaryScreen());
+        return visible == expected;
+    })) << visible.y() << " " << visible.height();
     // Qt reads the same property change that tells the strip to place itself
     // again; once Qt has it, the strip's new placement is queued: run it.
     ASSERT_TRUE(pollUntil(10, [&] { return QGuiApplication::primaryScreen()->availableGeometry().top() == 24; }));

@@ -33,16 +33,24 @@ StatusStrip::StatusStrip(QWidget* parent)
     setWindowTitle(QStringLiteral("Rezavodi"));
     setFixedSize(0, static_cast<int>(thickness));
     placement_ = new WindowPlacementKeeper(*this);
-    workAreaWatch_ = std::make_unique<StatusStripWorkAreaWatch>([this] { scheduleRelayout(); });
+    workAreaWatch_ = std::make_unique<StatusStripWorkAreaWatch>([this] {
+        forgetWorkArea();
+        scheduleRelayout();
+    });
     connect(qGuiApp, &QGuiApplication::primaryScreenChanged, this, [this](QScreen* screen) {
         followScreen(screen);
+        forgetWorkArea();
         scheduleRelayout();
     });
     connect(qGuiApp, &QGuiApplication::screenAdded, this, [this](QScreen* screen) {
         followScreen(screen);
+        forgetWorkArea();
         scheduleRelayout();
     });
-    connect(qGuiApp, &QGuiApplication::screenRemoved, this, [this](QScreen*) { scheduleRelayout(); });
+    connect(qGuiApp, &QGuiApplication::screenRemoved, this, [this](QScreen*) {
+        forgetWorkArea();
+        scheduleRelayout();
+    });
     for (QScreen* screen : QGuiApplication::screens()) followScreen(screen);
 }
 
@@ -50,9 +58,13 @@ StatusStrip::~StatusStrip() = default;
 
 void StatusStrip::followScreen(QScreen* screen) {
     if (!screen) return;
+    connect(screen, &QScreen::geometryChanged, this, &StatusStrip::forgetWorkArea, Qt::UniqueConnection);
+    connect(screen, &QScreen::availableGeometryChanged, this, &StatusStrip::forgetWorkArea, Qt::UniqueConnection);
     connect(screen, &QScreen::geometryChanged, this, &StatusStrip::scheduleRelayout, Qt::UniqueConnection);
     connect(screen, &QScreen::availableGeometryChanged, this, &StatusStrip::scheduleRelayout, Qt::UniqueConnection);
 }
+
+void StatusStrip::forgetWorkArea() { workArea_.reset(); }
 
 std::optional<StatusHost::ItemID> StatusStrip::createItem(const std::string& autosaveName) {
     const ItemID id = nextID_++;
@@ -164,7 +176,9 @@ std::optional<QRectF> StatusStrip::stripRect() const {
 }
 
 std::optional<QRectF> StatusStrip::logicalWorkArea() const {
-    const auto area = StatusStripX11::workArea();
+    // Read afresh every time when its changes cannot be seen.
+    if (!workArea_ || !workAreaWatch_->isWatching()) workArea_ = StatusStripX11::workArea();
+    const std::optional<QRect>& area = *workArea_;
     if (!area) return std::nullopt;
     const QScreen* primary = QGuiApplication::primaryScreen();
     const qreal ratio = primary ? primary->devicePixelRatio() : 1;

@@ -61,6 +61,7 @@ private:
     void relayout();
     void followScreen(QScreen* screen);
     std::optional<QRectF> logicalWorkArea() const;
+    void forgetWorkArea();
 
     std::map<ItemID, QPointer<StatusStripButton>> buttons_;
     std::vector<ItemID> order_;  // left to right
@@ -70,6 +71,10 @@ private:
     bool showPending_ = false;
     bool dockMarked_ = false;
     std::unique_ptr<StatusStripWorkAreaWatch> workAreaWatch_;
+    // The work area as last read from the root window (in device pixels; none
+    // without one), kept while the watch reports no change of it: the open panel
+    // places itself against it at every change of its content.
+    mutable std::optional<std::optional<QRect>> workArea_;
     WindowPlacementKeeper* placement_ = nullptr;  // a child of the strip
     std::function<void(const Click&)> onClick_;
     std::function<void(ItemID, bool)> onHighlight_;

@@ -11,6 +11,7 @@ namespace corvane {
 StatusStripWorkAreaWatch::StatusStripWorkAreaWatch(std::function<void()> onChange) : onChange_(std::move(onChange)) {
     if (!StatusStripX11::available() || !QCoreApplication::instance()) return;
     workArea_ = StatusStripX11::workAreaAtom();
+    currentDesktop_ = StatusStripX11::currentDesktopAtom();
     clientList_ = StatusStripX11::clientListAtom();
     StatusStripX11::watchRootProperties();
     QCoreApplication::instance()->installNativeEventFilter(this);
@@ -26,7 +27,8 @@ bool StatusStripWorkAreaWatch::nativeEventFilter(const QByteArray& eventType, vo
     const auto* event = static_cast<const xcb_generic_event_t*>(message);
     if ((event->response_type & 0x7f) != XCB_PROPERTY_NOTIFY) return false;
     const auto* change = static_cast<const xcb_property_notify_event_t*>(message);
-    if ((change->atom == workArea_ || change->atom == clientList_) && onChange_) onChange_();
+    const bool watched = change->atom == workArea_ || change->atom == currentDesktop_ || change->atom == clientList_;
+    if (watched && onChange_) onChange_();
     return false;  // Qt follows the work area too
 }
 

@@ -111,6 +111,11 @@ uint32_t clientListAtom() {
     return d ? static_cast<uint32_t>(atom(d, "_NET_CLIENT_LIST")) : 0;
 }
 
+uint32_t currentDesktopAtom() {
+    Display* d = display();
+    return d ? static_cast<uint32_t>(atom(d, "_NET_CURRENT_DESKTOP")) : 0;
+}
+
 uint32_t workAreaAtom() {
     Display* d = display();
     return d ? static_cast<uint32_t>(atom(d, "_NET_WORKAREA")) : 0;

@@ -28,9 +28,11 @@ std::optional<QRect> workArea();
 // 0 when none does, none when the window manager keeps no such list.
 std::optional<int> othersTopReservation(WId self);
 
-// The atoms of _NET_WORKAREA and _NET_CLIENT_LIST, and whether the root window's
-// property changes reach this connection (they are asked for when they do not yet).
+// The atoms of _NET_WORKAREA, _NET_CURRENT_DESKTOP and _NET_CLIENT_LIST, and
+// whether the root window's property changes reach this connection (they are
+// asked for when they do not yet).
 uint32_t workAreaAtom();
+uint32_t currentDesktopAtom();
 uint32_t clientListAtom();
 void watchRootProperties();
 
