@@ -56,10 +56,12 @@ int DisclosureRevealView::naturalHeight(int width) const {
     return std::min(height, content_->maximumHeight());
 }
 
+// Closed, the view is no height at all, whatever the content's: it is not
+// measured (a wrapped label lays its text out for every measure).
 QSize DisclosureRevealView::sizeHint() const {
     const int width = content_ ? std::max(0, content_->sizeHint().width()) : 0;
     const std::optional<QSizeF> natural =
-        content_ ? std::optional<QSizeF>(QSizeF(width, naturalHeight(width))) : std::nullopt;
+        content_ ? std::optional<QSizeF>(QSizeF(width, fraction_ > 0 ? naturalHeight(width) : 0)) : std::nullopt;
     const QSizeF s = DisclosureReveal::sizeThatFits(std::nullopt, natural, fraction_);
     return QSize(static_cast<int>(std::ceil(s.width())), static_cast<int>(std::ceil(s.height())));
 }
@@ -68,7 +70,7 @@ QSize DisclosureRevealView::minimumSizeHint() const { return QSize(0, sizeHint()
 
 int DisclosureRevealView::heightForWidth(int width) const {
     const std::optional<QSizeF> natural =
-        content_ ? std::optional<QSizeF>(QSizeF(width, naturalHeight(width))) : std::nullopt;
+        content_ ? std::optional<QSizeF>(QSizeF(width, fraction_ > 0 ? naturalHeight(width) : 0)) : std::nullopt;
     return static_cast<int>(std::ceil(DisclosureReveal::sizeThatFits(width, natural, fraction_).height()));
 }
 

@@ -96,6 +96,31 @@ TEST(DisclosureRevealView, WithoutAnimationTheTargetAndCompletionComeAtOnce) {
     EXPECT_EQ(completions, 1);
 }
 
+// A content that counts how often it is measured for a width.
+class MeasuredContent : public QWidget {
+public:
+    mutable int measures = 0;
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override {
+        ++measures;
+        return 12000 / std::max(width, 1);
+    }
+};
+
+TEST(DisclosureRevealView, ClosedItIsNoHeightWithoutMeasuringItsContent) {
+    testing::panelTestApplication();
+    auto* content = new MeasuredContent;
+    DisclosureRevealView reveal(content, 0);
+    content->measures = 0;
+    EXPECT_EQ(reveal.heightForWidth(300), 0);
+    EXPECT_EQ(reveal.sizeHint().height(), 0);
+    EXPECT_EQ(content->measures, 0);
+
+    reveal.setFraction(0.5);
+    EXPECT_EQ(reveal.heightForWidth(300), 20);
+    EXPECT_GT(content->measures, 0);
+}
+
 TEST(DisclosureRevealView, NoContentTakesNoSpace) {
     testing::panelTestApplication();
     DisclosureRevealView reveal(nullptr, 1);
