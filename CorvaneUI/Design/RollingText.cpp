@@ -41,58 +41,94 @@ void RollingText::setText(const QString& text, bool reduceMotion) {
         animation_->setEndValue(1.0);
         QObject::connect(animation_.get(), &QVariantAnimation::valueChanged, animation_.get(),
                          [this](const QVariant& value) {
+                             const double from = progress_;
                              progress_ = value.toDouble();
-                             updateText();
+                             updateText(from);
                          });
         QObject::connect(animation_.get(), &QVariantAnimation::finished, animation_.get(), [this] {
+            const double from = progress_;
             progress_ = 1;
-            updateText();
+            updateText(from);
         });
     }
     animation_->stop();
+    // The line as drawn now, of the text before, and the first frame of the new roll.
+    const std::optional<QRectF> before = changedArea(progress_, 1);
     roll_ = RollingDigits::make(roll_.to, text, FontTextMeasure(font()));
     progress_ = 0;
     animation_->setDuration(static_cast<int>(std::lround(motion->duration * 1000)));
     animation_->setEasingCurve(motion->curve);
     animation_->start();
-    host_->update();
+    const std::optional<QRectF> after = changedArea(0, 1);
+    updateHost(before && after ? std::optional<QRectF>(before->united(*after)) : std::nullopt);
 }
 
-void RollingText::updateText() {
+void RollingText::updateText(double from) { updateHost(changedArea(from, progress_)); }
+
+void RollingText::updateHost(const std::optional<QRectF>& area) {
     if (!host_) return;
-    if (paintedIn_.isEmpty()) {
+    if (!area) {
         host_->update();
         return;
     }
-    // Sideways the columns may reach past the rectangle (see paint()).
-    const qreal reach = std::max(roll_.fromWidth, roll_.toWidth) + QFontMetricsF(font()).height();
-    host_->update(paintedIn_.adjusted(-reach, 0, reach, 0).toAlignedRect().intersected(host_->rect()));
+    const QRect rect = area->toAlignedRect().intersected(host_->rect());
+    if (!rect.isEmpty()) host_->update(rect);
+}
+
+RollingText::Line RollingText::lineAt(const QRectF& rect, Qt::Alignment horizontal, double progress) const {
+    const QFontMetricsF metrics(font());
+    Line line;
+    line.height = metrics.height();
+    const qreal width = roll_.width(progress);
+    line.left = rect.left();
+    if (horizontal & Qt::AlignRight) line.left = rect.right() - width;
+    else if (horizontal & Qt::AlignHCenter) line.left = rect.center().x() - width / 2;
+    line.top = rect.top() + (rect.height() - line.height) / 2;
+    // Sideways, the columns may reach past a rectangle made for the new text
+    // while an old, wider one leaves.
+    const qreal clipLeft = std::min(rect.left(), line.left) - line.height;
+    const qreal clipRight =
+        std::max(rect.right(), line.left + std::max(roll_.fromWidth, roll_.toWidth)) + line.height;
+    line.clip = QRectF(clipLeft, line.top, clipRight - clipLeft, line.height);
+    return line;
+}
+
+std::optional<QRectF> RollingText::changedArea(double from, double to) const {
+    if (!painted_) return std::nullopt;
+    const Painted& p = *painted_;
+    const Line a = lineAt(p.rect, p.horizontal, from);
+    const Line b = lineAt(p.rect, p.horizontal, to);
+    // At rest the text is drawn whole, not column by column.
+    if (from >= 1 || to >= 1) return p.transform.mapRect(a.clip.united(b.clip));
+    // Ink may lie a little outside a character's advance.
+    const qreal bleed = std::ceil(a.height / 4);
+    QRectF changed;
+    for (const auto& column : roll_.columns) {
+        const qreal xa = a.left + column.fromX + (column.toX - column.fromX) * std::clamp(from, 0.0, 1.0);
+        const qreal xb = b.left + column.fromX + (column.toX - column.fromX) * std::clamp(to, 0.0, 1.0);
+        if (!column.rolls() && xa == xb) continue;
+        const qreal reach = std::max(column.fromWidth, column.toWidth);
+        changed |= QRectF(std::min(xa, xb) - bleed, a.top, std::abs(xb - xa) + reach + 2 * bleed, a.height);
+    }
+    return p.transform.mapRect(changed.intersected(a.clip.united(b.clip)));
 }
 
 void RollingText::paint(QPainter& painter, const QRectF& rect, Qt::Alignment alignment) const {
-    paintedIn_ = painter.transform().mapRect(rect);  // in the host's coordinates
+    const Qt::Alignment horizontal = alignment & Qt::AlignHorizontal_Mask;
+    painted_ = Painted{rect, horizontal, painter.transform()};
     painter.save();
     painter.setFont(font());
-    const Qt::Alignment horizontal = alignment & Qt::AlignHorizontal_Mask;
     if (!isRolling()) {
         painter.drawText(rect, horizontal | Qt::AlignVCenter, roll_.to);
         painter.restore();
         return;
     }
-    const QFontMetricsF metrics(font());
-    const qreal lineHeight = metrics.height();
-    const qreal width = roll_.width(progress_);
-    qreal left = rect.left();
-    if (horizontal & Qt::AlignRight) left = rect.right() - width;
-    else if (horizontal & Qt::AlignHCenter) left = rect.center().x() - width / 2;
-    const qreal top = rect.top() + (rect.height() - lineHeight) / 2;
-    // Clip to the line only: sideways, the columns may reach past a rectangle made
-    // for the new text while an old, wider one leaves.
-    const qreal clipLeft = std::min(rect.left(), left) - lineHeight;
-    const qreal clipRight = std::max(rect.right(), left + std::max(roll_.fromWidth, roll_.toWidth)) + lineHeight;
-    painter.setClipRect(QRectF(clipLeft, top, clipRight - clipLeft, lineHeight), Qt::IntersectClip);
-    for (const auto& glyph : roll_.glyphs(progress_, lineHeight))
-        glyphs_.draw(painter, QPointF(left + glyph.origin.x(), top + glyph.origin.y() + metrics.ascent()), glyph.text);
+    const Line line = lineAt(rect, horizontal, progress_);
+    // Clipped to the line: both rows of a rolling column share it.
+    painter.setClipRect(line.clip, Qt::IntersectClip);
+    const qreal ascent = QFontMetricsF(font()).ascent();
+    for (const auto& glyph : roll_.glyphs(progress_, line.height))
+        glyphs_.draw(painter, QPointF(line.left + glyph.origin.x(), line.top + glyph.origin.y() + ascent), glyph.text);
     painter.restore();
 }
 

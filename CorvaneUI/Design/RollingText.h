@@ -1,10 +1,12 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 
 #include <QFont>
 #include <QRectF>
 #include <QString>
+#include <QTransform>
 
 #include "CorvaneUI/Design/RollingDigits.h"
 #include "CorvaneUI/Design/ShapedTextCache.h"
@@ -50,16 +52,39 @@ public:
     // line, so both rows of a rolling column share it.
     void paint(QPainter& painter, const QRectF& rect, Qt::Alignment alignment) const;
 
+    // Where the pixels of the last paint's place may differ between the frames of
+    // the current roll at progresses `from` and `to`, in the host's coordinates:
+    // the whole line when either is at rest (1), else only the columns that move
+    // between the two, and the ink around them. None before the first paint.
+    std::optional<QRectF> changedArea(double from, double to) const;
+
 private:
+    // Where the text goes at `progress` inside the last paint's rectangle.
+    struct Line {
+        qreal left = 0;
+        qreal top = 0;
+        qreal height = 0;
+        QRectF clip;  // the line, and sideways as far as characters may reach
+    };
+    Line lineAt(const QRectF& rect, Qt::Alignment horizontal, double progress) const;
     void settle(const QString& text);
-    // Repaints the host where the text is drawn, not the whole host: a roll
-    // repaints many times a second.
-    void updateText();
+    // Repaints the host where the text changed from the frame at `from`, not the
+    // whole host: a roll repaints many times a second.
+    void updateText(double from);
+    void updateHost(const std::optional<QRectF>& area);
+
+    // The last paint: its rectangle and alignment in the painter's coordinates,
+    // and the painter's transformation to the host's.
+    struct Painted {
+        QRectF rect;
+        Qt::Alignment horizontal;
+        QTransform transform;
+    };
 
     QWidget* host_;
     RollingDigits roll_;
     double progress_ = 1;
-    mutable QRectF paintedIn_;  // the rectangle of the last paint; none before it
+    mutable std::optional<Painted> painted_;
     mutable ShapedTextCache glyphs_;  // the font, and the columns' texts drawn in every frame of a roll
     std::unique_ptr<QVariantAnimation> animation_;
 };

@@ -39,6 +39,11 @@ PanelModuleHeader::PanelModuleHeader(QWidget* parent)
 void PanelModuleHeader::setModel(const PanelModuleHeaderModel& model) {
     if (model == model_) return;
     const bool heightChanges = model.value.has_value() != model_.value.has_value() || model.emphasis != model_.emphasis;
+    PanelModuleHeaderModel rest = model;
+    rest.value = model_.value;
+    rest.accessibilityValue = model_.accessibilityValue;
+    const bool valueOnly = rest == model_ && model.value && model_.value;
+    const PanelModuleHeaderModel::Layout before = currentLayout();
     model_ = model;
     layoutCache_.reset();
     const QFont& font = valueFont(model_.emphasis);
@@ -50,6 +55,9 @@ void PanelModuleHeader::setModel(const PanelModuleHeaderModel& model) {
     setAccessibleDescription(model_.accessibilityHint);
     PanelAccessibility::setValue(this, model_.accessibilityValue);
     if (heightChanges) updateGeometry();
+    // A new value that leaves everything else in place repaints only its own
+    // line, frame by frame, as it rolls.
+    if (valueOnly && value_->isRolling() && currentLayout() == before) return;
     update();
 }
 

@@ -63,6 +63,7 @@ struct PanelModuleHeaderModel {
         QRectF caption;
         QRectF highlight;
         qreal height = 0;
+        bool operator==(const Layout&) const = default;
     };
     Layout layout(qreal width, const Measures& measures) const;
 };

@@ -259,6 +259,86 @@ TEST_P(RollingTextDrawing, MidRollShowsBothRowsInsideTheLineAndEndsWithTheNewTex
     EXPECT_EQ(paint(text, scale), paint(settled, scale)) << "at the end only the new text, drawn as at rest";
 }
 
+// A frame of a roll repaints only part of the host: whatever pixel differs from
+// the frame before must lie inside the area it repaints.
+TEST_P(RollingTextDrawing, EveryPixelThatChangesLiesInTheRepaintedArea) {
+    const qreal scale = GetParam();
+    const QFont font = Design::Text::value();
+    const auto paintAligned = [&](const RollingText& text, Qt::Alignment alignment) {
+        QImage image(QSize(200, 60) * scale, QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(scale);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        painter.setPen(Qt::black);
+        text.paint(painter, QRectF(20, 10, 160, 40), alignment);
+        return image;
+    };
+    // The device pixels where two frames differ, outside `area` (logical).
+    const auto strays = [&](const QImage& a, const QImage& b, const QRectF& area) {
+        int count = 0;
+        for (int y = 0; y < a.height(); ++y)
+            for (int x = 0; x < a.width(); ++x)
+                if (a.pixel(x, y) != b.pixel(x, y) && !area.contains(QPointF((x + 0.5) / scale, (y + 0.5) / scale)))
+                    ++count;
+        return count;
+    };
+    struct Case {
+        const char* from;
+        const char* to;
+        Qt::Alignment alignment;
+    };
+    const Case cases[] = {
+        {"41 %", "42 %", Qt::AlignLeft},
+        {"9 %", "10 %", Qt::AlignRight},
+        {"1.9 GB", "2.0 GB", Qt::AlignRight},
+        {"100 %", "99 %", Qt::AlignHCenter},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.from) + " → " + c.to);
+        RollingText text(font, host_.get(), QString::fromUtf8(c.from));
+        EXPECT_FALSE(text.changedArea(1, 1)) << "nothing painted yet";
+        QImage previous = paintAligned(text, c.alignment);
+        const auto atRest = text.changedArea(1, 1);
+        ASSERT_TRUE(atRest);
+
+        text.setText(QString::fromUtf8(c.to));
+        ASSERT_TRUE(text.isRolling());
+        const auto firstFrame = text.changedArea(0, 1);
+        ASSERT_TRUE(firstFrame);
+        QImage frame = paintAligned(text, c.alignment);
+        EXPECT_EQ(strays(previous, frame, atRest->united(*firstFrame)), 0) << "the roll's first frame";
+
+        const int duration = text.animation()->duration();
+        for (const int step : {1, 2, 3, 4}) {
+            SCOPED_TRACE(step);
+            const double from = text.progress();
+            previous = frame;
+            text.animation()->setCurrentTime(duration * step / 4);
+            const auto area = text.changedArea(from, text.progress());
+            ASSERT_TRUE(area);
+            frame = paintAligned(text, c.alignment);
+            EXPECT_EQ(strays(previous, frame, *area), 0);
+        }
+        EXPECT_FALSE(text.isRolling());
+    }
+
+    // Mid-roll, "41 %" → "42 %" repaints the rolling "1" and no more than the ink
+    // around it: not the "4" before it, nor the line's full width.
+    const QFontMetricsF metrics(font);
+    RollingText text(font, host_.get(), QStringLiteral("41 %"));
+    paintAligned(text, Qt::AlignLeft);
+    text.setText(QStringLiteral("42 %"));
+    text.animation()->setCurrentTime(text.animation()->duration() / 4);
+    const double from = text.progress();
+    text.animation()->setCurrentTime(text.animation()->duration() / 2);
+    const auto area = text.changedArea(from, text.progress());
+    ASSERT_TRUE(area);
+    const qreal bleed = std::ceil(metrics.height() / 4);
+    EXPECT_GE(area->left(), 20 + metrics.horizontalAdvance(QStringLiteral("4")) - bleed - 0.01);
+    EXPECT_LE(area->right(), 20 + metrics.horizontalAdvance(QStringLiteral("41")) + bleed + 0.01);
+    EXPECT_LE(area->height(), metrics.height() + 0.01);
+}
+
 INSTANTIATE_TEST_SUITE_P(Scales, RollingTextDrawing, ::testing::Values(1.0, 2.0));
 
 TEST_F(RollingTextFixture, ReadoutRowRollsItsValueAndSpeaksTheNewOneAtOnce) {

@@ -298,6 +298,67 @@ TEST_P(PanelViews, HeaderValueRollsToItsNewReadingAndIsSpokenAtOnce) {
 
 INSTANTIATE_TEST_SUITE_P(Scales, PanelViews, ::testing::Values(1.0, 2.0));
 
+// The regions of the paint events a widget receives.
+class PaintRegions : public QObject {
+public:
+    QRegion painted;
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint) painted += static_cast<QPaintEvent*>(event)->region();
+        return false;
+    }
+};
+
+// Shown on the (offscreen) screen, so that updates arrive as paint events.
+TEST(PanelModuleHeaderRepaint, ANewValueOfTheSameWidthRepaintsOnlyItsLine) {
+    testing::panelTestApplication();
+    Design::Motion::setReduceMotion(false);
+    const auto model = [](const QString& value, const QString& title = QStringLiteral("CPU")) {
+        PanelSummary s;
+        s.value = value.toStdString();
+        auto m = PanelModuleHeaderModel::make(PanelModule::cpu, s, true, 0);
+        m.title = title;
+        return m;
+    };
+    // Two readings as wide as each other in the header's value font.
+    const FontTextMeasure headline(Design::Text::headline());
+    const QString first = QStringLiteral("40%");
+    QString second;
+    for (const char* candidate : {"42%", "43%", "45%", "48%", "50%", "60%", "80%"}) {
+        if (std::ceil(headline.width(QString::fromLatin1(candidate))) == std::ceil(headline.width(first))) {
+            second = QString::fromLatin1(candidate);
+            break;
+        }
+    }
+    ASSERT_FALSE(second.isEmpty());
+
+    PanelModuleHeader header;
+    header.setModel(model(first));
+    header.resize(380, header.sizeHint().height());
+    PaintRegions regions;
+    header.installEventFilter(&regions);
+    header.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&header));
+    QCoreApplication::processEvents();
+    ASSERT_FALSE(regions.painted.isEmpty());
+
+    regions.painted = QRegion();
+    header.setModel(model(second));
+    ASSERT_TRUE(header.valueText()->isRolling());
+    QCoreApplication::processEvents();
+    const auto l = header.currentLayout();
+    EXPECT_FALSE(regions.painted.isEmpty()) << "the roll's first frame";
+    EXPECT_FALSE(regions.painted.intersects(l.title.toAlignedRect())) << "the title stays as drawn";
+    EXPECT_FALSE(regions.painted.intersects(l.chevron.toAlignedRect()));
+
+    // Anything else that changes repaints the whole header.
+    regions.painted = QRegion();
+    header.setModel(model(first, QStringLiteral("Processor")));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(regions.painted.contains(l.title.toAlignedRect()));
+}
+
+
+
 TEST(PanelRootView, SeparatorsCaptionColumnAndHeightFollowTheArrangement) {
     testing::panelTestApplication();
     PanelData data;
