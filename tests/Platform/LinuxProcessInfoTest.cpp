@@ -184,15 +184,61 @@ TEST_F(LinuxProcessInfoTreeTest, KernelThreadsReadNoLinkNoMemoryAndTheirUserOnce
     EXPECT_EQ(info.taskAllInfo(10)->bsd.uid, 7u);
     EXPECT_EQ(info.statusReads(), 2u);
 
-    // A process of its own reads its status (user and footprint) at every row.
+    // A process of its own reads its status (user and footprint) for its row.
     line.flags &= ~kernelThreadFlag;
     writeStat();
     writeStatus(1000);
-    for (int i = 0; i < 2; ++i) EXPECT_EQ(row(info), "/usr/bin/worker");
-    EXPECT_EQ(info.statusReads(), 4u);
+    EXPECT_EQ(row(info), "/usr/bin/worker");
+    EXPECT_EQ(info.statusReads(), 3u);
     info.beginCollection();
     info.taskInfo(10);
     EXPECT_EQ(info.resourceUsage(10)->physFootprint, 120u * 1024);
+}
+
+TEST_F(LinuxProcessInfoTreeTest, AStatusIsReadAgainOnlyWhenTheStatReadsOtherwise) {
+    struct Case {
+        const char* name;
+        std::function<void(StatLine&)> change;  // between the two collections
+        bool readAgain;
+    };
+    const Case cases[] = {
+        {"nothing moved", [](StatLine&) {}, false},
+        {"processor time moved", [](StatLine& s) { s.utime += 1; }, true},
+        {"a thread more", [](StatLine& s) { s.threads += 1; }, true},
+        {"another process under the PID", [](StatLine& s) { s.start += 1; }, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        line = StatLine{};
+        writeStat();
+        writeStatus(1000);
+        LinuxProcessInfo reader{FileTree(tree.root()), 100, 4096};
+        EXPECT_EQ(row(reader), "/usr/bin/worker");
+        EXPECT_EQ(reader.statusReads(), 1u);
+
+        // The status says something new; it is seen when the stat moved too.
+        writeStatus(1001, "RssAnon:\t300 kB\nVmSwap:\t0 kB\n");
+        c.change(line);
+        writeStat();
+        reader.beginCollection();
+        ASSERT_TRUE(reader.taskInfo(10));
+        const auto all = reader.taskAllInfo(10);
+        ASSERT_TRUE(all);
+        const auto usage = reader.resourceUsage(10);
+        ASSERT_TRUE(usage);
+        EXPECT_EQ(all->bsd.uid, c.readAgain ? 1001u : 1000u);
+        EXPECT_EQ(usage->physFootprint, (c.readAgain ? 300u : 120u) * 1024);
+        EXPECT_EQ(usage->diskBytesRead, 4096u) << "the storage counters are read every time";
+        EXPECT_EQ(reader.statusReads(), c.readAgain ? 2u : 1u);
+
+        // A status that must be read and cannot be fails the row.
+        std::filesystem::remove(std::filesystem::path(tree.root()) / "proc/10/status");
+        line.utime += 1;
+        writeStat();
+        reader.beginCollection();
+        ASSERT_TRUE(reader.taskInfo(10));
+        EXPECT_FALSE(reader.taskAllInfo(10));
+    }
 }
 
 TEST_F(LinuxProcessInfoTreeTest, StatLinesOfEveryLength) {

@@ -59,6 +59,10 @@ struct LinuxProcessInfo::Process {
     uint64_t seenAt = 0;  // the collection of the last stat read
     uint64_t rowAt = 0;   // the collection of the last status or io read
     Stat stat;            // read in collection seenAt
+    std::size_t statText = 0;  // a hash of the stat's text as read then
+
+    // What the last status read said, and the stat's text when it was read.
+    std::optional<StatusFacts> status;
 
     // Facts of the process that started at `startTime` under this PID.
     uint64_t startTime = 0;
@@ -74,6 +78,7 @@ struct LinuxProcessInfo::Process {
     void forgetFacts(uint64_t started) {
         startTime = started;
         kernelThreadUser.reset();
+        status.reset();
         hasExecutable = false;
         executable.clear();
     }
@@ -337,6 +342,7 @@ std::optional<LinuxProcessInfo::Stat> LinuxProcessInfo::readStat(int32_t pid) {
     Process& process = it->second;
     std::optional<Stat> stat;
     if (readKept(pid, process.statFD, "stat", buffer_)) stat = parseStat(buffer_);
+    const std::size_t text = std::hash<std::string_view>{}(buffer_);
     if (!stat) {
         closeAll(process);
         processes_.erase(it);
@@ -346,6 +352,7 @@ std::optional<LinuxProcessInfo::Stat> LinuxProcessInfo::readStat(int32_t pid) {
     if (added || process.startTime != stat->startTime) process.forgetFacts(stat->startTime);
     process.seenAt = collection_;
     process.stat = *stat;
+    process.statText = text;
     return stat;
 }
 
@@ -366,12 +373,32 @@ std::optional<TaskInfo> LinuxProcessInfo::taskInfo(int32_t pid) {
                     .threadCount = stat->threads};
 }
 
-// A row's status: through the descriptor kept for the process's rows.
-bool LinuxProcessInfo::readStatus(int32_t pid, Process* process) {
+// A row's status: through the descriptor kept for the process's rows. The
+// kernel composes the whole status for every read, the most costly file of a
+// row. What it says of the user and the footprint can only change when the
+// process did something, and then its stat reads otherwise too (its processor
+// time, faults or resident size move): while the stat reads as it did at the
+// last status read, that read's facts stand.
+std::optional<LinuxProcessInfo::StatusFacts> LinuxProcessInfo::statusFacts(int32_t pid, Process* process) {
+    if (process != nullptr) {
+        process->rowAt = collection_;
+        if (process->status && process->seenAt == collection_ && process->status->statText == process->statText)
+            return process->status;
+    }
     ++statusReads_;
-    if (process == nullptr) return readProcessFile(pid, "status", status_);
-    process->rowAt = collection_;
-    return readKept(pid, process->statusFD, "status", status_);
+    const bool read = process == nullptr ? readProcessFile(pid, "status", status_)
+                                         : readKept(pid, process->statusFD, "status", status_);
+    if (!read) return std::nullopt;
+    const auto effective = ProcFields::column(status_, "Uid", 1);  // real, effective, saved, filesystem
+    if (!effective) return std::nullopt;
+    StatusFacts facts{.uid = static_cast<uint32_t>(*effective),
+                      .footprint = ProcFields::memInfoBytes(status_, "RssAnon").value_or(0) +
+                                   ProcFields::memInfoBytes(status_, "VmSwap").value_or(0)};
+    if (process != nullptr && process->seenAt == collection_) {
+        facts.statText = process->statText;
+        process->status = facts;
+    }
+    return facts;
 }
 
 std::optional<TaskAllInfo> LinuxProcessInfo::taskAllInfo(int32_t pid) {
@@ -391,11 +418,11 @@ std::optional<TaskAllInfo> LinuxProcessInfo::taskAllInfo(int32_t pid) {
     if (stat->isKernelThread() && process != nullptr && process->kernelThreadUser) {
         uid = *process->kernelThreadUser;
     } else {
-        if (!readStatus(pid, process)) return std::nullopt;
-        const auto effective = ProcFields::column(status_, "Uid", 1);  // real, effective, saved, filesystem
-        if (!effective) return std::nullopt;
+        const auto facts = statusFacts(pid, process);
+        if (!facts) return std::nullopt;
         statusPID_ = pid;
-        uid = static_cast<uint32_t>(*effective);
+        rowFacts_ = *facts;
+        uid = facts->uid;
         if (stat->isKernelThread() && process != nullptr) process->kernelThreadUser = uid;
     }
 
@@ -462,10 +489,12 @@ std::optional<ResourceUsage> LinuxProcessInfo::resourceUsage(int32_t pid) {
     // Kernel threads have no memory lines: their footprint is 0.
     uint64_t footprint = 0;
     const bool kernelThread = process != nullptr && process->seenAt == collection_ && process->stat.isKernelThread();
-    if (statusRead || !kernelThread) {
-        if (!statusRead && !readStatus(pid, process)) return std::nullopt;
-        footprint = ProcFields::memInfoBytes(status_, "RssAnon").value_or(0) +
-                    ProcFields::memInfoBytes(status_, "VmSwap").value_or(0);
+    if (statusRead) {
+        footprint = rowFacts_.footprint;
+    } else if (!kernelThread) {
+        const auto facts = statusFacts(pid, process);
+        if (!facts) return std::nullopt;
+        footprint = facts->footprint;
     }
     return ResourceUsage{.physFootprint = footprint, .diskBytesRead = *read, .diskBytesWritten = *written};
 }

@@ -30,6 +30,9 @@ namespace corvane {
 //   the process runs out of descriptors, files are opened for each read.
 // - within one collection (see beginCollection) the combined record reuses the
 //   stat that the scan read moments before.
+// - a process's status is read again only when its stat reads otherwise than
+//   at the last status read: the user and footprint it gives change only with
+//   something the stat shows too (processor time, faults, resident size).
 // - the executable's path is kept for the process that started at the same
 //   moment under the same PID, as long as its code and stack addresses and
 //   command name (which an exec replaces) are unchanged, and is read again
@@ -73,6 +76,12 @@ public:
 private:
     struct Stat;
     struct Process;
+    // What a row takes from a process's status.
+    struct StatusFacts {
+        std::size_t statText = 0;  // the hash of the stat's text when the status was read (0: not kept)
+        uint32_t uid = 0;          // effective
+        uint64_t footprint = 0;    // RssAnon + VmSwap, bytes
+    };
     std::optional<Stat> readStat(int32_t pid);
     std::optional<Stat> parseStat(std::string_view text) const;
     std::optional<uint64_t> bootTime();
@@ -80,7 +89,7 @@ private:
     bool readProcessFile(int32_t pid, std::string_view file, std::string& buffer);
     bool readKept(int32_t pid, int& fd, std::string_view file, std::string& buffer);
     bool rereadKept(int fd, std::string& buffer);
-    bool readStatus(int32_t pid, Process* process);
+    std::optional<StatusFacts> statusFacts(int32_t pid, Process* process);
     std::optional<std::string> readExecutableLink(int32_t pid);
     const char* relativePath(int32_t pid, std::string_view file);
     void forgetRowReads();
@@ -108,10 +117,11 @@ private:
     uint64_t statusReads_ = 0;
 
     // A row's reads ask for a process's status and executable twice in a row
-    // (who it is, then its usage and path); the second ask takes the text the
-    // first one read moments before. Any other call forgets them.
+    // (who it is, then its usage and path); the second ask takes the facts the
+    // first one found moments before. Any other call forgets them.
     int32_t statusPID_ = 0;
-    std::string status_;
+    StatusFacts rowFacts_;  // of statusPID_
+    std::string status_;    // the last status read
     int32_t executablePID_ = 0;
     std::optional<std::string> executable_;
 };
