@@ -1,5 +1,7 @@
 #include "CorvaneUI/Panel/PanelModuleHeader.h"
 
+#include <cmath>
+
 #include <QFontMetricsF>
 #include <QPaintEvent>
 #include <QPainter>
@@ -29,7 +31,9 @@ PanelModuleHeaderModel::Layout layoutFor(const PanelModuleHeaderModel& model, qr
 }  // namespace
 
 PanelModuleHeader::PanelModuleHeader(QWidget* parent)
-    : QAbstractButton(parent), hover_(new PanelHoverFade([this] { update(); }, this)) {
+    : QAbstractButton(parent),
+      hover_(new PanelHoverFade([this] { update(); }, this)),
+      captionGlyphs_(Design::Text::caption()) {
     PanelAccessibility::install();
     setFocusPolicy(Qt::NoFocus);
     setAttribute(Qt::WA_Hover);
@@ -123,12 +127,17 @@ void PanelModuleHeader::paintEvent(QPaintEvent* event) {
     }
     painter.setPen(Design::Palette::primaryText(appearance));
     value_->paint(painter, l.value, Qt::AlignRight);
-    if (model_.captionColumnWidth > 0 && !model_.caption.isEmpty()) {
-        const FontTextMeasure captionMeasure(Design::Text::caption());
-        painter.setFont(Design::Text::caption());
+    if (model_.captionColumnWidth <= 0 || model_.caption.isEmpty()) return;
+    // The caption stands on the value's baseline; its ink may reach a little past its column.
+    const QFontMetricsF captionMetrics(captionGlyphs_.font());
+    const qreal reach = std::ceil(captionMetrics.height() / 4);
+    const QRectF captionInk(l.caption.left() - reach, baseline - captionMetrics.ascent() - reach,
+                            model_.captionColumnWidth + 2 * reach, captionMetrics.height() + 2 * reach);
+    if (dirty.intersects(captionInk)) {
+        const FontTextMeasure captionMeasure(captionGlyphs_.font());
         painter.setPen(Design::Palette::tertiaryText(appearance));
-        painter.drawText(QPointF(l.caption.left(), baseline),
-                         captionMeasure.elided(model_.caption, model_.captionColumnWidth));
+        captionGlyphs_.draw(painter, QPointF(l.caption.left(), baseline),
+                            captionMeasure.elided(model_.caption, model_.captionColumnWidth));
     }
 }
 

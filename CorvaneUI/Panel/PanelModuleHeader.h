@@ -7,6 +7,7 @@
 #include <QAbstractButton>
 
 #include "CorvaneUI/Design/RollingText.h"
+#include "CorvaneUI/Design/ShapedTextCache.h"
 #include "CorvaneUI/Panel/PanelModuleHeaderModel.h"
 
 namespace corvane {
@@ -48,6 +49,8 @@ private:
     // roll) when the value's style changes.
     std::unique_ptr<RollingText> value_;
     PanelHoverFade* hover_;
+    // The caption is drawn again with the frames of the value's roll beside it.
+    ShapedTextCache captionGlyphs_;
     bool disclosureInProgress_ = false;
     // The layout of the model at a width: measuring its texts is most of a
     // paint, and the rolling value repaints many times between model changes.

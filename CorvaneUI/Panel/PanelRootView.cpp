@@ -241,9 +241,10 @@ void PanelRootView::refreshNow(std::optional<Design::Motion::Animation> animatio
         state.context = context;
         moduleViews_[i]->apply(state, animation);
     }
-    // The layouts take the new arrangement at once, so it can be measured.
-    sections_->layout()->activate();
-    scroll_->updateGeometry();
+    // The layouts take the new arrangement at once, so it can be measured. A
+    // refresh that changed no size (new readings in the same places) leaves them
+    // as they are: measuring wrapped notes again lays their texts out again.
+    if (sections_->layout()->activate()) scroll_->updateGeometry();
     stack_->activate();
 }
 

@@ -298,6 +298,47 @@ TEST_P(PanelViews, HeaderValueRollsToItsNewReadingAndIsSpokenAtOnce) {
 
 INSTANTIATE_TEST_SUITE_P(Scales, PanelViews, ::testing::Values(1.0, 2.0));
 
+// A frame of a rolling value repaints part of the header; whatever part it is,
+// it must come out as in a paint of the whole header.
+TEST_P(PanelViews, APartialRepaintDrawsWhatAWholeOneDrawsThere) {
+    PanelSummary s;
+    s.value = "159 MB";
+    s.caption = "used";
+    PanelModuleHeader header;
+    header.setModel(PanelModuleHeaderModel::make(PanelModule::memory, s, true, 30));
+    header.resize(380, header.sizeHint().height());
+    const QImage whole = renderWidget(header, scale());
+    const auto l = header.currentLayout();
+    const qreal h = header.height();
+    std::vector<std::pair<std::string, QRectF>> parts = {
+        {"the value's line", QRectF(l.value.left(), l.value.top(), l.value.width(), l.value.height())},
+        {"the value's last column and a little more", QRectF(l.value.right() - 8, 0, 12, h)},
+        {"the caption's column", l.caption},
+        {"the title", l.title},
+        {"a band across everything", QRectF(0, h / 2 - 2, header.width(), 4)},
+    };
+    // Thin bands down the value's and the caption's columns: each that holds ink holds it all.
+    for (qreal y = 0; y < h; y += 3) {
+        parts.emplace_back("value band at " + std::to_string(y), QRectF(l.value.left(), y, l.value.width(), 3));
+        parts.emplace_back("caption band at " + std::to_string(y), QRectF(l.caption.left(), y, l.caption.width(), 3));
+    }
+    for (const auto& [name, part] : parts) {
+        SCOPED_TRACE(name);
+        const QRect area = part.toAlignedRect().intersected(header.rect());
+        ASSERT_FALSE(area.isEmpty());
+        QImage image(header.size() * scale(), QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(scale());
+        image.fill(Qt::white);
+        header.render(&image, area.topLeft(), QRegion(area), QWidget::DrawChildren);  // in place
+        int differing = 0;
+        const QRect device(area.topLeft() * scale(), area.size() * scale());
+        for (int y = device.top(); y <= device.bottom(); ++y)
+            for (int x = device.left(); x <= device.right(); ++x)
+                if (image.pixel(x, y) != whole.pixel(x, y)) ++differing;
+        EXPECT_EQ(differing, 0);
+    }
+}
+
 // The regions of the paint events a widget receives.
 class PaintRegions : public QObject {
 public:
