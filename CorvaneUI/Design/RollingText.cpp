@@ -30,7 +30,9 @@ void RollingText::setText(const QString& text, bool reduceMotion) {
     if (text == roll_.to) return;
     const auto motion =
         Design::Motion::respectingAccessibility(Design::Motion::value(), reduceMotion || Design::Motion::reduceMotion());
-    if (!motion || !host_ || !host_->isVisible()) {
+    // Hidden, or clipped away by its parents (the rows of a closed section): the
+    // roll would be many frames of nothing to see.
+    if (!motion || !host_ || !host_->isVisible() || host_->visibleRegion().isEmpty()) {
         settle(text);
         if (host_) host_->update();
         return;

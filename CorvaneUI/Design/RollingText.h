@@ -21,7 +21,8 @@ namespace corvane {
 // widget that paints the text itself. The widget keeps one per text, hands it every
 // new text and paints it into the text's rectangle; the roll runs with the value
 // motion and repaints the widget on each frame. Nothing rolls when motion is
-// reduced or the widget is not visible: the new text is shown at once.
+// reduced or the widget is not visible (hidden, or clipped away by its parents):
+// the new text is shown at once.
 //
 // A text that changes again mid-roll starts the next roll from the text it was
 // rolling to.

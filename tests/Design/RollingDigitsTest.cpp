@@ -202,6 +202,26 @@ TEST_F(RollingTextFixture, NoRollWhenMotionIsReducedOrTheHostIsHidden) {
     }
 }
 
+// A row of a closed section is shown but clipped away by its parent: nothing
+// of a roll would be seen.
+TEST_F(RollingTextFixture, NoRollWhereTheParentsClipTheHostAway) {
+    QWidget closed(host_.get());
+    closed.setGeometry(0, 0, 200, 0);
+    QWidget row(&closed);
+    row.setGeometry(0, 0, 200, 20);
+    closed.show();
+    row.show();
+    ASSERT_TRUE(row.isVisible());
+    RollingText clipped(Design::Text::value(), &row, QStringLiteral("41 %"));
+    clipped.setText(QStringLiteral("42 %"));
+    EXPECT_FALSE(clipped.isRolling());
+    EXPECT_EQ(clipped.text(), QStringLiteral("42 %"));
+
+    closed.setGeometry(0, 0, 200, 20);  // opened
+    clipped.setText(QStringLiteral("43 %"));
+    EXPECT_TRUE(clipped.isRolling());
+}
+
 TEST_F(RollingTextFixture, ProgressFollowsTheMotionCurveAndEndsAtRest) {
     RollingText text(Design::Text::value(), host_.get(), QStringLiteral("41 %"));
     text.setText(QStringLiteral("42 %"));
