@@ -160,10 +160,7 @@ void waitForTick() {
         const char* text = std::getenv("REZAVODI_BENCH_BACK_TO_BACK");
         return text != nullptr && std::string_view(text) == "1";
     }();
-    if (pauseSeconds() > 0) {
-        const auto pause = std::chrono::duration<double>(pauseSeconds());
-        std::this_thread::sleep_for(std::chrono::duration_cast<std::chrono::nanoseconds>(pause));
-    }
+    if (pauseSeconds() > 0) std::this_thread::sleep_for(std::chrono::duration<double>(pauseSeconds()));
     if (backToBack) return;
     static const int fd = ::open("/proc/stat", O_RDONLY | O_CLOEXEC);
     static char before[512], now[512];

@@ -90,6 +90,8 @@ RollingDigits RollingDigits::make(const QString& from, const QString& to, const 
     return r;
 }
 
+qreal RollingDigits::Column::x(double progress) const { return lerp(fromX, toX, std::clamp(progress, 0.0, 1.0)); }
+
 qreal RollingDigits::width(double progress) const { return lerp(fromWidth, toWidth, std::clamp(progress, 0.0, 1.0)); }
 
 std::vector<RollingDigits::Glyph> RollingDigits::glyphs(double progress, qreal lineHeight) const {
@@ -97,7 +99,7 @@ std::vector<RollingDigits::Glyph> RollingDigits::glyphs(double progress, qreal l
     // The old character travels from 0 to −h, the new one from +h to 0.
     std::vector<Glyph> out;
     for (const Column& column : columns) {
-        const qreal x = lerp(column.fromX, column.toX, p);
+        const qreal x = column.x(p);
         if (!column.rolls()) {
             out.push_back({column.to, QPointF(x, 0)});
             continue;

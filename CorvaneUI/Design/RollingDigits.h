@@ -30,6 +30,8 @@ struct RollingDigits {
         qreal fromX = 0, fromWidth = 0;  // within the old text
         qreal toX = 0, toWidth = 0;      // within the new text
         bool rolls() const { return from != to; }
+        // Where the column starts at `progress` (0 = old, 1 = new).
+        qreal x(double progress) const;
         bool operator==(const Column&) const = default;
     };
 

@@ -106,8 +106,8 @@ std::optional<QRectF> RollingText::changedArea(double from, double to) const {
     const qreal bleed = std::ceil(a.height / 4);
     QRectF changed;
     for (const auto& column : roll_.columns) {
-        const qreal xa = a.left + column.fromX + (column.toX - column.fromX) * std::clamp(from, 0.0, 1.0);
-        const qreal xb = b.left + column.fromX + (column.toX - column.fromX) * std::clamp(to, 0.0, 1.0);
+        const qreal xa = a.left + column.x(from);
+        const qreal xb = b.left + column.x(to);
         if (!column.rolls() && xa == xb) continue;
         const qreal reach = std::max(column.fromWidth, column.toWidth);
         changed |= QRectF(std::min(xa, xb) - bleed, a.top, std::abs(xb - xa) + reach + 2 * bleed, a.height);

@@ -100,7 +100,6 @@ int runAdjusted(int argc, char** argv, const std::function<void(AppCoordinator::
     if (!isSet("QT_XCB_NO_MITSHM")) ::setenv("QT_XCB_NO_MITSHM", "1", 1);
 
     QApplication application(argc, argv);
-    if (::getenv("RZ_NOMOTION")) Design::Motion::setReduceMotion(true);  // TEMP
     QCoreApplication::setApplicationName(QStringLiteral("Rezavodi"));
     QGuiApplication::setDesktopFileName(QStringLiteral("rezavodi"));
     QApplication::setQuitOnLastWindowClosed(false);

@@ -78,7 +78,7 @@ private:
     struct Process;
     // What a row takes from a process's status.
     struct StatusFacts {
-        std::size_t statText = 0;  // the hash of the stat's text when the status was read (0: not kept)
+        std::size_t statText = 0;  // the hash of the stat's text when the status was read
         uint32_t uid = 0;          // effective
         uint64_t footprint = 0;    // RssAnon + VmSwap, bytes
     };

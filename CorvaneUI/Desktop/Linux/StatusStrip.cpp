@@ -33,24 +33,16 @@ StatusStrip::StatusStrip(QWidget* parent)
     setWindowTitle(QStringLiteral("Rezavodi"));
     setFixedSize(0, static_cast<int>(thickness));
     placement_ = new WindowPlacementKeeper(*this);
-    workAreaWatch_ = std::make_unique<StatusStripWorkAreaWatch>([this] {
-        forgetWorkArea();
-        scheduleRelayout();
-    });
+    workAreaWatch_ = std::make_unique<StatusStripWorkAreaWatch>([this] { workAreaChanged(); });
     connect(qGuiApp, &QGuiApplication::primaryScreenChanged, this, [this](QScreen* screen) {
         followScreen(screen);
-        forgetWorkArea();
-        scheduleRelayout();
+        workAreaChanged();
     });
     connect(qGuiApp, &QGuiApplication::screenAdded, this, [this](QScreen* screen) {
         followScreen(screen);
-        forgetWorkArea();
-        scheduleRelayout();
+        workAreaChanged();
     });
-    connect(qGuiApp, &QGuiApplication::screenRemoved, this, [this](QScreen*) {
-        forgetWorkArea();
-        scheduleRelayout();
-    });
+    connect(qGuiApp, &QGuiApplication::screenRemoved, this, [this](QScreen*) { workAreaChanged(); });
     for (QScreen* screen : QGuiApplication::screens()) followScreen(screen);
 }
 
@@ -58,13 +50,15 @@ StatusStrip::~StatusStrip() = default;
 
 void StatusStrip::followScreen(QScreen* screen) {
     if (!screen) return;
-    connect(screen, &QScreen::geometryChanged, this, &StatusStrip::forgetWorkArea, Qt::UniqueConnection);
-    connect(screen, &QScreen::availableGeometryChanged, this, &StatusStrip::forgetWorkArea, Qt::UniqueConnection);
-    connect(screen, &QScreen::geometryChanged, this, &StatusStrip::scheduleRelayout, Qt::UniqueConnection);
-    connect(screen, &QScreen::availableGeometryChanged, this, &StatusStrip::scheduleRelayout, Qt::UniqueConnection);
+    connect(screen, &QScreen::geometryChanged, this, &StatusStrip::workAreaChanged, Qt::UniqueConnection);
+    connect(screen, &QScreen::availableGeometryChanged, this, &StatusStrip::workAreaChanged, Qt::UniqueConnection);
 }
 
-void StatusStrip::forgetWorkArea() { workArea_.reset(); }
+// The work area is read again at the next placement, which follows.
+void StatusStrip::workAreaChanged() {
+    workArea_.reset();
+    scheduleRelayout();
+}
 
 std::optional<StatusHost::ItemID> StatusStrip::createItem(const std::string& autosaveName) {
     const ItemID id = nextID_++;

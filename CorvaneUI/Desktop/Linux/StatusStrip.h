@@ -61,7 +61,7 @@ private:
     void relayout();
     void followScreen(QScreen* screen);
     std::optional<QRectF> logicalWorkArea() const;
-    void forgetWorkArea();
+    void workAreaChanged();
 
     std::map<ItemID, QPointer<StatusStripButton>> buttons_;
     std::vector<ItemID> order_;  // left to right
