@@ -95,9 +95,20 @@ bool isControl(std::span<const uint8_t> sequence) {
     return sequence.size() == 2 && sequence[0] == 0xC2 && sequence[1] <= 0x9F;
 }
 
-}  // namespace
+// The bidirectional formatting characters (U+061C, U+200E, U+200F, U+202A...U+202E,
+// U+2066...U+2069) and the line and paragraph separators (U+2028, U+2029).
+bool isLayoutControl(std::span<const uint8_t> sequence) {
+    if (sequence.size() == 2) return sequence[0] == 0xD8 && sequence[1] == 0x9C;
+    if (sequence.size() != 3 || sequence[0] != 0xE2) return false;
+    const uint8_t b1 = sequence[1], b2 = sequence[2];
+    if (b1 == 0x80) return b2 == 0x8E || b2 == 0x8F || (b2 >= 0xA8 && b2 <= 0xAE);
+    return b1 == 0x81 && b2 >= 0xA6 && b2 <= 0xA9;
+}
 
-std::string displayText(std::string_view text) {
+// `text` with each ill-formed sequence and each character `replaced` picks out
+// as U+FFFD.
+template <typename Replaced>
+std::string cleaned(std::string_view text, Replaced replaced) {
     std::span<const uint8_t> rest(reinterpret_cast<const uint8_t*>(text.data()), text.size());
     std::string result;
     result.reserve(text.size());
@@ -109,13 +120,26 @@ std::string displayText(std::string_view text) {
             continue;
         }
         const auto sequence = rest.first(length);
-        if (isControl(sequence))
+        if (replaced(sequence))
             result += replacementCharacter;
         else
             result.append(reinterpret_cast<const char*>(sequence.data()), length);
         rest = rest.subspan(length);
     }
     return result;
+}
+
+}  // namespace
+
+std::string displayText(std::string_view text) { return cleaned(text, isControl); }
+
+std::string lineText(std::string_view text, std::size_t limit) {
+    std::string line =
+        cleaned(text, [](std::span<const uint8_t> sequence) { return isControl(sequence) || isLayoutControl(sequence); });
+    static constexpr std::string_view ellipsis = "…";
+    if (line.size() <= limit) return line;
+    if (limit < ellipsis.size()) return validPrefix(line, limit);
+    return validPrefix(line, limit - ellipsis.size()) + std::string(ellipsis);
 }
 
 bool isDisplayText(std::string_view text) {

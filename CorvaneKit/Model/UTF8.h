@@ -27,6 +27,14 @@ std::string validPrefix(std::string_view text, std::size_t limit);
 // send escape sequences to a terminal nor break its row with a line feed.
 std::string displayText(std::string_view text);
 
+// Text from a server, made safe to show as one line of the program's own windows,
+// notifications and log: displayText(), with the bidirectional formatting
+// characters (embeddings, overrides, isolates and marks) and the line and
+// paragraph separators replaced by U+FFFD as well, so the text can neither
+// reorder what stands around it nor start a line of its own. Longer than `limit`
+// bytes, it is cut on a character boundary and ends in "…", within the limit.
+std::string lineText(std::string_view text, std::size_t limit);
+
 // True when displayText() would return `text` unchanged.
 bool isDisplayText(std::string_view text);
 

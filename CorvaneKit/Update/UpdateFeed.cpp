@@ -2,6 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "CorvaneKit/Model/UTF8.h"
+
 namespace corvane {
 
 namespace {
@@ -29,8 +31,12 @@ Expected<UpdateFeed> UpdateFeed::parse(std::string_view document) {
 
     UpdateFeed feed;
     const std::string* version = text(root, "version");
-    if (!version || version->empty() || version->size() > 64) return invalid("\"version\" is missing or not a short text");
-    feed.version = *version;
+    if (!version || version->empty() || version->size() > maxVersionBytes)
+        return invalid("\"version\" is missing or not a short text");
+    // The version reaches the log, the panel, a notification and the update
+    // window: none of them may take a line break, an escape or a change of
+    // writing direction from the server.
+    feed.version = utf8::lineText(*version, maxVersionBytes);
 
     const std::string* build = text(root, "build");
     if (!build || build->empty() || build->size() > 64) return invalid("\"build\" is missing or not a short text");
