@@ -5,7 +5,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
+#include <random>
 
 namespace corvane::SettingsFiles {
 
@@ -106,6 +108,37 @@ Status writeAtomically(const fs::path& path, std::string_view bytes) {
                              O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
     if (folder.fd >= 0) ::fsync(folder.fd);
     return Ok{};
+}
+
+std::error_code replaceName(const fs::path& file, std::string_view bytes, unsigned mode) {
+    static thread_local std::mt19937_64 random{std::random_device{}()};
+    std::string temporary;
+    Descriptor made;
+    // O_EXCL: the name must be new, so nothing that already stands there (a link
+    // above all) is opened.
+    for (int attempt = 0; made.fd < 0; ++attempt) {
+        char suffix[17];
+        std::snprintf(suffix, sizeof suffix, "%016llx", static_cast<unsigned long long>(random()));
+        temporary = (file.parent_path() / ("." + file.filename().string() + "." + suffix)).string();
+        made.fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, static_cast<mode_t>(mode));
+        if (made.fd < 0 && (errno != EEXIST || attempt == 99)) return {errno, std::system_category()};
+    }
+
+    int code = 0;
+    for (size_t offset = 0; offset < bytes.size() && code == 0;) {
+        const ssize_t count = ::write(made.fd, bytes.data() + offset, bytes.size() - offset);
+        if (count > 0)
+            offset += static_cast<size_t>(count);
+        else if (count == 0 || errno != EINTR)
+            code = count == 0 ? EIO : errno;
+    }
+    if (::close(made.release()) != 0 && code == 0 && errno != EINTR) code = errno;
+    if (code == 0 && ::rename(temporary.c_str(), file.c_str()) != 0) code = errno;
+    if (code != 0) {
+        ::unlink(temporary.c_str());
+        return {code, std::system_category()};
+    }
+    return {};
 }
 
 std::string recoveryName(int64_t unixSeconds) {

@@ -37,6 +37,15 @@ std::filesystem::path finalTarget(const std::filesystem::path& path);
 // Something other than a plain file in the target's place is not replaced.
 Status writeAtomically(const std::filesystem::path& target, std::string_view bytes);
 
+// Writes `bytes` to a new file beside `file` and renames it over `file`. The new
+// file is created exclusively under a name of its own, so nothing that already
+// stands at a name is opened, a symbolic link above all: whatever held `file`
+// (an earlier file, a read-only one, a link) is replaced as a whole and never
+// written through, and a folder of that name makes the rename fail and stays.
+// On any failure only the file made here is removed. The new file has `mode`
+// less the umask. No error when it worked.
+std::error_code replaceName(const std::filesystem::path& file, std::string_view bytes, unsigned mode);
+
 // "settings.corrupt-" + whole Unix seconds + ".json".
 std::string recoveryName(int64_t unixSeconds);
 

@@ -38,6 +38,20 @@ bool verify(std::string_view bytes, const Signature& signature, const PublicKey&
                                        bytes.size(), key.data()) == 0;
 }
 
+std::string signedText(std::string_view build, std::string_view archive) {
+    std::array<unsigned char, crypto_hash_sha256_BYTES> digest{};
+    std::array<char, 2 * crypto_hash_sha256_BYTES + 1> hex{};
+    if (!ready()) return {};
+    crypto_hash_sha256(digest.data(), reinterpret_cast<const unsigned char*>(archive.data()), archive.size());
+    sodium_bin2hex(hex.data(), hex.size(), digest.data(), digest.size());
+    return "Rezavodi update\nbuild " + std::string(build) + "\nsha256 " + std::string(hex.data()) + "\n";
+}
+
+bool verifyUpdate(std::string_view build, std::string_view archive, const Signature& signature, const PublicKey& key) {
+    const std::string text = signedText(build, archive);
+    return !text.empty() && verify(text, signature, key);
+}
+
 std::optional<PublicKey> keyFromBase64(std::string_view text) { return decode<32>(text); }
 
 std::optional<Signature> signatureFromBase64(std::string_view text) { return decode<64>(text); }

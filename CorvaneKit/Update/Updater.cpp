@@ -1,6 +1,7 @@
 #include "CorvaneKit/Update/Updater.h"
 
 #include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -15,6 +16,16 @@ namespace corvane {
 namespace {
 
 constexpr double feedTimeout = 30;  // seconds for the whole feed exchange
+// The client's own limit on an archive transfer comes this much after the
+// updater's deadline: the updater's, on the main thread, ends the cycle with its
+// own words, and the client's then ends the transfer itself.
+constexpr double clientGrace = 1;
+
+// Whole seconds, rounded up: "1 second", "300 seconds".
+std::string secondsText(double seconds) {
+    const auto whole = static_cast<uint64_t>(std::ceil(seconds));
+    return std::to_string(whole) + (whole == 1 ? " second" : " seconds");
+}
 
 std::optional<std::string> readWhole(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -32,6 +43,7 @@ Updater::Updater(Environment environment) : env_(std::move(environment)) { refre
 Updater::~Updater() {
     lifetime_.reset();
     if (timer_) env_.queue->cancel(*timer_);
+    if (deadline_) env_.queue->cancel(*deadline_);
 }
 
 std::function<void()> Updater::weakly(std::function<void(Updater&)> work) {
@@ -84,6 +96,10 @@ std::string Updater::currentFeedAddress() const {
 }
 
 std::filesystem::path Updater::stagedFile() const { return env_.cacheFolder / stagedName; }
+
+double Updater::archiveDeadline(uint64_t size) const {
+    return env_.archiveAllowance + static_cast<double>(size) / env_.archiveFloorRate;
+}
 
 void Updater::refreshCanCheck() { canCheck_.set(!busy_ && !currentFeedAddress().empty()); }
 
@@ -214,8 +230,21 @@ void Updater::onChoice(UpdateChoice choice, const UpdateItem& item, UserUpdateSt
 
 void Updater::download(const UpdateItem& item, std::function<void()> whenStaged) {
     const uint64_t size = item.feed.size;
-    fetch(item.feed.archiveURL, static_cast<size_t>(size), 0,
-          [this, item, size, whenStaged = std::move(whenStaged)](HTTPSReply reply) {
+    const double deadline = archiveDeadline(size);
+    const uint64_t transfer = ++transfers_;
+    // A server that trickles must not hold the cycle, and with it every later
+    // check, for as long as it likes.
+    deadline_ = env_.queue->postAfter(deadline, weakly([size, deadline](Updater& u) {
+        u.deadline_.reset();  // the transfer's reply, should it still come, is dropped
+        u.fail(UpdateError::downloadFailed, "The update could not be downloaded: its " + std::to_string(size) +
+                                                " bytes did not arrive within " + secondsText(deadline) +
+                                                "; nothing was installed.");
+    }));
+    fetch(item.feed.archiveURL, static_cast<size_t>(size), deadline + clientGrace,
+          [this, item, size, transfer, whenStaged = std::move(whenStaged)](HTTPSReply reply) {
+              if (transfer != transfers_ || !deadline_) return;  // the deadline passed first
+              env_.queue->cancel(*deadline_);
+              deadline_.reset();
               if (reply.error)
                   return fail(UpdateError::downloadFailed, "The update could not be downloaded: " + *reply.error);
               if (reply.statusCode.value_or(0) != 200)
@@ -230,9 +259,10 @@ void Updater::download(const UpdateItem& item, std::function<void()> whenStaged)
                   return fail(UpdateError::downloadFailed,
                               "The update archive is shorter than the feed says (" + std::to_string(bytes.size()) +
                                   " of " + std::to_string(size) + " bytes); nothing was installed.");
-              if (!ArchiveSignature::verify(bytes, item.feed.signature, env_.publicKey))
+              if (!ArchiveSignature::verifyUpdate(item.feed.build, bytes, item.feed.signature, env_.publicKey))
                   return fail(UpdateError::verificationFailed,
-                              "The update archive's signature is not valid; nothing was installed.");
+                              "The update archive's signature is not valid for build " + item.feed.build +
+                                  "; nothing was installed.");
               if (delegate_) delegate_->downloadedUpdate(item);
               if (auto why = ProgramFile::whyNotReplaceable(env_.programFile, env_.moduleFile))
                   return fail(UpdateError::installationFailed, *why + " Nothing was installed.");
@@ -240,10 +270,12 @@ void Updater::download(const UpdateItem& item, std::function<void()> whenStaged)
                   return fail(UpdateError::installationFailed, contents.error().message + " Nothing was installed.");
               std::error_code error;
               std::filesystem::create_directories(env_.cacheFolder, error);
-              if (const Status written = SettingsFiles::writeAtomically(stagedFile(), bytes); !written)
-                  return fail(UpdateError::downloadFailed,
-                              "The update could not be kept in " + env_.cacheFolder.string() + ": " +
-                                  written.error().message);
+              // Under a new name, then renamed: whatever stood at the staged
+              // name in a folder others may write (a link above all) is
+              // replaced, never written through.
+              if (const std::error_code written = SettingsFiles::replaceName(stagedFile(), bytes, 0600); written)
+                  return fail(UpdateError::downloadFailed, "The update could not be kept in " +
+                                                               env_.cacheFolder.string() + ": " + written.message());
               stage(item);
               whenStaged();
           });
@@ -260,8 +292,8 @@ void Updater::install(const UpdateItem& item) {
     std::optional<std::string> failure;
     if (!bytes || bytes->size() != item.feed.size) {
         failure = "The staged update is missing or damaged; nothing was installed.";
-    } else if (!ArchiveSignature::verify(*bytes, item.feed.signature, env_.publicKey)) {
-        failure = "The staged update's signature is not valid; nothing was installed.";
+    } else if (!ArchiveSignature::verifyUpdate(item.feed.build, *bytes, item.feed.signature, env_.publicKey)) {
+        failure = "The staged update's signature is not valid for build " + item.feed.build + "; nothing was installed.";
     } else {
         failure = installFiles(*bytes);
     }

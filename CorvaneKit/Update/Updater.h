@@ -17,8 +17,9 @@ namespace corvane {
 
 // The update framework: one cycle at a time reads the feed over HTTPS, compares
 // its build with the running one, and then, as the switches and the user say,
-// downloads the archive into the cache folder, checks its length against the
-// feed and its Ed25519 signature against the public key, makes sure the program
+// downloads the archive into the cache folder (within a deadline that grows
+// with the declared size), checks its length against the feed and its Ed25519
+// signature of the build and the archive against the public key, makes sure the program
 // file and the interface module can be replaced and that the archive holds
 // exactly those two files (UpdateArchive), stages it, and installs it by
 // replacing the module and then the program, each atomically, then relaunches.
@@ -48,6 +49,11 @@ public:
         std::function<void()> relaunch;     // after a successful install
         std::function<Date()> now;          // the wall clock when none
         double checkInterval = 86400;       // seconds between scheduled checks
+        // The whole archive transfer must end within archiveAllowance seconds
+        // plus one second for every archiveFloorRate bytes the feed declares;
+        // past that the cycle fails. 512 MiB may take 4 h 39 min.
+        double archiveAllowance = 300;
+        double archiveFloorRate = 32 * 1024;
     };
 
     // The defaults keys of the framework's own state.
@@ -79,6 +85,8 @@ public:
     // The address a cycle would read now: the delegate's override or the built-in one.
     std::string currentFeedAddress() const;
     std::filesystem::path stagedFile() const;
+    // Seconds the archive of `size` bytes may take to arrive, from the request on.
+    double archiveDeadline(uint64_t size) const;
 
 private:
     void runCycle(CheckKind kind);
@@ -109,6 +117,8 @@ private:
     CheckKind kind_ = CheckKind::scheduled;
     std::optional<UpdateItem> staged_;
     std::optional<MainQueue::TaskID> timer_;
+    std::optional<MainQueue::TaskID> deadline_;  // the archive transfer under way must end by then
+    uint64_t transfers_ = 0;                     // archive transfers started; a reply names its own
     std::shared_ptr<const int> lifetime_ = std::make_shared<const int>(0);
 };
 

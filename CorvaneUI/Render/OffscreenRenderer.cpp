@@ -1,14 +1,8 @@
 #include "CorvaneUI/Render/OffscreenRenderer.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 #include <memory>
-#include <random>
 
 #include <QApplication>
 #include <QBuffer>
@@ -19,6 +13,7 @@
 #include <QWidget>
 
 #include "CorvaneKit/Settings/MetricFormatter.h"
+#include "CorvaneKit/Settings/SettingsFiles.h"
 #include "CorvaneUI/MenuBar/MenuBarContentView.h"
 #include "CorvaneUI/MenuBar/MenuBarRenderModel.h"
 #include "CorvaneUI/Render/PreviewHosts.h"
@@ -33,42 +28,12 @@ constexpr double menuBarMinimumWidth = 24;
 std::string quoted(const std::filesystem::path& path) { return "'" + path.string() + "'"; }
 
 // The picture is written to a new file of this run's own beside the final name
-// and renamed over it. Whatever held the name (an earlier picture, a read-only
-// file, a link) is replaced as a whole, so a link is never written through; a
-// folder of that name makes the rename fail and stays. On any failure only the
-// file made here is removed.
+// and renamed over it (SettingsFiles::replaceName): a link there is replaced,
+// never written through.
 Status writeFile(const std::filesystem::path& file, const QByteArray& bytes) {
-    const auto failed = [&](int code) {
-        return Error{"couldn't write " + quoted(file) + ": " + std::string(std::strerror(code))};
-    };
-    static thread_local std::mt19937_64 random{std::random_device{}()};
-    std::string temporary;
-    int descriptor = -1;
-    // O_EXCL: the name must be new, so nothing that already stands there (a link
-    // above all) is opened.
-    for (int attempt = 0; descriptor < 0; ++attempt) {
-        char suffix[17];
-        std::snprintf(suffix, sizeof suffix, "%016llx", static_cast<unsigned long long>(random()));
-        temporary = (file.parent_path() / ("." + file.filename().string() + "." + suffix)).string();
-        descriptor = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (descriptor < 0 && (errno != EEXIST || attempt == 99)) return failed(errno);
-    }
-
-    int code = 0;
-    for (qsizetype offset = 0; offset < bytes.size() && code == 0;) {
-        const ssize_t count =
-            ::write(descriptor, bytes.constData() + offset, static_cast<size_t>(bytes.size() - offset));
-        if (count > 0)
-            offset += count;
-        else if (count == 0 || errno != EINTR)
-            code = count == 0 ? EIO : errno;
-    }
-    if (::close(descriptor) != 0 && code == 0 && errno != EINTR) code = errno;
-    if (code == 0 && ::rename(temporary.c_str(), file.c_str()) != 0) code = errno;
-    if (code != 0) {
-        ::unlink(temporary.c_str());
-        return failed(code);
-    }
+    const std::error_code error =
+        SettingsFiles::replaceName(file, std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())), 0666);
+    if (error) return Error{"couldn't write " + quoted(file) + ": " + std::string(std::strerror(error.value()))};
     return Ok{};
 }
 

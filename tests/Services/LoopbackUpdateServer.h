@@ -16,7 +16,8 @@
 namespace corvane::testing {
 
 // A loopback HTTPS server with a certificate made for this test, and a signing
-// key of the test's own. The files it serves are written into `folder()`.
+// key of the test's own. The files it serves are written into `folder()`;
+// "/trickle/NAME" sends the file NAME at two bytes a second.
 class LoopbackUpdateServer {
 public:
     LoopbackUpdateServer() {
@@ -34,7 +35,8 @@ public:
         server_.setProgram("/usr/bin/python3");
         server_.setArguments({QString::fromUtf8(CORVANE_TEST_FIXTURES "/update_server.py"),
                               QString::fromStdString(folder().string()), QString::fromStdString(certificate_.string()),
-                              QString::fromStdString(key.string())});
+                              QString::fromStdString(key.string()),
+                              QString::fromStdString((directory_.path() / "trickle.log").string())});
         server_.start();
         // The port is the server's first line: it listens from then on.
         std::string line;
@@ -61,6 +63,11 @@ public:
         return "http://127.0.0.1:" + std::to_string(port_) + "/" + name;
     }
 
+    // The base64 signature of the update `build` with `archive`, as a feed carries it.
+    std::string signUpdate(const std::string& build, const std::string& archive) const {
+        return sign(ArchiveSignature::signedText(build, archive));
+    }
+
     // The base64 signature of `bytes` with the test's key.
     std::string sign(const std::string& bytes) const {
         unsigned char signature[crypto_sign_BYTES];
@@ -73,6 +80,13 @@ public:
 
     void serve(const std::string& name, const std::string& bytes) const {
         std::ofstream(folder() / name, std::ios::binary | std::ios::trunc) << bytes;
+    }
+
+    // What the server wrote of its trickled answers ("/trickle/NAME"): a line
+    // "started NAME" when one began, "ended NAME" when the client went away.
+    std::string trickleLog() const {
+        std::ifstream in(directory_.path() / "trickle.log");
+        return std::string(std::istreambuf_iterator<char>(in), {});
     }
 
 private:

@@ -88,6 +88,84 @@ TEST(UpdateFeed, RefusesDocumentsThatAreNotTheExpectedOne) {
     }
 }
 
+TEST(UpdateFeed, ShowsTheVersionOnOneLineWithoutControlOrDirectionCharacters) {
+    const std::string mark = "\xEF\xBF\xBD";  // U+FFFD
+    const auto repeated = [](const std::string& text, int times) {
+        std::string out;
+        for (int i = 0; i < times; ++i) out += text;
+        return out;
+    };
+    struct Case {
+        const char* name;
+        std::string json;   // the "version" value as the document writes it
+        std::string shown;  // what the feed reader gives
+    };
+    const std::vector<Case> cases{
+        {"plain", R"("2.1 <b>beta</b>")", "2.1 <b>beta</b>"},
+        {"a line feed forging a log line", R"("2.1\n[corvane.window] update installed; relaunching")",
+         "2.1" + mark + "[corvane.window] update installed; relaunching"},
+        {"a carriage return", R"("2.1\rX")", "2.1" + mark + "X"},
+        {"NUL", R"("2.1\u0000beta")", "2.1" + mark + "beta"},
+        {"an escape sequence", R"("2.1\u001b[31mred")", "2.1" + mark + "[31mred"},
+        {"DEL and a C1 control", R"("2.1\u007f\u0085")", "2.1" + mark + mark},
+        {"a right-to-left override", R"("2.1\u202eateb")", "2.1" + mark + "ateb"},
+        {"the other embeddings and overrides", R"("\u202a\u202b\u202c\u202d")", mark + mark + mark + mark},
+        {"isolates", R"("\u2066\u2067\u2068\u2069")", mark + mark + mark + mark},
+        {"direction marks", R"("\u200e\u200f\u061c")", mark + mark + mark},
+        {"line and paragraph separators", R"("2.1\u2028\u2029")", "2.1" + mark + mark},
+        {"other letters kept", R"("2.1 \u00e9t\u00e9 \u05d0")", "2.1 \xC3\xA9t\xC3\xA9 \xD7\x90"},
+        {"the longest version", "\"" + std::string(64, 'v') + "\"", std::string(64, 'v')},
+        // 64 controls would show as 192 bytes: the shown text keeps to 64.
+        {"a long run of controls", "\"" + repeated("\\u0001", 64) + "\"", repeated(mark, 20) + "…"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string document = R"({"version": )" + c.json +
+                                     R"(, "build": "210", "archive": "https://example.org/x", "size": 4, "signature": ")" +
+                                     std::string(86, 'A') + R"(=="})";
+        const Expected<UpdateFeed> feed = UpdateFeed::parse(document);
+        ASSERT_TRUE(feed) << feed.error().message;
+        EXPECT_EQ(feed->version, c.shown);
+        EXPECT_LE(feed->version.size(), UpdateFeed::maxVersionBytes);
+    }
+}
+
+TEST(ArchiveSignature, AnUpdatesSignatureBindsItsBuildToItsArchive) {
+    ASSERT_GE(sodium_init(), 0);
+    ArchiveSignature::PublicKey key{};
+    unsigned char secret[crypto_sign_SECRETKEYBYTES];
+    crypto_sign_keypair(key.data(), secret);
+    const auto sign = [&](const std::string& bytes) {
+        ArchiveSignature::Signature signature{};
+        crypto_sign_detached(signature.data(), nullptr, reinterpret_cast<const unsigned char*>(bytes.data()),
+                             bytes.size(), secret);
+        return signature;
+    };
+    // What a publisher signs for build 210 of the archive "abc" (SHA-256 of "abc").
+    EXPECT_EQ(ArchiveSignature::signedText("210", "abc"),
+              "Rezavodi update\nbuild 210\n"
+              "sha256 ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad\n");
+    const std::string archive = "the program of build 200";
+    struct Case {
+        const char* name;
+        ArchiveSignature::Signature signature;
+        std::string build;
+        std::string archive;
+        bool valid;
+    };
+    const std::vector<Case> cases{
+        {"the build it was signed for", sign(ArchiveSignature::signedText("200", archive)), "200", archive, true},
+        {"offered as a newer build", sign(ArchiveSignature::signedText("200", archive)), "210", archive, false},
+        {"another archive under the signed build", sign(ArchiveSignature::signedText("200", archive)), "200",
+         archive + " changed", false},
+        {"the archive signed alone", sign(archive), "200", archive, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(ArchiveSignature::verifyUpdate(c.build, c.archive, c.signature, key), c.valid);
+    }
+}
+
 TEST(ArchiveSignature, AcceptsOnlyTheKeysSignatureOfTheSameBytes) {
     ASSERT_GE(sodium_init(), 0);
     ArchiveSignature::PublicKey key{}, otherKey{};

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -40,6 +41,7 @@ struct Recorder final : UpdaterDelegate {
     std::optional<std::optional<UpdateError>> finished;  // set once a cycle ended
     std::optional<UpdateError> installFailure;
     int nothingFound = 0;
+    int cycles = 0;
 
     void foundValidUpdate(const UpdateItem& item) override { found.push_back(item.versionString); }
     void downloadedUpdate(const UpdateItem& item) override { downloaded.push_back(item.versionString); }
@@ -48,7 +50,10 @@ struct Recorder final : UpdaterDelegate {
         return true;
     }
     void foundNoUpdate(const UpdateError&) override { ++nothingFound; }
-    void cycleFinished(CheckKind, const std::optional<UpdateError>& error) override { finished = error; }
+    void cycleFinished(CheckKind, const std::optional<UpdateError>& error) override {
+        finished = error;
+        ++cycles;
+    }
     void installFailed(const UpdateError& error) override { installFailure = error; }
 };
 
@@ -91,20 +96,23 @@ protected:
         defaults->set(Updater::downloadsKey, true);
     }
 
-    // Serves `archive` as build 210 with a feed that says `declaredSize` and signs `signedBytes`.
+    // Serves `archive` as build 210 with a feed that says `declaredSize` and
+    // carries `signature` (by default the update's own: build 210 with `archive`).
+    // The archive is fetched from `path` (by default its own name).
     void publish(const std::string& archive, std::optional<uint64_t> declaredSize = std::nullopt,
-                 std::optional<std::string> signedBytes = std::nullopt) {
+                 std::optional<std::string> signature = std::nullopt, const std::string& path = "Rezavodi-210") {
         server->serve("Rezavodi-210", archive);
         const nlohmann::json feed{{"version", "2.1"},
                                   {"build", "210"},
-                                  {"archive", server->url("Rezavodi-210")},
+                                  {"archive", server->url(path)},
                                   {"size", declaredSize.value_or(archive.size())},
-                                  {"signature", server->sign(signedBytes.value_or(archive))}};
+                                  {"signature", signature.value_or(server->signUpdate("210", archive))}};
         server->serve("feed.json", feed.dump());
     }
 
     std::unique_ptr<Updater> makeUpdater(const std::string& feedAddress, bool trustServer = true,
-                                         std::optional<ArchiveSignature::PublicKey> key = std::nullopt) {
+                                         std::optional<ArchiveSignature::PublicKey> key = std::nullopt,
+                                         std::optional<double> archiveAllowance = std::nullopt) {
         LinuxHTTPSClient::Options options;
         if (trustServer) options.certificateAuthorityPath = server->certificate().string();
         client = std::make_unique<LinuxHTTPSClient>(options);
@@ -124,6 +132,10 @@ protected:
         env.moduleFile = module;
         env.windows = &windows;
         env.relaunch = [this] { ++relaunches; };
+        if (archiveAllowance) {
+            env.archiveAllowance = *archiveAllowance;
+            env.archiveFloorRate = std::numeric_limits<double>::infinity();  // the allowance alone
+        }
         auto updater = std::make_unique<Updater>(std::move(env));
         updater->setDelegates(&recorder, nullptr);
         return updater;
@@ -205,7 +217,8 @@ TEST_F(UpdaterLoopbackTest, AStagedFileChangedBeforeInstallIsNotInstalled) {
     std::ofstream(updater->stagedFile(), std::ios::binary | std::ios::trunc) << changed;
     recorder.installNow();
     ASSERT_TRUE(recorder.installFailure);
-    EXPECT_EQ(recorder.installFailure->description, "The staged update's signature is not valid; nothing was installed.");
+    EXPECT_EQ(recorder.installFailure->description,
+              "The staged update's signature is not valid for build 210; nothing was installed.");
     EXPECT_EQ(fileBytes(program), "old program");
     EXPECT_EQ(fileBytes(module), "old module");
     EXPECT_EQ(relaunches, 0);
@@ -235,7 +248,7 @@ TEST_F(UpdaterLoopbackTest, ABuildNotNewerIsNoUpdateAndNoFailure) {
                                                   {"build", "200"},
                                                   {"archive", server->url("Rezavodi-200")},
                                                   {"size", 3},
-                                                  {"signature", server->sign("old")}}
+                                                  {"signature", server->signUpdate("200", "old")}}
                                        .dump());
     auto updater = makeUpdater(server->url("old-feed.json"));
     updater->checkInBackground();
@@ -265,12 +278,20 @@ TEST_F(UpdaterLoopbackTest, EveryFailedCheckSaysWhyAndInstallsNothing) {
     const auto refused = [](std::string why) { return [why] { return why + " Nothing was installed."; }; };
     const auto feed = [] { return server->url("feed.json"); };
     const uint64_t size = archive.size();
+    const auto notValid = [] {
+        return std::string("The update archive's signature is not valid for build 210; nothing was installed.");
+    };
     const std::vector<Case> cases{
-        {"tampered archive", [&] { publish(archive, std::nullopt, archive + "x"); },
-         [] { return server->url("feed.json"); }, true, std::nullopt,
-         [] { return std::string("The update archive's signature is not valid; nothing was installed."); }},
-        {"wrong key", [&] { publish(archive); }, [] { return server->url("feed.json"); }, true, otherKey,
-         [] { return std::string("The update archive's signature is not valid; nothing was installed."); }},
+        {"tampered archive", [&] { publish(archive, std::nullopt, server->signUpdate("210", archive + "x")); },
+         [] { return server->url("feed.json"); }, true, std::nullopt, notValid},
+        {"wrong key", [&] { publish(archive); }, [] { return server->url("feed.json"); }, true, otherKey, notValid},
+        // A genuine older archive offered under a newer build: its signature
+        // names the build it was made for.
+        {"an archive signed for build 200 offered as 210",
+         [&] { publish(archive, std::nullopt, server->signUpdate("200", archive)); }, feed, true, std::nullopt,
+         notValid},
+        {"a signature of the archive alone", [&] { publish(archive, std::nullopt, server->sign(archive)); }, feed,
+         true, std::nullopt, notValid},
         {"plain http", [&] { publish(archive); }, [] { return server->plainURL("feed.json"); }, true, std::nullopt,
          [] { return "The update feed address " + server->plainURL("feed.json") + " is not an https address."; }},
         {"redirect to http", [&] { publish(archive); }, [] { return server->url("redirect-http/feed.json"); }, true,
@@ -360,6 +381,97 @@ TEST_F(UpdaterLoopbackTest, AProgramTheUserCannotReplaceFailsBeforeStaging) {
     EXPECT_FALSE(recorder.installNow);
     EXPECT_FALSE(std::filesystem::exists(program));
     EXPECT_EQ(fileBytes(module), "old module");
+}
+
+TEST_F(UpdaterLoopbackTest, ALinkAtTheStagedNameIsReplacedNotWrittenThrough) {
+    const std::string archive = updateArchive("new program, build 210", "new module, build 210");
+    publish(archive);
+    const auto victim = folder.path() / "elsewhere" / "precious";
+    struct Case {
+        const char* name;
+        bool targetExists;
+    };
+    const std::vector<Case> cases{{"a link to a file", true}, {"a link to no file yet", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        recorder = Recorder{};
+        std::filesystem::remove_all(victim.parent_path());
+        std::filesystem::create_directories(victim.parent_path());
+        if (c.targetExists) std::ofstream(victim) << "not the update's";
+        auto updater = makeUpdater(server->url("feed.json"));
+        std::filesystem::create_directories(updater->stagedFile().parent_path());
+        std::filesystem::remove(updater->stagedFile());
+        std::filesystem::create_symlink(victim, updater->stagedFile());
+        updater->checkInBackground();
+        ASSERT_TRUE(waitForCycle());
+        EXPECT_EQ(*recorder.finished, std::nullopt);
+        ASSERT_TRUE(recorder.installNow);
+        EXPECT_FALSE(std::filesystem::is_symlink(updater->stagedFile()));
+        EXPECT_EQ(fileBytes(updater->stagedFile()), archive);
+        EXPECT_EQ(modeOf(updater->stagedFile()), 0600u);
+        if (c.targetExists)
+            EXPECT_EQ(fileBytes(victim), "not the update's");
+        else
+            EXPECT_FALSE(std::filesystem::exists(victim));
+        std::vector<std::string> left;  // nothing but the staged file in the cache folder
+        for (const auto& entry : std::filesystem::directory_iterator(updater->stagedFile().parent_path()))
+            left.push_back(entry.path().filename().string());
+        EXPECT_EQ(left, std::vector<std::string>{std::string(Updater::stagedName)});
+    }
+}
+
+TEST_F(UpdaterLoopbackTest, AnArchiveThatTricklesFailsTheCycleAtItsDeadlineAndTheNextCheckRuns) {
+    const std::string archive = updateArchive("new program, build 210", "new module, build 210");
+    publish(archive, std::nullopt, std::nullopt, "trickle/Rezavodi-210");
+    // A deadline of 4 s: long enough that the client's own limit, a second
+    // later in real time, cannot come before the test moves the clock past it.
+    auto updater = makeUpdater(server->url("feed.json"), true, std::nullopt, 4);
+    ASSERT_EQ(updater->archiveDeadline(archive.size()), 4);
+    updater->start();
+    time.runUntilIdle();  // the first scheduled check is due at once
+    ASSERT_TRUE(pollUntil(30, [] { return server->trickleLog().find("started Rezavodi-210") != std::string::npos; }))
+        << "the archive was never asked for";
+    EXPECT_FALSE(recorder.finished);
+    EXPECT_FALSE(updater->canCheck().value());  // "Check Now…" waits for the cycle
+
+    time.advance(3.9);
+    EXPECT_FALSE(recorder.finished);
+    time.advance(0.1);
+    ASSERT_TRUE(recorder.finished) << "the deadline passed and the cycle runs on";
+    ASSERT_TRUE(*recorder.finished);
+    EXPECT_EQ((*recorder.finished)->code, UpdateError::downloadFailed);
+    EXPECT_EQ((*recorder.finished)->description,
+              "The update could not be downloaded: its " + std::to_string(archive.size()) +
+                  " bytes did not arrive within 4 seconds; nothing was installed.");
+    EXPECT_TRUE(updater->canCheck().value());
+    EXPECT_FALSE(recorder.installNow);
+    // The transfer itself ends too, soon after: the server sees its client go.
+    EXPECT_TRUE(pollUntil(30, [] { return server->trickleLog().find("ended Rezavodi-210") != std::string::npos; }));
+
+    // The next scheduled check runs, and finds the archive served in full.
+    publish(archive);
+    recorder.finished.reset();
+    time.advance(86400);
+    ASSERT_TRUE(waitForCycle());
+    EXPECT_EQ(*recorder.finished, std::nullopt);
+    EXPECT_EQ(recorder.cycles, 2);  // the cut-off transfer's late answer ended no cycle
+    ASSERT_TRUE(recorder.installNow);
+    EXPECT_EQ(fileBytes(updater->stagedFile()), archive);
+}
+
+TEST_F(UpdaterLoopbackTest, TheArchiveDeadlineGrowsWithTheDeclaredSizeAndStaysWithinHours) {
+    auto updater = makeUpdater(server->url("feed.json"));
+    struct Case {
+        uint64_t size;
+        double seconds;
+    };
+    const std::vector<Case> cases{
+        {1, 300 + 1.0 / 32768},
+        {32 * 1024, 301},
+        {8 * 1024 * 1024, 300 + 256},
+        {UpdateFeed::maxArchiveBytes, 300 + 16384},  // 4 h 38 min 24 s
+    };
+    for (const Case& c : cases) EXPECT_DOUBLE_EQ(updater->archiveDeadline(c.size), c.seconds) << c.size;
 }
 
 }  // namespace
