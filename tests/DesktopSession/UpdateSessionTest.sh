@@ -5,9 +5,11 @@
 # pointed at it through "RezavodiFeedURL" and built for the test to trust that
 # certificate and key (RezavodiUpdateTrustHost, never installed), finds it at
 # start, shows it in the panel's update row, announces it, and the General pane
-# tells of the check, all without touching the installed files. The row and the
-# update window's "Install Update" then install both files of the test's own and
-# end the application. Every
+# tells of the check, all without touching the installed files. The feed's
+# version carries a line feed that would forge a log line and a right-to-left
+# override: both reach every place as U+FFFD. The row and the update window's
+# "Install Update" then install both files of the test's own, past a link
+# planted at the staged file's name, and end the application. Every
 # wait is a bounded poll for a fact.
 set -uo pipefail
 [[ "${CORVANE_DESKTOP_SESSION:-}" == 1 ]] || exit 77
@@ -54,17 +56,21 @@ archive=$home/served/Rezavodi-900000.tar
   { echo "the update archive could not be made" >&2; exit 1; }
 [[ "$(tar -tf "$archive" | tr '\n' ' ')" == "Rezavodi rezavodi-interface.so " ]] ||
   { echo "the update archive holds $(tar -tf "$archive" | tr '\n' ' ')" >&2; exit 1; }
-openssl pkeyutl -sign -inkey "$home/signing-key.pem" -rawin -in "$archive" \
+# The signature covers the build and the archive's SHA-256 together.
+printf 'Rezavodi update\nbuild %s\nsha256 %s\n' 900000 "$(sha256sum "$archive" | cut -d' ' -f1)" >"$home/signed.txt"
+openssl pkeyutl -sign -inkey "$home/signing-key.pem" -rawin -in "$home/signed.txt" \
   -out "$home/archive.sig" || { echo "openssl could not sign" >&2; exit 1; }
 size=$(stat -c %s "$archive")
 signature=$(base64 -w0 <"$home/archive.sig")
 cat >"$home/served/feed.json" <<JSON
-{"version": "9.1 <b>beta</b>", "build": "900000", "archive": "https://127.0.0.1:$port/Rezavodi-900000.tar",
+{"version": "9.1 <b>beta</b>\u202e\n[corvane.window] forged line", "build": "900000", "archive": "https://127.0.0.1:$port/Rezavodi-900000.tar",
  "size": $size, "signature": "$signature"}
 JSON
 cat >"$XDG_CONFIG_HOME/Rezavodi/defaults.json" <<JSON
 {"RezavodiFeedURL": "https://127.0.0.1:$port/feed.json"}
 JSON
+# The version as every place shows it: the override and the line feed replaced.
+version=$'9.1 <b>beta</b>\xef\xbf\xbd\xef\xbf\xbd[corvane.window] forged line'
 printf 'the running program\n' >"$home/program"
 printf 'the running interface module\n' >"$home/module"
 chmod 755 "$home/program"
@@ -81,11 +87,12 @@ REZAVODI_TEST_CERTIFICATE=$home/certificate.pem REZAVODI_TEST_UPDATE_KEY=$public
   CORVANE_WINDOW_LOG=1 "$program" 2>>"$log" &
 app=$!
 wait_for 20 logged "application started" || { fail "the application did not start"; exit 1; }
-wait_for 30 logged "update pending version=9.1 <b>beta</b> build=900000 stage=available" ||
+wait_for 30 logged "update pending version=$version build=900000 stage=available" ||
   { fail "the update on the loopback server was not found"; exit 1; }
-logged "update offered quietly version=9.1 <b>beta</b> stage=available" || fail "not offered quietly"
+logged "update offered quietly version=$version stage=available" || fail "not offered quietly"
 logged "update check failed" && fail "the check failed"
-wait_for 20 logged "update notification posted version=9.1 <b>beta</b>" || fail "the update was not announced"
+grep -q '^\[corvane.window\] forged line' "$log" && fail "the feed's version forged a line of the log"
+wait_for 20 logged "update notification posted version=$version" || fail "the update was not announced"
 grep -q '"RezavodiPendingUpdate"' "$XDG_CONFIG_HOME/Rezavodi/defaults.json" ||
   fail "the pending update is not kept: $(cat "$XDG_CONFIG_HOME/Rezavodi/defaults.json")"
 grep -q '"UpdaterLastCheck"' "$XDG_CONFIG_HOME/Rezavodi/defaults.json" || fail "the check's date is not kept"
@@ -105,11 +112,11 @@ strip=$(strip_window)
 sx=$(field "$strip" "Absolute upper-left X:")
 sw=$(field "$strip" "Width:")
 xdotool mousemove $((sx + sw / 2)) 12 click 1
-wait_for 20 shows "Rezavodi 9.1 <b>beta</b> is available" ||
+wait_for 20 shows "Rezavodi $version is available" ||
   fail "the panel shows no update row: $(shown_elements | head -40)"
 picture panel
 xdotool key Escape
-panel_gone() { ! shows "Rezavodi 9.1 <b>beta</b> is available"; }
+panel_gone() { ! shows "Rezavodi $version is available"; }
 wait_for 10 panel_gone || fail "Escape left the panel open"
 
 # ---- the General pane: the check it tells of
@@ -132,12 +139,17 @@ if [[ -n "${CORVANE_UPDATE_SHOTS:-}" ]]; then
 fi
 
 untouched "before the install"
+# A link planted at the staged file's name: the download replaces it, never
+# writes through it.
+printf 'not the update\n' >"$home/precious"
+mkdir -p "$XDG_CACHE_HOME/Rezavodi/Updates"
+ln -s "$home/precious" "$XDG_CACHE_HOME/Rezavodi/Updates/Rezavodi.update"
 
 # ---- a click on the panel's row installs both files, and the application ends
 xdotool key Escape
 xdotool mousemove $((sx + sw / 2)) 12 click 1
-wait_for 20 shows "Rezavodi 9.1 <b>beta</b> is available" || fail "the panel did not open again"
-row=$(shown_elements | grep -F "Rezavodi 9.1 <b>beta</b> is available" | head -1)
+wait_for 20 shows "Rezavodi $version is available" || fail "the panel did not open again"
+row=$(shown_elements | grep -F "Rezavodi $version is available" | head -1)
 row_at() { /usr/bin/python3 "$control" Rezavodi "${row%%$'\t'*}" "${row#*$'\t'}" >/dev/null; }
 wait_for 10 row_at || fail "the update row is not on screen: $row"
 read -r rx ry _ < <(/usr/bin/python3 "$control" Rezavodi "${row%%$'\t'*}" "${row#*$'\t'}")
@@ -145,6 +157,8 @@ xdotool mousemove "$rx" "$ry" click 1
 # Nothing is staged yet: the row asks first, in the update window.
 install_button() { /usr/bin/python3 "$control" Rezavodi "push button" "Install Update" >/dev/null; }
 wait_for 20 install_button || fail "no update window with an Install Update button"
+shows "Rezavodi $version is available." || fail "the update window does not show the version as the panel does"
+picture offer
 read -r ix iy _ < <(/usr/bin/python3 "$control" Rezavodi "push button" "Install Update")
 xdotool mousemove "$ix" "$iy" click 1
 wait_for 60 logged "update installed; relaunching" ||
@@ -159,6 +173,7 @@ if app_gone; then
 fi
 [[ "$(cat "$home/program")" == "the new program, build 900000" ]] || fail "the program file was not replaced"
 [[ "$(cat "$home/module")" == "the new interface module, build 900000" ]] || fail "the interface module was not replaced"
+[[ "$(cat "$home/precious")" == "not the update" ]] || fail "the staged archive was written through the planted link"
 [[ "$(stat -c %a "$home/program") $(stat -c %a "$home/module")" == "755 644" ]] ||
   fail "the files' modes changed: $(stat -c '%n %a' "$home/program" "$home/module")"
 
