@@ -50,5 +50,41 @@ TEST(UTF8DisplayTextTest, ControlsAndIllFormedBytesBecomeReplacementCharacters) 
     }
 }
 
+TEST(UTF8LineTextTest, DirectionAndLineBreakingCharactersAlsoBecomeReplacementCharactersAndLongTextIsCut) {
+    struct Case {
+        const char* name;
+        std::string text;
+        std::size_t limit;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"controls and ill-formed bytes, as in display text", "2.1\x1B[2J\nFAKE\xC0", 64,
+         "2.1" + r() + "[2J" + r() + "FAKE" + r()},
+        {"embeddings and overrides U+202A...U+202E", "\xE2\x80\xAA\xE2\x80\xAB\xE2\x80\xAC\xE2\x80\xAD\xE2\x80\xAE", 64,
+         r(5)},
+        {"isolates U+2066...U+2069", "\xE2\x81\xA6\xE2\x81\xA7\xE2\x81\xA8\xE2\x81\xA9", 64, r(4)},
+        {"marks U+200E, U+200F, U+061C", "\xE2\x80\x8E\xE2\x80\x8F\xD8\x9C", 64, r(3)},
+        {"line and paragraph separators", "a\xE2\x80\xA8" "b\xE2\x80\xA9", 64, "a" + r() + "b" + r()},
+        // Their neighbours are ordinary characters: U+2027, U+202F, U+2065, U+206A, U+200D, U+061B.
+        {"neighbours stay", "\xE2\x80\xA7\xE2\x80\xAF\xE2\x81\xA5\xE2\x81\xAA\xE2\x80\x8D\xD8\x9B", 64,
+         "\xE2\x80\xA7\xE2\x80\xAF\xE2\x81\xA5\xE2\x81\xAA\xE2\x80\x8D\xD8\x9B"},
+        {"exactly the limit", "12345678", 8, "12345678"},
+        {"one byte over", "123456789", 8, "12345…"},
+        // Cut on a character boundary: "é" is two bytes and does not fit after "1234".
+        {"never inside a character", "1234\xC3\xA9xyz", 8, "1234…"},
+        {"replacements count as what they are shown as", "\x01\x01\x01\x01", 9, r(2) + "…"},
+        {"a limit below the ellipsis", "abcdef", 2, "ab"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string line = utf8::lineText(c.text, c.limit);
+        EXPECT_EQ(line, c.expected);
+        EXPECT_LE(line.size(), c.limit);
+        EXPECT_TRUE(utf8::isDisplayText(line));
+    }
+    // Display text itself keeps the direction characters: only lines from a server lose them.
+    EXPECT_EQ(utf8::displayText("\xE2\x80\xAE"), "\xE2\x80\xAE");
+}
+
 }  // namespace
 }  // namespace corvane
