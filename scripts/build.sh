@@ -1,7 +1,24 @@
 #!/usr/bin/env bash
-# Configures and builds one build tree. Usage: build.sh <dir> [cmake options…]
+# Configures one build tree when it is new or was configured with other options,
+# and builds it. Usage: build.sh <dir> [--target NAME]… [cmake options…]
+# Without --target, everything builds. Once configured, the build itself runs
+# CMake again when a CMake file changed. CMAKE_BUILD_PARALLEL_LEVEL sets the
+# number of compile jobs (default: one per processor).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 dir=$1; shift
-cmake -S "$root" -B "$dir" -G Ninja "$@" >/dev/null
-cmake --build "$dir" --parallel "$(nproc)"
+targets=()
+while [[ "${1:-}" == --target ]]; do targets+=("$2"); shift 2; done
+[[ "$dir" = /* ]] || dir=$root/$dir
+
+# The options this tree was last configured with, one a line.
+wanted=$(printf '%s\n' "$@")
+stamp=$dir/rezavodi-configure-options
+if [[ ! -f "$dir/build.ninja" || ! -f "$stamp" || "$(<"$stamp")" != "$wanted" ]]; then
+  rm -f "$stamp"
+  cmake -S "$root" -B "$dir" -G Ninja "$@" >/dev/null
+  printf '%s\n' "$wanted" >"$stamp"
+fi
+build=(cmake --build "$dir" --parallel "${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}")
+((${#targets[@]} == 0)) || build+=(--target "${targets[@]}")
+"${build[@]}"
