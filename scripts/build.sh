@@ -2,8 +2,9 @@
 # Configures one build tree when it is new or was configured with other options,
 # and builds it. Usage: build.sh <dir> [--target NAME]… [cmake options…]
 # Without --target, everything builds. Once configured, the build itself runs
-# CMake again when a CMake file changed. CMAKE_BUILD_PARALLEL_LEVEL sets the
-# number of compile jobs (default: one per processor).
+# CMake again when a CMake file changed or a source was added or removed.
+# CMAKE_BUILD_PARALLEL_LEVEL sets the number of compile jobs (default: one per
+# processor).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 dir=$1; shift
@@ -19,6 +20,7 @@ if [[ ! -f "$dir/build.ninja" || ! -f "$stamp" || "$(<"$stamp")" != "$wanted" ]]
   cmake -S "$root" -B "$dir" -G Ninja "$@" >/dev/null
   printf '%s\n' "$wanted" >"$stamp"
 fi
-build=(cmake --build "$dir" --parallel "${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}")
-((${#targets[@]} == 0)) || build+=(--target "${targets[@]}")
-"${build[@]}"
+# Ninja directly: the same build as `cmake --build`, without a CMake process
+# started first, which a start that finds nothing to build would mostly wait for.
+cd "$dir"
+exec ninja -j "${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}" "${targets[@]}"

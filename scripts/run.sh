@@ -11,7 +11,7 @@ if [[ ! -x "$program" ]]; then
   echo "run.sh: the first build compiles the program and its interface module into build/main;" \
     "this takes a while (about 20 minutes on four processors). Later starts rebuild only what changed." >&2
 fi
-bash "$root/scripts/main-tree.sh" --target Rezavodi rezavodi-interface
+bash "$root/scripts/main-tree.sh" --target Rezavodi --target rezavodi-interface
 if [[ -x "$program" ]]; then
   exec "$program" "$@"
 fi
