@@ -8,8 +8,9 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 program=$root/build/main/Rezavodi/Rezavodi
 bash "$root/scripts/bootstrap.sh" run
 if [[ ! -x "$program" ]]; then
-  echo "run.sh: the first build compiles the program and its interface module into build/main;" \
-    "this takes a while (about 20 minutes on four processors). Later starts rebuild only what changed." >&2
+  echo "run.sh: the first build compiles the program and its interface module into build/main." \
+    "This takes a while: about 12 minutes with four compile jobs on a busy 8-processor machine," \
+    "longer with fewer; the [n/N] lines show how far it is. Later starts rebuild only what changed." >&2
 fi
 bash "$root/scripts/main-tree.sh" --target Rezavodi --target rezavodi-interface
 if [[ -x "$program" ]]; then
