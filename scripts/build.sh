@@ -1,21 +1,30 @@
 #!/usr/bin/env bash
 # Configures one build tree when it is new or was configured with other options,
-# and builds it. Usage: build.sh <dir> [--target NAME]… [cmake options…]
+# and builds it. Usage: build.sh <dir> [--configure] [--target NAME]… [cmake options…]
 # Without --target, everything builds. Once configured, the build itself runs
-# CMake again when a CMake file changed or a source was added or removed.
+# CMake again when a CMake file changed or a source was added or removed;
+# --configure configures anyway, which also finds a folder that appeared (a new
+# test program's, say), which no CMake file names.
 # CMAKE_BUILD_PARALLEL_LEVEL sets the number of compile jobs (default: one per
 # processor).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 dir=$1; shift
 targets=()
-while [[ "${1:-}" == --target ]]; do targets+=("$2"); shift 2; done
+configure=0
+while true; do
+  case ${1:-} in
+    --target) targets+=("$2"); shift 2 ;;
+    --configure) configure=1; shift ;;
+    *) break ;;
+  esac
+done
 [[ "$dir" = /* ]] || dir=$root/$dir
 
 # The options this tree was last configured with, one a line.
 wanted=$(printf '%s\n' "$@")
 stamp=$dir/rezavodi-configure-options
-if [[ ! -f "$dir/build.ninja" || ! -f "$stamp" || "$(<"$stamp")" != "$wanted" ]]; then
+if ((configure)) || [[ ! -f "$dir/build.ninja" || ! -f "$stamp" || "$(<"$stamp")" != "$wanted" ]]; then
   rm -f "$stamp"
   cmake -S "$root" -B "$dir" -G Ninja "$@" >/dev/null
   printf '%s\n' "$wanted" >"$stamp"

@@ -4,7 +4,7 @@
 # configure it with these options, so neither makes the other configure again or
 # rebuild: the run command builds only the program and its interface module, the
 # test command everything else.
-# Usage: main-tree.sh [--target NAME]…
+# Usage: main-tree.sh [--configure] [--target NAME]… (see scripts/build.sh)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 # Line tables (-g1) are all a failing test's stack trace needs, and they keep the

@@ -21,8 +21,9 @@ export REZAVODI_TESTS_PER_PROGRAM=ON
 stamp() { echo "== $(date +%T) $*"; }
 
 stamp "build (RelWithDebInfo; the interface and its tests, the program and its tests)"
-# The tree and options scripts/run.sh builds the program with.
-bash scripts/main-tree.sh
+# The tree and options scripts/run.sh builds the program with, configured every
+# time (a few seconds), so that a test folder that appeared is found.
+bash scripts/main-tree.sh --configure
 stamp "build (clang: the core library under address and undefined-behaviour sanitizers, its tests and fuzz targets)"
 bash scripts/sanitizer-tree.sh build/check
 cmake --build build/check --parallel "${CMAKE_BUILD_PARALLEL_LEVEL:-$jobs}"
