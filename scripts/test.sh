@@ -21,15 +21,12 @@ export REZAVODI_TESTS_PER_PROGRAM=ON
 stamp() { echo "== $(date +%T) $*"; }
 
 stamp "build (RelWithDebInfo; the interface and its tests, the program and its tests)"
-# Line tables (-g1) are all a failing test's stack trace needs, and they keep the
-# builds noticeably cheaper than full debug information. The core library's own
-# tests build and run once, in the sanitizer tree below, where they check more;
-# building them here as well cost a fifth of this build.
-bash scripts/build.sh build/main -DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG" \
-  -DREZAVODI_BUILD_CORE_TESTS=OFF -DREZAVODI_TESTS_PER_PROGRAM=ON
+# The tree and options scripts/run.sh builds the program with, configured every
+# time (a few seconds), so that a test folder that appeared is found.
+bash scripts/main-tree.sh --configure
 stamp "build (clang: the core library under address and undefined-behaviour sanitizers, its tests and fuzz targets)"
 bash scripts/sanitizer-tree.sh build/check
-cmake --build build/check --parallel "$jobs"
+cmake --build build/check --parallel "${CMAKE_BUILD_PARALLEL_LEVEL:-$jobs}"
 
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1

@@ -14,4 +14,7 @@ endif()
 if(REZAVODI_BUILD_UI AND TARGET Rezavodi)
   add_test(NAME Rezavodi.Install COMMAND bash ${dir}/install_test.sh ${PROJECT_BINARY_DIR})
   set_tests_properties(Rezavodi.Install PROPERTIES LABELS Rezavodi)
+  # scripts/run.sh and the render command, started from a folder of the test's own.
+  add_test(NAME Rezavodi.RunScript COMMAND bash ${dir}/run_script_test.sh ${PROJECT_SOURCE_DIR} $<TARGET_FILE:Rezavodi>)
+  set_tests_properties(Rezavodi.RunScript PROPERTIES LABELS Rezavodi)
 endif()
