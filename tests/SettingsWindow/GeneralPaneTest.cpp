@@ -153,8 +153,9 @@ class GeneralPaneTest : public ::testing::Test {
 protected:
     void SetUp() override { build(); }
 
-    void build(LoginItemService* loginItem = nullptr) {
-        pane = std::make_unique<GeneralPane>(SettingsPaneContext{.settings = rig.store.get(), .loginItem = loginItem});
+    void build(LoginItemService* loginItem = nullptr, SoftwareUpdater* updater = nullptr) {
+        pane = std::make_unique<GeneralPane>(
+            SettingsPaneContext{.settings = rig.store.get(), .updater = updater, .loginItem = loginItem});
         pane->setAttribute(Qt::WA_DontShowOnScreen);
         pane->resize(560, 1100);
         pane->show();
@@ -371,21 +372,35 @@ TEST_F(GeneralPaneTest, WithoutAnUpdaterItsControlsAreDisabledAndClicksChangeNot
               "Left off, the Network module shows your local addresses only and Rezavodi contacts nothing.");
 }
 
-TEST_F(GeneralPaneTest, WithAnUpdaterWithoutAFeedItSaysSoAndNothingLooksOnOrClickable) {
+// The pane over a software updater whose framework the test drives.
+class GeneralPaneUpdaterTest : public GeneralPaneTest {
+protected:
+    void SetUp() override {}  // built once the test has set the framework up
+    void TearDown() override { pane.reset(); }  // before the updater it reads
+
+    void buildWithUpdater() {
+        updater.emplace(defaults, std::move(owned), "200", nullptr);
+        updater->start();
+        build(nullptr, &*updater);
+        checkNow = control<QPushButton>("checkNow");
+        checks = control<QCheckBox>("checksAutomatically");
+        installs = control<QCheckBox>("installsAutomatically");
+    }
+
     testing::TemporaryDirectory folder;
-    UserDefaults defaults(folder.path() / "defaults.json");
-    auto owned = std::make_unique<testing::FakeUpdateFramework>();
-    owned->feed.clear();
-    owned->checks = true;  // the framework's own switch, which can do nothing here
-    SoftwareUpdater updater(defaults, std::move(owned), "1", nullptr);
-    updater.start();
-    pane = std::make_unique<GeneralPane>(SettingsPaneContext{.settings = rig.store.get(), .updater = &updater});
-    pane->setAttribute(Qt::WA_DontShowOnScreen);
-    pane->resize(560, 1100);
-    pane->show();
-    auto* checkNow = control<QPushButton>("checkNow");
-    auto* checks = control<QCheckBox>("checksAutomatically");
-    auto* installs = control<QCheckBox>("installsAutomatically");
+    UserDefaults defaults{folder.path() / "defaults.json"};
+    std::unique_ptr<testing::FakeUpdateFramework> owned = std::make_unique<testing::FakeUpdateFramework>();
+    testing::FakeUpdateFramework& framework = *owned;
+    std::optional<SoftwareUpdater> updater;
+    QPushButton* checkNow = nullptr;
+    QCheckBox* checks = nullptr;
+    QCheckBox* installs = nullptr;
+};
+
+TEST_F(GeneralPaneUpdaterTest, WithoutAFeedItSaysSoAndNothingLooksOnOrClickable) {
+    framework.feed.clear();
+    framework.checks = true;  // the framework's own switch, which can do nothing here
+    buildWithUpdater();
     ASSERT_TRUE(checkNow && checks && installs);
     EXPECT_FALSE(checkNow->isEnabled());
     EXPECT_FALSE(checks->isEnabled());
@@ -400,23 +415,10 @@ TEST_F(GeneralPaneTest, WithAnUpdaterWithoutAFeedItSaysSoAndNothingLooksOnOrClic
         if (note->isVisibleTo(pane.get())) texts.push_back(note->text());
     ASSERT_EQ(texts.size(), 2u);
     EXPECT_EQ(texts[0].toStdString(), GeneralPaneModel::noFeedNote);
-    pane.reset();  // before the updater it reads
 }
 
-TEST_F(GeneralPaneTest, WithAnUpdaterItsControlsFollowItAndWriteIntoIt) {
-    testing::TemporaryDirectory folder;
-    UserDefaults defaults(folder.path() / "defaults.json");
-    auto owned = std::make_unique<testing::FakeUpdateFramework>();
-    testing::FakeUpdateFramework& framework = *owned;
-    SoftwareUpdater updater(defaults, std::move(owned), "200", nullptr);
-    updater.start();
-    pane = std::make_unique<GeneralPane>(SettingsPaneContext{.settings = rig.store.get(), .updater = &updater});
-    pane->setAttribute(Qt::WA_DontShowOnScreen);
-    pane->resize(560, 1100);
-    pane->show();
-    auto* checkNow = control<QPushButton>("checkNow");
-    auto* checks = control<QCheckBox>("checksAutomatically");
-    auto* installs = control<QCheckBox>("installsAutomatically");
+TEST_F(GeneralPaneUpdaterTest, ItsControlsFollowItAndWriteIntoIt) {
+    buildWithUpdater();
     ASSERT_TRUE(checkNow && checks && installs);
     EXPECT_FALSE(checkNow->isEnabled());  // no check can start yet
     EXPECT_EQ(checkNow->accessibleDescription(), "Asks updates.test whether a newer version exists");
@@ -450,7 +452,6 @@ TEST_F(GeneralPaneTest, WithAnUpdaterItsControlsFollowItAndWriteIntoIt) {
     ASSERT_EQ(texts.size(), 3u);
     EXPECT_TRUE(texts[0].startsWith("Last checked ")) << texts[0].toStdString();
     EXPECT_EQ(texts[1], "The last check failed: The update server answered 500 for the feed.");
-    pane.reset();  // before the updater it reads
 }
 
 }  // namespace
