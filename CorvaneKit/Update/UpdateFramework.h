@@ -110,6 +110,9 @@ public:
     virtual void checkForUpdates() = 0;
     // The framework's ordering of builds: positive when `a` is newer than `b`.
     virtual int compareVersions(std::string_view a, std::string_view b) const = 0;
+    // The feed a check would read now; empty when there is none, and then
+    // nothing is ever checked.
+    virtual std::string currentFeedAddress() const = 0;
 };
 
 }  // namespace corvane

@@ -79,11 +79,11 @@ public:
     void setDownloadsAutomatically(bool on) override;
     void checkForUpdates() override;
     int compareVersions(std::string_view a, std::string_view b) const override;
+    // The address a cycle would read now: the delegate's override or the built-in one.
+    std::string currentFeedAddress() const override;
 
     // A scheduled cycle now (what the schedule runs).
     void checkInBackground();
-    // The address a cycle would read now: the delegate's override or the built-in one.
-    std::string currentFeedAddress() const;
     std::filesystem::path stagedFile() const;
     // Seconds the archive of `size` bytes may take to arrive, from the request on.
     double archiveDeadline(uint64_t size) const;

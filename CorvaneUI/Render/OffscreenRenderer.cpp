@@ -9,11 +9,11 @@
 #include <QImageWriter>
 #include <QLayout>
 #include <QPainter>
-#include <QStyle>
 #include <QWidget>
 
 #include "CorvaneKit/Settings/MetricFormatter.h"
 #include "CorvaneKit/Settings/SettingsFiles.h"
+#include "CorvaneUI/Design/WidgetPalette.h"
 #include "CorvaneUI/MenuBar/MenuBarContentView.h"
 #include "CorvaneUI/MenuBar/MenuBarRenderModel.h"
 #include "CorvaneUI/Render/PreviewHosts.h"
@@ -82,34 +82,7 @@ QColor menuBarBackdrop(Appearance appearance) {
     return QColor::fromRgbF(static_cast<float>(white), static_cast<float>(white), static_cast<float>(white), 1.0f);
 }
 
-QPalette palette(Appearance appearance) {
-    QPalette result = QApplication::style() ? QApplication::style()->standardPalette() : QPalette();
-    if (appearance == Appearance::light) return result;
-    const QColor text = Design::Palette::primaryText(Appearance::dark);
-    const QColor window = menuBarBackdrop(Appearance::dark);
-    for (const auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
-        result.setColor(group, QPalette::Window, window);
-        result.setColor(group, QPalette::Base, QColor(30, 30, 30));
-        result.setColor(group, QPalette::AlternateBase, QColor(45, 45, 45));
-        result.setColor(group, QPalette::Button, QColor(58, 58, 58));
-        result.setColor(group, QPalette::Light, QColor(80, 80, 80));
-        result.setColor(group, QPalette::Midlight, QColor(66, 66, 66));
-        result.setColor(group, QPalette::Mid, QColor(44, 44, 44));
-        result.setColor(group, QPalette::Dark, QColor(20, 20, 20));
-        result.setColor(group, QPalette::Shadow, QColor(0, 0, 0));
-        result.setColor(group, QPalette::ToolTipBase, QColor(45, 45, 45));
-        const QColor foreground = group == QPalette::Disabled ? Design::Palette::tertiaryText(Appearance::dark) : text;
-        result.setColor(group, QPalette::WindowText, foreground);
-        result.setColor(group, QPalette::Text, foreground);
-        result.setColor(group, QPalette::ButtonText, foreground);
-        result.setColor(group, QPalette::ToolTipText, foreground);
-        result.setColor(group, QPalette::BrightText, QColor(Qt::white));
-        result.setColor(group, QPalette::PlaceholderText, Design::Palette::tertiaryText(Appearance::dark));
-        result.setColor(group, QPalette::Highlight, Design::Palette::accent(Appearance::dark));
-        result.setColor(group, QPalette::HighlightedText, QColor(Qt::white));
-    }
-    return result;
-}
+QPalette palette(Appearance appearance) { return WidgetPalette::make(appearance); }
 
 std::optional<QImage> renderHosted(QWidget& view, Appearance appearance, double minimumWidth, double scale) {
     view.setAttribute(Qt::WA_DontShowOnScreen);

@@ -54,6 +54,8 @@ public:
     void checkForUpdates();
     // The panel's update row: the staged update now, else a check.
     void installPending();
+    // The feed a check would read; empty when this build has none to read.
+    std::string feedAddress() const { return framework_->currentFeedAddress(); }
     // An install action is held for the pending update.
     bool hasStagedInstall() const { return static_cast<bool>(installStaged_); }
 

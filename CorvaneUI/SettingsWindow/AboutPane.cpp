@@ -1,6 +1,5 @@
 #include "CorvaneUI/SettingsWindow/AboutPane.h"
 
-#include <QCoreApplication>
 #include <QFile>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -13,6 +12,7 @@
 #include "CorvaneKit/Fixtures/SnapshotFixtures.h"
 #include "CorvaneKit/Settings/MetricFormatter.h"
 #include "CorvaneKit/Settings/SettingsStore.h"
+#include "CorvaneKit/Update/BuildIdentity.h"
 #include "CorvaneUI/Design/DesignTokens.h"
 #include "CorvaneUI/Design/Logo.h"
 #include "CorvaneUI/Design/MetricContent.h"
@@ -43,12 +43,6 @@ constexpr Design::Text::Style titleStyle{17, Design::Text::Weight::medium, false
 // The file system's bytes of a path, shown as the desktop shows file names.
 QString shownPath(const std::filesystem::path& path) {
     return QFile::decodeName(QByteArray::fromStdString(path.string()));
-}
-
-std::optional<std::string> buildVersion() {
-    const QString version = QCoreApplication::applicationVersion();
-    if (version.isEmpty()) return std::nullopt;
-    return version.toStdString();
 }
 
 bool askWithMessageBox(QWidget* parent, const QString& question, const QString& explanation, const QString& action) {
@@ -103,7 +97,10 @@ void AboutPane::build() {
 
     // Who we are.
     const PaneForm::Section identity = PaneForm::section(page, {});
-    const QString version = qs(AboutPaneModel::versionText(buildVersion()));
+    // What this program was built as: the version and the build number the
+    // updater compares feeds against.
+    const QString version =
+        qs(AboutPaneModel::versionText(BuildIdentity::runningVersion(), BuildIdentity::runningBuild()));
     auto* identityRow = new QWidget;
     identityRow->setObjectName("identity");
     identityRow->setAccessibleName(qs(AboutPaneModel::identityAccessibleLabel(version.toStdString())));

@@ -10,9 +10,11 @@ std::string orUnavailable(std::string text) {
 
 }  // namespace
 
-std::string versionText(const std::optional<std::string>& shortVersion) {
+std::string versionText(const std::optional<std::string>& shortVersion, const std::optional<std::string>& build) {
     if (!shortVersion || shortVersion->empty()) return "Development build";
-    return "Version " + *shortVersion;
+    std::string text = "Version " + *shortVersion;
+    if (build && !build->empty()) text += " (build " + *build + ")";
+    return text;
 }
 
 std::string identityAccessibleLabel(std::string_view version) {

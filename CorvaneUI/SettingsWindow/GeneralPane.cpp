@@ -86,7 +86,8 @@ void GeneralPane::build() {
                  binding(store, general, &GeneralSettings::showsPercentSign));
 
     const PaneForm::Section updates = PaneForm::section(page, GeneralPaneModel::updatesHeader);
-    checkNow_ = PaneForm::button(GeneralPaneModel::checkNowTitle, "checkNow", GeneralPaneModel::checkNowHint());
+    checkNow_ = PaneForm::button(GeneralPaneModel::checkNowTitle, "checkNow",
+                                 GeneralPaneModel::checkNowHint(updater_ ? updater_->feedAddress() : std::string()));
     auto* checkRow = new QWidget;
     auto* checkLine = new QHBoxLayout(checkRow);
     checkLine->setContentsMargins(0, 0, 0, 0);
@@ -144,7 +145,8 @@ void GeneralPane::applyLoginItem(bool enabled) {
 
 std::optional<GeneralPaneModel::UpdaterFacts> GeneralPane::updaterFacts() const {
     if (!updater_) return std::nullopt;
-    return GeneralPaneModel::UpdaterFacts{updater_->canCheck().value(), updater_->checksAutomatically().value(),
+    return GeneralPaneModel::UpdaterFacts{!updater_->feedAddress().empty(), updater_->canCheck().value(),
+                           updater_->checksAutomatically().value(),
                            updater_->installsAutomatically().value(), updater_->lastCheck().value(),
                            updater_->lastCheckFailure().value()};
 }

@@ -3,12 +3,19 @@
 #include <array>
 #include <cmath>
 
+#include <QString>
+#include <QUrl>
+
 #include "CorvaneKit/Settings/GeneralSettings.h"
 #include "CorvaneUI/SettingsWindow/SettingsLabels.h"
 
 namespace corvane::GeneralPaneModel {
 
-std::string checkNowHint() { return "Asks " + std::string(updateHost) + " whether a newer version exists"; }
+std::string checkNowHint(std::string_view feedAddress) {
+    const QString host = QUrl(QString::fromUtf8(feedAddress.data(), static_cast<qsizetype>(feedAddress.size()))).host();
+    if (host.isEmpty()) return std::string(noFeedNote);
+    return "Asks " + host.toStdString() + " whether a newer version exists";
+}
 
 std::vector<IntervalChoice> intervalChoices() {
     std::vector<IntervalChoice> choices;
@@ -32,12 +39,18 @@ std::string loginItemRefusal(bool enabled, std::string_view description) {
 UpdatesSection updatesSection(const std::optional<UpdaterFacts>& updater, Date now) {
     UpdatesSection section;
     if (!updater) return section;
-    section.checkNowEnabled = updater->canCheck;
-    section.checksAutomaticallyEnabled = true;
-    section.checksAutomatically = updater->checksAutomatically;
-    // Installing on its own only means something while the updater checks on its own.
-    section.installsAutomaticallyEnabled = updater->checksAutomatically;
-    section.installsAutomatically = updater->installsAutomatically;
+    if (updater->hasFeed) {
+        section.checkNowEnabled = updater->canCheck;
+        section.checksAutomaticallyEnabled = true;
+        section.checksAutomatically = updater->checksAutomatically;
+        // Installing on its own only means something while the updater checks on its own.
+        section.installsAutomaticallyEnabled = updater->checksAutomatically;
+        section.installsAutomatically = updater->installsAutomatically;
+    } else {
+        // Nothing can ever be checked: no switch may look on, and the first note says why.
+        section.checksAutomatically = false;
+        section.footnotes.push_back(std::string(noFeedNote));
+    }
     if (auto note = lastCheckedNote(updater, now)) section.footnotes.push_back(std::move(*note));
     if (updater->lastCheckFailure) section.footnotes.push_back("The last check failed: " + *updater->lastCheckFailure);
     return section;

@@ -34,9 +34,11 @@ inline constexpr std::string_view publicAddressTitle = "Look up my public IP add
 inline constexpr std::string_view privacyFootnote =
     "Left off, the Network module shows your local addresses only and Rezavodi contacts nothing.";
 
-// The server "Check Now…" asks, named in its accessibility hint.
-inline constexpr std::string_view updateHost = "updates.rezavodi.app";
-std::string checkNowHint();
+// What the Updates section says, in one line, when there is no feed to check.
+inline constexpr std::string_view noFeedNote = "This build checks for no updates: it has no update feed.";
+// "Check Now…"'s accessibility hint: "Asks " and the server of `feedAddress`,
+// then " whether a newer version exists"; the note above when there is none.
+std::string checkNowHint(std::string_view feedAddress);
 
 // One row of the update-interval picker.
 struct IntervalChoice {
@@ -59,6 +61,7 @@ std::string loginItemRefusal(bool enabled, std::string_view description);
 
 // What the pane reads of the software updater, while there is one.
 struct UpdaterFacts {
+    bool hasFeed = true;  // false: nothing can ever be checked
     bool canCheck = false;
     bool checksAutomatically = true;
     bool installsAutomatically = false;
@@ -82,7 +85,8 @@ struct UpdatesSection {
 };
 
 // Without an updater every control is disabled and the switches show automatic
-// checks on and automatic installs off.
+// checks on and automatic installs off. With one that has no feed every control
+// is disabled, both switches show off and the first footnote says why.
 UpdatesSection updatesSection(const std::optional<UpdaterFacts>& updater, Date now);
 
 // "Last checked 3 minutes ago."; none without an updater or before its first check.

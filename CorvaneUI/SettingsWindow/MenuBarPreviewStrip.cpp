@@ -39,6 +39,22 @@ QWidget* padded(QWidget* widget, int leading) {
     return holder;
 }
 
+// The scrolling readouts. A scroll area works out its preferred size once, from
+// the first size of its content, and keeps it; this one asks for the readouts'
+// width as last measured, so the band gives them room again whenever they grow.
+class ReadoutScroller : public QScrollArea {
+public:
+    void setPreferredWidth(int width) {
+        if (width == preferredWidth_) return;
+        preferredWidth_ = width;
+        updateGeometry();
+    }
+    QSize sizeHint() const override { return {preferredWidth_, height()}; }
+
+private:
+    int preferredWidth_ = thickness;
+};
+
 QString clockText() {
     const QDateTime now = QDateTime::currentDateTime();
     const QLocale locale;
@@ -62,7 +78,8 @@ MenuBarPreviewStrip::MenuBarPreviewStrip(QWidget* parent) : QWidget(parent) {
     emptyLabel_->setFont(SettingsControlsModel::calloutFont());
     line->addWidget(emptyLabel_, 0, Qt::AlignVCenter);
 
-    readouts_ = new QScrollArea;
+    auto* readouts = new ReadoutScroller;
+    readouts_ = readouts;
     readouts_->setFrameShape(QFrame::NoFrame);
     readouts_->setWidgetResizable(false);
     readouts_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
@@ -122,7 +139,9 @@ void MenuBarPreviewStrip::refresh() {
     if (!isEmpty_) {
         content_->update(model_);
         content_->resize(content_->sizeHint());
-        readouts_->setMaximumWidth(static_cast<int>(std::ceil(measuredWidth())));
+        const int width = static_cast<int>(std::ceil(measuredWidth()));
+        readouts_->setMaximumWidth(width);
+        static_cast<ReadoutScroller*>(readouts_)->setPreferredWidth(width);
     }
     const bool overflowing = overflows();
     ellipsisSlot_->setVisible(overflowing);

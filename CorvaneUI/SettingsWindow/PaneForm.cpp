@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 
 #include "CorvaneUI/Design/DesignTokens.h"
+#include "CorvaneUI/Design/WidgetPalette.h"
 
 namespace corvane::PaneForm {
 
@@ -96,7 +97,7 @@ private:
         // The tint is a palette change of our own: do not answer it again.
         tinting_ = true;
         QPalette p = palette();
-        p.setColor(QPalette::WindowText, Design::Palette::secondaryText(appearanceOf(p)));
+        WidgetPalette::setColour(p, QPalette::WindowText, Design::Palette::secondaryText(appearanceOf(p)));
         setPalette(p);
         tinting_ = false;
     }

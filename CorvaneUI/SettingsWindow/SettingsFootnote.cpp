@@ -3,6 +3,7 @@
 #include <QEvent>
 
 #include "CorvaneUI/Design/DesignTokens.h"
+#include "CorvaneUI/Design/WidgetPalette.h"
 #include "CorvaneUI/SettingsWindow/SettingsControlsModel.h"
 
 namespace corvane {
@@ -22,7 +23,7 @@ void SettingsFootnote::applyColours() {
     // The tint is a palette change of our own: do not answer it again.
     tinting_ = true;
     QPalette p = palette();
-    p.setColor(QPalette::WindowText, Design::Palette::secondaryText(appearanceOf(p)));
+    WidgetPalette::setColour(p, QPalette::WindowText, Design::Palette::secondaryText(appearanceOf(p)));
     setPalette(p);
     tinting_ = false;
 }

@@ -22,7 +22,7 @@ SettingsRootView::SettingsRootView(SettingsPaneContext context, SettingsTab init
     setAttribute(Qt::WA_TranslucentBackground);
 
     auto* outer = new QHBoxLayout(this);
-    outer->setContentsMargins(0, S::topInset, 0, 0);
+    outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
 
     sidebar_ = new QScrollArea(this);

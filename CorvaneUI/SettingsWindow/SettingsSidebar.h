@@ -16,8 +16,9 @@ namespace SettingsSidebar {
 
 // The root view and its parts.
 inline constexpr int rootWidth = 760;
+// The window manager draws the title bar above this, so the content keeps no
+// band at its top for one.
 inline constexpr int rootHeight = 588;
-inline constexpr int topInset = 28;  // the band the title bar sits over
 inline constexpr int width = 184;
 inline constexpr int padding = 8;      // around the sidebar's column
 inline constexpr int rowSpacing = 2;   // between the column's items

@@ -7,6 +7,7 @@
 #include <QSlider>
 
 #include "CorvaneUI/Design/DesignTokens.h"
+#include "CorvaneUI/Design/WidgetPalette.h"
 #include "CorvaneUI/SettingsWindow/SettingsControlsAccessibility.h"
 #include "CorvaneUI/SettingsWindow/SettingsControlsModel.h"
 
@@ -94,9 +95,10 @@ void SettingsSlider::showValue() {
 
 void SettingsSlider::applyColours() {
     const Appearance appearance = appearanceOf(palette());
+    // Dimmed with the rest of the row while it is disabled.
     auto tint = [](QLabel* label, const QColor& colour) {
         QPalette p = label->palette();
-        p.setColor(QPalette::WindowText, colour);
+        WidgetPalette::setColour(p, QPalette::WindowText, colour);
         label->setPalette(p);
     };
     tint(minimumLabel_, Design::Palette::tertiaryText(appearance));

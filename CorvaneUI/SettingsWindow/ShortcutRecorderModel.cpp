@@ -77,13 +77,18 @@ std::optional<KeyDown> keyDown(const QKeyEvent& event) {
     flags |= GlobalInputMonitorX11::flagsFromState(event.nativeModifiers()) & ModifierFlag::capsLock;
     if (event.modifiers() & Qt::KeypadModifier) flags |= ModifierFlag::numericPad;
     flags &= ModifierFlag::deviceIndependentMask;
-    // The key's own character without modifiers: Qt names printable keys by
-    // their unshifted upper-case character.
+    // The key's own character without modifiers. Qt names printable keys by
+    // their unshifted upper-case character (the event's text is what Control or
+    // Shift made of it). The other keys' text is theirs whatever is held: the
+    // escape or backspace character, a carriage return; none for a key that
+    // types nothing, such as an arrow or a function key.
     std::string characters;
     const int key = event.key();
     if (key >= Qt::Key_Space && key < Qt::Key_Escape) {
         const char32_t character = static_cast<char32_t>(key);
         characters = QString::fromUcs4(&character, 1).toLower().toStdString();
+    } else {
+        characters = event.text().toStdString();
     }
     return KeyDown{*keyCode, flags, characters};
 }

@@ -19,6 +19,7 @@ public:
     bool checks = true;
     bool downloads = false;
     bool keepsChecksOff = false;  // refuses to switch automatic checks on
+    std::string feed = "https://updates.test/rezavodi/feed.json";  // empty: nothing to check
     int starts = 0;
     int userChecks = 0;
 
@@ -35,6 +36,7 @@ public:
     void setDownloadsAutomatically(bool on) override { downloads = on; }
     void checkForUpdates() override { ++userChecks; }
     int compareVersions(std::string_view a, std::string_view b) const override { return BuildVersion::compare(a, b); }
+    std::string currentFeedAddress() const override { return feed; }
 };
 
 inline UpdateItem item(const std::string& version, const std::string& build) { return UpdateItem{version, build, {}}; }

@@ -21,6 +21,7 @@
 
 #include "CorvaneKit/Settings/Settings.h"
 #include "CorvaneKit/Settings/SettingsFiles.h"
+#include "CorvaneKit/Update/BuildIdentity.h"
 #include "CorvaneUI/Design/UnavailableNote.h"
 #include "CorvaneUI/Desktop/Fake/FileDialogsFake.h"
 #include "CorvaneUI/Desktop/Fake/FileRevealFake.h"
@@ -50,19 +51,24 @@ std::vector<std::string> namesIn(const fs::path& folder) {
 
 // MARK: the model
 
-TEST(AboutPaneModelTest, TheVersionTextNamesTheVersionOrADevelopmentBuild) {
+TEST(AboutPaneModelTest, TheVersionTextNamesTheVersionAndBuildOrADevelopmentBuild) {
     const struct {
         std::optional<std::string> version;
+        std::optional<std::string> build;
         const char* text;
     } cases[] = {
-        {std::nullopt, "Development build"},
-        {"", "Development build"},
-        {"0.1.0", "Version 0.1.0"},
-        {"2.3 (beta)", "Version 2.3 (beta)"},
+        {std::nullopt, std::nullopt, "Development build"},
+        {"", "", "Development build"},
+        {std::nullopt, "7", "Development build"},
+        {"0.1.0", std::nullopt, "Version 0.1.0"},
+        {"0.1.0", "", "Version 0.1.0"},
+        {"0.1.0", "1", "Version 0.1.0 (build 1)"},
+        {"2.3 (beta)", "230-rc.1", "Version 2.3 (beta) (build 230-rc.1)"},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(AboutPaneModel::versionText(c.version), c.text);
-        EXPECT_EQ(AboutPaneModel::identityAccessibleLabel(AboutPaneModel::versionText(c.version)), std::string("Rezavodi, ") + c.text);
+        EXPECT_EQ(AboutPaneModel::versionText(c.version, c.build), c.text);
+        EXPECT_EQ(AboutPaneModel::identityAccessibleLabel(AboutPaneModel::versionText(c.version, c.build)),
+                  std::string("Rezavodi, ") + c.text);
     }
 }
 
@@ -288,17 +294,16 @@ TEST_F(AboutPaneTest, WithoutAnEngineThisMacIsTheSampleMachine) {
         EXPECT_NE(std::find(texts.begin(), texts.end(), shown), texts.end()) << shown;
 }
 
-TEST_F(AboutPaneTest, TheIdentityRowShowsADevelopmentBuildOrTheApplicationsVersion) {
+TEST_F(AboutPaneTest, TheIdentityRowShowsTheVersionAndBuildThisProgramWasBuiltAs) {
+    // The version and build number the updater compares against, fixed when built.
+    const auto built = BuildIdentity::runningVersion();
+    const auto build = BuildIdentity::runningBuild();
+    ASSERT_TRUE(built && build);
+    const std::string expected = "Version " + *built + " (build " + *build + ")";
     auto* version = pane->findChild<QLabel*>("version");
     ASSERT_NE(version, nullptr);
-    EXPECT_EQ(version->text(), "Development build");
-    EXPECT_EQ(pane->findChild<QWidget*>("identity")->accessibleName(), "Rezavodi, Development build");
-
-    QCoreApplication::setApplicationVersion("0.1.0");
-    build(rig.store.get());
-    QCoreApplication::setApplicationVersion(QString());
-    EXPECT_EQ(pane->findChild<QLabel*>("version")->text(), "Version 0.1.0");
-    EXPECT_EQ(pane->findChild<QWidget*>("identity")->accessibleName(), "Rezavodi, Version 0.1.0");
+    EXPECT_EQ(version->text().toStdString(), expected);
+    EXPECT_EQ(pane->findChild<QWidget*>("identity")->accessibleName().toStdString(), "Rezavodi, " + expected);
 }
 
 TEST_F(AboutPaneTest, ExportWritesAReadableSettingsFileAndSaysWhere) {

@@ -61,8 +61,19 @@ TEST(GeneralPaneModelTest, TheLoginItemRefusalNamesWhatWasRefused) {
               "macOS refused to remove the login item: No space left on device");
 }
 
-TEST(GeneralPaneModelTest, TheCheckNowHintNamesTheUpdateServer) {
-    EXPECT_EQ(GeneralPaneModel::checkNowHint(), "Asks " + std::string(GeneralPaneModel::updateHost) + " whether a newer version exists");
+TEST(GeneralPaneModelTest, TheCheckNowHintNamesTheFeedsServerOrSaysThatNothingIsChecked) {
+    const std::string nothing = "This build checks for no updates: it has no update feed.";
+    const struct {
+        std::string feedAddress;  // empty: none, or no updater
+        std::string hint;
+    } cases[] = {
+        {"https://updates.example.org/rezavodi/feed.json", "Asks updates.example.org whether a newer version exists"},
+        {"https://someone@feed.example.net:8443/feed.json?channel=beta",
+         "Asks feed.example.net whether a newer version exists"},
+        {"", nothing},
+    };
+    for (const auto& c : cases) EXPECT_EQ(GeneralPaneModel::checkNowHint(c.feedAddress), c.hint) << c.feedAddress;
+    EXPECT_EQ(GeneralPaneModel::noFeedNote, nothing);
 }
 
 TEST(GeneralPaneModelTest, TheUpdatesSectionFollowsTheUpdater) {
@@ -77,6 +88,13 @@ TEST(GeneralPaneModelTest, TheUpdatesSectionFollowsTheUpdater) {
     failedToo.lastCheckFailure = "The server could not be reached.";
     GeneralPaneModel::UpdaterFacts failedOnly = idle;
     failedOnly.lastCheckFailure = "Timed out.";
+    // Built without a feed, with the framework's switches as it keeps them.
+    GeneralPaneModel::UpdaterFacts noFeed = idle;
+    noFeed.hasFeed = false;
+    noFeed.canCheck = false;
+    GeneralPaneModel::UpdaterFacts noFeedChecked = noFeed;
+    noFeedChecked.lastCheck = now - 3min;
+    const std::string noFeedNote(GeneralPaneModel::noFeedNote);
 
     const struct {
         const char* name;
@@ -94,6 +112,10 @@ TEST(GeneralPaneModelTest, TheUpdatesSectionFollowsTheUpdater) {
          {true, true, true, true, true,
           {"Last checked 3 minutes ago.", "The last check failed: The server could not be reached."}}},
         {"failed, never checked", failedOnly, {true, true, true, true, true, {"The last check failed: Timed out."}}},
+        // Nothing can check: every control disabled, nothing shown as on, and why.
+        {"no feed", noFeed, {false, false, false, false, false, {noFeedNote}}},
+        {"no feed, checked by an earlier build", noFeedChecked,
+         {false, false, false, false, false, {noFeedNote, "Last checked 3 minutes ago."}}},
     };
     for (const auto& c : cases) EXPECT_EQ(GeneralPaneModel::updatesSection(c.updater, now), c.section) << c.name;
     EXPECT_EQ(GeneralPaneModel::lastCheckedNote(std::nullopt, now), std::nullopt);
@@ -131,8 +153,9 @@ class GeneralPaneTest : public ::testing::Test {
 protected:
     void SetUp() override { build(); }
 
-    void build(LoginItemService* loginItem = nullptr) {
-        pane = std::make_unique<GeneralPane>(SettingsPaneContext{.settings = rig.store.get(), .loginItem = loginItem});
+    void build(LoginItemService* loginItem = nullptr, SoftwareUpdater* updater = nullptr) {
+        pane = std::make_unique<GeneralPane>(
+            SettingsPaneContext{.settings = rig.store.get(), .updater = updater, .loginItem = loginItem});
         pane->setAttribute(Qt::WA_DontShowOnScreen);
         pane->resize(560, 1100);
         pane->show();
@@ -349,22 +372,56 @@ TEST_F(GeneralPaneTest, WithoutAnUpdaterItsControlsAreDisabledAndClicksChangeNot
               "Left off, the Network module shows your local addresses only and Rezavodi contacts nothing.");
 }
 
-TEST_F(GeneralPaneTest, WithAnUpdaterItsControlsFollowItAndWriteIntoIt) {
+// The pane over a software updater whose framework the test drives.
+class GeneralPaneUpdaterTest : public GeneralPaneTest {
+protected:
+    void SetUp() override {}  // built once the test has set the framework up
+    void TearDown() override { pane.reset(); }  // before the updater it reads
+
+    void buildWithUpdater() {
+        updater.emplace(defaults, std::move(owned), "200", nullptr);
+        updater->start();
+        build(nullptr, &*updater);
+        checkNow = control<QPushButton>("checkNow");
+        checks = control<QCheckBox>("checksAutomatically");
+        installs = control<QCheckBox>("installsAutomatically");
+    }
+
     testing::TemporaryDirectory folder;
-    UserDefaults defaults(folder.path() / "defaults.json");
-    auto owned = std::make_unique<testing::FakeUpdateFramework>();
+    UserDefaults defaults{folder.path() / "defaults.json"};
+    std::unique_ptr<testing::FakeUpdateFramework> owned = std::make_unique<testing::FakeUpdateFramework>();
     testing::FakeUpdateFramework& framework = *owned;
-    SoftwareUpdater updater(defaults, std::move(owned), "200", nullptr);
-    updater.start();
-    pane = std::make_unique<GeneralPane>(SettingsPaneContext{.settings = rig.store.get(), .updater = &updater});
-    pane->setAttribute(Qt::WA_DontShowOnScreen);
-    pane->resize(560, 1100);
-    pane->show();
-    auto* checkNow = control<QPushButton>("checkNow");
-    auto* checks = control<QCheckBox>("checksAutomatically");
-    auto* installs = control<QCheckBox>("installsAutomatically");
+    std::optional<SoftwareUpdater> updater;
+    QPushButton* checkNow = nullptr;
+    QCheckBox* checks = nullptr;
+    QCheckBox* installs = nullptr;
+};
+
+TEST_F(GeneralPaneUpdaterTest, WithoutAFeedItSaysSoAndNothingLooksOnOrClickable) {
+    framework.feed.clear();
+    framework.checks = true;  // the framework's own switch, which can do nothing here
+    buildWithUpdater();
+    ASSERT_TRUE(checkNow && checks && installs);
+    EXPECT_FALSE(checkNow->isEnabled());
+    EXPECT_FALSE(checks->isEnabled());
+    EXPECT_FALSE(checks->isChecked());
+    EXPECT_FALSE(installs->isEnabled());
+    EXPECT_FALSE(installs->isChecked());
+    EXPECT_EQ(checkNow->accessibleDescription().toStdString(), GeneralPaneModel::noFeedNote);
+
+    // One line says why, shown in the section, before the privacy footnote.
+    std::vector<QString> texts;
+    for (const auto* note : pane->findChildren<SettingsFootnote*>())
+        if (note->isVisibleTo(pane.get())) texts.push_back(note->text());
+    ASSERT_EQ(texts.size(), 2u);
+    EXPECT_EQ(texts[0].toStdString(), GeneralPaneModel::noFeedNote);
+}
+
+TEST_F(GeneralPaneUpdaterTest, ItsControlsFollowItAndWriteIntoIt) {
+    buildWithUpdater();
     ASSERT_TRUE(checkNow && checks && installs);
     EXPECT_FALSE(checkNow->isEnabled());  // no check can start yet
+    EXPECT_EQ(checkNow->accessibleDescription(), "Asks updates.test whether a newer version exists");
     EXPECT_TRUE(checks->isEnabled());
     EXPECT_TRUE(installs->isEnabled());
 
@@ -395,7 +452,6 @@ TEST_F(GeneralPaneTest, WithAnUpdaterItsControlsFollowItAndWriteIntoIt) {
     ASSERT_EQ(texts.size(), 3u);
     EXPECT_TRUE(texts[0].startsWith("Last checked ")) << texts[0].toStdString();
     EXPECT_EQ(texts[1], "The last check failed: The update server answered 500 for the feed.");
-    pane.reset();  // before the updater it reads
 }
 
 }  // namespace

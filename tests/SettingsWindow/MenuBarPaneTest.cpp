@@ -5,6 +5,7 @@
 #include <limits>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <QAccessible>
@@ -18,6 +19,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QScrollArea>
+#include <QScrollBar>
 
 #include <gtest/gtest.h>
 
@@ -393,6 +395,29 @@ TEST_F(MenuBarPreviewStripTest, TooNarrowTheReadoutsScrollBehindAnEllipsisAndSay
     showAt(900);
     EXPECT_FALSE(strip.overflows());
     EXPECT_FALSE(strip.ellipsis()->isVisibleTo(&strip));
+}
+
+TEST_F(MenuBarPreviewStripTest, ReadoutsGrowingWithinTheRoomAreShownWholeAndShrinkingBackToo) {
+    // Shown first with one readout, then the readouts widen (a readout added, a
+    // wider style) and narrow again, all well inside the band.
+    Settings settings;
+    settings.menuBar.items = {MenuBarSettings::defaultItems().front()};
+    const MenuBarRenderModel one =
+        MenuBarPaneModel::previewModel(settings, SnapshotFixtures::nominal(), SnapshotFixtures::history(60, 1));
+    strip.setModel(one, false);
+    showAt(535);
+    ASSERT_FALSE(strip.overflows());
+    ASSERT_LT(MenuBarPreviewMetrics::measuredWidth(model), 300) << "all four readouts fit the band";
+    for (const MenuBarRenderModel* shown : {&std::as_const(model), &one, &std::as_const(model)}) {
+        strip.setModel(*shown, false);
+        showAt(535);
+        EXPECT_GE(strip.slotWidth() + 0.5, strip.measuredWidth());
+        EXPECT_FALSE(strip.overflows());
+        EXPECT_FALSE(strip.ellipsis()->isVisibleTo(&strip));
+        EXPECT_FALSE(strip.readouts()->horizontalScrollBar()->isVisible()) << "no scroll bar over the readouts";
+        EXPECT_EQ(strip.readouts()->height(), 24);
+        EXPECT_EQ(AccessibleValue::of(&strip), QString::fromStdString(shown->accessibilityDescription()));
+    }
 }
 
 TEST_F(MenuBarPreviewStripTest, WithNoReadoutEnabledItSaysSoAndKeepsTheDecorations) {

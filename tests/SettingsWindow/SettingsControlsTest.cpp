@@ -23,6 +23,8 @@
 
 #include "CorvaneUI/Design/SymbolView.h"
 #include "CorvaneUI/Design/TextMeasure.h"
+#include "CorvaneUI/Design/WidgetPalette.h"
+#include "CorvaneUI/SettingsWindow/PaneForm.h"
 #include "CorvaneUI/SettingsWindow/SettingsControls.h"
 #include "CorvaneUI/SettingsWindow/SettingsLabels.h"
 #include "SettingsStoreRig.h"
@@ -269,6 +271,71 @@ TEST_F(SettingsControls, SliderReadsAsOneElementWithTheFormattedValue) {
     EXPECT_EQ(face->text(QAccessible::Value), QStringLiteral("55%"));
     ASSERT_EQ(face->childCount(), 1) << "only the track; the end labels and value text are not read";
     EXPECT_EQ(face->child(0)->object(), slider.track());
+}
+
+// How far the pixels of `area` (in `widget`'s coordinates) stand from `ground`:
+// the strongest difference of any pixel, summed over the three channels.
+int ink(const QImage& image, const QRect& area, const QColor& ground, qreal scale) {
+    int strongest = 0;
+    const QRect pixels(QPoint(qFloor(area.left() * scale), qFloor(area.top() * scale)), area.size() * scale);
+    for (int y = pixels.top(); y <= pixels.bottom(); ++y)
+        for (int x = pixels.left(); x <= pixels.right(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            strongest = std::max(strongest, std::abs(c.red() - ground.red()) + std::abs(c.green() - ground.green()) +
+                                                std::abs(c.blue() - ground.blue()));
+        }
+    return strongest;
+}
+
+// How coloured a pixel is: 0 for a grey.
+int chroma(const QColor& c) {
+    return std::max({c.red(), c.green(), c.blue()}) - std::min({c.red(), c.green(), c.blue()});
+}
+
+TEST_F(SettingsControls, ADisabledSliderAndItsTextsAreDimmedInBothAppearances) {
+    for (const Appearance appearance : {Appearance::light, Appearance::dark}) {
+        for (const qreal scale : {1.0, 2.0}) {
+            SCOPED_TRACE(::testing::Message() << (appearance == Appearance::dark ? "dark" : "light") << " @" << scale);
+            // A section of a pane on the window's colour: a slider and a unit suffix.
+            QWidget section;
+            section.setPalette(WidgetPalette::make(appearance));
+            section.setAutoFillBackground(true);
+            auto* slider = new SettingsSlider(QStringLiteral("Width"), {160, 480}, SettingsLabels::points, &section);
+            slider->setValue(320);
+            QLabel* suffix = PaneForm::secondaryLabel(QStringLiteral("GB"));
+            suffix->setParent(&section);
+            slider->setGeometry(0, 0, 520, 30);
+            suffix->setGeometry(0, 36, 40, 20);
+            section.resize(520, 60);
+            const QColor ground = section.palette().color(QPalette::Window);
+            const QImage enabled = render(section, scale);  // laid out from here on
+
+            // The track's filled part: left of the value, halfway to it, on the groove's middle line.
+            const QRect track(slider->track()->mapTo(&section, QPoint(0, 0)), slider->track()->size());
+            const double filled = double(M::sliderPosition(320, {160, 480})) / M::sliderTicks;
+            const QPointF fill(track.left() + track.width() * filled / 2, track.center().y());
+            const auto texts = [&](const QImage& image) {
+                std::vector<int> found;
+                for (const QWidget* text : {static_cast<QWidget*>(slider->valueLabel()),
+                                            static_cast<QWidget*>(slider->minimumLabel()), static_cast<QWidget*>(suffix)})
+                    found.push_back(ink(image, QRect(text->mapTo(&section, QPoint(0, 0)), text->size()), ground, scale));
+                return found;
+            };
+
+            section.setEnabled(false);
+            const QImage disabled = render(section, scale);
+
+            EXPECT_GT(chroma(pixelAt(enabled, fill.x(), fill.y(), scale)), 60) << "the accent fills the track";
+            EXPECT_LT(chroma(pixelAt(disabled, fill.x(), fill.y(), scale)), 20) << "a grey, not the accent";
+            const std::vector<int> bright = texts(enabled);
+            const std::vector<int> dim = texts(disabled);
+            for (size_t i = 0; i < bright.size(); ++i) {
+                SCOPED_TRACE(i);
+                EXPECT_GT(bright[i], 60) << "the text shows";
+                EXPECT_LT(dim[i], bright[i] * 0.7) << "and is fainter while disabled";
+            }
+        }
+    }
 }
 
 // MARK: reorder controls and icon buttons

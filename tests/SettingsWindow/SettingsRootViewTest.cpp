@@ -77,6 +77,10 @@ TEST(SettingsRootView, EveryTabIsShownByAClickOnItsRowWithAPaneBuiltAfresh) {
     view.setAttribute(Qt::WA_DontShowOnScreen);
     view.show();
     EXPECT_EQ(view.size(), QSize(760, 588));
+    // The window manager draws the title bar above the window's content: no empty
+    // band is kept at the top for one, the sidebar and the pane start there.
+    EXPECT_EQ(view.sidebar()->geometry(), QRect(0, 0, 184, 588));
+    EXPECT_EQ(view.pane()->mapTo(&view, QPoint(0, 0)), QPoint(185, 0));
     EXPECT_EQ(view.sidebar()->width(), 184);
     EXPECT_EQ(view.sidebar()->accessibleName(), QStringLiteral("Settings sections"));
     ASSERT_EQ(panes.built, std::vector<SettingsTab>{SettingsTab::general});

@@ -79,38 +79,48 @@ TEST(ShortcutRecorderModelTest, EachKeyDownHasItsOutcome) {
 }
 
 QKeyEvent keyEvent(int key, Qt::KeyboardModifiers modifiers, quint32 scanCode, quint32 xState,
-                   QEvent::Type type = QEvent::KeyPress) {
-    return QKeyEvent(type, key, modifiers, scanCode, 0, xState);
+                   QEvent::Type type = QEvent::KeyPress, const QString& text = {}) {
+    return QKeyEvent(type, key, modifiers, scanCode, 0, xState, text);
 }
 
 TEST(ShortcutRecorderModelTest, AKeyEventIsReadByItsPlaceOnTheKeyboard) {
+    // Each with the text the X11 platform gives the event: Control turns a letter
+    // into a control character, which is not the key's own character.
     const struct {
         const char* what;
         int key;
         Qt::KeyboardModifiers modifiers;
         quint32 scanCode;
         quint32 xState;
+        const char* text;
         std::optional<R::KeyDown> read;
     } cases[] = {
-        {"Control Alt K", Qt::Key_K, Qt::ControlModifier | Qt::AltModifier, 45, xControl | xAlt,
+        {"Control Alt K", Qt::Key_K, Qt::ControlModifier | Qt::AltModifier, 45, xControl | xAlt, "\v",
          R::KeyDown{40, control | option, "k"}},
-        {"Super Shift K", Qt::Key_K, Qt::MetaModifier | Qt::ShiftModifier, 45, xShift,
+        {"Super Shift K", Qt::Key_K, Qt::MetaModifier | Qt::ShiftModifier, 45, xShift, "K",
          R::KeyDown{40, command | shift, "k"}},
-        {"Control Alt Space", Qt::Key_Space, Qt::ControlModifier | Qt::AltModifier, 65, xControl | xAlt,
+        {"Control Alt Space", Qt::Key_Space, Qt::ControlModifier | Qt::AltModifier, 65, xControl | xAlt, " ",
          R::KeyDown{49, control | option, " "}},
-        {"Escape with Caps Lock lit", Qt::Key_Escape, Qt::NoModifier, 9, xLock, R::KeyDown{53, capsLock, ""}},
-        {"Num Lock lit adds nothing", Qt::Key_P, Qt::ControlModifier, 33, xControl | xNumLock,
+        {"Escape with Caps Lock lit", Qt::Key_Escape, Qt::NoModifier, 9, xLock, "\x1b",
+         R::KeyDown{53, capsLock, "\x1b"}},
+        {"Control Alt Escape", Qt::Key_Escape, Qt::ControlModifier | Qt::AltModifier, 9, xControl | xAlt, "\x1b",
+         R::KeyDown{53, control | option, "\x1b"}},
+        {"Control Alt Backspace", Qt::Key_Backspace, Qt::ControlModifier | Qt::AltModifier, 22, xControl | xAlt,
+         "\b", R::KeyDown{51, control | option, "\b"}},
+        {"Super Return", Qt::Key_Return, Qt::MetaModifier, 36, 0, "\r", R::KeyDown{36, command, "\r"}},
+        {"Num Lock lit adds nothing", Qt::Key_P, Qt::ControlModifier, 33, xControl | xNumLock, "\x10",
          R::KeyDown{35, control, "p"}},
-        {"a keypad digit", Qt::Key_1, Qt::AltModifier | Qt::KeypadModifier, 87, xAlt | xNumLock,
+        {"a keypad digit", Qt::Key_1, Qt::AltModifier | Qt::KeypadModifier, 87, xAlt | xNumLock, "1",
          R::KeyDown{83, option | numericPad, "1"}},
-        {"F1", Qt::Key_F1, Qt::ControlModifier, 67, xControl, R::KeyDown{122, control, ""}},
-        {"the Control key itself", Qt::Key_Control, Qt::ControlModifier, 37, xControl, std::nullopt},
-        {"the Super key itself", Qt::Key_Super_L, Qt::MetaModifier, 133, 0, std::nullopt},
-        {"a key without a place", Qt::Key_K, Qt::ControlModifier, 0, xControl, std::nullopt},
-        {"a media key", Qt::Key_Launch0, Qt::ControlModifier, 148, xControl, std::nullopt},
+        {"F1, which types nothing", Qt::Key_F1, Qt::ControlModifier, 67, xControl, "", R::KeyDown{122, control, ""}},
+        {"the Control key itself", Qt::Key_Control, Qt::ControlModifier, 37, xControl, "", std::nullopt},
+        {"the Super key itself", Qt::Key_Super_L, Qt::MetaModifier, 133, 0, "", std::nullopt},
+        {"a key without a place", Qt::Key_K, Qt::ControlModifier, 0, xControl, "\v", std::nullopt},
+        {"a media key", Qt::Key_Launch0, Qt::ControlModifier, 148, xControl, "", std::nullopt},
     };
     for (const auto& c : cases) {
-        const QKeyEvent event = keyEvent(c.key, c.modifiers, c.scanCode, c.xState);
+        const QKeyEvent event =
+            keyEvent(c.key, c.modifiers, c.scanCode, c.xState, QEvent::KeyPress, QString::fromLatin1(c.text));
         EXPECT_EQ(R::keyDown(event), c.read) << c.what;
     }
 }
