@@ -97,10 +97,8 @@ void AboutPane::build() {
 
     // Who we are.
     const PaneForm::Section identity = PaneForm::section(page, {});
-    // What this program was built as: the version and the build number the
-    // updater compares feeds against.
-    const QString version =
-        qs(AboutPaneModel::versionText(BuildIdentity::runningVersion(), BuildIdentity::runningBuild()));
+    // What this program was built as: the version the updater reports too.
+    const QString version = qs(AboutPaneModel::versionText(BuildIdentity::runningVersion()));
     auto* identityRow = new QWidget;
     identityRow->setObjectName("identity");
     identityRow->setAccessibleName(qs(AboutPaneModel::identityAccessibleLabel(version.toStdString())));

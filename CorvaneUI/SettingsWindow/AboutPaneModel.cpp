@@ -10,11 +10,9 @@ std::string orUnavailable(std::string text) {
 
 }  // namespace
 
-std::string versionText(const std::optional<std::string>& shortVersion, const std::optional<std::string>& build) {
+std::string versionText(const std::optional<std::string>& shortVersion) {
     if (!shortVersion || shortVersion->empty()) return "Development build";
-    std::string text = "Version " + *shortVersion;
-    if (build && !build->empty()) text += " (build " + *build + ")";
-    return text;
+    return "Version " + *shortVersion;
 }
 
 std::string identityAccessibleLabel(std::string_view version) {

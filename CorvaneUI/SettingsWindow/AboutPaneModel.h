@@ -32,10 +32,9 @@ inline constexpr std::string_view resetExplanation =
     "Rezavodi shipped.";
 inline constexpr std::string_view resetAction = "Restore All Settings";
 
-// "Version 1.2 (build 120)" for a program built with a version and a build
-// number, "Version 1.2" with a version alone, else "Development build" (empty
-// is none).
-std::string versionText(const std::optional<std::string>& shortVersion, const std::optional<std::string>& build);
+// "Version 1.2" for a program built with a version, else "Development build"
+// (empty is none).
+std::string versionText(const std::optional<std::string>& shortVersion);
 // What a screen reader says for the identity row: "Rezavodi, " and the version text.
 std::string identityAccessibleLabel(std::string_view versionText);
 

@@ -51,23 +51,19 @@ std::vector<std::string> namesIn(const fs::path& folder) {
 
 // MARK: the model
 
-TEST(AboutPaneModelTest, TheVersionTextNamesTheVersionAndBuildOrADevelopmentBuild) {
+TEST(AboutPaneModelTest, TheVersionTextNamesTheVersionOrADevelopmentBuild) {
     const struct {
         std::optional<std::string> version;
-        std::optional<std::string> build;
         const char* text;
     } cases[] = {
-        {std::nullopt, std::nullopt, "Development build"},
-        {"", "", "Development build"},
-        {std::nullopt, "7", "Development build"},
-        {"0.1.0", std::nullopt, "Version 0.1.0"},
-        {"0.1.0", "", "Version 0.1.0"},
-        {"0.1.0", "1", "Version 0.1.0 (build 1)"},
-        {"2.3 (beta)", "230-rc.1", "Version 2.3 (beta) (build 230-rc.1)"},
+        {std::nullopt, "Development build"},
+        {"", "Development build"},
+        {"0.1.0", "Version 0.1.0"},
+        {"2.3 (beta)", "Version 2.3 (beta)"},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(AboutPaneModel::versionText(c.version, c.build), c.text);
-        EXPECT_EQ(AboutPaneModel::identityAccessibleLabel(AboutPaneModel::versionText(c.version, c.build)),
+        EXPECT_EQ(AboutPaneModel::versionText(c.version), c.text);
+        EXPECT_EQ(AboutPaneModel::identityAccessibleLabel(AboutPaneModel::versionText(c.version)),
                   std::string("Rezavodi, ") + c.text);
     }
 }
@@ -294,12 +290,11 @@ TEST_F(AboutPaneTest, WithoutAnEngineThisMacIsTheSampleMachine) {
         EXPECT_NE(std::find(texts.begin(), texts.end(), shown), texts.end()) << shown;
 }
 
-TEST_F(AboutPaneTest, TheIdentityRowShowsTheVersionAndBuildThisProgramWasBuiltAs) {
-    // The version and build number the updater compares against, fixed when built.
+TEST_F(AboutPaneTest, TheIdentityRowShowsTheVersionThisProgramWasBuiltAs) {
+    // The version the updater reports too, fixed when built.
     const auto built = BuildIdentity::runningVersion();
-    const auto build = BuildIdentity::runningBuild();
-    ASSERT_TRUE(built && build);
-    const std::string expected = "Version " + *built + " (build " + *build + ")";
+    ASSERT_TRUE(built);
+    const std::string expected = "Version " + *built;
     auto* version = pane->findChild<QLabel*>("version");
     ASSERT_NE(version, nullptr);
     EXPECT_EQ(version->text().toStdString(), expected);
