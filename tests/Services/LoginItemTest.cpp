@@ -56,6 +56,36 @@ TEST(LoginItemTest, SynchronizeCallsOnlyWhatMovesTheItemToTheWish) {
     }
 }
 
+// At start-up the stored setting is brought to the desktop as the switch does,
+// except over an entry the user switched off in the desktop's startup settings:
+// that is their answer, and nothing is written over it.
+TEST(LoginItemTest, AtLaunchAnEntryTheUserSwitchedOffStaysAsItIs) {
+    const struct {
+        const char* name;
+        Status status;
+        bool wanted;
+        Calls calls;
+        Status after;
+    } cases[] = {
+        {"on, switched off by the user", Status::requiresApproval, true, {}, Status::requiresApproval},
+        {"off, switched off by the user", Status::requiresApproval, false, {}, Status::requiresApproval},
+        {"on, from nothing", Status::notRegistered, true, {"register"}, Status::enabled},
+        {"on, when it starts something else", Status::notFound, true, {"register"}, Status::enabled},
+        {"on, already", Status::enabled, true, {}, Status::enabled},
+        {"off, when on", Status::enabled, false, {"unregister"}, Status::notRegistered},
+        {"off, already", Status::notRegistered, false, {}, Status::notRegistered},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        LoginItemServiceFake service;
+        service.setStatus(c.status);
+        EXPECT_EQ(LoginItem::synchronizeAtLaunch(service, c.wanted), std::nullopt);
+        EXPECT_EQ(service.calls(), c.calls);
+        EXPECT_EQ(service.status(), c.after);
+        EXPECT_EQ(LoginItem::isEnabled(service), c.after == Status::enabled);
+    }
+}
+
 TEST(LoginItemTest, ARefusalIsHandedBackAndTheStatusStays) {
     LoginItemServiceFake service;
     service.registerRefusal = "cannot create the folder /x: Not a directory";
