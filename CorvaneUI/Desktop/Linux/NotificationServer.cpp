@@ -85,8 +85,6 @@ QString NotificationServer::cleanText(const std::string& text) {
 
 QString NotificationServer::bodyText(const std::string& body) { return escapeMarkup(cleanText(body)); }
 
-QString NotificationServer::titleText(const std::string& title) { return cleanText(title); }
-
 QVariantList NotificationServer::notifyArguments(uint replacesID, const Content& content,
                                                  const QStringList& capabilities) {
     QVariantMap hints;
@@ -96,7 +94,7 @@ QVariantList NotificationServer::notifyArguments(uint replacesID, const Content&
     return {QString::fromUtf8(applicationName),
             replacesID,
             QString::fromUtf8(applicationIcon),
-            titleText(content.title),
+            cleanText(content.title),
             bodyText(content.body),
             QStringList{QString::fromUtf8(defaultAction.data(), defaultAction.size()), QStringLiteral("Open")},
             hints,

@@ -58,12 +58,11 @@ public:
     // announces, since a server may read markup without announcing "body-markup"
     // (control characters would make the markup unreadable to it).
     static QString bodyText(const std::string& body);
-    // The title as sent: cleaned as the body is, but never escaped, since servers
-    // read the summary as plain text.
-    static QString titleText(const std::string& title);
     // The arguments of the Notify call for `content`, replacing the server's
     // notification `replacesID` (0 for a new one), in the call's order: app_name,
-    // replaces_id, app_icon, summary, body, actions, hints, expire_timeout.
+    // replaces_id, app_icon, summary, body, actions, hints, expire_timeout. The
+    // title is cleaned as the body is but never escaped: servers read the summary
+    // as plain text.
     static QVariantList notifyArguments(uint replacesID, const Content& content, const QStringList& capabilities);
 
     // What the server announced at the last successful request.
