@@ -126,13 +126,17 @@ if [[ -x "$launcher" ]]; then
 fi
 
 # dunst with a configuration of its own: every notification is kept in its
-# history, and nothing is read from the user's folders.
-cat >"$session_dir/dunstrc" <<'EOF'
+# history, and nothing is read from the user's folders. An icon named by a
+# notification is looked up where an installation into the session's data
+# folder puts the program's icons, as a desktop finds them after
+# `cmake --install --prefix ~/.local`.
+cat >"$session_dir/dunstrc" <<EOF
 [global]
     history_length = 100
     sticky_history = yes
     show_indicators = no
     font = DejaVu Sans 9
+    icon_path = $XDG_DATA_HOME/icons/hicolor/scalable/apps:$XDG_DATA_HOME/icons/hicolor/256x256/apps
 EOF
 dunst -config "$session_dir/dunstrc" >"$session_dir/dunst.log" 2>&1 &
 pids+=($!)

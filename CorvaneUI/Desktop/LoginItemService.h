@@ -14,7 +14,7 @@ public:
     enum class Status {
         notRegistered = 0,     // no record at all
         enabled = 1,           // a record that starts this program
-        requiresApproval = 2,  // a record the desktop was told to skip
+        requiresApproval = 2,  // a record the desktop was told to skip: the user switched it off
         notFound = 3,          // a record that does not start this program
     };
 

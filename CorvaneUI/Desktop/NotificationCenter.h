@@ -29,8 +29,8 @@ public:
     static constexpr std::string_view defaultAction = "default";
 
     struct Content {
-        std::string title;
-        std::string body;  // plain text
+        std::string title;  // plain text
+        std::string body;   // plain text
         bool defaultSound = true;
 
         bool operator==(const Content&) const = default;

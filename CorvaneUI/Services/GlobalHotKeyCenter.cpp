@@ -6,6 +6,7 @@
 #include <QGuiApplication>
 #include <QMessageBox>
 
+#include "CorvaneUI/Design/PlainMessageBox.h"
 #include "CorvaneUI/Services/HotKeyTranslation.h"
 #include "CorvaneUI/Services/ShortcutDisplay.h"
 #include "CorvaneUI/Services/WindowLog.h"
@@ -45,10 +46,8 @@ void showWarning(const std::string& message, const std::string& informative) {
     QMessageBox box;
     box.setIcon(QMessageBox::Warning);
     box.setWindowTitle(QString::fromStdString(message));
-    // Plain text: the key's name may come from an imported settings file.
-    box.setTextFormat(Qt::PlainText);
-    box.setText(QString::fromStdString(message));
-    box.setInformativeText(QString::fromStdString(informative));
+    // The key's name may come from an imported settings file.
+    PlainMessageBox::setTexts(box, QString::fromStdString(message), QString::fromStdString(informative));
     box.setStandardButtons(QMessageBox::Ok);
     box.exec();
 }

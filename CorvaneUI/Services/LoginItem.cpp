@@ -11,4 +11,9 @@ std::optional<std::string> synchronize(LoginItemService& service, bool enabled) 
     return std::nullopt;
 }
 
+std::optional<std::string> synchronizeAtLaunch(LoginItemService& service, bool enabled) {
+    if (service.status() == LoginItemService::Status::requiresApproval) return std::nullopt;
+    return synchronize(service, enabled);
+}
+
 }  // namespace corvane::LoginItem

@@ -21,6 +21,12 @@ bool isEnabled(const LoginItemService& service);
 // status is not read again afterwards: a caller that needs it asks isEnabled().
 std::optional<std::string> synchronize(LoginItemService& service, bool enabled);
 
+// At start-up: synchronize(), except that a record the user switched off in the
+// desktop's own startup settings (requiresApproval) is their refusal, which the
+// stored setting does not overrule: it is left as it is, and the item stays off
+// until the user turns it on again (synchronize(), from the General pane).
+std::optional<std::string> synchronizeAtLaunch(LoginItemService& service, bool enabled);
+
 }  // namespace LoginItem
 
 }  // namespace corvane

@@ -1,9 +1,11 @@
 #include "CorvaneUI/Services/UpdateWindowsQt.h"
-#include "CorvaneUI/Design/StdText.h"
 
 #include <QApplication>
 #include <QMessageBox>
 #include <QPushButton>
+
+#include "CorvaneUI/Design/PlainMessageBox.h"
+#include "CorvaneUI/Design/StdText.h"
 
 namespace corvane {
 
@@ -36,9 +38,7 @@ QMessageBox* UpdateWindowsQt::open(const std::string& text, const std::string& d
     auto* box = new QMessageBox;
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setWindowTitle(QStringLiteral("Software Update"));
-    box->setTextFormat(Qt::PlainText);
-    box->setText(qs(text));
-    box->setInformativeText(qs(detail));
+    PlainMessageBox::setTexts(*box, qs(text), qs(detail));
     box_ = box;
     return box;
 }

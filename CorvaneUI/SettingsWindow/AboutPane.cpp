@@ -16,6 +16,7 @@
 #include "CorvaneUI/Design/DesignTokens.h"
 #include "CorvaneUI/Design/Logo.h"
 #include "CorvaneUI/Design/MetricContent.h"
+#include "CorvaneUI/Design/PlainMessageBox.h"
 #include "CorvaneUI/Design/UnavailableNote.h"
 #include "CorvaneUI/Desktop/FileDialogs.h"
 #include "CorvaneUI/Desktop/Linux/FileDialogsQt.h"
@@ -48,9 +49,7 @@ QString shownPath(const std::filesystem::path& path) {
 bool askWithMessageBox(QWidget* parent, const QString& question, const QString& explanation, const QString& action) {
     QMessageBox box(parent);
     box.setIcon(QMessageBox::Warning);
-    box.setTextFormat(Qt::PlainText);
-    box.setText(question);
-    box.setInformativeText(explanation);
+    PlainMessageBox::setTexts(box, question, explanation);
     QPushButton* restore = box.addButton(action, QMessageBox::DestructiveRole);
     QPushButton* cancel = box.addButton(QMessageBox::Cancel);
     box.setDefaultButton(cancel);

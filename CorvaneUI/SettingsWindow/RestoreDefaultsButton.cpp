@@ -1,8 +1,9 @@
 #include "CorvaneUI/SettingsWindow/RestoreDefaultsButton.h"
 
-#include <QLabel>
 #include <QMessageBox>
 #include <QPointer>
+
+#include "CorvaneUI/Design/PlainMessageBox.h"
 
 namespace corvane {
 
@@ -45,12 +46,7 @@ void RestoreDefaultsButton::askAndRestore() {
 bool RestoreDefaultsButton::confirmWithMessageBox(QWidget* parent, const M::RestoreDefaultsTexts& texts) {
     QMessageBox box(parent ? parent->window() : nullptr);
     box.setIcon(QMessageBox::Warning);
-    // Plain text throughout: no part of a question is ever read as markup.
-    box.setTextFormat(Qt::PlainText);
-    box.setText(texts.question);
-    box.setInformativeText(texts.message);
-    if (auto* informative = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel")))
-        informative->setTextFormat(Qt::PlainText);
+    PlainMessageBox::setTexts(box, texts.question, texts.message);
     QPushButton* restore = box.addButton(texts.confirm, QMessageBox::DestructiveRole);
     QPushButton* cancel = box.addButton(texts.cancel, QMessageBox::RejectRole);
     box.setDefaultButton(cancel);

@@ -260,8 +260,10 @@ void AppCoordinator::start() {
 
 void AppCoordinator::synchronizeLoginItem() {
     LoginItemService& service = *services_.loginItem;
-    // A refusal is not shown here: the setting is made to tell the truth instead.
-    if (const auto refusal = LoginItem::synchronize(service, settingsStore_->settings().general.launchAtLogin)) {
+    // A refusal is not shown here: the setting is made to tell the truth instead,
+    // also when the user switched the entry off in the desktop's startup settings.
+    const bool wanted = settingsStore_->settings().general.launchAtLogin;
+    if (const auto refusal = LoginItem::synchronizeAtLaunch(service, wanted)) {
         WindowLog::log([&] { return "login item: " + *refusal; });
     }
     if (LoginItem::isEnabled(service) != settingsStore_->settings().general.launchAtLogin) {

@@ -216,6 +216,8 @@ TEST(AppCoordinator, TheLoginItemFollowsTheSettingAndTheSettingEndsUpTellingTheT
         {"off, refused: the setting comes on", false, Status::enabled, {}, "cannot remove /x: Busy", {"unregister"},
          true},
         {"off, an entry the desktop skips stays", false, Status::requiresApproval, {}, {}, {}, false},
+        {"on, an entry the user switched off stays, and the setting goes off", true, Status::requiresApproval, {}, {},
+         {}, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -4,7 +4,9 @@
 # switch, found and clicked as a screen reader finds it, writes an autostart
 # entry that desktop-file-validate accepts and whose Exec, unquoted by the
 # Desktop Entry rules, names the program exactly; that command starts it.
-# Switching off removes the entry. Started from another place, the program
+# Switching off removes the entry. An entry the user switched off in the
+# desktop's startup settings stays as it is at start, and the setting goes off,
+# until the switch turns it on again. Started from another place, the program
 # rewrites an entry that names the old one, and GLib's own launcher (gio launch)
 # starts it from the entry. (GLib looks for the Exec's program before it
 # undoes the "%%" escape, so that second place has no "%" in it.) An autostart
@@ -103,6 +105,32 @@ click_switch || exit 1
 wait_for 10 entry_there || fail "switching on again wrote no entry"
 logged "login item:" && fail "a refusal was logged"
 stop_app
+
+# ---- an entry the user switched off in the desktop's own startup settings is
+# their answer: started with the setting on, the program leaves the file as it
+# is and the setting goes off; only the switch, flipped by the user, writes it anew
+enabled_entry=$(cat "$entry")
+entry_is() { [[ "$(cat "$entry" 2>/dev/null)" == "$1" ]]; }
+for off in "Hidden=true" "X-GNOME-Autostart-enabled=false"; do
+  planted=$(grep -v '^X-GNOME-Autostart-enabled=' <<<"$enabled_entry"; echo "$off")
+  printf '%s\n' "$planted" >"$entry"
+  planted=$(cat "$entry")
+  echo '{"general": {"launchAtLogin": true}}' >"$settings"
+  start_app || exit 1
+  wait_for 10 stored_is False || fail "$off: the setting was not written back off: $(stored_login)"
+  entry_is "$planted" || fail "$off: the entry was rewritten: $(cat "$entry")"
+  logged "login item:" && fail "$off: a refusal was logged"
+  if [[ "$off" == X-GNOME-* ]]; then
+    wait_for 20 strip_window || { fail "no strip"; exit 1; }
+    open_settings || exit 1
+    wait_for 20 switch_found || { fail "the login switch is not on the accessibility bus"; exit 1; }
+    wait_for 10 switch_checked 0 || fail "$off: the switch reads as on"
+    click_switch || exit 1
+    wait_for 10 entry_is "$enabled_entry" || fail "$off: switching on did not write the entry anew: $(cat "$entry")"
+    wait_for 10 stored_is True || fail "$off: the setting was not stored on: $(stored_login)"
+  fi
+  stop_app
+done
 
 # started_pid: the pid the window log names at the start.
 started_pid() { sed -n 's/.*application started pid=\([0-9]*\).*/\1/p' "$log" | head -1; }

@@ -19,6 +19,7 @@
 #include "CorvaneUI/Services/GlobalHotKeyCenter.h"
 #include "CorvaneUI/Services/HotKeyTranslation.h"
 #include "tests/Services/LogCapture.h"
+#include "tests/Support/MessageBoxProbe.h"
 #include "tests/Support/QtTestApplication.h"
 #include "tests/Support/TemporaryDirectory.h"
 
@@ -248,8 +249,8 @@ TEST_F(GlobalHotKeyCenterTest, AReportSurvivesStop) {
 }
 
 TEST_F(GlobalHotKeyCenterTest, TheAlertIsAPlainTextWarningSoAKeyNameCannotBringMarkup) {
-    // An imported file may name a key with markup; the box shows it as typed.
-    const KeyboardShortcut odd{10, control, "<b>x</b>"};
+    // An imported file may name a key with markup, a link too; the box shows it as typed.
+    const KeyboardShortcut odd{10, control, "<a href=https://example.invalid>x</a>"};
     keys.refusals[{10, 0x1000}] = HotKeyStatus::hotKeyExists;
     bind({{A::toggleMenuBarItem, odd}});
     GlobalHotKeyCenter::Services services;
@@ -268,6 +269,7 @@ TEST_F(GlobalHotKeyCenterTest, TheAlertIsAPlainTextWarningSoAKeyNameCannotBringM
         informative = box->informativeText();
         format = box->textFormat();
         warning = box->icon() == QMessageBox::Warning;
+        testing::expectPlainTexts(*box);
         box->accept();
     });
     start();
@@ -276,8 +278,8 @@ TEST_F(GlobalHotKeyCenterTest, TheAlertIsAPlainTextWarningSoAKeyNameCannotBringM
     EXPECT_EQ(format, Qt::PlainText);
     EXPECT_TRUE(warning);
     EXPECT_EQ(informative.toStdString(),
-              "⌃<B>X</B> is already claimed by macOS or another app, so it was not assigned to Show / Hide Menu Bar "
-              "Item. Record a different combination.");
+              "⌃<A HREF=HTTPS://EXAMPLE.INVALID>X</A> is already claimed by macOS or another app, so it was not "
+              "assigned to Show / Hide Menu Bar Item. Record a different combination.");
 }
 
 TEST_F(GlobalHotKeyCenterTest, APressedHotKeyFiresItsActionAndOthersArePassedOn) {

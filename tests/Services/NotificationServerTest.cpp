@@ -60,6 +60,44 @@ TEST(NotificationServerTest, EveryBodyIsSentEscapedWithItsControlCharactersRepla
     }
 }
 
+// What one Notify call carries: the application's name and installed icon with
+// every notification, the title cleaned as the body is (control characters
+// replaced) but never escaped, since servers read it as plain text, and the body
+// escaped as above.
+TEST(NotificationServerTest, TheNotifyCallNamesTheIconAndCarriesACleanTitle) {
+    const std::string r = "\uFFFD";
+    struct Case {
+        const char* name;
+        std::string title;
+        std::string sentTitle;
+    };
+    const Case cases[] = {
+        {"plain", "CPU usage is high", "CPU usage is high"},
+        {"escape sequence", "Rezavodi \x1B]8;;https://example.invalid\x07" "9 is available",
+         "Rezavodi " + r + "]8;;https://example.invalid" + r + "9 is available"},
+        {"NUL", std::string("Volume\0 is full", 15), "Volume" + r + " is full"},
+        {"carriage return, DEL and C1", "a\rb\x7F" "c\xC2\x9B" "d", "a" + r + "b" + r + "c" + r + "d"},
+        {"line feed and tab keep their meaning", "one\ttwo\nthree", "one\ttwo\nthree"},
+        {"ill-formed bytes", "x\xFFy", "x" + r + "y"},
+        {"markup stays as written", "Rezavodi <i>9</i> & more", "Rezavodi <i>9</i> & more"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QVariantList arguments = NotificationServer::notifyArguments(
+            7, {c.title, "a <b>body</b>\x1B", true}, {QStringLiteral("actions"), QStringLiteral("sound")});
+        ASSERT_EQ(arguments.size(), 8);
+        EXPECT_EQ(arguments[0].toString(), QStringLiteral("Rezavodi"));
+        EXPECT_EQ(arguments[1].value<uint>(), 7u);
+        EXPECT_EQ(arguments[2].toString().toStdString(), "rezavodi") << "app_icon";
+        EXPECT_EQ(arguments[3].toString().toStdString(), c.sentTitle);
+        EXPECT_EQ(arguments[4].toString().toStdString(), "a &lt;b&gt;body&lt;/b&gt;" + r);
+        EXPECT_EQ(arguments[5].toStringList(), (QStringList{QStringLiteral("default"), QStringLiteral("Open")}));
+        EXPECT_EQ(arguments[6].toMap().value(QStringLiteral("sound-name")).toString(),
+                  QStringLiteral("message-new-instant"));
+        EXPECT_EQ(arguments[7].toInt(), -1);
+    }
+}
+
 // Sets or clears environment variables for one test and puts them back.
 class EnvironmentOverride {
 public:

@@ -2,6 +2,8 @@
 // monitor and the authority against the session's real notification server.
 // scripts/desktop-session.sh runs these through
 // tests/DesktopSession/NotificationSessionTest.sh; elsewhere they skip.
+#include <cstdlib>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -32,6 +34,7 @@ struct HistoryEntry {
     std::string summary;
     std::string body;
     std::string message;  // what the server draws: its format filled in, as Pango markup
+    std::string iconPath;  // the icon file the server found for the notification's icon name
 };
 
 // The server's history of closed notifications, as `dunstctl history` prints it.
@@ -50,7 +53,7 @@ std::optional<std::vector<HistoryEntry>> dunstHistory() {
             };
             entries.push_back({field("id").toInteger(), field("appname").toString().toStdString(),
                                field("summary").toString().toStdString(), field("body").toString().toStdString(),
-                               field("message").toString().toStdString()});
+                               field("message").toString().toStdString(), field("icon_path").toString().toStdString()});
         }
     }
     return entries;
@@ -187,6 +190,25 @@ TEST_F(NotificationSessionTest, ABodyWithANulArrivesWhole) {
     ASSERT_TRUE(entry);
     EXPECT_EQ(shownText(entry->message), std::optional<std::string>("Rezavodi 9\nVolume \uFFFD is full."))
         << entry->message;
+}
+
+// A title comes from outside too (a version name): an escape byte in it never
+// reaches the server, and every notification names the application's icon, which
+// the server finds where an installation puts it.
+TEST_F(NotificationSessionTest, TheTitleArrivesCleanBesideTheApplicationsIcon) {
+    // What the install rules do for a user's installation, into the session's data folder.
+    const char* data = std::getenv("XDG_DATA_HOME");
+    ASSERT_TRUE(data && *data);
+    const std::filesystem::path icons = std::filesystem::path(data) / "icons/hicolor/scalable/apps";
+    std::filesystem::create_directories(icons);
+    const std::filesystem::path icon = icons / "rezavodi.svg";
+    std::filesystem::copy_file(std::filesystem::path(CORVANE_TEST_FIXTURES) / "../../../CorvaneUI/Design/Resources/Logo.svg",
+                               icon, std::filesystem::copy_options::overwrite_existing);
+
+    const auto entry = postedEntry("Rezavodi \x1B[31m9\a is available", "Click to install it.");
+    ASSERT_TRUE(entry);
+    EXPECT_EQ(entry->summary, "Rezavodi \uFFFD[31m9\uFFFD is available");
+    EXPECT_EQ(entry->iconPath, icon.string());
 }
 
 }  // namespace

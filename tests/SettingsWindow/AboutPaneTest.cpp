@@ -14,8 +14,10 @@
 
 #include <QCoreApplication>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -31,6 +33,7 @@
 #include "CorvaneUI/SettingsWindow/SettingsFootnote.h"
 #include "CorvaneUI/SettingsWindow/SettingsTransfer.h"
 #include "tests/SettingsWindow/SettingsStoreRig.h"
+#include "tests/Support/MessageBoxProbe.h"
 
 namespace corvane {
 namespace {
@@ -393,6 +396,32 @@ TEST_F(AboutPaneTest, ResetAsksFirstAndOnlyAYesRestoresTheDefaults) {
     EXPECT_NE(rig.store->settings(), changed);
     EXPECT_EQ(rig.reopen()->settings(), rig.store->settings());  // written at once
     EXPECT_EQ(pane->transferResult(), (TransferResult{"Exported to Backup.json.", false}));  // left as it was
+}
+
+// The pane's own question, as a user meets it: a warning box whose every text is
+// plain text, and Escape cancels.
+TEST_F(AboutPaneTest, TheResetQuestionIsAPlainTextMessageBox) {
+    AboutPane plain(SettingsPaneContext{.settings = rig.store.get(), .dialogs = &dialogs});
+    plain.setAttribute(Qt::WA_DontShowOnScreen);
+    plain.show();
+    rig.store->update([](Settings& s) { s.general.fetchesPublicIP = true; });
+    const Settings changed = rig.store->settings();
+    bool asked = false;
+    // The box runs its own loop; this zero timer fires inside it.
+    QTimer::singleShot(0, [&] {
+        QMessageBox* box = testing::shownMessageBox();
+        if (!box) return;
+        asked = true;
+        EXPECT_EQ(box->text(), "Restore every setting to its defaults?");
+        EXPECT_EQ(box->icon(), QMessageBox::Warning);
+        testing::expectPlainTexts(*box);
+        QTest::keyClick(box, Qt::Key_Escape);
+    });
+    auto* reset = plain.findChild<QPushButton*>("resetAll");
+    ASSERT_NE(reset, nullptr);
+    QTest::mouseClick(reset, Qt::LeftButton);
+    EXPECT_TRUE(asked);
+    EXPECT_EQ(rig.store->settings(), changed);
 }
 
 TEST_F(AboutPaneTest, TheLoadDiagnosticIsACautionUnderResetOnlyWhenTheStoreLeftOne) {

@@ -28,6 +28,7 @@
 #include "CorvaneUI/SettingsWindow/SettingsControls.h"
 #include "CorvaneUI/SettingsWindow/SettingsLabels.h"
 #include "SettingsStoreRig.h"
+#include "tests/Support/MessageBoxProbe.h"
 
 namespace corvane {
 namespace {
@@ -197,7 +198,8 @@ TEST_F(SettingsControls, RestoreDefaultsButtonReadsAsItsTitleWithAHint) {
 }
 
 TEST_F(SettingsControls, TheMessageBoxIsPlainTextAndEscapeCancels) {
-    const M::RestoreDefaultsTexts texts = M::restoreDefaultsTexts(QStringLiteral("<b>Colors</b>"));
+    const M::RestoreDefaultsTexts texts =
+        M::restoreDefaultsTexts(QStringLiteral("<a href=https://example.invalid>Colors</a>"));
     struct Case {
         bool pressRestore;
     };
@@ -215,6 +217,7 @@ TEST_F(SettingsControls, TheMessageBoxIsPlainTextAndEscapeCancels) {
             // Only the box's own answer may end it: checks below never leave it open.
             auto* informative = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel"));
             EXPECT_TRUE(informative && informative->textFormat() == Qt::PlainText);
+            testing::expectPlainTexts(*box);
             QPushButton* restore = nullptr;
             for (QAbstractButton* b : box->buttons())
                 if (b->text() == texts.confirm) restore = qobject_cast<QPushButton*>(b);

@@ -72,15 +72,33 @@ QString NotificationServer::escapeMarkup(const QString& text) {
     return out;
 }
 
-QString NotificationServer::bodyText(const std::string& body) {
+QString NotificationServer::cleanText(const std::string& text) {
     // Ill-formed UTF-8 already comes out of the conversion as U+FFFD.
-    QString text = QString::fromStdString(body);
-    for (QChar& c : text) {
+    QString clean = QString::fromStdString(text);
+    for (QChar& c : clean) {
         const char16_t unit = c.unicode();
         const bool control = unit < 0x20 || (unit >= 0x7F && unit <= 0x9F);
         if (control && unit != u'\n' && unit != u'\t') c = QChar::ReplacementCharacter;
     }
-    return escapeMarkup(text);
+    return clean;
+}
+
+QString NotificationServer::bodyText(const std::string& body) { return escapeMarkup(cleanText(body)); }
+
+QVariantList NotificationServer::notifyArguments(uint replacesID, const Content& content,
+                                                 const QStringList& capabilities) {
+    QVariantMap hints;
+    if (content.defaultSound && capabilities.contains(QStringLiteral("sound"))) {
+        hints.insert(QStringLiteral("sound-name"), QString::fromUtf8(kDefaultSound));
+    }
+    return {QString::fromUtf8(applicationName),
+            replacesID,
+            QString::fromUtf8(applicationIcon),
+            cleanText(content.title),
+            bodyText(content.body),
+            QStringList{QString::fromUtf8(defaultAction.data(), defaultAction.size()), QStringLiteral("Open")},
+            hints,
+            int(-1)};
 }
 
 bool NotificationServer::connectBus() {
@@ -154,15 +172,8 @@ void NotificationServer::add(const std::string& identifier, const Content& conte
 void NotificationServer::send(const std::string& identifier, const Content& content, Completion completion) {
     Entry& entry = entries_[identifier];
     entry.inFlight = true;
-    QVariantMap hints;
-    if (content.defaultSound && capabilities_.contains(QStringLiteral("sound"))) {
-        hints.insert(QStringLiteral("sound-name"), QString::fromUtf8(kDefaultSound));
-    }
-    const QString body = bodyText(content.body);
     QDBusMessage call = methodCall("Notify");
-    call << QString::fromUtf8(applicationName) << entry.serverID << QString() << QString::fromStdString(content.title)
-         << body << QStringList{QString::fromUtf8(defaultAction.data(), defaultAction.size()), QStringLiteral("Open")}
-         << hints << int(-1);
+    call.setArguments(notifyArguments(entry.serverID, content, capabilities_));
     QDBusConnection bus(connectionName_);
     auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(call, callTimeoutMs), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this,

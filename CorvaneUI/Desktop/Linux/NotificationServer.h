@@ -9,6 +9,7 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <QVariantList>
 
 #include "CorvaneUI/Desktop/NotificationCenter.h"
 
@@ -27,6 +28,9 @@ public:
     static constexpr int authorizationTimeoutMs = 2000;  // leaves time for the bus to start a server
     static constexpr int callTimeoutMs = 500;
     static constexpr const char* applicationName = "Rezavodi";
+    // The icon every notification names (app_icon): the one the install rules put
+    // in the icon theme, and the desktop entry's Icon.
+    static constexpr const char* applicationIcon = "rezavodi";
 
     // The session bus named by the environment (DBUS_SESSION_BUS_ADDRESS, else
     // $XDG_RUNTIME_DIR/bus). Never launches a bus of its own. Connects on the first request.
@@ -45,12 +49,21 @@ public:
     // Plain text made safe for a server that reads body markup: &, < and >
     // become entities, so text from outside cannot add markup.
     static QString escapeMarkup(const QString& text);
-    // The body as sent, to every server: escaped whatever it announces, since a
-    // server may read markup without announcing "body-markup". Control characters
-    // other than line feed and tab become U+FFFD first: a NUL would end the bus
-    // string and cut the body short, and the others would make the markup
-    // unreadable to the server.
+    // Text from outside made fit for the bus: control characters other than line
+    // feed and tab become U+FFFD (a NUL would end the bus string and cut the text
+    // short; an escape or a bell would reach the server as it is), and so do
+    // ill-formed UTF-8 bytes.
+    static QString cleanText(const std::string& text);
+    // The body as sent, to every server: cleaned, then escaped whatever the server
+    // announces, since a server may read markup without announcing "body-markup"
+    // (control characters would make the markup unreadable to it).
     static QString bodyText(const std::string& body);
+    // The arguments of the Notify call for `content`, replacing the server's
+    // notification `replacesID` (0 for a new one), in the call's order: app_name,
+    // replaces_id, app_icon, summary, body, actions, hints, expire_timeout. The
+    // title is cleaned as the body is but never escaped: servers read the summary
+    // as plain text.
+    static QVariantList notifyArguments(uint replacesID, const Content& content, const QStringList& capabilities);
 
     // What the server announced at the last successful request.
     const QStringList& capabilities() const { return capabilities_; }
