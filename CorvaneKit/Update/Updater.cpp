@@ -112,6 +112,10 @@ void Updater::schedule() {
         const double since = std::chrono::duration<double>(currentDate() - *last).count();
         delay = std::clamp(env_.checkInterval - since, 0.0, env_.checkInterval);
     }
+    if (lastAttempt_) {
+        const double since = std::chrono::duration<double>(currentDate() - *lastAttempt_).count();
+        delay = std::max(delay, std::clamp(env_.retryInterval - since, 0.0, env_.retryInterval));
+    }
     timer_ = env_.queue->postAfter(delay, weakly([](Updater& u) {
         u.timer_.reset();
         u.checkInBackground();
@@ -127,6 +131,7 @@ void Updater::runCycle(CheckKind kind) {
     const std::string address = currentFeedAddress();
     if (address.empty()) return;  // nothing to ask: canCheck says so
     busy_ = true;
+    lastAttempt_ = currentDate();
     kind_ = kind;
     refreshCanCheck();
     if (kind == CheckKind::userInitiated && env_.windows) env_.windows->activate();

@@ -49,6 +49,9 @@ public:
         std::function<void()> relaunch;     // after a successful install
         std::function<Date()> now;          // the wall clock when none
         double checkInterval = 86400;       // seconds between scheduled checks
+        // Seconds before a scheduled check follows any cycle that began, failed
+        // ones included: a feed that fails at once is not asked again at once.
+        double retryInterval = 3600;
         // The whole archive transfer must end within archiveAllowance seconds
         // plus one second for every archiveFloorRate bytes the feed declares;
         // past that the cycle fails. 512 MiB may take 4 h 39 min.
@@ -114,6 +117,7 @@ private:
     Observable<bool> canCheck_{false};
     bool started_ = false;
     bool busy_ = false;
+    std::optional<Date> lastAttempt_;  // when the last cycle began, whatever its end
     CheckKind kind_ = CheckKind::scheduled;
     std::optional<UpdateItem> staged_;
     std::optional<MainQueue::TaskID> timer_;

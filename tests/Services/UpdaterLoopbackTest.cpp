@@ -132,6 +132,7 @@ protected:
         env.moduleFile = module;
         env.windows = &windows;
         env.relaunch = [this] { ++relaunches; };
+        if (virtualWallClock) env.now = [this] { return time.wallNow(); };
         if (archiveAllowance) {
             env.archiveAllowance = *archiveAllowance;
             env.archiveFloorRate = std::numeric_limits<double>::infinity();  // the allowance alone
@@ -155,6 +156,7 @@ protected:
     Recorder recorder;
     AnsweringWindows windows;
     int relaunches = 0;
+    bool virtualWallClock = false;  // the updater's wall clock moves with `time`
 };
 
 // The mode bits of `file`.
@@ -472,6 +474,45 @@ TEST_F(UpdaterLoopbackTest, TheArchiveDeadlineGrowsWithTheDeclaredSizeAndStaysWi
         {UpdateFeed::maxArchiveBytes, 300 + 16384},  // 4 h 38 min 24 s
     };
     for (const Case& c : cases) EXPECT_DOUBLE_EQ(updater->archiveDeadline(c.size), c.seconds) << c.size;
+}
+
+TEST_F(UpdaterLoopbackTest, AFailedCheckIsTriedAgainAfterAnHourNotAtOnce) {
+    // Stops the schedule should the updater ask again at once, so that the
+    // old fault ends the test instead of spinning for ever.
+    struct Counter final : UpdaterDelegate {
+        Updater* updater = nullptr;
+        int cycles = 0;
+        void cycleFinished(CheckKind, const std::optional<UpdateError>&) override {
+            if (++cycles >= 5) updater->setChecksAutomatically(false);
+        }
+    };
+    virtualWallClock = true;
+    const struct {
+        const char* name;
+        std::string address;
+    } cases[] = {
+        {"an address that is no address", "no address at all"},
+        {"an address that is not https", "http://127.0.0.1:1/feed.json"},
+        {"a feed the server does not have", server->url("missing.json")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        defaults->set(Updater::checksKey, true);
+        Counter counter;
+        auto updater = makeUpdater(c.address);
+        counter.updater = updater.get();
+        updater->setDelegates(&counter, nullptr);
+        updater->start();
+        ASSERT_TRUE(pollUntil(60, [&] {
+            time.advance(0);  // the first scheduled check is due at once
+            return counter.cycles > 0;
+        }));
+        time.advance(3599);
+        EXPECT_EQ(counter.cycles, 1) << "asked again within the hour";
+        EXPECT_TRUE(updater->canCheck().value()) << "a check began within the hour";
+        time.advance(1);
+        EXPECT_TRUE(pollUntil(60, [&] { return counter.cycles == 2; })) << "not asked again after the hour";
+    }
 }
 
 }  // namespace
