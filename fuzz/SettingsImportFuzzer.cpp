@@ -1,7 +1,9 @@
 // Imports fuzzed bytes into a store whose folder holds a saved document and a
-// backup. A rejected import changes nothing: not the document, not the revision,
-// not a byte of either file, and no file appears. An accepted one is the repaired
-// document, saved at once, with the previous file as the backup.
+// backup. Bytes are imported when they read as a document that, repaired and
+// written out, fits a settings file. A rejected import changes nothing: not the
+// document, not the revision, not a byte of either file, and no file appears. An
+// accepted one is the repaired document, saved at once, with the previous file
+// as the backup.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -9,6 +11,7 @@
 
 #include "CorvaneKit/Dispatch/VirtualTime.h"
 #include "CorvaneKit/Settings/Settings.h"
+#include "CorvaneKit/Settings/SettingsFiles.h"
 #include "CorvaneKit/Settings/SettingsStore.h"
 #include "fuzz/FuzzSupport.h"
 #include "fuzz/SettingsSupport.h"
@@ -61,9 +64,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const uint64_t revisionBefore = store.revision();
 
     const auto expected = Settings::decode(bytes);
+    // Taken only when the store can read it back once written.
+    bool acceptable = static_cast<bool>(expected);
+    if (acceptable) {
+        const auto written = SettingsStore::sanitize(expected.value()).encode();
+        acceptable = written && written->size() <= SettingsFiles::maximumReadBytes;
+    }
     const Status result = store.importJSON(bytes);
     time.runUntilIdle();
-    FUZZ_CHECK(static_cast<bool>(result) == static_cast<bool>(expected));
+    FUZZ_CHECK(static_cast<bool>(result) == acceptable);
 
     if (!result) {
         FUZZ_CHECK(!result.error().message.empty());

@@ -45,8 +45,9 @@ struct Settings {
     CollectorSet requiredSources(bool panelVisible, bool desktopWidgetVisible) const;
 
     // Reads a document tolerantly. Fails, with the parser's message, only when the
-    // data is not JSON or its top level is not an object; any other defect falls
-    // back member by member.
+    // data is not JSON (bytes after it, a NUL included, or nesting deeper than any
+    // document's count as such) or its top level is not an object; any other
+    // defect falls back member by member.
     static Expected<Settings> decode(std::string_view data);
     static Expected<Settings> fromJSON(const nlohmann::json& document);
 

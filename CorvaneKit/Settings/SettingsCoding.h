@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -98,8 +99,14 @@ Json writeEnum(E value) {
     return Json(std::string(rawValue(value)));
 }
 
+// How deep arrays and objects may nest in a document: far beyond the four levels
+// a settings document uses, and shallow enough that a file of nothing but
+// brackets is refused at once instead of being built up level by level.
+inline constexpr std::size_t maximumDepth = 32;
+
 // Parses `bytes` as JSON whose top level must be an object; the error carries the
-// parser's message.
+// parser's message. Nesting deeper than maximumDepth, and anything after the
+// document but white space (a NUL byte included), make it no document.
 Expected<Json> parseObject(std::string_view bytes);
 // The error for a document whose top level is not an object.
 Error notAnObject(const Json& document);

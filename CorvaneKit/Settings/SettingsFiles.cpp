@@ -30,7 +30,7 @@ struct Descriptor {
 
 }  // namespace
 
-Expected<std::string> read(const fs::path& path) {
+Expected<std::string> read(const fs::path& path, std::size_t maximumBytes) {
     // Opened without waiting, so a FIFO in its place cannot hold the caller up;
     // only a plain file holds a document.
     Descriptor file{::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY)};
@@ -48,7 +48,7 @@ Expected<std::string> read(const fs::path& path) {
         }
         if (n == 0) break;
         // A file that keeps growing (or never ends) is no settings document.
-        if (content.size() + static_cast<size_t>(n) > maximumReadBytes)
+        if (content.size() + static_cast<size_t>(n) > maximumBytes)
             return Error{"cannot read " + path.string() + ": longer than any settings document"};
         content.append(buffer, static_cast<size_t>(n));
     }

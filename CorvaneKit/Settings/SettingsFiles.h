@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -21,8 +22,8 @@ inline constexpr std::size_t maximumReadBytes = 16 * 1024 * 1024;
 
 // The whole content of the plain file at `path` (a symbolic link is followed).
 // Anything else in its place (a folder, a FIFO, a device) and a file longer
-// than maximumReadBytes are errors; the read never waits for a writer.
-Expected<std::string> read(const std::filesystem::path& path);
+// than `maximumBytes` are errors; the read never waits for a writer.
+Expected<std::string> read(const std::filesystem::path& path, std::size_t maximumBytes = maximumReadBytes);
 
 // `path` with its symbolic links followed to the last one's target (which need
 // not exist); `path` itself when it is no link.

@@ -49,12 +49,24 @@ void setCurrentTheme(const ThemeSettings& theme) {
     slot.theme = theme;
 }
 
-std::optional<Settings> readDocument(const fs::path& path) {
-    auto bytes = SettingsFiles::read(path);
+std::optional<Settings> readDocument(const fs::path& path, std::size_t maximumBytes) {
+    auto bytes = SettingsFiles::read(path, maximumBytes);
     if (!bytes) return std::nullopt;
     auto document = Settings::decode(*bytes);
     if (!document) return std::nullopt;
     return std::move(document.value());
+}
+
+// The document as a save writes it. Written out longer than a settings file may
+// be, it could not be read back at the next start (which would restore the
+// previous version, or reset): such a document is never written, exported or
+// imported.
+Expected<std::string> fileBytes(const Settings& document, std::size_t maximumBytes) {
+    auto bytes = document.encode();
+    if (bytes && bytes->size() > maximumBytes)
+        return Error{"The settings written out take " + std::to_string(bytes->size()) +
+                     " bytes, more than a settings file may hold (" + std::to_string(maximumBytes) + ")."};
+    return bytes;
 }
 
 struct Loaded {
@@ -70,11 +82,12 @@ bool blocksSaves(const fs::path& file) {
     return ::stat(file.c_str(), &status) == 0 && !S_ISREG(status.st_mode);
 }
 
-Loaded load(const fs::path& file, const fs::path& backup) {
+Loaded load(const fs::path& file, const fs::path& backup, std::size_t maximumBytes) {
     std::error_code error;
     if (fs::symlink_status(file, error).type() == fs::file_type::not_found) return {Settings{}, std::nullopt};
-    if (auto document = readDocument(file)) return {SettingsStore::sanitize(std::move(*document)), std::nullopt};
-    if (auto document = readDocument(backup)) {
+    if (auto document = readDocument(file, maximumBytes))
+        return {SettingsStore::sanitize(std::move(*document)), std::nullopt};
+    if (auto document = readDocument(backup, maximumBytes)) {
         Settings restored = SettingsStore::sanitize(std::move(*document));
         if (!blocksSaves(file)) return {std::move(restored), restoredDiagnostic};
         // Left in place it would swallow every later save unseen: it goes aside
@@ -106,6 +119,7 @@ double clampOrDefault(double value, double lower, double upper, double fallback)
 struct SettingsStore::SaveChannel {
     fs::path file;
     fs::path backup;
+    std::size_t maximumBytes = 0;
     std::atomic<uint64_t> issued{0};
 
     std::mutex mutex;
@@ -119,10 +133,10 @@ struct SettingsStore::SaveChannel {
         if (sequence <= lastWritten) return;
         lastWritten = sequence;
 
-        const auto bytes = document.encode();
+        const auto bytes = fileBytes(document, maximumBytes);
         if (!bytes) return;  // nothing is written; the next save tries again
 
-        const auto old = SettingsFiles::read(file);
+        const auto old = SettingsFiles::read(file, maximumBytes);
         if (old && Settings::decode(*old)) {
             (void)SettingsFiles::writeAtomically(backup, *old);  // a failed backup does not stop the save
             unreadableFileNotKept = false;
@@ -141,18 +155,20 @@ struct SettingsStore::SaveChannel {
 };
 
 SettingsStore::SettingsStore(MainQueue& mainQueue, Executor& saveQueue, std::optional<fs::path> directory,
-                             double saveDebounce)
+                             double saveDebounce, std::size_t maximumFileBytes)
     : mainQueue_(mainQueue),
       saveQueue_(saveQueue),
       saveDebounce_(saveDebounce),
+      maximumFileBytes_(maximumFileBytes),
       channel_(std::make_shared<SaveChannel>()) {
     const fs::path folder = directory ? *directory : defaultDirectory();
     fileURL_ = folder / "settings.json";
     backupURL_ = folder / "settings.backup.json";
     channel_->file = fileURL_;
     channel_->backup = backupURL_;
+    channel_->maximumBytes = maximumFileBytes_;
 
-    Loaded loaded = load(fileURL_, backupURL_);
+    Loaded loaded = load(fileURL_, backupURL_, maximumFileBytes_);
     settings_.set(std::move(loaded.settings));  // nobody observes yet: no change handling
     loadDiagnostic_ = std::move(loaded.diagnostic);
     channel_->unreadableFileNotKept = loaded.unreadableFileNotKept;
@@ -260,12 +276,15 @@ void SettingsStore::resetSection(SettingsSection section) {
     setSettings(sanitize(std::move(copy)));
 }
 
-Expected<std::string> SettingsStore::exportJSON() const { return settings().encode(); }
+Expected<std::string> SettingsStore::exportJSON() const { return fileBytes(settings(), maximumFileBytes_); }
 
 Status SettingsStore::importJSON(std::string_view data) {
     auto document = Settings::decode(data);
     if (!document) return document.error();
-    setSettings(sanitize(std::move(document.value())));
+    Settings imported = sanitize(std::move(document.value()));
+    // Accepted, a document that cannot be saved would be gone at the next start.
+    if (const auto bytes = fileBytes(imported, maximumFileBytes_); !bytes) return bytes.error();
+    setSettings(std::move(imported));
     flush();
     return Ok{};
 }

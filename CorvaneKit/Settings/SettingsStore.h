@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -16,6 +17,7 @@
 #include "CorvaneKit/Model/EnumTable.h"
 #include "CorvaneKit/Model/Expected.h"
 #include "CorvaneKit/Settings/Settings.h"
+#include "CorvaneKit/Settings/SettingsFiles.h"
 
 namespace corvane {
 
@@ -35,8 +37,12 @@ public:
 
     // Reads the settings in `directory` (the default directory when none) at once;
     // never writes a file. A directory passed in must exist for saves to succeed.
+    // A settings file longer than `maximumFileBytes` is not read, so a document
+    // that would be written longer is never written nor accepted (tests make
+    // the length small).
     SettingsStore(MainQueue& mainQueue, Executor& saveQueue, std::optional<std::filesystem::path> directory = std::nullopt,
-                  double saveDebounce = defaultSaveDebounce);
+                  double saveDebounce = defaultSaveDebounce,
+                  std::size_t maximumFileBytes = SettingsFiles::maximumReadBytes);
     ~SettingsStore();
     SettingsStore(const SettingsStore&) = delete;
     SettingsStore& operator=(const SettingsStore&) = delete;
@@ -88,10 +94,12 @@ public:
     // Puts one section back to its defaults; saved by the debounced save.
     void resetSection(SettingsSection section);
 
-    // The current document exactly as a save writes it.
+    // The current document exactly as a save writes it. A document too long for a
+    // settings file is an error: it is never written.
     Expected<std::string> exportJSON() const;
     // Replaces the document with `data` and writes it at once. Data that is not a
-    // settings document changes nothing and gives the parser's message.
+    // settings document, or whose document, repaired and written out, would be too
+    // long for a settings file, changes nothing and gives the reason.
     Status importJSON(std::string_view data);
 
 private:
@@ -104,6 +112,7 @@ private:
     std::filesystem::path fileURL_;
     std::filesystem::path backupURL_;
     double saveDebounce_;
+    std::size_t maximumFileBytes_;
     Observable<Settings> settings_;
     Observable<uint64_t> revision_{0};
     std::optional<std::string> loadDiagnostic_;

@@ -241,6 +241,36 @@ TEST_F(LinuxProcessInfoTreeTest, AStatusIsReadAgainOnlyWhenTheStatReadsOtherwise
     }
 }
 
+// A root process that has used its privileges can take another user with
+// setresuid and leave every figure of its stat as it was.
+TEST_F(LinuxProcessInfoTreeTest, AStatusIsReadAgainAfterTenCollectionsWhenTheStatStaysTheSame) {
+    struct Row {
+        uint32_t uid;
+        uint64_t footprint;
+    };
+    const auto rowFacts = [&] {
+        info.beginCollection();
+        EXPECT_TRUE(info.taskInfo(10));
+        const auto all = info.taskAllInfo(10);
+        const auto usage = info.resourceUsage(10);
+        EXPECT_TRUE(all && usage);
+        return Row{all ? all->bsd.uid : 0, usage ? usage->physFootprint : 0};
+    };
+    EXPECT_EQ(rowFacts().uid, 1000u);
+    writeStatus(65534, "RssAnon:\t300 kB\nVmSwap:\t0 kB\n");
+    for (int collection = 2; collection <= 10; ++collection) {
+        SCOPED_TRACE(collection);
+        const Row row = rowFacts();
+        EXPECT_EQ(row.uid, 1000u);
+        EXPECT_EQ(row.footprint, 120u * 1024);
+    }
+    EXPECT_EQ(info.statusReads(), 1u);
+    const Row row = rowFacts();
+    EXPECT_EQ(row.uid, 65534u);
+    EXPECT_EQ(row.footprint, 300u * 1024);
+    EXPECT_EQ(info.statusReads(), 2u);
+}
+
 TEST_F(LinuxProcessInfoTreeTest, StatLinesOfEveryLength) {
     struct Case {
         const char* name;

@@ -13,6 +13,8 @@
 #include "CorvaneKit/Dispatch/SerialQueue.h"
 #include "CorvaneKit/Settings/SettingsFiles.h"
 #include "CorvaneKit/Settings/SettingsStore.h"
+#include "CorvaneKit/Settings/SettingsCoding.h"
+#include "tests/Settings/HostileDocuments.h"
 #include "tests/Settings/Printing.h"
 #include "tests/Settings/StoreSupport.h"
 
@@ -89,6 +91,10 @@ TEST_F(SettingsStoreTest, LoadsTheFileOrItsBackupOrResetsAndSetsTheBadFileAside)
         {"an empty file", "", backupText, Outcome::backup, restored, false},
         {"truncated JSON", fileText.substr(0, fileText.size() / 2), backupText, Outcome::backup, restored, false},
         {"a top-level array", "[]", backupText, Outcome::backup, restored, false},
+        {"a NUL and more after the document", std::string("{}\0garbage", 10), backupText, Outcome::backup, restored,
+         false},
+        {"nested deeper than any document", testing::nestedDocument(SettingsCoding::maximumDepth + 1), backupText,
+         Outcome::backup, restored, false},
         {"both unreadable", "garbage", "[1]", Outcome::defaults, reset, true},
         {"unreadable, no backup", "{\"general\":", std::nullopt, Outcome::defaults, reset, true},
     };
@@ -638,8 +644,9 @@ TEST_F(SettingsStoreTest, AFailedImportChangesNothing) {
     const auto store = makeStore();
     store->update([](Settings& s) { s.general.updateInterval = 5; });
     const Settings before = store->settings();
-    for (const char* data : {"[]", "not json", "", "\"settings\""}) {
-        SCOPED_TRACE(data);
+    for (const std::string& data : {std::string("[]"), std::string("not json"), std::string(), std::string("\"settings\""),
+                                    std::string("{}\0garbage", 10), testing::nestedDocument(100)}) {
+        SCOPED_TRACE(data.substr(0, 20));
         const auto result = store->importJSON(data);
         ASSERT_FALSE(result.hasValue());
         EXPECT_FALSE(result.error().message.empty());
@@ -649,6 +656,50 @@ TEST_F(SettingsStoreTest, AFailedImportChangesNothing) {
     }
     time.advance(0.4);  // the pending save is still there
     EXPECT_EQ(fileDocument(), before);
+}
+
+// A document the store wrote longer than it reads would be lost at the next
+// start. Here a settings file may take 64 KiB, which a thousand readouts
+// written out in full exceed while their import takes 3 KB.
+TEST_F(SettingsStoreTest, ADocumentTooLongForTheFileIsNeverImportedWrittenOrExported) {
+    constexpr std::size_t limit = 64 * 1024;
+    const auto makeLimitedStore = [&] { return std::make_unique<SettingsStore>(*main, saves, folder.path(), 0.4, limit); };
+    const std::string data = testing::documentWithReadouts(1000);
+    ASSERT_LT(data.size(), limit);
+    const auto decoded = Settings::decode(data);
+    ASSERT_TRUE(decoded.hasValue());
+
+    auto store = makeLimitedStore();
+    ASSERT_TRUE(store->importJSON(testing::documentWithReadouts(100)).hasValue());  // about 18 KB written out
+    store->update([](Settings& s) { s.general.updateInterval = 5; });
+    store->flush();
+    const Settings before = store->settings();
+    const uint64_t revision = store->revision();
+    const auto fileBefore = readFile(file());
+    const auto backupBefore = readFile(backup());
+    ASSERT_TRUE(fileBefore && backupBefore);
+
+    const auto imported = store->importJSON(data);
+    ASSERT_FALSE(imported.hasValue());
+    EXPECT_NE(imported.error().message.find("more than a settings file may hold"), std::string::npos)
+        << imported.error().message;
+    EXPECT_EQ(store->settings(), before);
+    EXPECT_EQ(store->revision(), revision);
+    EXPECT_EQ(readFile(file()), fileBefore);
+    EXPECT_EQ(readFile(backup()), backupBefore);
+
+    // Grown as long by other means, it is still never saved nor exported: the
+    // file keeps the last document that fits, and the next start reads it.
+    store->update([&](Settings& s) { s.menuBar.items = decoded.value().menuBar.items; });
+    EXPECT_FALSE(store->exportJSON().hasValue());
+    time.advance(0.4);
+    store->flush();
+    EXPECT_EQ(readFile(file()), fileBefore);
+    EXPECT_EQ(readFile(backup()), backupBefore);
+    store.reset();
+    const auto reopened = makeLimitedStore();
+    EXPECT_EQ(reopened->loadDiagnostic(), std::nullopt);
+    EXPECT_EQ(reopened->settings(), before);
 }
 
 TEST_F(SettingsStoreTest, AnImportIsSanitizedAssignedAndWrittenAtOnce) {

@@ -32,6 +32,7 @@
 #include "CorvaneUI/SettingsWindow/SettingsCaution.h"
 #include "CorvaneUI/SettingsWindow/SettingsFootnote.h"
 #include "CorvaneUI/SettingsWindow/SettingsTransfer.h"
+#include "tests/Settings/HostileDocuments.h"
 #include "tests/SettingsWindow/SettingsStoreRig.h"
 #include "tests/Support/MessageBoxProbe.h"
 
@@ -206,6 +207,9 @@ TEST_F(SettingsTransferTest, EveryFailedImportLeavesTheSettingsAndTheirFilesAsTh
     writeFile(folder / "notes.json", "Shopping: milk, <b>eggs</b>");
     writeFile(folder / "list.json", "[1, 2, 3]");
     writeFile(folder / "cut.json", R"({"general": {"updateInterval": 1)");
+    writeFile(folder / "trailing.json", std::string("{}\0garbage", 10));
+    writeFile(folder / "deep.json", testing::nestedDocument(1000));
+    writeFile(folder / "long.json", testing::documentTooLongWrittenOut());
     fs::create_directory(folder / "folder.json");
     {
         std::ofstream huge(folder / "huge.json", std::ios::binary);
@@ -221,6 +225,9 @@ TEST_F(SettingsTransferTest, EveryFailedImportLeavesTheSettingsAndTheirFilesAsTh
         {"not JSON", "notes.json"},
         {"not a settings document", "list.json"},
         {"cut short", "cut.json"},
+        {"bytes after the document", "trailing.json"},
+        {"nested deeper than any document", "deep.json"},
+        {"longer, written out, than a settings file may be", "long.json"},
         {"too large", "huge.json"},
         {"a folder", "folder.json"},
         {"unreadable: not there", "gone.json"},

@@ -22,6 +22,7 @@ namespace {
 
 constexpr uint64_t kernelThreadFlag = 0x00200000;  // PF_KTHREAD of the flags of stat
 constexpr uint64_t executableLifetime = 30;        // collections an executable's path is kept
+constexpr uint64_t statusLifetime = 10;            // collections a status's facts are kept at most
 constexpr size_t descriptorReserve = 256;          // descriptors left to the rest of the program
 
 template <typename T>
@@ -375,14 +376,18 @@ std::optional<TaskInfo> LinuxProcessInfo::taskInfo(int32_t pid) {
 
 // A row's status: through the descriptor kept for the process's rows. The
 // kernel composes the whole status for every read, the most costly file of a
-// row. What it says of the user and the footprint can only change when the
-// process did something, and then its stat reads otherwise too (its processor
-// time, faults or resident size move): while the stat reads as it did at the
-// last status read, that read's facts stand.
+// row. What it says of the footprint can only change when the process did
+// something, and then its stat reads otherwise too (its processor time, faults
+// or resident size move): while the stat reads as it did at the last status
+// read, that read's facts stand. Not for ever, though: a process that already
+// ran with privileges can change its user (setresuid) without moving any
+// figure of its stat, so the status is read again after statusLifetime
+// collections in any case.
 std::optional<LinuxProcessInfo::StatusFacts> LinuxProcessInfo::statusFacts(int32_t pid, Process* process) {
     if (process != nullptr) {
         process->rowAt = collection_;
-        if (process->status && process->seenAt == collection_ && process->status->statText == process->statText)
+        if (process->status && process->seenAt == collection_ && process->status->statText == process->statText &&
+            collection_ - process->status->readAt < statusLifetime)
             return process->status;
     }
     ++statusReads_;
@@ -396,6 +401,7 @@ std::optional<LinuxProcessInfo::StatusFacts> LinuxProcessInfo::statusFacts(int32
                                    ProcFields::memInfoBytes(status_, "VmSwap").value_or(0)};
     if (process != nullptr && process->seenAt == collection_) {
         facts.statText = process->statText;
+        facts.readAt = collection_;
         process->status = facts;
     }
     return facts;

@@ -30,9 +30,10 @@ namespace corvane {
 //   the process runs out of descriptors, files are opened for each read.
 // - within one collection (see beginCollection) the combined record reuses the
 //   stat that the scan read moments before.
-// - a process's status is read again only when its stat reads otherwise than
-//   at the last status read: the user and footprint it gives change only with
-//   something the stat shows too (processor time, faults, resident size).
+// - a process's status is read again when its stat reads otherwise than at the
+//   last status read (the footprint it gives changes only with something the
+//   stat shows too: processor time, faults, resident size), and after 10
+//   collections in any case (the user can change without any of that).
 // - the executable's path is kept for the process that started at the same
 //   moment under the same PID, as long as its code and stack addresses and
 //   command name (which an exec replaces) are unchanged, and is read again
@@ -79,6 +80,7 @@ private:
     // What a row takes from a process's status.
     struct StatusFacts {
         std::size_t statText = 0;  // the hash of the stat's text when the status was read
+        uint64_t readAt = 0;       // the collection that read it
         uint32_t uid = 0;          // effective
         uint64_t footprint = 0;    // RssAnon + VmSwap, bytes
     };
