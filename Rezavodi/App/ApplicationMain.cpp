@@ -89,7 +89,7 @@ int runAdjusted(int argc, char** argv, const std::function<void(AppCoordinator::
     // on a Wayland session the application runs through XWayland, unless the user chose.
     if (isSet("WAYLAND_DISPLAY") && !isSet("QT_QPA_PLATFORM")) {
         if (!isSet("DISPLAY")) {
-            say(noDisplayMessage);
+            say(noXWaylandMessage);
             return 1;
         }
         ::setenv("QT_QPA_PLATFORM", "xcb", 1);
