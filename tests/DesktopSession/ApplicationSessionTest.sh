@@ -2,8 +2,10 @@
 # The application as a user runs it, on the session's desktop: it starts, shows
 # its readouts at the top right, opens and closes the panel on clicks, shows its
 # menu on a right click, lets a second launch hand over and end, and on SIGTERM
-# writes its settings and history, which the next start reads again. Every wait
-# is a bounded poll for a fact: a log line, a window, a file.
+# writes its settings and history, which the next start reads again. Its guard
+# against a second instance survives an empty lock file, a crowd of idle
+# connections and a missing runtime folder. Every wait is a bounded poll for a
+# fact: a log line, a window, a file.
 set -uo pipefail
 [[ "${CORVANE_DESKTOP_SESSION:-}" == 1 ]] || exit 77
 program=${CORVANE_BUILD_DIR:?}/Rezavodi/Rezavodi
