@@ -12,7 +12,6 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
-#include <QStandardPaths>
 
 #include "CorvaneKit/Dispatch/SerialQueue.h"
 #include "CorvaneUI/Design/DesignFonts.h"
@@ -42,14 +41,6 @@ bool isSet(const char* name) {
 void say(std::string_view line) {
     std::fwrite(line.data(), 1, line.size(), stderr);
     std::fputc('\n', stderr);
-}
-
-// Where the single-instance lock and socket live: the user's runtime folder.
-QString runtimeFolder() {
-    QString folder = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    if (folder.isEmpty() || !QDir(folder).exists())
-        folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    return folder;
 }
 
 // Logs the status strip's first paint once, with where it is: the moment it is
@@ -89,7 +80,7 @@ int runAdjusted(int argc, char** argv, const std::function<void(AppCoordinator::
     // on a Wayland session the application runs through XWayland, unless the user chose.
     if (isSet("WAYLAND_DISPLAY") && !isSet("QT_QPA_PLATFORM")) {
         if (!isSet("DISPLAY")) {
-            say(noDisplayMessage);
+            say(noXWaylandMessage);
             return 1;
         }
         ::setenv("QT_QPA_PLATFORM", "xcb", 1);
@@ -106,19 +97,27 @@ int runAdjusted(int argc, char** argv, const std::function<void(AppCoordinator::
 
     // Requests arrive only from the event loop, once the delegate below exists.
     AppDelegate* running = nullptr;
-    std::optional<SingleInstance> single(std::in_place, runtimeFolder());
-    SingleInstance& instance = *single;
-    instance.onReopen = [&running] {
-        if (running) running->applicationShouldHandleReopen();
-    };
-    switch (instance.claim()) {
-    case SingleInstance::Role::primary:
-        break;
-    case SingleInstance::Role::secondary:
-        return 0;
-    case SingleInstance::Role::silent:
-        say("Rezavodi: another Rezavodi holds " + instance.lockPath().toStdString() + " but does not answer.");
-        return 1;
+    std::optional<SingleInstance> single;
+    // A lock and a socket that another user could reach would let them answer for
+    // the running one or start a second: better no guard than a shared one.
+    if (const auto folder = SingleInstance::privateFolder(qEnvironmentVariable("XDG_RUNTIME_DIR"), QDir::tempPath()))
+        single.emplace(*folder);
+    else
+        say("Rezavodi: no private folder for the single-instance lock (" + folder.error().message +
+            "); running without it, so a later launch will not find this one.");
+    if (single) {
+        single->onReopen = [&running] {
+            if (running) running->applicationShouldHandleReopen();
+        };
+        switch (single->claim()) {
+        case SingleInstance::Role::primary:
+            break;
+        case SingleInstance::Role::secondary:
+            return 0;
+        case SingleInstance::Role::silent:
+            say("Rezavodi: another Rezavodi holds " + single->lockPath().toStdString() + " but does not answer.");
+            return 1;
+        }
     }
 
     DesignFonts::registerApplicationFonts();

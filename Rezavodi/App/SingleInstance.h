@@ -1,21 +1,27 @@
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <memory>
 
+#include <QList>
 #include <QLockFile>
 #include <QObject>
 #include <QString>
 
+#include "CorvaneKit/Model/Expected.h"
+
 class QLocalServer;
+class QLocalSocket;
 
 namespace corvane {
 
 // One running application per user: the first launch holds a lock file and
-// listens on a local socket beside it (in the user's runtime folder); a later
-// launch finds the lock taken, asks the running one to reopen over the socket
-// and ends. A lock left by a crashed run names a process that no longer exists,
-// and is taken over, as is its socket.
+// listens on a local socket beside it (in a folder only this user can reach); a
+// later launch finds the lock taken, asks the running one to reopen over the
+// socket and ends. A lock left by a crashed run, whether it names a process that
+// no longer exists or cannot be read at all (cut short by the crash or by a full
+// disk), is taken over, as is its socket.
 class SingleInstance : public QObject {
 public:
     enum class Role {
@@ -27,6 +33,13 @@ public:
     // The message a later launch sends, and the running one's answer.
     static constexpr const char* reopenMessage = "reopen\n";
     static constexpr const char* reopenAnswer = "ok\n";
+
+    // The folder for the lock and the socket: `runtime` (the user's runtime
+    // folder, empty when unset) where it is a folder of this user's that no one
+    // else may enter; otherwise "rezavodi-<uid>" in `temporary`, made with mode
+    // 0700 when it is not there. Never a link, a folder of another user's or one
+    // open to others: when neither will do, the error says why, in a few words.
+    static Expected<QString> privateFolder(const QString& runtime, const QString& temporary);
 
     // `folder` holds "<name>.lock" and "<name>.socket"; it must exist.
     explicit SingleInstance(const QString& folder, const QString& name = QStringLiteral("rezavodi"));
@@ -40,17 +53,26 @@ public:
     // Called on the primary, from the event loop, for every reopen request.
     std::function<void()> onReopen;
 
+    // How long a connection to the primary may take to send its request, and how
+    // many may be open at once (a new one closes the oldest): idle ones would
+    // otherwise hold a descriptor each until the process has none left.
+    std::chrono::milliseconds requestTimeout{std::chrono::seconds(3)};
+    int maxConnections = 16;
+
     QString socketPath() const { return socketPath_; }
     QString lockPath() const { return lockPath_; }
 
 private:
     bool askToReopen(double waitSeconds);
+    bool takeOverOrphanedLock();
     void listen();
+    void drop(QLocalSocket* peer);
 
     QString lockPath_;
     QString socketPath_;
     QLockFile lock_;
     QLocalServer* server_ = nullptr;
+    QList<QLocalSocket*> peers_;  // the open connections, oldest first
 };
 
 }  // namespace corvane

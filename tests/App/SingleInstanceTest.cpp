@@ -1,14 +1,23 @@
 // One running application per user: the roles two launches take, a lock and a
-// socket left by a crashed run, a holder that does not answer, and a stranger
-// writing to the socket. The second launch runs on a thread of its own while the
-// first serves its event loop, as two processes would.
+// socket left by a crashed run, a holder that does not answer, a stranger
+// writing to the socket or keeping connections open idle, and the folder that
+// holds them. The second launch runs on a thread of its own while the first
+// serves its event loop, as two processes would.
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <fcntl.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <fstream>
+#include <functional>
 #include <future>
+#include <memory>
 #include <thread>
+#include <vector>
 
+#include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QSysInfo>
@@ -114,6 +123,238 @@ TEST_F(SingleInstanceTest, AStrangersWordsDoNotReopen) {
     EXPECT_EQ(claimElsewhere(3), Role::secondary);
     EXPECT_TRUE(pollUntil(5, [&] { return reopened >= 1; }));
     EXPECT_EQ(reopened, 1);
+}
+
+// A lock file whose owner cannot be read (cut short by a crash or a full disk
+// while it was written) or names a process that is gone, on this host or under
+// another name, blocks no later start: the next launch takes it over and serves.
+TEST_F(SingleInstanceTest, AnOrphanedLockIsTakenOver) {
+    const std::string gone = std::to_string(endedProcess());
+    const struct Case {
+        const char* what;
+        std::string text;
+    } cases[] = {
+        {"empty", ""},
+        {"blank lines", "\n\n\n"},
+        {"zeros", std::string(16, '\0')},
+        {"garbage", "not a lock at all\n"},
+        {"no process id", "-4\nRezavodi\n"},
+        {"cut short", gone + "\nRezav"},
+        {"a process gone, under another host name", gone + "\nRezavodi\nsome-other-host\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        testing::writeFile(directory.path() / "rezavodi.lock", c.text);
+        {
+            SingleInstance next(folder());
+            int reopened = 0;
+            next.onReopen = [&] { ++reopened; };
+            const Role role = next.claim(0.5);
+            EXPECT_EQ(role, Role::primary);
+            if (role == Role::primary) {
+                EXPECT_EQ(claimElsewhere(3), Role::secondary);
+                EXPECT_TRUE(pollUntil(5, [&] { return reopened == 1; }));
+            }
+        }
+        std::filesystem::remove(directory.path() / "rezavodi.lock");
+    }
+}
+
+// An empty lock file is not orphaned while a living process still holds on to
+// it: the launch that has just made it (it holds the file's own lock before it
+// writes its owner into it), or another launch that is taking it over at this
+// moment (it holds the lock beside it). Once they are gone, it is what a crash left.
+TEST_F(SingleInstanceTest, AnEmptyLockThatALaunchHoldsOnToIsLeftAlone) {
+    const std::string lockPath = (directory.path() / "rezavodi.lock").string();
+    const struct Case {
+        const char* what;
+        std::function<std::function<void()>()> holdOn;  // gives what lets go
+    } cases[] = {
+        {"its maker, still writing it",
+         [&]() -> std::function<void()> {
+             const int maker = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_EXCL, 0644);
+             EXPECT_GE(maker, 0);
+             EXPECT_EQ(::flock(maker, LOCK_EX | LOCK_NB), 0);
+             return [maker] { ::close(maker); };
+         }},
+        {"another launch taking it over",
+         [&]() -> std::function<void()> {
+             testing::writeFile(lockPath, "");
+             auto removal = std::make_shared<QLockFile>(QString::fromStdString(lockPath + ".rmlock"));
+             EXPECT_TRUE(removal->tryLock(0));
+             return [removal] { removal->unlock(); };
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::function<void()> letGo = c.holdOn();
+        EXPECT_EQ(claimElsewhere(0.5), Role::silent);
+        EXPECT_TRUE(std::filesystem::exists(lockPath));
+        letGo();
+        {
+            SingleInstance next(folder());
+            EXPECT_EQ(next.claim(0.5), Role::primary);
+        }
+        EXPECT_FALSE(std::filesystem::exists(lockPath + ".rmlock"));
+        std::filesystem::remove(lockPath);
+    }
+}
+
+// A connection that does not send its request in time is closed, whether it
+// sent nothing or only part of a line; the real request after them is heard.
+TEST_F(SingleInstanceTest, AConnectionThatKeepsSilentIsClosed) {
+    SingleInstance first(folder());
+    first.requestTimeout = std::chrono::milliseconds(50);
+    int reopened = 0;
+    first.onReopen = [&] { ++reopened; };
+    ASSERT_EQ(first.claim(), Role::primary);
+    for (const QByteArray& words : {QByteArray(), QByteArray("reop")}) {
+        SCOPED_TRACE(words.toStdString());
+        QLocalSocket stranger;
+        stranger.connectToServer(first.socketPath());
+        ASSERT_TRUE(stranger.waitForConnected(2000));
+        stranger.write(words);
+        stranger.flush();
+        EXPECT_TRUE(pollUntil(10, [&] { return stranger.state() == QLocalSocket::UnconnectedState; }));
+    }
+    EXPECT_EQ(reopened, 0);
+    EXPECT_EQ(claimElsewhere(3), Role::secondary);
+    EXPECT_TRUE(pollUntil(5, [&] { return reopened == 1; }));
+}
+
+// Only so many connections are open at once: each new one beyond them closes
+// the oldest, so idle ones neither use up the descriptors nor shut out a launch.
+TEST_F(SingleInstanceTest, ConnectionsKeptOpenIdleMakeRoomForNewOnes) {
+    SingleInstance first(folder());
+    first.maxConnections = 4;
+    first.requestTimeout = std::chrono::minutes(1);  // none is closed for its silence here
+    int reopened = 0;
+    first.onReopen = [&] { ++reopened; };
+    ASSERT_EQ(first.claim(), Role::primary);
+    std::vector<std::unique_ptr<QLocalSocket>> strangers;
+    for (int i = 0; i < 10; ++i) {
+        strangers.push_back(std::make_unique<QLocalSocket>());
+        strangers.back()->connectToServer(first.socketPath());
+        ASSERT_TRUE(strangers.back()->waitForConnected(2000));
+    }
+    const auto closed = [&] {
+        std::vector<bool> state;
+        for (const auto& stranger : strangers) state.push_back(stranger->state() == QLocalSocket::UnconnectedState);
+        return state;
+    };
+    const std::vector<bool> oldestSixClosed{true, true, true, true, true, true, false, false, false, false};
+    EXPECT_TRUE(pollUntil(10, [&] { return closed() == oldestSixClosed; }));
+    // A later launch is heard while the four newest are still open, and its own
+    // connection closes the oldest of them.
+    EXPECT_EQ(claimElsewhere(3), Role::secondary);
+    EXPECT_TRUE(pollUntil(5, [&] { return reopened == 1; }));
+    EXPECT_TRUE(pollUntil(5, [&] { return strangers[6]->state() == QLocalSocket::UnconnectedState; }));
+    EXPECT_TRUE(QFileInfo::exists(first.socketPath()));
+}
+
+// The lock and the socket go into a folder only this user can reach: the
+// runtime folder where it is one, otherwise a folder of the program's own in the
+// temporary folder, made private; never a link, another user's folder or one
+// open to others, and never the working folder.
+TEST_F(SingleInstanceTest, TheGuardsFolderIsOneOnlyThisUserCanReach) {
+    namespace fs = std::filesystem;
+    const fs::path runtime = directory.path() / "runtime";
+    const fs::path temporary = directory.path() / "tmp";
+    const fs::path fallback = temporary / ("rezavodi-" + std::to_string(::geteuid()));
+    const auto makePrivate = [](const fs::path& path) {
+        fs::create_directories(path);
+        fs::permissions(path, fs::perms::owner_all, fs::perm_options::replace);
+    };
+    const auto makeOpen = [](const fs::path& path) {
+        fs::create_directories(path);
+        fs::permissions(path, fs::perms::all, fs::perm_options::replace);
+    };
+    const auto giveAway = [](const fs::path& path) { return ::chown(path.c_str(), 65534, 65534) == 0; };
+    enum class Chosen { theRuntimeFolder, theProgramsFolder, none };
+    const struct Case {
+        const char* what;
+        std::string runtimeValue;  // the variable's value
+        std::function<bool()> setUp;  // false: this machine cannot set it up
+        Chosen chosen;
+        const char* why;  // a part of the error, for none
+    } cases[] = {
+        {"a private runtime folder", runtime.string(), [&] { return makePrivate(runtime), true; },
+         Chosen::theRuntimeFolder, ""},
+        {"no runtime folder", "", [] { return true; }, Chosen::theProgramsFolder, ""},
+        {"a relative runtime folder", "runtime", [&] { return makePrivate(runtime), true; },
+         Chosen::theProgramsFolder, ""},
+        {"a runtime folder that is not there", runtime.string(), [] { return true; }, Chosen::theProgramsFolder, ""},
+        {"a runtime folder open to others", runtime.string(), [&] { return makeOpen(runtime), true; },
+         Chosen::theProgramsFolder, ""},
+        {"a runtime folder of another user's", runtime.string(),
+         [&] { return makePrivate(runtime), giveAway(runtime); }, Chosen::theProgramsFolder, ""},
+        {"a link to a private runtime folder", runtime.string(),
+         [&] {
+             makePrivate(directory.path() / "elsewhere");
+             fs::create_directory_symlink(directory.path() / "elsewhere", runtime);
+             return true;
+         },
+         Chosen::theProgramsFolder, ""},
+        {"the program's own folder, made before", "", [&] { return makePrivate(fallback), true; },
+         Chosen::theProgramsFolder, ""},
+        {"the program's folder open to others", "", [&] { return makeOpen(fallback), true; }, Chosen::none,
+         "is open to other users"},
+        {"the program's folder made by another user", "", [&] { return makePrivate(fallback), giveAway(fallback); },
+         Chosen::none, "belongs to another user"},
+        {"a link in the program's folder's place", "",
+         [&] {
+             makePrivate(directory.path() / "elsewhere");
+             fs::create_directories(temporary);
+             fs::create_directory_symlink(directory.path() / "elsewhere", fallback);
+             return true;
+         },
+         Chosen::none, "is a link"},
+        {"a file in the program's folder's place", "",
+         [&] {
+             fs::create_directories(temporary);
+             testing::writeFile(fallback, "");
+             return true;
+         },
+         Chosen::none, "is not a folder"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const fs::path& made : {runtime, temporary, directory.path() / "elsewhere"}) fs::remove_all(made);
+        if (!c.setUp()) continue;  // another user's folder: only where files can be given away
+        fs::create_directories(temporary);
+        const fs::perms temporaryBefore = fs::status(temporary).permissions();
+        const auto before = fs::symlink_status(fallback);
+        const auto chosen = SingleInstance::privateFolder(QString::fromStdString(c.runtimeValue),
+                                                          QString::fromStdString(temporary.string()));
+        switch (c.chosen) {
+        case Chosen::theRuntimeFolder:
+            ASSERT_TRUE(chosen) << chosen.error().message;
+            EXPECT_EQ(chosen->toStdString(), runtime.string());
+            EXPECT_FALSE(fs::exists(fallback));
+            break;
+        case Chosen::theProgramsFolder:
+            ASSERT_TRUE(chosen) << chosen.error().message;
+            EXPECT_EQ(chosen->toStdString(), fallback.string());
+            EXPECT_EQ(fs::symlink_status(fallback).type(), fs::file_type::directory);
+            EXPECT_EQ(fs::status(fallback).permissions(), fs::perms::owner_all);
+            break;
+        case Chosen::none:
+            ASSERT_FALSE(chosen) << chosen->toStdString();
+            EXPECT_NE(chosen.error().message.find(fallback.string() + " " + c.why), std::string::npos)
+                << chosen.error().message;
+            // Left as it was found: nothing is made private behind another's back.
+            EXPECT_EQ(fs::symlink_status(fallback).type(), before.type());
+            EXPECT_EQ(fs::symlink_status(fallback).permissions(), before.permissions());
+            break;
+        }
+        EXPECT_EQ(fs::status(temporary).permissions(), temporaryBefore);
+        fs::remove_all(fallback);
+    }
+    // With no temporary folder either, there is no private folder to be had.
+    fs::remove_all(temporary);
+    const auto none = SingleInstance::privateFolder({}, QString::fromStdString(temporary.string()));
+    ASSERT_FALSE(none);
+    EXPECT_NE(none.error().message.find("XDG_RUNTIME_DIR is not set"), std::string::npos) << none.error().message;
 }
 
 }  // namespace

@@ -2,8 +2,10 @@
 # The application as a user runs it, on the session's desktop: it starts, shows
 # its readouts at the top right, opens and closes the panel on clicks, shows its
 # menu on a right click, lets a second launch hand over and end, and on SIGTERM
-# writes its settings and history, which the next start reads again. Every wait
-# is a bounded poll for a fact: a log line, a window, a file.
+# writes its settings and history, which the next start reads again. Its guard
+# against a second instance survives an empty lock file, a crowd of idle
+# connections and a missing runtime folder. Every wait is a bounded poll for a
+# fact: a log line, a window, a file.
 set -uo pipefail
 [[ "${CORVANE_DESKTOP_SESSION:-}" == 1 ]] || exit 77
 program=${CORVANE_BUILD_DIR:?}/Rezavodi/Rezavodi
@@ -18,9 +20,11 @@ history=$XDG_CONFIG_HOME/Rezavodi/history.bin
 
 at_least() { (($(logged_count "$2") >= $1)); }
 
+# start_app [COMMAND…]: starts the program, through COMMAND when given (an env
+# that changes its surroundings, say), and waits until it has started.
 start_app() {
   : >"$log"
-  CORVANE_WINDOW_LOG=1 "$program" 2>>"$log" &
+  CORVANE_WINDOW_LOG=1 "$@" "$program" 2>>"$log" &
   app=$!
   wait_for 20 logged "application started" || { fail "the application did not start"; return 1; }
 }
@@ -144,6 +148,110 @@ status=$?
 app=
 [[ $status == 0 ]] || fail "the application ended with status $status"
 [[ "$(cat "$XDG_CONFIG_HOME/Rezavodi")" == "not a folder" ]] || fail "the file in the folder's place was changed"
+
+rm -f "$XDG_CONFIG_HOME/Rezavodi"
+
+# second_launch [COMMAND…]: a second launch, through COMMAND when given, hands
+# over to the running one and ends with status 0.
+second_launch() {
+  local before status
+  before=$(logged_count "reopen requested by a second launch")
+  CORVANE_WINDOW_LOG=1 "$@" "$program" 2>"$home/second.log"
+  status=$?
+  [[ $status == 0 ]] || { fail "the second launch ended with status $status: $(cat "$home/second.log")"; return; }
+  wait_for 10 at_least $((before + 1)) "reopen requested by a second launch" || fail "the first did not hear the second"
+}
+stop_app() {
+  kill -TERM "$app"
+  wait "$app"
+  app=
+}
+
+# ---- a lock file left empty (by a crash or a full disk while it was written) is taken over
+: >"$XDG_RUNTIME_DIR/rezavodi.lock"
+if start_app; then
+  second_launch
+  stop_app
+fi
+
+# ---- connections kept open idle: far more of them than the program may have
+# descriptors; it closes them, keeps its socket and still hears a later launch
+rm -f "$XDG_RUNTIME_DIR/rezavodi.lock"
+if start_app bash -c 'ulimit -n 256 && exec "$@"' limited; then
+  python3 - "$XDG_RUNTIME_DIR/rezavodi.socket" 600 "$program" >"$home/idle.txt" 2>&1 <<'EOF'
+import socket, subprocess, sys, time
+path, count, program = sys.argv[1], int(sys.argv[2]), sys.argv[3]
+held = []
+while len(held) < count:
+    s = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+    end = time.monotonic() + 5
+    while True:  # the listen queue may be full for a moment
+        try:
+            s.connect(path)
+            held.append(s)
+            break
+        except OSError:
+            if time.monotonic() > end:
+                break
+            time.sleep(0.005)
+    if s not in held:
+        break
+print("held", len(held))
+try:
+    print("status", subprocess.run([program], stderr=subprocess.DEVNULL, timeout=20).returncode)
+except subprocess.TimeoutExpired:
+    print("status: still running")
+def closed(s):
+    s.setblocking(False)
+    try:
+        return s.recv(1) == b""
+    except BlockingIOError:
+        return False
+    except OSError:
+        return True
+end = time.monotonic() + 20
+while time.monotonic() < end and not all(closed(s) for s in held):
+    time.sleep(0.1)
+print("open", sum(not closed(s) for s in held))
+EOF
+  grep -qx "held 600" "$home/idle.txt" || fail "idle connections were refused: $(cat "$home/idle.txt")"
+  grep -qx "status 0" "$home/idle.txt" || fail "a launch among idle connections did not hand over: $(cat "$home/idle.txt")"
+  grep -qx "open 0" "$home/idle.txt" || fail "idle connections were left open: $(cat "$home/idle.txt")"
+  [[ -S "$XDG_RUNTIME_DIR/rezavodi.socket" ]] || fail "the socket is gone after the idle connections"
+  second_launch
+  stop_app
+fi
+
+# ---- without XDG_RUNTIME_DIR: a folder of its own in the temporary folder, made
+# private; never the working folder, nor a folder that another user made where
+# the toolkit would otherwise look
+mkdir -p "$home/work" "$home/tmp"
+if ((EUID == 0)); then
+  mkdir -m 755 "$home/tmp/runtime-$(id -un)" && chown nobody "$home/tmp/runtime-$(id -un)"
+fi
+no_runtime=(env -u XDG_RUNTIME_DIR -C "$home/work" TMPDIR="$home/tmp")
+private=$home/tmp/rezavodi-$EUID
+if start_app "${no_runtime[@]}"; then
+  [[ -z "$(ls -A "$home/work")" ]] || fail "the working folder holds $(ls -A "$home/work")"
+  [[ "$(stat -c '%F %u %a' "$private")" == "directory $EUID 700" ]] ||
+    fail "the private folder is $(stat -c '%F %u %a' "$private" 2>&1)"
+  [[ -f "$private/rezavodi.lock" && -S "$private/rezavodi.socket" ]] || fail "no lock and socket in $private"
+  [[ -z "$(find "$home/tmp" -maxdepth 1 -name 'rezavodi.*')" ]] || fail "the lock or the socket is in the shared folder"
+  second_launch "${no_runtime[@]}"
+  stop_app
+fi
+# The same folder left open to others: the program says so in one line and runs
+# without the guard, writing nothing there.
+rm -rf "$private"
+mkdir -m 777 "$private"
+chmod 777 "$private"
+if start_app "${no_runtime[@]}"; then
+  (($(logged_count "no private folder for the single-instance lock") == 1)) ||
+    fail "the open folder was not reported once: $(grep '^Rezavodi:' "$log")"
+  logged "$private is open to other users" || fail "the report does not say what is wrong with $private"
+  [[ -z "$(ls -A "$private")" && "$(stat -c '%a' "$private")" == 777 ]] || fail "the open folder was used or changed"
+  stop_app
+fi
 
 ((failures == 0)) && echo "application session: all checks passed"
 ((failures == 0))

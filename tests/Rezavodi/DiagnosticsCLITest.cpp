@@ -110,12 +110,29 @@ TEST_F(DiagnosticsCLITest, WithoutACommandWordTheApplicationNeedsADisplay) {
     // A display name that is set but empty is no display either.
     const ProgramResult empty = rezavodi({}, {{"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}});
     EXPECT_EQ(empty.status, 1);
-    // A Wayland session without its X11 layer: nothing to run the strip on either.
-    const ProgramResult wayland =
-        rezavodi({}, {{"DISPLAY", std::nullopt}, {"WAYLAND_DISPLAY", "wayland-0"}, {"QT_QPA_PLATFORM", std::nullopt}});
-    EXPECT_EQ(wayland.status, 1);
-    EXPECT_EQ(wayland.err, std::string(ApplicationMain::noDisplayMessage) + "\n");
+    EXPECT_EQ(empty.err, std::string(ApplicationMain::noDisplayMessage) + "\n");
 #endif
+}
+
+// A Wayland session without its X11 layer has a display, but not one the strip
+// can run on: the line says that X11 through XWayland is what is missing, and
+// still names what works without it.
+TEST_F(DiagnosticsCLITest, AWaylandSessionWithoutXWaylandIsToldX11IsNeeded) {
+#ifndef REZAVODI_HAS_APPLICATION
+    GTEST_SKIP() << "the application is not part of this build";
+#endif
+    for (const std::optional<std::string>& display : {std::optional<std::string>(), std::optional<std::string>("")}) {
+        SCOPED_TRACE(display ? "DISPLAY empty" : "DISPLAY unset");
+        const ProgramResult result =
+            rezavodi({}, {{"DISPLAY", display}, {"WAYLAND_DISPLAY", "wayland-0"}, {"QT_QPA_PLATFORM", std::nullopt}});
+        EXPECT_EQ(result.status, 1);
+        EXPECT_EQ(result.out, "");
+        EXPECT_EQ(result.err, std::string(ApplicationMain::noXWaylandMessage) + "\n");
+        EXPECT_NE(result.err.find("XWayland"), std::string::npos);
+        EXPECT_EQ(result.err.find("neither"), std::string::npos);
+        EXPECT_NE(result.err.find("--probe"), std::string::npos);
+        EXPECT_NE(result.err.find("--render"), std::string::npos);
+    }
 }
 
 TEST_F(DiagnosticsCLITest, UnknownCollectorEndsWithStatus2AndNothingOnStandardOutput) {
