@@ -16,28 +16,11 @@ shape_tool=${CORVANE_BUILD_DIR}/tests/window_shape
 
 # shellcheck source=session_lib.sh
 source "$(dirname "$0")/session_lib.sh"
+# shellcheck source=widget_lib.sh
+source "$(dirname "$0")/widget_lib.sh"
 session_home widget-showing
 settings=$XDG_CONFIG_HOME/Rezavodi/settings.json
 extra_cleanup() { xdotool keyup super alt 2>/dev/null; }
-
-stored() {
-  python3 -c 'import json,sys; print(json.dumps(json.load(open(sys.argv[1]))["overlay"].get(sys.argv[2])))' \
-    "$settings" "$1" 2>/dev/null
-}
-stored_is() { [[ "$(stored "$1")" == "$2" ]]; }
-widget_window() { xdotool search --all --onlyvisible --pid "$app" --name '^Rezavodi Desktop Widget$' 2>/dev/null | head -1; }
-widget_shown() { [[ -n "$(widget_window)" ]]; }
-widget_gone() { [[ -z "$(widget_window)" ]]; }
-geometry() {
-  echo "$(field "$widget" "Absolute upper-left X:") $(field "$widget" "Absolute upper-left Y:")" \
-    "$(field "$widget" "Width:") $(field "$widget" "Height:")"
-}
-over_widget() {
-  local under
-  under=$(xdotool getmouselocation --shell | awk -F= '/^WINDOW=/ {print $2}')
-  [[ "$under" == "$widget" ]] || xwininfo -id "$under" -children 2>/dev/null | grep -q "$(printf '0x%x' "$widget")"
-}
-not_over_widget() { ! over_widget; }
 
 # What the X server holds for the widget's window.
 shapes() { "$shape_tool" "$widget" 2>&1; }
@@ -45,7 +28,6 @@ no_input_region() { [[ "$(shapes)" == "input 0 bounding "* ]]; }
 rounded() { [[ "$(shapes)" =~ bounding\ ([0-9]+)$ ]] && ((BASH_REMATCH[1] > 1)); }
 # 0.8 of 0xFFFFFFFF, as the window manager reads a window's opacity.
 translucent() { xprop -id "$widget" _NET_WM_WINDOW_OPACITY | grep -q "= 3435973836$"; }
-state_has() { xprop -id "$widget" _NET_WM_STATE | grep -q "$1"; }
 all_desktops() { xprop -id "$widget" _NET_WM_DESKTOP | grep -q 4294967295; }
 
 # shown WAY: the widget appeared by WAY, and its window has what it must.
