@@ -102,6 +102,7 @@ public:
     void stop() {
         isRunning_ = false;
         cancelTimer();
+        cancelOwedPass();
         forEachSlot([](auto& slot) { slot.shutdown(); });
     }
 
@@ -116,6 +117,7 @@ public:
         const SamplingActivity previous = activity_;
         activity_ = newActivity;
         rescheduleTimer();
+        if (newActivity == SamplingActivity::suspended) cancelOwedPass();
         if (previous == SamplingActivity::suspended) {
             // Resuming: every source is read at once as if for the first time,
             // and told that the machine woke.
@@ -247,6 +249,46 @@ private:
         });
     }
 
+    void cancelOwedPass() {
+        if (!owedPass_) return;
+        queue_->cancelTimer(*owedPass_);
+        owedPass_.reset();
+        owedPassDue_.reset();
+    }
+
+    // A forced reading that came too soon after a source's last one is taken as
+    // soon as the source's minimum spacing has passed, in a pass of its own.
+    void scheduleOwedPass() {
+        std::optional<Instant> due;
+        const auto consider = [&](const auto& slot) {
+            if (const auto at = slot.owedReadingDue()) due = due ? std::min(*due, *at) : *at;
+        };
+        consider(systemSlot_);
+        consider(cpuSlot_);
+        consider(memorySlot_);
+        consider(gpuSlot_);
+        consider(networkSlot_);
+        consider(diskSlot_);
+        consider(powerSlot_);
+        consider(thermalSlot_);
+        // Outside the panel the process slot is visited only as a witness.
+        if (activity_ == SamplingActivity::panel) consider(processSlot_);
+        if (!due || !isRunning_ || activity_ == SamplingActivity::suspended) {
+            cancelOwedPass();
+            return;
+        }
+        if (owedPass_ && owedPassDue_ == due) return;
+        cancelOwedPass();
+        const Duration delay = std::max<Duration>(*due - Monotonic::now(), std::chrono::milliseconds(1));
+        owedPass_ = queue_->scheduleRepeating(delay, std::chrono::milliseconds(0), [weak = weak_from_this()] {
+            const auto self = weak.lock();
+            if (!self) return;
+            self->cancelOwedPass();  // once
+            self->sample(false);
+        });
+        owedPassDue_ = due;
+    }
+
     // Outside the panel, the process list is read at most once per wall-clock
     // minute while the machine is busy, plus one follow-up visit on the next pass.
     bool wantsPeakWitness() {
@@ -284,6 +326,7 @@ private:
         changed |= tick(thermalSlot_, now, didWake, force);
         if (activity_ == SamplingActivity::panel || wantsPeakWitness())
             changed |= tick(processSlot_, now, didWake, force);
+        scheduleOwedPass();
         if (!changed) return;
 
         SystemSnapshot snapshot;
@@ -317,6 +360,8 @@ private:
     std::shared_ptr<MainQueue> mainQueue_;
     std::shared_ptr<const SnapshotCallback> onSnapshot_;
     std::optional<Executor::TimerID> timer_;
+    std::optional<Executor::TimerID> owedPass_;  // one firing, for readings put off
+    std::optional<Instant> owedPassDue_;
     double baseInterval_ = kDefaultInterval;
     std::optional<int64_t> witnessedMinute_;
     bool witnessFollowUpDue_ = false;

@@ -17,7 +17,11 @@ namespace corvane {
 // passes; a pass visits the slots in a fixed order (system, cpu, memory, gpu,
 // network, disk, power, thermal, then processes) and reads each source that is
 // enabled and due. When some source's state changed, the pass builds one
-// SystemSnapshot and posts it to the main queue.
+// SystemSnapshot and posts it to the main queue. A forced pass (an activity that
+// wants fresh readings, a refresh) reads every source at once, except one read
+// less than its slot's minimum spacing ago: that one is read in a pass of its
+// own when the spacing has passed, so a forced pass that lands right after a
+// timer pass publishes no reading of almost no time.
 //
 // Every public operation only enqueues work on the sampling queue and returns at
 // once; it may be called from any thread. Each enqueued operation keeps the

@@ -27,6 +27,12 @@ class SourceSlot {
 public:
     using Source = MetricSource<Output>;
 
+    // The least time between two readings of a source, forced or not. A reading
+    // taken closer to the previous one measures next to nothing (no processor
+    // ticks accrued, no usable interval for a rate) and would replace a good
+    // reading with a failure, so a forced reading due sooner is owed until then.
+    static constexpr double minimumSpacing = 0.25;
+
     explicit SourceSlot(std::unique_ptr<Source> source) : source_(std::move(source)) {}
     SourceSlot(const SourceSlot&) = delete;
     SourceSlot& operator=(const SourceSlot&) = delete;
@@ -44,12 +50,19 @@ public:
             source_->start();
             isStarted_ = true;
         }
-        if (!force && retryNotBefore_ && now < *retryNotBefore_) return false;
+        // A forced reading that had to wait is still forced when it is taken.
+        const bool forced = force || owesReading_;
+        if (!forced && retryNotBefore_ && now < *retryNotBefore_) return false;
 
         double elapsed = 0.0;
         if (lastSampled_) {
             elapsed = Monotonic::seconds(*lastSampled_);
-            if (!force) {
+            if (forced) {
+                if (elapsed < minimumSpacing) {
+                    owesReading_ = true;
+                    return false;
+                }
+            } else {
                 const double interval = std::max(baseInterval, source_->preferredInterval());
                 const double threshold =
                     cadenceMultiplier(activity) * interval * thermalCadenceMultiplier * 0.9;
@@ -60,6 +73,7 @@ public:
         const SampleContext context{elapsed, !lastSampled_.has_value(), activity, didWakeFromSleep};
         MetricState<Output> reading = source_->collect(context);
         lastSampled_ = now;
+        owesReading_ = false;
 
         if (reading.isAvailable()) {
             consecutiveFailures_ = 0;
@@ -95,6 +109,7 @@ public:
         lastSampled_.reset();
         retryNotBefore_.reset();
         consecutiveFailures_ = 0;
+        owesReading_ = false;
     }
 
     void shutdown() {
@@ -108,12 +123,19 @@ public:
         lastSampled_.reset();
         retryNotBefore_.reset();
         consecutiveFailures_ = 0;
+        owesReading_ = false;
     }
 
     // Makes the slot due at once (the peak witness); nothing else changes.
     void clearLastSampled() { lastSampled_.reset(); }
 
     bool sampled(Instant at) const { return lastSampled_ && *lastSampled_ == at; }
+
+    // When the forced reading this slot put off can be taken; none when it owes none.
+    std::optional<Instant> owedReadingDue() const {
+        if (!owesReading_ || !lastSampled_) return std::nullopt;
+        return *lastSampled_ + durationFromSeconds(minimumSpacing);
+    }
 
     const MetricState<Output>& state() const { return state_; }
     Source& source() { return *source_; }
@@ -132,6 +154,7 @@ private:
     bool isRetired_ = false;
     int64_t consecutiveFailures_ = 0;
     std::optional<Instant> retryNotBefore_;
+    bool owesReading_ = false;  // a forced reading came too soon after the last one
 };
 
 }  // namespace corvane

@@ -169,14 +169,24 @@ void DesktopWidgetWindow::orderFront() {
     show();
     if (wasHidden && isX11()) {
         // After show(): Qt makes a new X window there when the layer changed
-        // while it was hidden. The manager may read the properties as it takes
-        // the window on; once it has, only client messages count, so the hints
-        // are sent again when the window is first exposed.
-        DesktopWidgetWindowHints::setSkipTaskbarAndPager(this);
-        DesktopWidgetWindowHints::setOnAllDesktops(this, allDesktops_);
+        // while it was hidden, and believes the new one already has what it gave
+        // the old one, so what the window must have is given to the one mapped.
+        // The manager may read the properties as it takes the window on; once it
+        // has, only client messages and changes it is told of count, so they are
+        // given again when the window is first exposed.
+        giveNativeState();
         awaitsExpose_ = true;
     }
     raise();
+}
+
+void DesktopWidgetWindow::giveNativeState() {
+    DesktopWidgetWindowHints::setSkipTaskbarAndPager(this);
+    DesktopWidgetWindowHints::setOnAllDesktops(this, allDesktops_);
+    // A manager that frames the window (openbox) learns its input region only
+    // from a change made once it manages it: given only before, the frame would
+    // go on taking every click.
+    DesktopWidgetWindowHints::setInputTransparent(this, ignoresMouse());
 }
 
 void DesktopWidgetWindow::orderOut() {
@@ -257,8 +267,7 @@ bool DesktopWidgetWindow::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::Expose:
         if (awaitsExpose_ && isX11()) {
             awaitsExpose_ = false;
-            DesktopWidgetWindowHints::setSkipTaskbarAndPager(this);
-            DesktopWidgetWindowHints::setOnAllDesktops(this, allDesktops_);
+            giveNativeState();
         }
         break;
     case QEvent::Enter:

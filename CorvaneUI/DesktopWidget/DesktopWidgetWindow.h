@@ -57,6 +57,9 @@ protected:
 private:
     void setFlag(Qt::WindowType flag, bool on);
     void applyShape();
+    // What the shown X window must have that Qt may not give it again: left out
+    // of the taskbar and pager, its desktops, and its input region.
+    void giveNativeState();
     void stopAlphaAnimation();
     PointerEvent pointerEvent(const QPointF& windowPoint, const QPointF& globalPoint) const;
     bool isX11() const;

@@ -95,9 +95,16 @@ std::string previewAccessibilityValue(const DesktopWidgetSettings& settings) {
     return value;
 }
 
-QSizeF wellSize(double width, double contentHeight) {
-    return QSizeF(std::min(width * previewScale, previewMaximumWidth) + 2 * previewPadding,
-                  std::min(contentHeight * previewScale, previewMaximumHeight) + 2 * previewPadding);
+PreviewScrollBars previewScrollBars(double width, double contentHeight) {
+    return {width * previewScale > previewMaximumWidth, contentHeight * previewScale > previewMaximumHeight};
+}
+
+QSizeF wellSize(double width, double contentHeight, double scrollBarThickness) {
+    const PreviewScrollBars bars = previewScrollBars(width, contentHeight);
+    return QSizeF(std::min(width * previewScale, previewMaximumWidth) + 2 * previewPadding +
+                      (bars.vertical ? scrollBarThickness : 0),
+                  std::min(contentHeight * previewScale, previewMaximumHeight) + 2 * previewPadding +
+                      (bars.horizontal ? scrollBarThickness : 0));
 }
 
 QSizeF scrolledSize(double width, double contentHeight) {

@@ -90,8 +90,20 @@ inline constexpr double previewMaximumWidth = 200;
 inline constexpr double previewMaximumHeight = 240;
 inline constexpr double previewPadding = 8;
 inline constexpr double initialContentHeight = previewMaximumHeight / previewScale;
-// The well's size for a card of `width` × `contentHeight` (unscaled).
-QSizeF wellSize(double width, double contentHeight);
+// Which ways the well scrolls: only where the scaled card is larger than the
+// well's largest size. Each way has its bar, and only that way.
+struct PreviewScrollBars {
+    bool horizontal = false;
+    bool vertical = false;
+
+    bool operator==(const PreviewScrollBars&) const = default;
+};
+PreviewScrollBars previewScrollBars(double width, double contentHeight);
+// The well's size for a card of `width` × `contentHeight` (unscaled). A scroll
+// bar here takes room beside the content rather than floating over it, so the
+// well grows by `scrollBarThickness` for each bar it shows: the bar of one way
+// never leaves too little room the other way (which would bring out the other bar).
+QSizeF wellSize(double width, double contentHeight, double scrollBarThickness = 0);
 // The scaled card with its padding, which scrolls inside the well when larger.
 QSizeF scrolledSize(double width, double contentHeight);
 

@@ -8,6 +8,8 @@
 #include <QGraphicsView>
 #include <QPainter>
 #include <QResizeEvent>
+#include <QScrollBar>
+#include <QStyle>
 #include <QVBoxLayout>
 
 #include "CorvaneKit/Settings/SettingsStore.h"
@@ -33,8 +35,6 @@ DesktopWidgetPreview::DesktopWidgetPreview(const MetricsEngine& engine, Settings
     view_->setAttribute(Qt::WA_TranslucentBackground);
     view_->viewport()->setAutoFillBackground(false);
     view_->setBackgroundBrush(Qt::NoBrush);
-    view_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    view_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     view_->setAlignment(Qt::AlignCenter);
     view_->setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform | QPainter::TextAntialiasing);
     view_->setFocusPolicy(Qt::NoFocus);
@@ -85,11 +85,16 @@ void DesktopWidgetPreview::showEvent(QShowEvent* event) {
 }
 
 QSize DesktopWidgetPreview::wellSize() const {
-    const QSizeF size = DesktopWidgetPaneModel::wellSize(settings_.settings().desktopWidget.width, contentHeight_);
+    const QSizeF size = DesktopWidgetPaneModel::wellSize(settings_.settings().desktopWidget.width, contentHeight_,
+                                                         scrollBarThickness());
     return QSize(static_cast<int>(std::ceil(size.width())), static_cast<int>(std::ceil(size.height())));
 }
 
 QSize DesktopWidgetPreview::sizeHint() const { return wellSize(); }
+
+double DesktopWidgetPreview::scrollBarThickness() const {
+    return view_->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, view_->verticalScrollBar());
+}
 
 QString DesktopWidgetPreview::accessibilityValue() const {
     return QString::fromStdString(DesktopWidgetPaneModel::previewAccessibilityValue(settings_.settings().desktopWidget));
@@ -107,6 +112,12 @@ void DesktopWidgetPreview::applyGeometry() {
     const double padding = DesktopWidgetPaneModel::previewPadding / DesktopWidgetPaneModel::previewScale;  // in the card's own points
     scene_->setSceneRect(QRectF(-padding, -padding, std::max<double>(width, holder_->width()) + 2 * padding,
                                 contentHeight_ + 2 * padding));
+    // Each bar is on exactly when the card scrolls that way (the well makes room
+    // for it), never left to the view, which would let one bar bring out the other.
+    const DesktopWidgetPaneModel::PreviewScrollBars bars =
+        DesktopWidgetPaneModel::previewScrollBars(width, contentHeight_);
+    view_->setHorizontalScrollBarPolicy(bars.horizontal ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+    view_->setVerticalScrollBarPolicy(bars.vertical ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
     setFixedSize(wellSize());
     update();
 }

@@ -47,6 +47,7 @@ private:
     void sharePalette();
     void refresh();
     void applyGeometry();
+    double scrollBarThickness() const;
 
     const MetricsEngine& engine_;
     SettingsStore& settings_;

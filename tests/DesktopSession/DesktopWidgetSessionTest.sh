@@ -12,6 +12,8 @@ program=${CORVANE_BUILD_DIR:?}/Rezavodi/Rezavodi
 
 # shellcheck source=session_lib.sh
 source "$(dirname "$0")/session_lib.sh"
+# shellcheck source=widget_lib.sh
+source "$(dirname "$0")/widget_lib.sh"
 session_home widget
 settings=$XDG_CONFIG_HOME/Rezavodi/settings.json
 extra_cleanup() {
@@ -20,31 +22,6 @@ extra_cleanup() {
 }
 
 more_than() { (($(logged_count "$2") > $1)); }
-# stored KEY: the widget's setting as the settings file has it.
-stored() {
-  python3 -c 'import json,sys; print(json.dumps(json.load(open(sys.argv[1]))["overlay"].get(sys.argv[2])))' \
-    "$settings" "$1" 2>/dev/null
-}
-stored_is() { [[ "$(stored "$1")" == "$2" ]]; }
-
-widget_window() { xdotool search --all --onlyvisible --pid "$app" --name '^Rezavodi Desktop Widget$' 2>/dev/null | head -1; }
-widget_shown() { [[ -n "$(widget_window)" ]]; }
-widget_gone() { [[ -z "$(widget_window)" ]]; }
-state_has() { xprop -id "$widget" _NET_WM_STATE | grep -q "$1"; }
-state_lacks() { ! state_has "$1"; }
-# The widget's place as the X server has it: x y w h.
-geometry() {
-  echo "$(field "$widget" "Absolute upper-left X:") $(field "$widget" "Absolute upper-left Y:")" \
-    "$(field "$widget" "Width:") $(field "$widget" "Height:")"
-}
-window_under_pointer() { xdotool getmouselocation --shell | awk -F= '/^WINDOW=/ {print $2}'; }
-# The pointer is over the widget: the window under it is the widget's frame or the widget.
-over_widget() {
-  local under
-  under=$(window_under_pointer)
-  [[ "$under" == "$widget" ]] || xwininfo -id "$under" -children 2>/dev/null | grep -q "$(printf '0x%x' "$widget")"
-}
-not_over_widget() { ! over_widget; }
 
 # menu_choose KEYS…: the widget's menu by a right click, an item by the keyboard.
 open_widget_menu() {

@@ -34,6 +34,10 @@ endif()
 add_executable(hot_key_holder ${dir}/helpers/hot_key_holder.cpp)
 target_link_libraries(hot_key_holder PRIVATE X11::X11)
 add_dependencies(${target} hot_key_holder)
+# The input and bounding regions of a window, as the X server holds them.
+add_executable(window_shape ${dir}/helpers/window_shape.cpp)
+target_link_libraries(window_shape PRIVATE X11::X11 X11::Xext)
+add_dependencies(${target} window_shape)
 # The application built to trust the update test's own certificate and key: it
 # lives only in the test tree and is never installed.
 if(TARGET corvane_App)

@@ -342,6 +342,7 @@ TEST_F(EngineTest, ANewActivityReadsOnlyTheSourcesItNeeds) {
     time.runUntilIdle();
     EXPECT_TRUE(touchedSources(*sources.trace).contains("gpu"));  // the panel reads everything
 
+    time.advance(1);  // no source was read lately
     const size_t before = sources.trace->size();
     e.setDesktopWidgetVisible(true);
     e.setPanelVisible(false);
@@ -380,6 +381,7 @@ TEST_F(EngineTest, RefreshNowSamplesARunningCoreOnly) {
 
     e.start();
     time.runUntilIdle();
+    time.advance(1);  // no source was read lately
     const size_t from = sources.trace->size();
     e.refreshNow();
     time.runUntilIdle();

@@ -412,6 +412,72 @@ TEST_F(SamplingCoreTest, WhichRequestsForceAnImmediatePass) {
     }
 }
 
+// The processor and network sources measure over the time since their last
+// reading, as the real collectors do: within a few milliseconds of it no
+// processor tick has accrued and no rate has a usable interval, and they fail.
+// A forced pass that lands right after a timer pass must not publish that: it
+// reads those sources once their minimum spacing has passed, under the new
+// activity, and reads at once what it has not read lately.
+TEST_F(SamplingCoreTest, AForcedPassRightAfterATimerPassWaitsForTheMinimumSpacing) {
+    sources.cpu->answer = [](const SampleContext& c) -> MetricState<CPUSnapshot> {
+        if (!c.isFirstSample && c.elapsed < 0.01) return MetricFailure::failed("no CPU ticks accrued since last sample");
+        return cpuBusy(0.05);
+    };
+    sources.network->answer = [](const SampleContext& c) -> MetricState<NetworkSnapshot> {
+        if (!c.isFirstSample && !(c.elapsed > 0.001))
+            return MetricFailure::failed("no usable sampling interval (elapsed 0.0005s)");
+        return NetworkSnapshot{.downloadBytesPerSecond = c.elapsed};
+    };
+    struct Case {
+        const char* name;
+        std::function<void(SamplingCore&)> before;   // at 0 s, after start
+        std::function<void(SamplingCore&)> request;  // half a millisecond after the timer pass at 4 s
+        Activity activity;                           // under which the put-off readings are taken
+        bool readsProcessesAtOnce;
+    };
+    const auto none = [](SamplingCore&) {};
+    const Case cases[] = {
+        {"the widget shows", none, [](SamplingCore& c) { c.setActivity(Activity::desktopWidget); },
+         Activity::desktopWidget, false},
+        {"the panel opens", none, [](SamplingCore& c) { c.setActivity(Activity::panel); }, Activity::panel, true},
+        {"the panel closes over the widget", [](SamplingCore& c) { c.setActivity(Activity::panel); },
+         [](SamplingCore& c) { c.setActivity(Activity::desktopWidget); }, Activity::desktopWidget, false},
+        {"a refresh", none, [](SamplingCore& c) { c.sampleNow(); }, Activity::menuBar, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto& sampling = makeCore();
+        sampling.start();
+        c.before(sampling);
+        time.advance(4);  // the timer pass at 4 s reads both sources
+        const size_t cpuReads = sources.cpu->contexts.size();
+        const size_t processReads = sources.processes->contexts.size();
+        time.advance(0.0005);
+        snapshots.clear();
+        c.request(sampling);
+        const Lines atOnce = collectLines(settle());
+        EXPECT_EQ(std::count(atOnce.begin(), atOnce.end(), "collect processes"), c.readsProcessesAtOnce ? 1 : 0);
+        EXPECT_EQ(std::count(atOnce.begin(), atOnce.end(), "collect cpu"), 0);
+        EXPECT_EQ(std::count(atOnce.begin(), atOnce.end(), "collect network"), 0);
+        if (c.readsProcessesAtOnce) EXPECT_EQ(sources.processes->contexts.size(), processReads + 1);
+
+        // Put off until a quarter of a second after the timer pass, then read.
+        time.advance(0.2);
+        EXPECT_EQ(sources.cpu->contexts.size(), cpuReads);
+        time.advance(0.1);
+        ASSERT_EQ(sources.cpu->contexts.size(), cpuReads + 1);
+        EXPECT_EQ(sources.cpu->contexts.back(), (SampleContext{0.25, false, c.activity, false}));
+        EXPECT_EQ(sources.network->contexts.back(), (SampleContext{0.25, false, c.activity, false}));
+        time.advance(1);
+        for (const SystemSnapshot& snapshot : snapshots) {
+            EXPECT_TRUE(snapshot.cpu.isAvailable()) << snapshot.cpu.failure()->message();
+            EXPECT_TRUE(snapshot.network.isAvailable()) << snapshot.network.failure()->message();
+        }
+        EXPECT_FALSE(snapshots.empty());
+        EXPECT_EQ(time.activeTimers().size(), 1u) << "the put-off pass fires once";
+    }
+}
+
 TEST_F(SamplingCoreTest, ThermalPressureSlowsOnlyGraphicsDiskAndProcesses) {
     auto& sampling = makeCore();
     sampling.setThermalPressure(ThermalPressure::serious);

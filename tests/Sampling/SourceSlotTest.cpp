@@ -93,6 +93,7 @@ TEST_F(SourceSlotTest, ExponentialBackOffAfterFailuresAndForceBypassesIt) {
         EXPECT_EQ(log->contexts.size(), reads + 1) << "read again after " << delays[i] << " s";
     }
     // A forced tick during a hold reads anyway; a value then ends the back-off.
+    time.advance(1);
     log->script = {MetricState<int>(3)};
     EXPECT_TRUE(tick(SamplingActivity::menuBar, 0.5, true, true));
     EXPECT_EQ(slot->consecutiveFailures(), 0);
@@ -113,6 +114,7 @@ TEST_F(SourceSlotTest, PendingClearsTheWaitButKeepsTheCount) {
     log->script = {MetricState<int>(MetricFailure::denied("x")), MetricState<int>::pending()};
     tick();
     EXPECT_EQ(slot->consecutiveFailures(), 1);
+    time.advance(1);  // held off for 2 s: only a forced tick reads
     tick(SamplingActivity::menuBar, 2.0, true, true);
     EXPECT_EQ(slot->consecutiveFailures(), 1);
     EXPECT_FALSE(slot->retryNotBefore().has_value());
@@ -175,6 +177,45 @@ TEST_F(SourceSlotTest, ResetTimingMakesTheNextReadAFirstSampleWithoutStopping) {
     EXPECT_EQ(log->stops, 0);
     EXPECT_TRUE(log->contexts.back().isFirstSample);
     EXPECT_EQ(log->contexts.back().elapsed, 0.0);
+}
+
+// A forced tick within a quarter of a second of the last reading would measure
+// next to nothing: the reading is owed instead, and the first tick once the
+// spacing has passed takes it, forced or not, through a back-off too.
+TEST_F(SourceSlotTest, AForcedReadingTooSoonAfterTheLastIsOwedUntilTheSpacingPasses) {
+    makeSlot(1.0);
+    log->fallback = MetricState<int>(7);
+    ASSERT_TRUE(tick());
+    const Instant read = time.now();
+    time.advance(0.001);
+    EXPECT_FALSE(tick(SamplingActivity::panel, 2.0, true, true));
+    EXPECT_EQ(log->contexts.size(), 1u);
+    EXPECT_EQ(slot->owedReadingDue(), read + durationFromSeconds(SourceSlot<int>::minimumSpacing));
+    time.advance(0.2);
+    EXPECT_FALSE(tick(SamplingActivity::panel));  // still too soon
+    EXPECT_EQ(log->contexts.size(), 1u);
+    time.advance(0.049);
+    log->fallback = MetricState<int>(MetricFailure::failed("boom"));
+    EXPECT_TRUE(tick(SamplingActivity::panel));  // unforced, long before it is due: owed
+    ASSERT_EQ(log->contexts.size(), 2u);
+    EXPECT_EQ(log->contexts.back(), (SampleContext{0.25, false, SamplingActivity::panel, false}));
+    EXPECT_FALSE(slot->owedReadingDue().has_value());
+    // Owed through a back-off as well; nothing owed after suspending or a reset.
+    time.advance(0.1);
+    EXPECT_FALSE(tick(SamplingActivity::menuBar, 2.0, true, true));
+    ASSERT_TRUE(slot->owedReadingDue().has_value());
+    time.advance(0.15);
+    EXPECT_FALSE(tick());
+    EXPECT_EQ(log->contexts.size(), 3u) << "the back-off holds no owed reading off";
+    time.advance(0.01);
+    EXPECT_FALSE(tick(SamplingActivity::menuBar, 2.0, true, true));
+    slot->resetTiming();
+    EXPECT_FALSE(slot->owedReadingDue().has_value());
+    time.advance(0.01);
+    tick();
+    EXPECT_FALSE(tick(SamplingActivity::menuBar, 2.0, true, true));
+    slot->suspend();
+    EXPECT_FALSE(slot->owedReadingDue().has_value());
 }
 
 TEST(BackOffDelayTest, Table) {

@@ -162,23 +162,34 @@ TEST(DesktopWidgetPaneModelTest, ThePreviewSpeaksItsModulesLayoutWidthAndOpacity
 }
 
 TEST(DesktopWidgetPaneModelTest, TheWellShowsTheScaledCardUpTo200By240) {
+    using Bars = DesktopWidgetPaneModel::PreviewScrollBars;
     const struct {
         double width, height;
         QSizeF well;
         QSizeF scrolled;
+        Bars bars;
+        QSizeF wellWithBars;  // with scroll bars 14 thick, which take room beside the card
     } cases[] = {
-        {160, 200, {120, 146}, {120, 146}},
-        {480, 200, {216, 146}, {328, 146}},  // scrolls sideways
-        {220, DesktopWidgetPaneModel::initialContentHeight, {159, 256}, {159, 256}},
-        {220, 600, {159, 256}, {159, 406}},  // scrolls down
+        {160, 200, {120, 146}, {120, 146}, {false, false}, {120, 146}},
+        {480, 200, {216, 146}, {328, 146}, {true, false}, {216, 160}},  // scrolls sideways
+        {220, DesktopWidgetPaneModel::initialContentHeight, {159, 256}, {159, 256}, {false, false}, {159, 256}},
+        {220, 600, {159, 256}, {159, 406}, {false, true}, {173, 256}},  // scrolls down
+        {480, 600, {216, 256}, {328, 406}, {true, true}, {230, 270}},
+        {306, 369, {214.9, 255.85}, {214.9, 255.85}, {false, false}, {214.9, 255.85}},  // just fits
+        {308, 370, {216, 256}, {216.2, 256.5}, {true, true}, {230, 270}},  // just does not
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.width) + " × " + ::testing::PrintToString(c.height));
         const QSizeF well = DesktopWidgetPaneModel::wellSize(c.width, c.height);
         const QSizeF scrolled = DesktopWidgetPaneModel::scrolledSize(c.width, c.height);
-        EXPECT_NEAR(well.width(), c.well.width(), 1e-9) << c.width;
-        EXPECT_NEAR(well.height(), c.well.height(), 1e-9) << c.height;
-        EXPECT_NEAR(scrolled.width(), c.scrolled.width(), 1e-9) << c.width;
-        EXPECT_NEAR(scrolled.height(), c.scrolled.height(), 1e-9) << c.height;
+        const QSizeF withBars = DesktopWidgetPaneModel::wellSize(c.width, c.height, 14);
+        EXPECT_NEAR(well.width(), c.well.width(), 1e-9);
+        EXPECT_NEAR(well.height(), c.well.height(), 1e-9);
+        EXPECT_NEAR(scrolled.width(), c.scrolled.width(), 1e-9);
+        EXPECT_NEAR(scrolled.height(), c.scrolled.height(), 1e-9);
+        EXPECT_EQ(DesktopWidgetPaneModel::previewScrollBars(c.width, c.height), c.bars);
+        EXPECT_NEAR(withBars.width(), c.wellWithBars.width(), 1e-9);
+        EXPECT_NEAR(withBars.height(), c.wellWithBars.height(), 1e-9);
     }
 }
 
@@ -447,6 +458,53 @@ TEST_F(DesktopWidgetPaneTest, ThePreviewFollowsWidthOpacityAndModulesAtOnce) {
     QApplication::sendPostedEvents();
     EXPECT_LT(preview->contentHeight(), threeModules);
     EXPECT_EQ(AccessibleValue::of(preview), "CPU. compact, 480 points wide, 55 percent opaque");
+}
+
+// A scroll bar takes room beside the card on this platform: the well grows by
+// its thickness, so a card that only scrolls one way never shows the other bar.
+TEST_F(DesktopWidgetPaneTest, ThePreviewShowsOnlyTheScrollBarsItsCardNeeds) {
+    build();
+    DesktopWidgetPreview* preview = pane->preview();
+    ASSERT_NE(preview, nullptr);
+    QGraphicsView* view = preview->view();
+    const struct {
+        const char* name;
+        double width;
+        bool expanded;  // every module, expanded, with its history: taller than the well
+        bool sideways, down;
+    } cases[] = {
+        {"narrow and short", 220, false, false, false},
+        {"narrow and tall", 220, true, false, true},
+        {"the widest that fits, tall", 304, true, false, true},
+        {"wide and short", 480, false, true, false},
+        {"wide and tall", 480, true, true, true},
+        {"narrow and short again", 160, false, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        edit([&](DesktopWidgetSettings& w) {
+            w.width = c.width;
+            w.isCompact = !c.expanded;
+            w.showsHistoryChart = c.expanded;
+            w.modules = c.expanded ? allModules() : Modules{P::cpu};
+        });
+        QApplication::processEvents();
+        QApplication::sendPostedEvents();
+        const double scaledHeight = preview->contentHeight() * DesktopWidgetPaneModel::previewScale;
+        ASSERT_EQ(scaledHeight > DesktopWidgetPaneModel::previewMaximumHeight, c.down) << scaledHeight;
+        EXPECT_EQ(view->horizontalScrollBar()->isVisible(), c.sideways);
+        EXPECT_EQ(view->verticalScrollBar()->isVisible(), c.down);
+        // What is not scrolled shows whole: the scaled card and its padding fit the viewport.
+        const QSizeF scrolled = DesktopWidgetPaneModel::scrolledSize(c.width, preview->contentHeight());
+        if (!c.sideways) {
+            EXPECT_GE(view->viewport()->width(), std::floor(scrolled.width()));
+            EXPECT_EQ(view->horizontalScrollBar()->maximum(), 0);
+        }
+        if (!c.down) {
+            EXPECT_GE(view->viewport()->height(), std::floor(scrolled.height()));
+            EXPECT_EQ(view->verticalScrollBar()->maximum(), 0);
+        }
+    }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -17,6 +18,8 @@ struct SourceLog {
     std::deque<MetricState<Output>> script;  // readings to return, in order
     // Returned when the script is exhausted.
     MetricState<Output> fallback = MetricState<Output>::pending();
+    // When set, answers every reading in place of the script and the fallback.
+    std::function<MetricState<Output>(const SampleContext&)> answer;
 };
 
 // A source whose readings are scripted by the test.
@@ -32,6 +35,7 @@ public:
     void stop() override { ++log_->stops; }
     MetricState<Output> collect(const SampleContext& context) override {
         log_->contexts.push_back(context);
+        if (log_->answer) return log_->answer(context);
         if (log_->script.empty()) return log_->fallback;
         auto next = std::move(log_->script.front());
         log_->script.pop_front();

@@ -11,6 +11,7 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/extensions/shape.h>
 
 namespace corvane::DesktopWidgetWindowHints {
 
@@ -116,6 +117,20 @@ void setOnAllDesktops(QWidget* widget, bool all) {
     const Phase phase = phaseOf(d, window, widget);
     if (phase != Phase::managed) X11Properties::setCardinals(d, window, "_NET_WM_DESKTOP", {desktop});
     if (phase != Phase::withdrawn) sendToRoot(d, window, "_NET_WM_DESKTOP", {desktop, sourceUser});
+    XFlush(d);
+}
+
+void setInputTransparent(QWidget* widget, bool transparent) {
+    Display* d = X11Properties::display();
+    const Window window = windowOf(widget);
+    if (!d || !window) return;
+    int eventBase = 0, errorBase = 0;
+    if (!XShapeQueryExtension(d, &eventBase, &errorBase)) return;
+    if (transparent) {
+        XShapeCombineRectangles(d, window, ShapeInput, 0, 0, nullptr, 0, ShapeSet, Unsorted);
+    } else {
+        XShapeCombineMask(d, window, ShapeInput, 0, 0, None, ShapeSet);
+    }
     XFlush(d);
 }
 

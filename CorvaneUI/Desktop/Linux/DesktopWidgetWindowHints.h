@@ -20,6 +20,10 @@ namespace DesktopWidgetWindowHints {
 void setSkipTaskbarAndPager(QWidget* widget);
 // On every desktop, or only on the one current now.
 void setOnAllDesktops(QWidget* widget, bool all);
+// Clicks pass through the window (its input region is empty), or it takes
+// them everywhere (no input region of its own). Set on the X window itself:
+// Qt remembers what it last set and sets nothing again, even on a new X window.
+void setInputTransparent(QWidget* widget, bool transparent);
 // The desktop the window is on (0xFFFFFFFF: all), as _NET_WM_DESKTOP says;
 // none without the property or a display.
 std::optional<uint32_t> desktopOf(QWidget* widget);
