@@ -4,6 +4,8 @@
 #include <QMessageBox>
 #include <QPointer>
 
+#include "CorvaneUI/Design/LabelText.h"
+
 namespace corvane {
 
 namespace M = SettingsControlsModel;
@@ -14,7 +16,7 @@ RestoreDefaultsButton::RestoreDefaultsButton(SettingsStore& settings,
     : QPushButton(parent), settings_(settings), sections_(std::move(sections)), title_(std::move(title)),
       confirmation_(&RestoreDefaultsButton::confirmWithMessageBox) {
     const M::RestoreDefaultsTexts t = texts();
-    setText(t.button);
+    setText(LabelText::of(t.button));
     setAccessibleName(t.button);
     setAccessibleDescription(t.hint);
     connect(this, &QPushButton::clicked, this, [this] { askAndRestore(); });
