@@ -233,7 +233,7 @@ void AboutPane::refreshMachine() {
     const auto rows = AboutPaneModel::machineRows(*system, MetricFormatter(settings_.settings().general));
     if (machineValues_.size() == rows.size()) {
         // The same rows with new values (the uptime moves on with every sample).
-        for (size_t i = 0; i < rows.size(); ++i) machineValues_[i]->setText(qs(rows[i].value));
+        for (size_t i = 0; i < rows.size(); ++i) PaneForm::setValue(machineValues_[i], qs(rows[i].value));
         return;
     }
     machine_->setState<SystemInfoSnapshot>(state, [this, &rows](const SystemInfoSnapshot&) {
