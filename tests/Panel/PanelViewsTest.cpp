@@ -152,8 +152,8 @@ TEST(PanelUpdateRow, NoLabelOfThePanelHidesAnAmpersandOfTheFeedsVersion) {
     PanelRootView root(*data.engine, *data.store, &updates, PanelActions({}, {}, {}));
     renderWidget(root, 1);
     ASSERT_NE(root.updateRow(), nullptr);
-    EXPECT_EQ(testing::labelsHidingAmpersands(&root), QStringList());
-    EXPECT_EQ(testing::shownLabel(root.updateRow()->text()), root.updateRow()->model().headline);
+    EXPECT_EQ(testing::labelsHidingAmpersands(&root), std::vector<std::string>());
+    EXPECT_EQ(testing::shownLabel(root.updateRow()->text()).toStdString(), root.updateRow()->model().headline.toStdString());
     EXPECT_TRUE(root.updateRow()->model().headline.contains(QStringLiteral("R&D")));
 }
 

@@ -2,8 +2,11 @@
 // pane is built with readouts whose names and styles hold an "&", and no menu
 // entry, button, check box or buddied label hides one; the Menu Bar pane's menus
 // show the model's own texts.
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include <QMenu>
-#include <QStringList>
 
 #include <gtest/gtest.h>
 
@@ -44,11 +47,15 @@ protected:
     SettingsPaneContext context() { return {.settings = rig.store.get(), .engine = rig.engine.get()}; }
 };
 
-QStringList shown(const QMenu* menu) {
-    QStringList texts;
+std::vector<std::string> shown(const QMenu* menu) {
+    std::vector<std::string> texts;
     for (const QAction* action : menu->actions())
-        if (!action->text().isEmpty()) texts << shownLabel(action->text());
+        if (!action->text().isEmpty()) texts.push_back(shownLabel(action->text()).toStdString());
     return texts;
+}
+
+bool contains(const std::vector<std::string>& texts, const std::string& text) {
+    return std::find(texts.begin(), texts.end(), text) != texts.end();
 }
 
 TEST_F(SettingsLabelTexts, NoPaneHidesAnAmpersandInItsLabels) {
@@ -57,7 +64,7 @@ TEST_F(SettingsLabelTexts, NoPaneHidesAnAmpersandInItsLabels) {
         SettingsRootView view(context(), tab);
         view.setAttribute(Qt::WA_DontShowOnScreen);
         view.show();
-        EXPECT_EQ(testing::labelsHidingAmpersands(&view), QStringList());
+        EXPECT_EQ(testing::labelsHidingAmpersands(&view), std::vector<std::string>());
     }
 }
 
@@ -68,22 +75,22 @@ TEST_F(SettingsLabelTexts, TheMenuBarPanesMenusShowTheModelsTexts) {
     ASSERT_EQ(pane.rows().size(), 2u);
     const MenuBarPane::ReadoutRow& network = pane.rows()[0];
 
-    QStringList metrics{QString::fromUtf8(MenuBarPaneModel::metricPickerTitle.data())};
-    for (const MenuBarMetric metric : allCases<MenuBarMetric>()) metrics << QString::fromUtf8(label(metric).data(), label(metric).size());
+    std::vector<std::string> metrics{std::string(MenuBarPaneModel::metricPickerTitle)};
+    for (const MenuBarMetric metric : allCases<MenuBarMetric>()) metrics.emplace_back(label(metric));
     EXPECT_EQ(shown(network.metricMenu->itemMenu()), metrics);
-    EXPECT_TRUE(metrics.contains(QStringLiteral("Network (Up & Down)")));
-    EXPECT_EQ(shownLabel(network.metricMenu->text()), QStringLiteral("Network (Up & Down)"));
+    EXPECT_TRUE(contains(metrics, "Network (Up & Down)"));
+    EXPECT_EQ(shownLabel(network.metricMenu->text()).toStdString(), "Network (Up & Down)");
 
     ASSERT_NE(network.styleMenu, nullptr);
-    const QStringList styles = shown(network.styleMenu->itemMenu());
-    EXPECT_TRUE(styles.contains(QStringLiteral("Text & Graph"))) << styles.join(QStringLiteral(" | ")).toStdString();
-    EXPECT_TRUE(styles.contains(QStringLiteral("Icon & Text"))) << styles.join(QStringLiteral(" | ")).toStdString();
-    EXPECT_EQ(shownLabel(network.styleMenu->text()), QStringLiteral("Text & Graph"));
+    const std::vector<std::string> styles = shown(network.styleMenu->itemMenu());
+    EXPECT_TRUE(contains(styles, "Text & Graph")) << ::testing::PrintToString(styles);
+    EXPECT_TRUE(contains(styles, "Icon & Text")) << ::testing::PrintToString(styles);
+    EXPECT_EQ(shownLabel(network.styleMenu->text()).toStdString(), "Text & Graph");
 
-    QStringList added;
+    std::vector<std::string> added;
     const MetricAvailability availability(SettingsPreview::snapshot(rig.engine.get()));
     for (const MenuBarPaneModel::AddEntry& entry : MenuBarPaneModel::addEntries(availability))
-        added << QString::fromStdString(entry.title);
+        added.push_back(entry.title);
     EXPECT_EQ(shown(pane.addMenu()->itemMenu()), added);
 }
 

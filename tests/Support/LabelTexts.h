@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include <QAbstractButton>
@@ -66,10 +67,10 @@ inline bool hidesAmpersand(const QString& label) {
 
 // The labels under `root` that hide an "&": each shows without it, and most
 // bind a mnemonic nobody asked for.
-inline QStringList labelsHidingAmpersands(const QWidget* root) {
-    QStringList found;
+inline std::vector<std::string> labelsHidingAmpersands(const QWidget* root) {
+    std::vector<std::string> found;
     for (const Label& label : labelsUnder(root))
-        if (hidesAmpersand(label.text)) found << label.where + QStringLiteral(": ") + label.text;
+        if (hidesAmpersand(label.text)) found.push_back((label.where + QStringLiteral(": ") + label.text).toStdString());
     return found;
 }
 
