@@ -2,10 +2,11 @@
 # What a screen reader hears of the running application, read over the
 # accessibility bus as a reader reads it: the status strip, the panel (with the
 # CPU section opened by a click on its header), every pane of the settings
-# window and the desktop widget. Each element is heard as its name, then its
-# description, where its value comes first and its hint after it; the tables
-# give the texts the interface is written to speak, with a pattern where the
-# value is the machine's own. Every wait is a bounded poll.
+# window (with a shortcut recorded) and the desktop widget. Each element is
+# heard as its name, then its description, where its value comes first and its
+# hint after it; the tables give the texts the interface is written to speak,
+# with a pattern where the value is the machine's own. Every wait is a bounded
+# poll.
 set -uo pipefail
 [[ "${CORVANE_DESKTOP_SESSION:-}" == 1 ]] || exit 77
 program=${CORVANE_BUILD_DIR:?}/Rezavodi/Rezavodi
@@ -158,6 +159,15 @@ hears "Shortcuts" "the Shortcuts pane" <<EOF2
 push button${T}Show / Hide Panel shortcut${T}None, Activate, then press a key combination
 push button${T}Open Settings shortcut${T}None, Activate, then press a key combination
 push button${T}Remove the Open Settings shortcut${T}Remove this shortcut
+EOF2
+# Recording, then recorded: the field says so, then the binding in words.
+click_element "push button" "Open Settings shortcut"
+hears "Shortcuts" "the recording shortcut field" <<EOF2
+push button${T}Open Settings shortcut${T}Recording, Press the key combination to assign, or press Escape to cancel
+EOF2
+xdotool key ctrl+alt+k
+hears "Shortcuts" "the recorded shortcut field" <<EOF2
+push button${T}Open Settings shortcut${T}Control Option K, Activate, then press a key combination
 EOF2
 
 show_pane "About" || exit 1
