@@ -35,14 +35,6 @@ click_element() {
   xdotool mousemove "$x" "$y" click 1
 }
 element_found() { settings_control "$1" "$2" >/dev/null; }
-# show_pane LABEL: a click on the sidebar row, then the window titled after it.
-show_pane() {
-  wait_for 20 row_found "$1" || { fail "no $1 row for a screen reader"; return 1; }
-  local x y
-  read -r x y _ < <(row "$1")
-  xdotool mousemove "$x" "$y" click 1
-  wait_for 10 title_is "$1" || { fail "the window is titled '$(xdotool getwindowname "$settings")', not $1"; return 1; }
-}
 
 T=$'\t'
 CORVANE_WINDOW_LOG=1 "$program" 2>>"$log" &
