@@ -14,6 +14,7 @@
 #include "CorvaneKit/Settings/MetricFormatter.h"
 #include "CorvaneKit/Settings/SettingsStore.h"
 #include "CorvaneUI/Design/DesignTokens.h"
+#include "CorvaneUI/Design/LabelText.h"
 #include "CorvaneUI/Design/Logo.h"
 #include "CorvaneUI/Design/MetricContent.h"
 #include "CorvaneUI/Design/UnavailableNote.h"
@@ -57,7 +58,7 @@ bool askWithMessageBox(QWidget* parent, const QString& question, const QString& 
     box.setTextFormat(Qt::PlainText);
     box.setText(question);
     box.setInformativeText(explanation);
-    QPushButton* restore = box.addButton(action, QMessageBox::DestructiveRole);
+    QPushButton* restore = box.addButton(LabelText::of(action), QMessageBox::DestructiveRole);
     QPushButton* cancel = box.addButton(QMessageBox::Cancel);
     box.setDefaultButton(cancel);
     box.setEscapeButton(cancel);

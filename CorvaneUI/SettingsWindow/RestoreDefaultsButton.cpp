@@ -53,8 +53,8 @@ bool RestoreDefaultsButton::confirmWithMessageBox(QWidget* parent, const M::Rest
     box.setInformativeText(texts.message);
     if (auto* informative = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel")))
         informative->setTextFormat(Qt::PlainText);
-    QPushButton* restore = box.addButton(texts.confirm, QMessageBox::DestructiveRole);
-    QPushButton* cancel = box.addButton(texts.cancel, QMessageBox::RejectRole);
+    QPushButton* restore = box.addButton(LabelText::of(texts.confirm), QMessageBox::DestructiveRole);
+    QPushButton* cancel = box.addButton(LabelText::of(texts.cancel), QMessageBox::RejectRole);
     box.setDefaultButton(cancel);
     box.setEscapeButton(cancel);
     box.exec();
