@@ -14,18 +14,18 @@ namespace {
 
 constexpr const char* placeholderProperty = "corvanePlaceholder";
 
-// One element with a name and a value; what it draws inside is not read on its
-// own. A placeholder row says nothing and reports itself invisible. Asked anew
+// One element with a name and a value (spoken in its description); what it
+// draws inside is not read on its own. A placeholder row says nothing and reports itself invisible. Asked anew
 // each time: Qt may make and keep the interface while the row is being built,
 // before it is marked.
-class RowAccessible : public QAccessibleWidget {
+class RowAccessible : public AccessibleValue::Element {
 public:
-    explicit RowAccessible(QWidget* widget) : QAccessibleWidget(widget, QAccessible::StaticText) {}
+    explicit RowAccessible(QWidget* widget) : Element(widget, QAccessible::StaticText) {}
     QAccessible::Role role() const override {
-        return isPlaceholder(widget()) ? QAccessible::NoRole : QAccessibleWidget::role();
+        return isPlaceholder(widget()) ? QAccessible::NoRole : Element::role();
     }
     QAccessible::State state() const override {
-        QAccessible::State s = QAccessibleWidget::state();
+        QAccessible::State s = Element::state();
         if (isPlaceholder(widget())) {
             s.invisible = true;
             s.focusable = false;
@@ -34,8 +34,7 @@ public:
     }
     QString text(QAccessible::Text t) const override {
         if (isPlaceholder(widget())) return {};
-        if (t == QAccessible::Value) return DesktopWidgetAccessibility::value(widget());
-        return QAccessibleWidget::text(t);
+        return Element::text(t);
     }
     int childCount() const override { return 0; }
     QAccessibleInterface* child(int) const override { return nullptr; }

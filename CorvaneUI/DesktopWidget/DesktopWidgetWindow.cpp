@@ -16,6 +16,7 @@
 #include "CorvaneUI/Desktop/Linux/WindowPlacementKeeper.h"
 #include "CorvaneUI/Desktop/ScreenFrames.h"
 #include "CorvaneUI/DesktopWidget/DesktopWidgetRootView.h"
+#include "CorvaneUI/Design/LabelText.h"
 
 namespace corvane {
 
@@ -33,7 +34,7 @@ void addEntries(QMenu& menu, const std::vector<DesktopWidgetMenu::Entry>& entrie
             menu.addSeparator();
             continue;
         }
-        const QString title = QString::fromStdString(entry.title);
+        const QString title = LabelText::of(entry.title);
         if (!entry.submenu.empty()) {
             QMenu* sub = menu.addMenu(title);
             sub->setToolTipsVisible(true);

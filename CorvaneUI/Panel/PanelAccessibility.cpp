@@ -15,13 +15,9 @@ namespace {
 
 // One element with a label, a value and a hint (the description); its children
 // are not read on their own.
-class ReadingAccessible : public QAccessibleWidget {
+class ReadingAccessible : public AccessibleValue::Element {
 public:
-    ReadingAccessible(QWidget* widget, QAccessible::Role role) : QAccessibleWidget(widget, role) {}
-    QString text(QAccessible::Text t) const override {
-        if (t == QAccessible::Value) return PanelAccessibility::value(widget());
-        return QAccessibleWidget::text(t);
-    }
+    ReadingAccessible(QWidget* widget, QAccessible::Role role) : Element(widget, role) {}
     int childCount() const override { return 0; }
     QAccessibleInterface* child(int) const override { return nullptr; }
 };

@@ -6,6 +6,7 @@
 #include <QPainterPath>
 
 #include "CorvaneUI/Design/DesignTokens.h"
+#include "CorvaneUI/Design/LabelText.h"
 #include "CorvaneUI/Design/SymbolProvider.h"
 #include "CorvaneUI/Design/TextMeasure.h"
 #include "CorvaneUI/Panel/PanelHoverFade.h"
@@ -13,9 +14,9 @@
 namespace corvane {
 
 PanelFooterButton::PanelFooterButton(QString title, QString symbol, std::function<void()> action, QWidget* parent)
-    : QAbstractButton(parent), symbol_(std::move(symbol)), hover_(new PanelHoverFade([this] { update(); }, this)) {
-    setText(title);
-    setAccessibleName(title);
+    : QAbstractButton(parent), title_(std::move(title)), symbol_(std::move(symbol)), hover_(new PanelHoverFade([this] { update(); }, this)) {
+    setText(LabelText::of(title_));
+    setAccessibleName(title_);
     setFocusPolicy(Qt::NoFocus);
     setAttribute(Qt::WA_Hover);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
@@ -37,7 +38,7 @@ PanelFooterButton::Layout PanelFooterButton::layout(qreal titleWidth, qreal titl
 
 PanelFooterButton::Layout PanelFooterButton::currentLayout() const {
     const FontTextMeasure measure(Design::Text::label());
-    return layout(std::ceil(measure.width(text())), std::ceil(measure.lineHeight()), Design::Text::captionSize);
+    return layout(std::ceil(measure.width(title_)), std::ceil(measure.lineHeight()), Design::Text::captionSize);
 }
 
 QSize PanelFooterButton::sizeHint() const { return currentLayout().size.toSize(); }
@@ -51,7 +52,7 @@ void PanelFooterButton::paintEvent(QPaintEvent*) {
     SymbolProvider::paint(painter, symbol_, l.symbol, Design::Palette::secondaryText(appearance));
     painter.setFont(Design::Text::label());
     painter.setPen(Design::Palette::primaryText(appearance));
-    painter.drawText(l.title, Qt::AlignLeft | Qt::AlignVCenter, text());
+    painter.drawText(l.title, Qt::AlignLeft | Qt::AlignVCenter, title_);
 }
 
 void PanelFooterButton::enterEvent(QEnterEvent* event) {

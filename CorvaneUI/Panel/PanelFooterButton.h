@@ -46,6 +46,7 @@ protected:
 private:
     Layout currentLayout() const;
 
+    QString title_;
     QString symbol_;
     PanelHoverFade* hover_;
 };

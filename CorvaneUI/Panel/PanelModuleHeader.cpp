@@ -11,6 +11,7 @@
 #include "CorvaneUI/Design/TextMeasure.h"
 #include "CorvaneUI/Panel/PanelAccessibility.h"
 #include "CorvaneUI/Panel/PanelHoverFade.h"
+#include "CorvaneUI/Design/LabelText.h"
 
 namespace corvane {
 
@@ -54,7 +55,7 @@ void PanelModuleHeader::setModel(const PanelModuleHeaderModel& model) {
     const QString value = model_.value.value_or(QString());
     if (!value_ || value_->font() != font) value_ = std::make_unique<RollingText>(font, this, value);
     else value_->setText(value);
-    setText(model_.title);
+    setText(LabelText::of(model_.title));
     setAccessibleName(model_.accessibilityLabel);
     setAccessibleDescription(model_.accessibilityHint);
     PanelAccessibility::setValue(this, model_.accessibilityValue);

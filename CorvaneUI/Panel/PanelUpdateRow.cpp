@@ -8,6 +8,7 @@
 #include "CorvaneUI/Design/SymbolProvider.h"
 #include "CorvaneUI/Design/TextMeasure.h"
 #include "CorvaneUI/Panel/PanelHoverFade.h"
+#include "CorvaneUI/Design/LabelText.h"
 
 namespace corvane {
 
@@ -24,7 +25,7 @@ qreal PanelUpdateRow::hoverLevel() const { return hover_->level(); }
 
 void PanelUpdateRow::setUpdate(const PanelPendingUpdate& update) {
     model_ = PanelUpdateRowModel::make(update);
-    setText(model_.headline);
+    setText(LabelText::of(model_.headline));
     setAccessibleName(model_.headline);
     setAccessibleDescription(model_.hint);
     updateGeometry();

@@ -14,6 +14,7 @@
 #include "CorvaneKit/Settings/SettingsStore.h"
 #include "CorvaneKit/Update/BuildIdentity.h"
 #include "CorvaneUI/Design/DesignTokens.h"
+#include "CorvaneUI/Design/LabelText.h"
 #include "CorvaneUI/Design/Logo.h"
 #include "CorvaneUI/Design/MetricContent.h"
 #include "CorvaneUI/Design/PlainMessageBox.h"
@@ -50,7 +51,7 @@ bool askWithMessageBox(QWidget* parent, const QString& question, const QString& 
     QMessageBox box(parent);
     box.setIcon(QMessageBox::Warning);
     PlainMessageBox::setTexts(box, question, explanation);
-    QPushButton* restore = box.addButton(action, QMessageBox::DestructiveRole);
+    QPushButton* restore = box.addButton(LabelText::of(action), QMessageBox::DestructiveRole);
     QPushButton* cancel = box.addButton(QMessageBox::Cancel);
     box.setDefaultButton(cancel);
     box.setEscapeButton(cancel);
@@ -227,7 +228,7 @@ void AboutPane::refreshMachine() {
     const auto rows = AboutPaneModel::machineRows(*system, MetricFormatter(settings_.settings().general));
     if (machineValues_.size() == rows.size()) {
         // The same rows with new values (the uptime moves on with every sample).
-        for (size_t i = 0; i < rows.size(); ++i) machineValues_[i]->setText(qs(rows[i].value));
+        for (size_t i = 0; i < rows.size(); ++i) PaneForm::setValue(machineValues_[i], qs(rows[i].value));
         return;
     }
     machine_->setState<SystemInfoSnapshot>(state, [this, &rows](const SystemInfoSnapshot&) {

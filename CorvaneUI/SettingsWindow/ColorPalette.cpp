@@ -11,6 +11,7 @@
 #include "CorvaneUI/SettingsWindow/ColorEditor.h"
 #include "CorvaneUI/SettingsWindow/PaneForm.h"
 #include "CorvaneUI/SettingsWindow/SettingsRule.h"
+#include "CorvaneUI/Design/LabelText.h"
 
 namespace corvane {
 
@@ -86,7 +87,7 @@ class ResetLink : public QToolButton {
 public:
     explicit ResetLink(const QString& title) {
         setObjectName("resetButton");
-        setText(title);
+        setText(LabelText::of(title));
         setAccessibleName(title);
         setAutoRaise(true);
         setCursor(Qt::PointingHandCursor);

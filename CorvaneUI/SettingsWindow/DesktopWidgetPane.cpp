@@ -22,6 +22,7 @@
 #include "CorvaneUI/SettingsWindow/SettingsLabels.h"
 #include "CorvaneUI/SettingsWindow/SettingsPreview.h"
 #include "CorvaneUI/Design/StdText.h"
+#include "CorvaneUI/Design/LabelText.h"
 
 namespace corvane {
 
@@ -200,7 +201,7 @@ void DesktopWidgetPane::rebuildRows() {
     QMenu* entries = addMenu_->itemMenu();
     entries->clear();
     for (const PanelModule module : menu.entries)
-        entries->addAction(labelText(module), this, [this, module] { add(module); });
+        entries->addAction(LabelText::of(label(module)), this, [this, module] { add(module); });
     addMenu_->setEnabled(menu.isEnabled);
     addMenu_->setToolTip(qs(menu.help));
     showDropTarget();

@@ -10,6 +10,7 @@
 
 #include "CorvaneUI/Design/DesignTokens.h"
 #include "CorvaneUI/Design/SymbolProvider.h"
+#include "CorvaneUI/Design/LabelText.h"
 
 namespace corvane::ListPaneParts {
 
@@ -25,7 +26,7 @@ QWidget* boxOf(const PaneForm::Section& section) { return section.rows->parentWi
 AddMenuButton::AddMenuButton(std::string_view title, std::string_view accessibleLabel, const char* objectName)
     : menu_(new QMenu(this)) {
     setObjectName(objectName);
-    setText(PaneForm::text(title));
+    setText(LabelText::of(title));
     const QColor tint = Design::Palette::accent(appearanceOf(palette()));
     setIcon(QIcon(QPixmap::fromImage(SymbolProvider::image(QStringLiteral("plus"), plusSide, tint, 2))));
     setToolButtonStyle(Qt::ToolButtonTextBesideIcon);

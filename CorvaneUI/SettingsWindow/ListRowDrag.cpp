@@ -26,13 +26,9 @@ namespace {
 
 int runningDrags = 0;
 
-class RowElement : public QAccessibleWidget {
+class RowElement : public AccessibleValue::Element {
 public:
-    explicit RowElement(QWidget* widget) : QAccessibleWidget(widget, QAccessible::Grouping) {}
-    QString text(QAccessible::Text t) const override {
-        if (t == QAccessible::Value) return AccessibleValue::of(widget());
-        return QAccessibleWidget::text(t);
-    }
+    explicit RowElement(QWidget* widget) : Element(widget, QAccessible::Grouping) {}
 };
 
 QAccessibleInterface* rowFactory(const QString& className, QObject* object) {

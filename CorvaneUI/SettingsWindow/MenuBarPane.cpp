@@ -19,6 +19,7 @@
 #include "CorvaneUI/SettingsWindow/SettingsBindings.h"
 #include "CorvaneUI/SettingsWindow/SettingsControls.h"
 #include "CorvaneUI/SettingsWindow/SettingsPreview.h"
+#include "CorvaneUI/Design/LabelText.h"
 #include "CorvaneUI/Design/StdText.h"
 
 namespace corvane {
@@ -139,7 +140,7 @@ void MenuBarPane::fillAddMenu(const MetricAvailability& availability) {
     menu->clear();
     for (const MenuBarPaneModel::AddEntry& entry : MenuBarPaneModel::addEntries(availability)) {
         const MenuBarMetric metric = entry.metric;
-        menu->addAction(qs(entry.title), this, [this, metric] { add(metric); });
+        menu->addAction(LabelText::of(entry.title), this, [this, metric] { add(metric); });
     }
 }
 
@@ -165,10 +166,10 @@ MenuBarPane::ReadoutRow MenuBarPane::makeRow(const MenuBarItemConfig& item, size
 
     row.metricMenu = new RowMenu(metricLabel, MenuBarPaneModel::metricMenuWidth, qs(MenuBarPaneModel::metricMenuLabel(item.metric)));
     QMenu* metrics = row.metricMenu->itemMenu();
-    metrics->addSection(text(MenuBarPaneModel::metricPickerTitle));
+    metrics->addSection(LabelText::of(MenuBarPaneModel::metricPickerTitle));
     auto* metricGroup = new QActionGroup(metrics);
     for (const MenuBarMetric metric : allCases<MenuBarMetric>()) {
-        QAction* action = metrics->addAction(labelText(metric));
+        QAction* action = metrics->addAction(LabelText::of(label(metric)));
         action->setCheckable(true);
         action->setChecked(metric == item.metric);
         metricGroup->addAction(action);
@@ -212,10 +213,10 @@ MenuBarPane::ReadoutRow MenuBarPane::makeRow(const MenuBarItemConfig& item, size
 void MenuBarPane::fillStyleMenu(RowMenu* menu, const MenuBarItemConfig& item) {
     const UUID id = item.id;
     QMenu* styles = menu->itemMenu();
-    styles->addSection(text(MenuBarPaneModel::stylePickerTitle));
+    styles->addSection(LabelText::of(MenuBarPaneModel::stylePickerTitle));
     auto* group = new QActionGroup(styles);
     for (const MenuBarDisplayStyle style : supportedStyles(item.metric)) {
-        QAction* action = styles->addAction(text(label(style)));
+        QAction* action = styles->addAction(LabelText::of(label(style)));
         action->setCheckable(true);
         action->setChecked(style == item.style);
         group->addAction(action);
@@ -224,7 +225,7 @@ void MenuBarPane::fillStyleMenu(RowMenu* menu, const MenuBarItemConfig& item) {
     }
     if (!supportsCaption(item.style)) return;
     styles->addSeparator();
-    QAction* caption = styles->addAction(qs(MenuBarPaneModel::captionToggleTitle(item)));
+    QAction* caption = styles->addAction(LabelText::of(MenuBarPaneModel::captionToggleTitle(item)));
     caption->setCheckable(true);
     caption->setChecked(item.showsCaption);
     connect(caption, &QAction::toggled, this,

@@ -10,8 +10,11 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+#include "CorvaneUI/Design/AccessibleValue.h"
 #include "CorvaneUI/Design/DesignTokens.h"
+#include "CorvaneUI/Design/LabelText.h"
 #include "CorvaneUI/Design/WidgetPalette.h"
+#include "CorvaneUI/SettingsWindow/SettingsControlsAccessibility.h"
 
 namespace corvane::PaneForm {
 
@@ -122,6 +125,7 @@ QHBoxLayout* line(QWidget* holder) {
 QString text(std::string_view utf8) { return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())); }
 
 QVBoxLayout* page(QWidget* pane) {
+    SettingsControlsAccessibility::install();
     auto* outer = new QVBoxLayout(pane);
     outer->setContentsMargins(0, 0, 0, 0);
     auto* scroll = new QScrollArea;
@@ -195,7 +199,7 @@ QWidget* row(QWidget* content) {
 QCheckBox* toggle(QVBoxLayout* rows, std::string_view title, const char* objectName) {
     auto* holder = new QWidget;
     auto* layout = line(holder);
-    auto* box = new QCheckBox(text(title));
+    auto* box = new QCheckBox(LabelText::of(title));
     box->setObjectName(objectName);
     box->setAccessibleName(text(title));
     layout->addWidget(box);
@@ -207,7 +211,8 @@ QCheckBox* toggle(QVBoxLayout* rows, std::string_view title, const char* objectN
 QComboBox* picker(QVBoxLayout* rows, std::string_view title, const char* objectName) {
     auto* holder = new QWidget;
     auto* layout = line(holder);
-    auto* label = plainLabel(text(title));
+    // Its buddy makes the label read a mnemonic too.
+    auto* label = plainLabel(LabelText::of(title));
     auto* menu = new QComboBox;
     menu->setObjectName(objectName);
     menu->setAccessibleName(text(title));
@@ -224,14 +229,22 @@ QLabel* labelledValue(QVBoxLayout* rows, std::string_view title, const QString& 
     auto* holder = new QWidget;
     auto* layout = line(holder);
     auto* label = plainLabel(text(title));
-    auto* shown = new SecondaryLabel(value);
-    shown->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    // Valued before anything else: the first accessibility event about it fixes
+    // which interface reads it.
+    auto* shown = new SecondaryLabel(QString());
+    setValue(shown, value);
     shown->setAccessibleName(text(title));
+    shown->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     layout->addWidget(label, 0, Qt::AlignTop);
     layout->addSpacing(12);
     layout->addWidget(shown, 1);
     rows->addWidget(row(holder));
     return shown;
+}
+
+void setValue(QLabel* labelledValue, const QString& value) {
+    AccessibleValue::set(labelledValue, value);
+    labelledValue->setText(value);
 }
 
 QWidget* labelledContent(QVBoxLayout* rows, std::string_view title, QWidget* content) {
@@ -248,7 +261,7 @@ QWidget* labelledContent(QVBoxLayout* rows, std::string_view title, QWidget* con
 QLabel* secondaryLabel(const QString& value) { return new SecondaryLabel(value); }
 
 QPushButton* button(std::string_view title, const char* objectName, std::string_view hint) {
-    auto* push = new QPushButton(text(title));
+    auto* push = new QPushButton(LabelText::of(title));
     push->setObjectName(objectName);
     if (!hint.empty()) push->setAccessibleDescription(text(hint));
     return push;

@@ -51,7 +51,10 @@ QCheckBox* toggle(QVBoxLayout* rows, std::string_view title, const char* objectN
 QComboBox* picker(QVBoxLayout* rows, std::string_view title, const char* objectName);
 // The title on the left, a value on the right in the secondary text colour, as
 // plain text (values may be anyone's names). Returns the value's label.
+// A reader hears one element named by the title, with the value as its value.
 QLabel* labelledValue(QVBoxLayout* rows, std::string_view title, const QString& value);
+// A new value for a labelled value, shown and spoken.
+void setValue(QLabel* labelledValue, const QString& value);
 // The title on the left, `content` on the right.
 QWidget* labelledContent(QVBoxLayout* rows, std::string_view title, QWidget* content);
 // Plain text in the secondary text colour, kept so through appearance changes.

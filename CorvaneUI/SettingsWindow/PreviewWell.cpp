@@ -12,13 +12,9 @@ namespace corvane::PreviewWell {
 
 namespace {
 
-class SingleElement : public QAccessibleWidget {
+class SingleElement : public AccessibleValue::Element {
 public:
-    explicit SingleElement(QWidget* widget) : QAccessibleWidget(widget, QAccessible::Graphic) {}
-    QString text(QAccessible::Text t) const override {
-        if (t == QAccessible::Value) return AccessibleValue::of(widget());
-        return QAccessibleWidget::text(t);
-    }
+    explicit SingleElement(QWidget* widget) : Element(widget, QAccessible::Graphic) {}
     int childCount() const override { return 0; }
     QAccessibleInterface* child(int) const override { return nullptr; }
     int indexOfChild(const QAccessibleInterface*) const override { return -1; }

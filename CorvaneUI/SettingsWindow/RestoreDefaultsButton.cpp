@@ -3,6 +3,7 @@
 #include <QMessageBox>
 #include <QPointer>
 
+#include "CorvaneUI/Design/LabelText.h"
 #include "CorvaneUI/Design/PlainMessageBox.h"
 
 namespace corvane {
@@ -15,7 +16,7 @@ RestoreDefaultsButton::RestoreDefaultsButton(SettingsStore& settings,
     : QPushButton(parent), settings_(settings), sections_(std::move(sections)), title_(std::move(title)),
       confirmation_(&RestoreDefaultsButton::confirmWithMessageBox) {
     const M::RestoreDefaultsTexts t = texts();
-    setText(t.button);
+    setText(LabelText::of(t.button));
     setAccessibleName(t.button);
     setAccessibleDescription(t.hint);
     connect(this, &QPushButton::clicked, this, [this] { askAndRestore(); });
@@ -47,8 +48,8 @@ bool RestoreDefaultsButton::confirmWithMessageBox(QWidget* parent, const M::Rest
     QMessageBox box(parent ? parent->window() : nullptr);
     box.setIcon(QMessageBox::Warning);
     PlainMessageBox::setTexts(box, texts.question, texts.message);
-    QPushButton* restore = box.addButton(texts.confirm, QMessageBox::DestructiveRole);
-    QPushButton* cancel = box.addButton(texts.cancel, QMessageBox::RejectRole);
+    QPushButton* restore = box.addButton(LabelText::of(texts.confirm), QMessageBox::DestructiveRole);
+    QPushButton* cancel = box.addButton(LabelText::of(texts.cancel), QMessageBox::RejectRole);
     box.setDefaultButton(cancel);
     box.setEscapeButton(cancel);
     box.exec();

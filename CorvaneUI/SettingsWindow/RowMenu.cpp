@@ -10,6 +10,7 @@
 #include "CorvaneUI/Design/SymbolProvider.h"
 #include "CorvaneUI/Design/TextMeasure.h"
 #include "CorvaneUI/Design/HoverFade.h"
+#include "CorvaneUI/Design/LabelText.h"
 
 namespace corvane {
 
@@ -27,14 +28,14 @@ RowMenu::RowMenu(QString title, std::optional<qreal> width, QString label, QWidg
     setToolButtonStyle(Qt::ToolButtonTextOnly);
     menu_->setToolTipsVisible(true);
     setMenu(menu_);
-    setText(title_);
+    setText(LabelText::of(title_));
     applyWidth();
 }
 
 void RowMenu::setTitle(const QString& title) {
     if (title == title_) return;
     title_ = title;
-    setText(title_);
+    setText(LabelText::of(title_));
     applyWidth();
     update();
 }

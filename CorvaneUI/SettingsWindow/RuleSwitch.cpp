@@ -5,36 +5,36 @@
 
 #include "CorvaneUI/Design/AccessibleFactory.h"
 #include "CorvaneUI/Design/AccessibleValue.h"
+#include "CorvaneUI/Design/LabelText.h"
 
 namespace corvane {
 
 namespace {
 
 // A check box with a value: toggled like any other, read with the rule's state.
-class RuleSwitchAccessible : public QAccessibleWidget {
+class RuleSwitchAccessible : public AccessibleValue::Element {
 public:
-    explicit RuleSwitchAccessible(QWidget* widget) : QAccessibleWidget(widget, QAccessible::CheckBox) {}
+    explicit RuleSwitchAccessible(QWidget* widget) : Element(widget, QAccessible::CheckBox) {}
 
     QAccessible::State state() const override {
-        QAccessible::State s = QAccessibleWidget::state();
+        QAccessible::State s = Element::state();
         s.checkable = true;
         s.checked = box()->isChecked();
         return s;
     }
     QString text(QAccessible::Text t) const override {
-        if (t == QAccessible::Value) return AccessibleValue::of(widget());
-        if (t == QAccessible::Name && QAccessibleWidget::text(t).isEmpty()) return box()->text();
-        return QAccessibleWidget::text(t);
+        if (t == QAccessible::Name && Element::text(t).isEmpty()) return box()->text();
+        return Element::text(t);
     }
     QStringList actionNames() const override {
-        return QStringList{toggleAction(), pressAction()} + QAccessibleWidget::actionNames();
+        return QStringList{toggleAction(), pressAction()} + Element::actionNames();
     }
     void doAction(const QString& action) override {
         if (action == toggleAction() || action == pressAction()) {
             if (box()->isEnabled()) box()->click();
             return;
         }
-        QAccessibleWidget::doAction(action);
+        Element::doAction(action);
     }
 
 private:
@@ -49,7 +49,7 @@ QAccessibleInterface* factory(const QString& className, QObject* object) {
 
 }  // namespace
 
-RuleSwitch::RuleSwitch(const QString& title, QWidget* parent) : QCheckBox(title, parent) {
+RuleSwitch::RuleSwitch(const QString& title, QWidget* parent) : QCheckBox(LabelText::of(title), parent) {
     AccessibleFactory::installOnce(factory);
     setAccessibleName(title);
 }

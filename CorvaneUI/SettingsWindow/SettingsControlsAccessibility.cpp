@@ -3,6 +3,9 @@
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QLabel>
 #include <QSlider>
 #include <QVariant>
 #include <QWidget>
@@ -18,13 +21,9 @@ namespace corvane::SettingsControlsAccessibility {
 namespace {
 
 // One element with a name, a value and a description; no children are read.
-class SingleElement : public QAccessibleWidget {
+class SingleElement : public AccessibleValue::Element {
 public:
-    SingleElement(QWidget* widget, QAccessible::Role role) : QAccessibleWidget(widget, role) {}
-    QString text(QAccessible::Text t) const override {
-        if (t == QAccessible::Value) return SettingsControlsAccessibility::value(widget());
-        return QAccessibleWidget::text(t);
-    }
+    SingleElement(QWidget* widget, QAccessible::Role role) : Element(widget, role) {}
     int childCount() const override { return 0; }
     QAccessibleInterface* child(int) const override { return nullptr; }
     int indexOfChild(const QAccessibleInterface*) const override { return -1; }
@@ -59,6 +58,51 @@ public:
         }
         SingleElement::doAction(name);
     }
+};
+
+// A picker: named by its title, its current choice spoken as its value. Qt names
+// a combo box on this platform after its current choice and leaves the title to
+// a label relation, which a picker without a label of its own (the thermal rule's
+// level) lacks and a reader of names never hears.
+class Picker : public QAccessibleWidget {
+public:
+    explicit Picker(QComboBox* box) : QAccessibleWidget(box, QAccessible::ComboBox) {
+        QObject::connect(box, &QComboBox::currentTextChanged, box, [box] {
+            if (!QAccessible::isActive()) return;
+            QAccessibleEvent described(box, QAccessible::DescriptionChanged);
+            QAccessible::updateAccessibility(&described);
+        });
+    }
+    QString text(QAccessible::Text t) const override {
+        if (t == QAccessible::Value) return box()->currentText();
+        if (t == QAccessible::Description) return AccessibleValue::spoken(box()->currentText(), QAccessibleWidget::text(t));
+        return QAccessibleWidget::text(t);
+    }
+    QAccessible::State state() const override {
+        QAccessible::State s = QAccessibleWidget::state();
+        s.expandable = true;
+        s.expanded = box()->view()->isVisible();
+        return s;
+    }
+    // The list it opens, as Qt's own combo box offers it.
+    int childCount() const override { return 1; }
+    QAccessibleInterface* child(int index) const override {
+        return index == 0 ? QAccessible::queryAccessibleInterface(box()->view()) : nullptr;
+    }
+    int indexOfChild(const QAccessibleInterface* child) const override {
+        return child && child->object() == box()->view() ? 0 : -1;
+    }
+    QStringList actionNames() const override { return {showMenuAction(), pressAction()}; }
+    void doAction(const QString& name) override {
+        if (name != showMenuAction() && name != pressAction()) return;
+        if (box()->view()->isVisible())
+            box()->hidePopup();
+        else
+            box()->showPopup();
+    }
+
+private:
+    QComboBox* box() const { return static_cast<QComboBox*>(widget()); }
 };
 
 // The colour editor's square or hue slider: increment and decrement step the colour.
@@ -99,6 +143,11 @@ QAccessibleInterface* factory(const QString& className, QObject* object) {
     if (!object || !object->isWidgetType()) return nullptr;
     auto* widget = static_cast<QWidget*>(object);
     if (className == QLatin1String("corvane::SettingsSlider")) return new SliderRow(widget);
+    // The toolkit's own widgets, where a pane gave them a title or a value.
+    if (className == QLatin1String("QComboBox") && !widget->accessibleName().isEmpty())
+        return new Picker(static_cast<QComboBox*>(widget));
+    if (className == QLatin1String("QLabel") && AccessibleValue::has(widget))
+        return new SingleElement(widget, QAccessible::StaticText);
     if (className == QLatin1String("corvane::ShortcutFieldButton")) return new ValuedButton(widget);
     if (className == QLatin1String("corvane::UnavailableBadge") ||
         className == QLatin1String("corvane::SettingsCaution") || className == QLatin1String("corvane::ModuleLabel"))

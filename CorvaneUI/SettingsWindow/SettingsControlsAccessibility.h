@@ -14,7 +14,9 @@ namespace corvane {
 // each one adjustable element whose increment and decrement step the colour; a
 // colour chip is a button with its value ("Custom", "Default", "Mixed"); a preset
 // reads as selected while it is the current colour; a colour row's label is one
-// element named by its title.
+// element named by its title. A picker is named by its title with its current
+// choice as the value; a labelled value (a label given a value) reads as its
+// row's title with the value.
 namespace SettingsControlsAccessibility {
 
 // Installs the factory once per process; every control installs it when made.

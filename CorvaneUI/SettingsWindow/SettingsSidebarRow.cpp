@@ -11,6 +11,7 @@
 
 #include "CorvaneUI/Design/SymbolProvider.h"
 #include "CorvaneUI/SettingsWindow/SettingsAccessibility.h"
+#include "CorvaneUI/Design/LabelText.h"
 
 namespace corvane {
 
@@ -19,7 +20,7 @@ namespace S = SettingsSidebar;
 SettingsSidebarRow::SettingsSidebarRow(SettingsSidebar::Row row, QWidget* parent)
     : QAbstractButton(parent), row_(std::move(row)), font_(Design::Text::font(S::labelSize, Design::Text::Weight::regular)) {
     SettingsAccessibility::install();
-    setText(row_.label);
+    setText(LabelText::of(row_.label));
     setAccessibleName(row_.label);
     setAccessibleDescription(row_.hint);
     setFocusPolicy(Qt::TabFocus);

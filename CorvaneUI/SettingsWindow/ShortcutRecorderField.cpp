@@ -14,6 +14,7 @@
 #include "CorvaneUI/SettingsWindow/SettingsControlsAccessibility.h"
 #include "CorvaneUI/SettingsWindow/ShortcutRecorderModel.h"
 #include "CorvaneUI/Design/StdText.h"
+#include "CorvaneUI/Design/LabelText.h"
 
 namespace corvane {
 
@@ -152,7 +153,7 @@ void ShortcutRecorderField::changeEvent(QEvent* event) {
 
 void ShortcutRecorderField::refresh() {
     const std::optional<KeyboardShortcut> bound = binding();
-    field_->setText(qs(ShortcutRecorderModel::fieldTitle(recording_, bound)));
+    field_->setText(LabelText::of(ShortcutRecorderModel::fieldTitle(recording_, bound)));
     field_->setToolTip(qs(ShortcutRecorderModel::help(recording_)));
     field_->setAccessibleDescription(qs(ShortcutRecorderModel::accessibleHint(recording_)));
     SettingsControlsAccessibility::setValue(field_, qs(ShortcutRecorderModel::accessibleValue(recording_, bound)));

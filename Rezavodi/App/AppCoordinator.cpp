@@ -19,6 +19,7 @@
 #include "CorvaneKit/Update/Updater.h"
 #include "CorvaneKit/Update/UserDefaults.h"
 
+#include "CorvaneUI/Design/LabelText.h"
 #include "CorvaneUI/Desktop/StatusHost.h"
 #include "CorvaneUI/MenuBar/StatusItemController.h"
 #include "CorvaneUI/Panel/PanelModuleDetails.h"
@@ -336,15 +337,15 @@ void AppCoordinator::showContextMenu() {
     if (menu_) menu_->close();
     auto menu = std::make_unique<QMenu>();
     menu->setToolTipsVisible(true);
-    QAction* settings = menu->addAction(QString::fromUtf8(settingsTitle));
+    QAction* settings = menu->addAction(LabelText::of(settingsTitle));
     settings->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Comma));
     QObject::connect(settings, &QAction::triggered, weakly([](AppCoordinator& c) { c.showSettings(); }));
-    QAction* widget = menu->addAction(QString::fromUtf8(desktopWidgetTitle));
+    QAction* widget = menu->addAction(LabelText::of(desktopWidgetTitle));
     widget->setCheckable(true);
     widget->setChecked(settingsStore_->settings().desktopWidget.isEnabled);
     QObject::connect(widget, &QAction::triggered, weakly([](AppCoordinator& c) { c.toggleDesktopWidget(); }));
     menu->addSeparator();
-    QAction* quit = menu->addAction(QString::fromUtf8(quitTitle));
+    QAction* quit = menu->addAction(LabelText::of(quitTitle));
     quit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
     QObject::connect(quit, &QAction::triggered, [terminate = services_.terminate] {
         if (terminate) terminate();

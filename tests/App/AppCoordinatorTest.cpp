@@ -32,6 +32,7 @@
 #include "tests/DesktopWidget/FakeDesktopWidgetWindow.h"
 #include "tests/Panel/FakePanelWindow.h"
 #include "tests/SettingsWindow/FakeSettingsWindow.h"
+#include "tests/Support/LabelTexts.h"
 #include "tests/Support/QtTestApplication.h"
 #include "tests/Support/ScriptedSources.h"
 #include "tests/Support/TemporaryDirectory.h"
@@ -460,6 +461,7 @@ TEST(AppCoordinator, TheContextMenuListsItsItemsAndQuits) {
         EXPECT_TRUE(actions[1]->isEnabled());
         EXPECT_TRUE(actions[2]->isSeparator());
         EXPECT_EQ(actions[3]->text(), QStringLiteral("Quit Rezavodi"));
+        EXPECT_EQ(testing::labelsHidingAmpersands(menu), std::vector<std::string>());
         EXPECT_EQ(actions[3]->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Q));
         EXPECT_TRUE(actions[3]->isEnabled());
         actions[3]->trigger();

@@ -18,14 +18,6 @@ session_home panes
 unset CORVANE_SETTINGS_TAB
 settings_file=$XDG_CONFIG_HOME/Rezavodi/settings.json
 
-# show_pane LABEL: a click on the sidebar row, then the window titled after it.
-show_pane() {
-  wait_for 20 row_found "$1" || { fail "no $1 row for a screen reader"; return 1; }
-  local x y
-  read -r x y _ < <(row "$1")
-  xdotool mousemove "$x" "$y" click 1
-  wait_for 10 title_is "$1" || { fail "the window is titled '$(xdotool getwindowname "$settings")', not $1"; return 1; }
-}
 # find_control ROLE NAME: "X Y SELECTED CHECKED" of a control on screen.
 find_control() { settings_control "$1" "$2"; }
 control_found() { find_control "$1" "$2" >/dev/null; }

@@ -118,3 +118,12 @@ title_is() { [[ "$(xdotool getwindowname "$settings" 2>/dev/null)" == "$1" ]]; }
 row() { settings_control "push button" "$1" "Show $1 settings"; }
 row_found() { row "$1" >/dev/null; }
 row_selected() { [[ "$(row "$1" | awk '{print $3}')" == 1 ]]; }
+# show_pane LABEL: a click on the sidebar row, then the window $settings titled
+# after it.
+show_pane() {
+  wait_for 20 row_found "$1" || { fail "no $1 row for a screen reader"; return 1; }
+  local x y
+  read -r x y _ < <(row "$1")
+  xdotool mousemove "$x" "$y" click 1
+  wait_for 10 title_is "$1" || { fail "the window is titled '$(xdotool getwindowname "$settings")', not $1"; return 1; }
+}

@@ -10,6 +10,7 @@
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QWindow>
 
@@ -276,7 +277,9 @@ TEST_F(PanelSession, AScreenReaderHearsTheHeadersAsButtonsAndPassesOverSeparator
         if (f.size() < 6) continue;
         if (f[2] == QLatin1String("CPU") && f[1] == QLatin1String("push button")) {
             headerSeen = true;
-            EXPECT_EQ(f[3], QStringLiteral("Expand"));
+            // The description carries the section's value, then the hint.
+            EXPECT_TRUE(QRegularExpression(QStringLiteral("^[0-9]+%, Expand$")).match(f[3]).hasMatch())
+                << f[3].toStdString();
             EXPECT_EQ(f[4], QStringLiteral("1"));
         }
         if (f[2] == QStringLiteral("Settings…")) settingsSeen = true;

@@ -22,6 +22,7 @@
 #include "CorvaneUI/Panel/PanelUpdateRow.h"
 #include "CorvaneUI/Panel/PanelUpdateSource.h"
 #include "PanelRig.h"
+#include "tests/Support/LabelTexts.h"
 
 namespace corvane {
 namespace {
@@ -142,6 +143,18 @@ TEST(PanelUpdateRow, AClickAnywhereDismissesFirstThenInstalls) {
     QCoreApplication::processEvents();
     EXPECT_EQ(root.updateRow(), nullptr);
     EXPECT_EQ(root.updateSeparator(), nullptr);
+}
+
+TEST(PanelUpdateRow, NoLabelOfThePanelHidesAnAmpersandOfTheFeedsVersion) {
+    PanelData data;
+    RecordingUpdates updates;
+    updates.pending_ = PanelPendingUpdate{"2.4 R&D", "240", PanelPendingUpdate::Stage::available};
+    PanelRootView root(*data.engine, *data.store, &updates, PanelActions({}, {}, {}));
+    renderWidget(root, 1);
+    ASSERT_NE(root.updateRow(), nullptr);
+    EXPECT_EQ(testing::labelsHidingAmpersands(&root), std::vector<std::string>());
+    EXPECT_EQ(testing::shownLabel(root.updateRow()->text()).toStdString(), root.updateRow()->model().headline.toStdString());
+    EXPECT_TRUE(root.updateRow()->model().headline.contains(QStringLiteral("R&D")));
 }
 
 TEST(PanelUpdateRow, NoUpdaterNoRow) {

@@ -34,6 +34,7 @@
 #include "CorvaneUI/SettingsWindow/MenuBarPreviewStrip.h"
 #include "CorvaneUI/SettingsWindow/SettingsControls.h"
 #include "tests/SettingsWindow/SettingsStoreRig.h"
+#include "tests/Support/LabelTexts.h"
 
 namespace corvane {
 namespace {
@@ -517,7 +518,7 @@ TEST_F(MenuBarPaneTest, TheStyleMenuOffersTheMetricsStylesAndTheCaptionWhereItAp
     const auto titles = [](RowMenu* menu) {
         QStringList texts;
         for (QAction* action : menu->itemMenu()->actions())
-            if (!action->text().isEmpty()) texts << action->text();  // the section titles too
+            if (!action->text().isEmpty()) texts << testing::shownLabel(action->text());  // the section titles too
         return texts;
     };
     EXPECT_EQ(titles(row(0).styleMenu), (QStringList{"Display as", "Text", "Graph", "Text & Graph", "Icon & Text",

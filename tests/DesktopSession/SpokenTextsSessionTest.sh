@@ -1,0 +1,182 @@
+#!/usr/bin/env bash
+# What a screen reader hears of the running application, read over the
+# accessibility bus as a reader reads it: the status strip, the panel (with the
+# CPU section opened by a click on its header), every pane of the settings
+# window (with a shortcut recorded) and the desktop widget. Each element is
+# heard as its name, then its description, where its value comes first and its
+# hint after it; the tables give the texts the interface is written to speak,
+# with a pattern where the value is the machine's own. Every wait is a bounded
+# poll.
+set -uo pipefail
+[[ "${CORVANE_DESKTOP_SESSION:-}" == 1 ]] || exit 77
+program=${CORVANE_BUILD_DIR:?}/Rezavodi/Rezavodi
+[[ -x "$program" ]] || { echo "missing $program" >&2; exit 1; }
+source_dir=${CORVANE_SOURCE_DIR:-$(dirname "$0")/../..}
+
+# shellcheck source=session_lib.sh
+source "$(dirname "$0")/session_lib.sh"
+session_home spoken
+unset CORVANE_SETTINGS_TAB
+
+# heard SCOPE: the table on standard input is what the elements under SCOPE say.
+heard() { /usr/bin/python3 "$source_dir/tests/DesktopSession/spoken_texts.py" Rezavodi "$1"; }
+# hears SCOPE WHAT: waits for the table (values come with the first samples),
+# then fails with what was heard instead.
+hears() {
+  local table
+  table=$(cat)
+  heard_table() { heard "$1" <<<"$table"; }
+  wait_for 20 heard_table "$1" || fail "$2 is heard otherwise: $(heard "$1" <<<"$table")"
+}
+# click_element ROLE NAME: a click where a reader finds the element.
+click_element() {
+  local x y
+  read -r x y _ < <(settings_control "$1" "$2") || { fail "no $1 '$2' on screen"; return 1; }
+  xdotool mousemove "$x" "$y" click 1
+}
+element_found() { settings_control "$1" "$2" >/dev/null; }
+
+T=$'\t'
+CORVANE_WINDOW_LOG=1 "$program" 2>>"$log" &
+app=$!
+wait_for 20 logged "application started" || { fail "the application did not start"; exit 1; }
+wait_for 20 strip_window || { fail "no strip"; exit 1; }
+
+# ---- the status strip: the readouts' labels after the item's name
+hears Rezavodi "the status strip" <<EOF2
+push button${T}Rezavodi system statistics${T}CPU [0-9]+%, .+
+EOF2
+
+# ---- the panel: each section header says its summary's value, then its hint
+strip=$(strip_window)
+xdotool mousemove $(($(field "$strip" "Absolute upper-left X:") + $(field "$strip" "Width:") / 2)) 12 click 1
+wait_for 10 window_shown panel || { fail "a click on the strip opened no panel"; exit 1; }
+hears "Rezavodi Panel" "the panel" <<EOF2
+push button${T}CPU${T}[0-9]+%, Expand
+push button${T}Memory${T}[0-9.]+ [KMGT]?B, Expand
+push button${T}GPU${T}(.+, )?Expand
+push button${T}Network${T}.*[0-9.]+ [KMG]?B/s, Expand
+push button${T}Disk${T}[0-9.]+ [KMGT]?B, Expand
+push button${T}Battery${T}(.+, )?Expand
+push button${T}Temperature${T}(.+, )?Expand
+push button${T}Top Processes${T}[0-9]+, Expand
+push button${T}System${T}[0-9]+[a-z].*, Expand
+push button${T}Settings…${T}
+push button${T}Quit${T}
+EOF2
+click_element "push button" CPU
+hears "Rezavodi Panel" "the opened CPU section" <<EOF2
+push button${T}CPU${T}[0-9]+%, Collapse
+filler${T}CPU history${T}CPU over last .+
+label${T}~[0-9]+ [0-9]+ cores${T}[0-9]+%
+filler${T}Load${T}[0-9.]+ · [0-9.]+ · [0-9.]+
+filler${T}Threads${T}[0-9]+
+EOF2
+xdotool key Escape
+wait_for 10 window_gone panel || fail "Escape left the panel open"
+
+# ---- the settings window, pane by pane
+open_settings || exit 1
+wait_for 10 settings_shown || { fail "no settings window appeared"; exit 1; }
+settings=$(settings_window)
+wait_for 10 title_is General || fail "the window is titled '$(xdotool getwindowname "$settings")', not General"
+hears General "the General pane" <<EOF2
+push button${T}General${T}Show General settings
+push button${T}About${T}Show About settings
+combo box${T}Update interval${T}2 seconds
+combo box${T}Temperature${T}Celsius \(°C\)
+combo box${T}Network rate${T}Bytes per second \(MB/s\)
+combo box${T}Storage sizes${T}Decimal \(1 GB = 1000 MB\)
+check box${T}Open Rezavodi at login${T}
+push button${T}Check Now…${T}Asks .+ whether a newer version exists
+push button${T}Restore Defaults${T}Restores General to its default values
+EOF2
+
+show_pane "Menu Bar" || exit 1
+hears "Menu Bar" "the Menu Bar pane" <<EOF2
+image${T}Menu bar preview${T}CPU [0-9]+%, .+
+panel${T}CPU Usage${T}Shown, Text style
+panel${T}CPU Temperature${T}Shown, Text style
+panel${T}GPU Usage${T}Shown, Text style
+panel${T}Battery${T}Shown, Battery Indicator style
+check box${T}Show CPU Usage${T}Show CPU Usage in the menu bar
+push button${T}Remove CPU Usage${T}Remove CPU Usage from the menu bar
+push button${T}Add a readout${T}
+push button${T}Restore Defaults${T}Restores Menu Bar to its default values
+EOF2
+
+show_pane "Desktop Widget" || exit 1
+hears "Desktop Widget" "the Desktop Widget pane" <<EOF2
+image${T}Desktop Widget preview${T}CPU, Memory, Network\. compact, 220 points wide, 90 percent opaque
+panel${T}CPU${T}
+slider${T}Width${T}220 pt
+slider${T}Opacity${T}90%
+slider${T}Faded opacity${T}55%
+combo box${T}Position${T}Top Right
+combo box${T}Layer${T}Above Everything
+EOF2
+# ---- the desktop widget, switched on here: each row says its value
+wait_for 10 element_found "check box" "Show the desktop widget" || fail "no widget switch"
+click_element "check box" "Show the desktop widget"
+wait_for 10 logged "desktop widget shown frame=" || fail "the switch did not show the widget"
+hears "Rezavodi desktop widget" "the desktop widget" <<EOF2
+label${T}CPU${T}[0-9]+%
+label${T}User${T}[0-9]+%
+label${T}Memory${T}[0-9]+%
+label${T}Used${T}[0-9.]+ [KMGT]?B of [0-9.]+ [KMGT]?B
+label${T}Network${T}↓ [0-9.]+ [KMG]?B/s
+label${T}Upload${T}[0-9.]+ [KMG]?B/s
+EOF2
+
+show_pane "Notifications" || exit 1
+hears "Notifications" "the Notifications pane" <<EOF2
+check box${T}Sustained CPU usage above${T}Off
+check box${T}Startup disk free space below${T}Off
+check box${T}Thermal pressure reaches${T}Off
+spin button${T}Sustained CPU usage above threshold in percent${T}
+combo box${T}Thermal pressure reaches level${T}Serious
+EOF2
+
+show_pane "Appearance" || exit 1
+hears "Appearance" "the Appearance pane" <<EOF2
+combo box${T}Theme${T}Match System
+push button${T}All Metrics colour${T}Default
+push button${T}CPU colour${T}Default
+combo box${T}Chart style${T}Filled Line
+combo box${T}Keep history for${T}5 minutes
+EOF2
+
+show_pane "Shortcuts" || exit 1
+hears "Shortcuts" "the Shortcuts pane" <<EOF2
+push button${T}Show / Hide Panel shortcut${T}None, Activate, then press a key combination
+push button${T}Open Settings shortcut${T}None, Activate, then press a key combination
+push button${T}Remove the Open Settings shortcut${T}Remove this shortcut
+EOF2
+# Recording, then recorded: the field says so, then the binding in words.
+click_element "push button" "Open Settings shortcut"
+hears "Shortcuts" "the recording shortcut field" <<EOF2
+push button${T}Open Settings shortcut${T}Recording, Press the key combination to assign, or press Escape to cancel
+EOF2
+xdotool key ctrl+alt+k
+hears "Shortcuts" "the recorded shortcut field" <<EOF2
+push button${T}Open Settings shortcut${T}Control Option K, Activate, then press a key combination
+EOF2
+
+show_pane "About" || exit 1
+hears "About" "the About pane" <<EOF2
+filler${T}Rezavodi, Development build${T}
+label${T}Computer${T}.+
+label${T}Model${T}.+
+label${T}Chip${T}.+
+label${T}Cores${T}[0-9]+.*
+label${T}Memory${T}[0-9.]+ [KMGT]?B
+label${T}System${T}.+ \(.+\)
+label${T}Uptime${T}[0-9]+[a-z].*
+label${T}Location${T}.*Rezavodi/settings\.json
+push button${T}Export…${T}Writes your settings to a JSON file
+push button${T}Import…${T}Replaces your settings from a JSON file
+EOF2
+
+kill -TERM "$app"
+((failures == 0)) && echo "spoken texts session: all checks passed"
+((failures == 0))
