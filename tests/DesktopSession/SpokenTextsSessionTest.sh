@@ -88,7 +88,7 @@ combo box${T}Temperature${T}Celsius \(°C\)
 combo box${T}Network rate${T}Bytes per second \(MB/s\)
 combo box${T}Storage sizes${T}Decimal \(1 GB = 1000 MB\)
 check box${T}Open Rezavodi at login${T}
-push button${T}Check Now…${T}Asks .+ whether a newer version exists
+push button${T}Check Now…${T}This build checks for no updates: it has no update feed\.
 push button${T}Restore Defaults${T}Restores General to its default values
 EOF2
 
@@ -164,7 +164,7 @@ EOF2
 
 show_pane "About" || exit 1
 hears "About" "the About pane" <<EOF2
-filler${T}Rezavodi, Development build${T}
+filler${T}~Rezavodi, Version [0-9]+(\.[0-9]+)*${T}
 label${T}Computer${T}.+
 label${T}Model${T}.+
 label${T}Chip${T}.+
