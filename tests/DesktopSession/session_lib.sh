@@ -63,6 +63,8 @@ strip_window() {
 # is dock (the strip), panel, menu (a popup that bypasses the window manager)
 # or other. A window that vanishes in the middle of a search makes xdotool print
 # nothing at all, so an absence is believed only when the strip was found.
+# Popups are looked for apart (shown_popups): a search that kept meeting a
+# vanishing window would otherwise miss a menu that stays open.
 shown_windows() {
   local id
   for id in $(xdotool search --onlyvisible --pid "$app" 2>/dev/null); do
@@ -70,11 +72,21 @@ shown_windows() {
       echo "$id dock"
     elif [[ "$(xdotool getwindowname "$id" 2>/dev/null)" == "Rezavodi Panel" ]]; then
       echo "$id panel"
-    elif xwininfo -id "$id" -all 2>/dev/null | grep -q "Override Redirect State: yes"; then
-      echo "$id menu"
-    else
+    elif ! xwininfo -id "$id" 2>/dev/null | grep -q "Override Redirect State: yes"; then
       echo "$id other"
     fi
+  done
+  shown_popups
+}
+# The mapped popups of $app, one "ID menu" a line. The window manager leaves
+# them where they are made, as children of the root window, which one request
+# lists whole; a window that vanishes before its own look-up is passed over.
+shown_popups() {
+  local id info
+  for id in $(xwininfo -root -children 2>/dev/null | awk '/^ +0x[0-9a-f]+ / {print $1}'); do
+    info=$(xwininfo -id "$id" 2>/dev/null) || continue
+    grep -q "Map State: IsViewable" <<<"$info" && grep -q "Override Redirect State: yes" <<<"$info" || continue
+    [[ "$(xprop -id "$id" _NET_WM_PID 2>/dev/null | awk '{print $NF}')" == "$app" ]] && echo "$id menu"
   done
 }
 # window_shown KIND / window_gone KIND: whether a window of that kind is shown.
