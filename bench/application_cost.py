@@ -41,6 +41,7 @@ import argparse
 import json
 import os
 import shutil
+import signal
 import statistics
 import subprocess
 import sys
@@ -581,6 +582,8 @@ def main():
     parser.add_argument("--json")
     parser.add_argument("--self-check", action="store_true", help="check the summary's arithmetic and end")
     args = parser.parse_args()
+    # Stopped from outside, it still ends what it started (the finally clauses).
+    signal.signal(signal.SIGTERM, lambda *_: sys.exit(143))
     if args.self_check:
         sys.exit(0 if self_check() else 1)
     if not args.program:
