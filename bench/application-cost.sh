@@ -4,6 +4,7 @@
 # benchmarks' baseline program) and runs bench/application_cost.py in a desktop
 # session of its own. Arguments go to application_cost.py, e.g.
 # bench/application-cost.sh --seconds 30 --rounds 1 --json /tmp/cost.json
+# bench/application-cost.sh --accessibility --cpus 2,3   # also with a screen reader, pinned
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"

@@ -4,30 +4,44 @@
 Runs inside the desktop session (scripts/desktop-session.sh) and measures, per
 second of wall time, the processor time (the run time of its threads, from
 /proc/PID/task/*/schedstat, to the nanosecond) and the peak resident memory of:
-  default   Rezavodi with default settings, the panel closed
-  panel     the same with the panel open
-  widget    the same with the desktop widget shown
-  conky     conky (text output) with CPU, memory, network, disk and the five
-            busiest processes, at Rezavodi's update interval
-each --rounds times, interleaved. Also: the time from start to the strip on
-screen and to its first readings, the time from a click on the status item to
-the panel shown (--clicks clicks), and the time of `Rezavodi --render` for all
-its files. Times of window events come from the program's window log, each
-line stamped as it arrives.
+  default     Rezavodi with default settings, the panel closed
+  panel       the same with the panel open
+  widget      the same with the desktop widget shown
+  conky       conky drawing its own X window (Xft text, double buffer) with
+              per-core CPU, memory, network rates, disk, load, uptime and the
+              five busiest processes, at Rezavodi's update interval: the peer
+              every ratio is given against
+  conky-text  conky printing the same text to a terminal (a second line)
+each --rounds times, interleaved. Without a screen reader, the accessibility
+bus's status says so and Qt's bridge stays off. With --accessibility each round
+also runs Rezavodi's cases (marked "+a11y") the way a desktop with a screen
+reader has them: the status says a screen reader runs, and a client registered
+for the events a screen reader follows reads the name of each event's source.
+--cpus pins the measured processes to those processors (taskset).
 
-And the headless commands: the start of `Rezavodi --help` against a plain
-program linked only with the core library (--baseline), and the peak memory
+The spread of a figure is the lowest and highest of its rounds; a ratio is that
+of the medians, its spread that of the rounds' ratios (a round's case against
+the same round's peer). Also: the time from start to the strip on screen and
+to its first readings, the time from a click on the status item to the panel
+shown (--clicks clicks), and the time of `Rezavodi --render` for all its files.
+Times of window events come from the program's window log, each line stamped
+as it arrives.
+
+And with --baseline, the headless commands: the start of `Rezavodi --help`
+against a plain program linked only with the core library, and the peak memory
 of `Rezavodi --probe --repeat 1`.
 
-Usage: application_cost.py --program PATH --baseline PATH [--seconds 60]
-       [--rounds 3] [--clicks 10] [--cases default,panel,widget] [--headless-only]
-       [--json FILE]
+Usage: application_cost.py --program PATH [--baseline PATH] [--seconds 60]
+       [--settle 4] [--rounds 3] [--clicks 10] [--cases default,panel,widget]
+       [--accessibility] [--cpus 2,3] [--conky PATH] [--headless-only] [--json FILE]
+       application_cost.py --self-check
 """
 
 import argparse
 import json
 import os
 import shutil
+import signal
 import statistics
 import subprocess
 import sys
@@ -38,23 +52,83 @@ import time
 TICKS = os.sysconf("SC_CLK_TCK")
 UPDATE_INTERVAL = 2  # seconds: Rezavodi's default sampling interval
 
-CONKY_CONFIG = """
-conky.config = {
-    out_to_console = true, out_to_x = false, background = false,
-    update_interval = %d, total_run_times = 0, top_cpu_separate = false,
-    cpu_avg_samples = 1, net_avg_samples = 1, no_buffers = true,
-};
-conky.text = [[
-CPU ${cpu cpu0}%% RAM ${mem}/${memmax} ${memperc}%%
-NET ${downspeed %s} ${upspeed %s}
-DISK ${diskio_read} ${diskio_write} ${fs_used /}/${fs_size /}
+# What both conkys show; the drawing one puts it in a window of its own, the way
+# a desktop monitor sits on the desktop.
+CONKY_TEXT = """
+CPU ${cpu cpu0}%%  load ${loadavg}  up ${uptime_short}
+%(cores)s
+RAM ${mem}/${memmax} ${memperc}%%  swap ${swapperc}%%
+NET down ${downspeed %(net)s} up ${upspeed %(net)s}
+DISK read ${diskio_read} write ${diskio_write}  / ${fs_used /}/${fs_size /}
 ${top name 1} ${top cpu 1} ${top mem 1}
 ${top name 2} ${top cpu 2} ${top mem 2}
 ${top name 3} ${top cpu 3} ${top mem 3}
 ${top name 4} ${top cpu 4} ${top mem 4}
 ${top name 5} ${top cpu 5} ${top mem 5}
-]];
 """
+
+CONKY_COMMON = """
+    update_interval = %(interval)d, total_run_times = 0, background = false,
+    top_cpu_separate = false, cpu_avg_samples = 1, net_avg_samples = 1, no_buffers = true,
+"""
+
+CONKY_OUTPUT = {
+    "conky-text": "out_to_console = true, out_to_x = false,",
+    "conky": """out_to_console = false, out_to_x = true,
+    own_window = true, own_window_type = 'normal', own_window_title = '%(title)s',
+    own_window_hints = 'undecorated,below,sticky,skip_taskbar,skip_pager',
+    own_window_transparent = false, own_window_colour = '1e1e1e',
+    double_buffer = true, use_xft = true, font = 'DejaVu Sans:size=9',
+    default_color = 'e0e0e0', draw_shades = false, draw_borders = false,
+    alignment = 'top_right', gap_x = 16, gap_y = 48, minimum_width = 280,""",
+}
+CONKY_TITLE = "conky-cost-peer"
+
+PEER = "conky"  # every ratio is given against the drawing conky
+PEERS = ("conky", "conky-text")
+REZAVODI_CASES = ("default", "panel", "widget")
+A11Y = "+a11y"
+
+# A screen reader's share of the accessibility traffic: it registers for the
+# events that tell it what changed and reads the name of what sent each one,
+# which the application answers over the accessibility bus.
+LISTENER = r"""
+import collections, json, signal, sys
+import pyatspi
+from gi.repository import GLib
+counts = collections.Counter()
+def heard(event):
+    counts[event.type] += 1
+    try:
+        event.source.name
+    except Exception:
+        counts["unreadable"] += 1
+def stop():
+    pyatspi.Registry.stop()
+    return False
+GLib.unix_signal_add(GLib.PRIORITY_DEFAULT, signal.SIGTERM, stop)
+pyatspi.Registry.registerEventListener(heard, *sys.argv[1:])
+print("listening", file=sys.stderr, flush=True)
+pyatspi.Registry.start()
+print(json.dumps(counts), flush=True)
+"""
+SCREEN_READER_EVENTS = (
+    "object:state-changed", "object:property-change", "object:text-changed",
+    "object:value-changed", "object:children-changed", "object:text-caret-moved",
+    "object:selection-changed", "object:active-descendant-changed",
+    "focus:", "window:activate", "window:deactivate", "window:create",
+)
+
+
+def conky_config(case, interface, interval=2, cores=None):
+    """The configuration of the drawing ("conky") or the printing ("conky-text") peer."""
+    cores = cores if cores is not None else os.cpu_count()
+    names = ["cpu%d ${cpu cpu%d}%%" % (n, n) for n in range(1, cores + 1)]
+    rows = "\n".join("  ".join(names[i:i + 4]) for i in range(0, len(names), 4))
+    text = CONKY_TEXT % {"cores": rows, "net": interface}
+    output = CONKY_OUTPUT[case] % {"title": CONKY_TITLE}
+    return ("conky.config = {\n    %s%s};\nconky.text = [[%s]];\n"
+            % (output, CONKY_COMMON % {"interval": interval}, text))
 
 
 def default_interface():
@@ -169,7 +243,8 @@ class Home:
                          ("XDG_CACHE_HOME", "cache"), ("XDG_RUNTIME_DIR", "runtime")):
             os.makedirs(os.path.join(self.path, sub), mode=0o700)
             self.env[key] = os.path.join(self.path, sub)
-        # A user without a screen reader: no accessibility bridge.
+        # Qt's bridge follows the accessibility bus's status (set_accessibility),
+        # as on a desktop, not a switch of its own.
         self.env.pop("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", None)
         self.env["CORVANE_WINDOW_LOG"] = "1"
         if settings is not None:
@@ -182,25 +257,79 @@ class Home:
         shutil.rmtree(self.path, ignore_errors=True)
 
 
+def set_accessibility(on):
+    """What the accessibility bus's status tells a starting application: a desktop
+    with a screen reader has both true, one without has both false. Without the
+    bus (no at-spi-bus-launcher in the session) nothing is to be told."""
+    for name in ("IsEnabled", "ScreenReaderEnabled"):
+        done = subprocess.run(
+            ["dbus-send", "--session", "--print-reply", "--dest=org.a11y.Bus", "/org/a11y/bus",
+             "org.freedesktop.DBus.Properties.Set", "string:org.a11y.Status", "string:" + name,
+             "variant:boolean:" + ("true" if on else "false")], capture_output=True, text=True)
+        if done.returncode != 0:
+            if on:
+                raise RuntimeError("the accessibility bus's status cannot be set: " + done.stderr.strip())
+            return
+
+
+class ScreenReader:
+    """A client registered for a screen reader's events over the accessibility bus."""
+
+    def __init__(self):
+        self.process = subprocess.Popen([sys.executable, "-c", LISTENER, *SCREEN_READER_EVENTS],
+                                        stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+        line = self.process.stderr.readline()  # bounded: the listener prints or ends
+        if "listening" not in line:
+            self.process.kill()
+            raise RuntimeError("the screen reader's stand-in did not start: " + line + self.process.stderr.read())
+
+    def stop(self):
+        """The events heard, by type."""
+        self.process.terminate()
+        try:
+            out, _ = self.process.communicate(timeout=10)
+        except subprocess.TimeoutExpired:
+            self.process.kill()
+            out, _ = self.process.communicate()
+        try:
+            return json.loads(out.strip().splitlines()[-1])
+        except (ValueError, IndexError):
+            return {}
+
+
+def process_count():
+    return sum(1 for name in os.listdir("/proc") if name.isdigit())
+
+
 def measure(pid, seconds):
-    """Processor seconds per wall second over the window, and the peak memory at its end."""
+    """Processor seconds per wall second over the window, and the peak memory at
+    its end, with the two ways of counting and what the machine was doing."""
     (run0, ticks0), wall0 = cpu_seconds(pid), time.monotonic()
     time.sleep(seconds)
     (run1, ticks1), wall1 = cpu_seconds(pid), time.monotonic()
+    wall = wall1 - wall0
     # The clock-tick figures count in hundredths of a second, too coarse for a
     # process that sleeps nearly all the time; the run time is exact but loses a
     # thread that ended inside the window, which the tick figures still hold.
     cpu = run1 - run0
     if ticks1 - ticks0 > cpu + 2 / TICKS:
         cpu = ticks1 - ticks0
-    return cpu / (wall1 - wall0), peak_rss_mb(pid)
+    return {"cpu": cpu / wall, "peakMB": peak_rss_mb(pid), "runTime": (run1 - run0) / wall,
+            "ticks": (ticks1 - ticks0) / wall, "load": os.getloadavg()[0], "processes": process_count()}
 
 
-def run_rezavodi(program, case, seconds, startup):
+def pinned(argv, cpus):
+    return (["taskset", "-c", cpus] if cpus else []) + argv
+
+
+def run_rezavodi(program, case, seconds, settle, startup, cpus=None, accessible=False):
     settings = {"overlay": {"isEnabled": True}} if case == "widget" else None
     home = Home(settings)
-    app = LoggedProcess([program], home.env)
+    set_accessibility(accessible)
+    reader = ScreenReader() if accessible else None
+    app = None
     try:
+        app = LoggedProcess(pinned([program], cpus), home.env)
         shown = app.wait_line("status strip shown")
         first = app.wait_line("status items show first readings")
         startup.append((shown - app.started, first - shown))
@@ -212,35 +341,59 @@ def run_rezavodi(program, case, seconds, startup):
             x("mousemove", str(cx), str(cy), "click", "1")
             app.wait_line("panel shown", after=clicked)
         # Settle: the first seconds build caches and fill the history.
-        time.sleep(2 * UPDATE_INTERVAL)
-        return measure(app.process.pid, seconds)
+        time.sleep(settle)
+        figures = measure(app.process.pid, seconds)
     finally:
-        app.stop()
+        if app:
+            app.stop()
+        if reader:
+            heard = reader.stop()
         home.remove()
+    if reader:
+        figures["eventsPerSecond"] = sum(n for k, n in heard.items() if k != "unreadable") / seconds
+    return figures
 
 
-def run_conky(seconds):
+def wait_window(title, timeout=10.0):
+    """Polls the X server until a window of that name is mapped."""
+    end = time.monotonic() + timeout
+    while time.monotonic() < end:
+        found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^%s$" % title],
+                               capture_output=True, text=True).stdout.split()
+        if found:
+            return found[0]
+        time.sleep(0.05)
+    raise RuntimeError("no window %r within %.0f s" % (title, timeout))
+
+
+def run_conky(case, seconds, settle, cpus=None, conky="conky"):
     home = Home()
     config = os.path.join(home.path, "conky.conf")
-    interface = default_interface()
     with open(config, "w") as f:
-        f.write(CONKY_CONFIG % (UPDATE_INTERVAL, interface, interface))
-    process = subprocess.Popen(["conky", "-c", config], env=home.env,
-                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        f.write(conky_config(case, default_interface(), UPDATE_INTERVAL))
+    set_accessibility(False)
+    errors = open(os.path.join(home.path, "conky.err"), "w+")
+    process = subprocess.Popen(pinned([conky, "-c", config], cpus), env=home.env,
+                               stdout=subprocess.DEVNULL, stderr=errors)
     try:
-        time.sleep(2 * UPDATE_INTERVAL)
+        if case == "conky":
+            wait_window(CONKY_TITLE)
+        time.sleep(settle)
         if process.poll() is not None:
-            raise RuntimeError("conky ended with status %d" % process.returncode)
+            errors.seek(0)
+            raise RuntimeError("conky ended with status %d: %s" % (process.returncode, errors.read()))
         return measure(process.pid, seconds)
     finally:
         process.terminate()
         process.wait()
+        errors.close()
         home.remove()
 
 
 def click_times(program, clicks):
     """Milliseconds from a click on the status item to the panel's window shown."""
     home = Home()
+    set_accessibility(False)
     app = LoggedProcess([program], home.env)
     times = []
     try:
@@ -310,68 +463,185 @@ def headless(program, baseline, report):
           % (probe_cost[0] * 1000, probe_cost[1] * 1000, probe_cost[2]))
 
 
+def spread(values):
+    """(median, lowest, highest)."""
+    return statistics.median(values), min(values), max(values)
+
+
+def summarise(results, peer=PEER):
+    """Each case's medians, spreads and ratios to the peer. results maps a case
+    to its rounds' figures (dicts with "cpu" and "peakMB"), in round order; a
+    round's ratio is against the peer's figure of the same round."""
+    base = results[peer]
+    summary = {}
+    for case, rounds in results.items():
+        cpu = spread([r["cpu"] for r in rounds])
+        peak = spread([r["peakMB"] for r in rounds])
+        entry = {"cpu": cpu[0], "cpuMin": cpu[1], "cpuMax": cpu[2],
+                 "peakMB": peak[2], "peakMBMin": peak[1], "peakMBMedian": peak[0]}
+        base_cpu = statistics.median(r["cpu"] for r in base)
+        base_peak = statistics.median(r["peakMB"] for r in base)
+        entry["cpuRatio"] = cpu[0] / base_cpu if base_cpu else None
+        entry["peakRatio"] = peak[2] / base_peak if base_peak else None
+        ratios = [r["cpu"] / b["cpu"] for r, b in zip(rounds, base) if b["cpu"]]
+        entry["cpuRatioMin"] = min(ratios) if ratios else None
+        entry["cpuRatioMax"] = max(ratios) if ratios else None
+        summary[case] = entry
+    return summary
+
+
+# The goals the running application is held to, as ratios to the drawing conky.
+CPU_GOALS = {"default": 0.1, "panel": 0.5, "widget": 0.5}
+PEAK_GOAL_MB = 30
+
+
+def goal_line(case, entry):
+    base = case.replace(A11Y, "")
+    if base not in CPU_GOALS or entry["cpuRatio"] is None:
+        return None
+    cpu_met = entry["cpuRatio"] <= CPU_GOALS[base]
+    peak_met = entry["peakMB"] <= PEAK_GOAL_MB
+    return "%-14s processor %.2f x (goal <= %.1f x: %s), peak %.1f MB (goal <= %d MB: %s)" % (
+        case, entry["cpuRatio"], CPU_GOALS[base], "met" if cpu_met else "not met",
+        entry["peakMB"], PEAK_GOAL_MB, "met" if peak_met else "not met")
+
+
+def print_summary(summary, rounds):
+    second = "conky-text"
+    print("\n%d rounds; processor time per wall second, median (lowest-highest of the rounds);"
+          " ratios to the drawing conky (median of medians, and the rounds' range)" % rounds)
+    print("%-14s %-24s %-20s %-10s %-22s %s" % ("case", "ms/s", "x conky", "x text", "peak MB", "x conky"))
+    text_cpu = summary[second]["cpu"] if second in summary else None
+    for case, e in summary.items():
+        ms = "%.2f (%.2f-%.2f)" % (e["cpu"] * 1000, e["cpuMin"] * 1000, e["cpuMax"] * 1000)
+        ratio = ("%.2f (%.2f-%.2f)" % (e["cpuRatio"], e["cpuRatioMin"], e["cpuRatioMax"])
+                 if e["cpuRatio"] is not None else "-")
+        text = "%.2f" % (e["cpu"] / text_cpu) if text_cpu else "-"
+        peak = "%.1f (%.1f-%.1f)" % (e["peakMB"], e["peakMBMin"], e["peakMB"])
+        peak_ratio = "%.2f" % e["peakRatio"] if e["peakRatio"] is not None else "-"
+        print("%-14s %-24s %-20s %-10s %-22s %s" % (case, ms, ratio, text, peak, peak_ratio))
+    print()
+    for case, e in summary.items():
+        line = goal_line(case, e)
+        if line:
+            print(line)
+
+
+def self_check():
+    """The arithmetic of the summary on figures whose answers are known."""
+    def rounds(*cpus, peak=10.0):
+        return [{"cpu": c, "peakMB": peak + i} for i, c in enumerate(cpus)]
+    results = {"default": rounds(0.001, 0.004, 0.002, peak=20.0),
+               "conky": rounds(0.010, 0.008, 0.004),
+               "conky-text": rounds(0.002, 0.002, 0.002)}
+    s = summarise(results)
+    checks = [
+        ("median of the rounds", s["default"]["cpu"], 0.002),
+        ("lowest round", s["default"]["cpuMin"], 0.001),
+        ("highest round", s["default"]["cpuMax"], 0.004),
+        ("ratio of the medians", s["default"]["cpuRatio"], 0.002 / 0.008),
+        ("lowest round ratio", s["default"]["cpuRatioMin"], 0.1),   # 0.001 / 0.010
+        ("highest round ratio", s["default"]["cpuRatioMax"], 0.5),  # 0.004 / 0.008 and 0.002 / 0.004
+        ("peak is the highest round", s["default"]["peakMB"], 22.0),
+        ("peak ratio against the peer's median peak", s["default"]["peakRatio"], 22.0 / 11.0),
+        ("the peer against itself", s["conky"]["cpuRatio"], 1.0),
+        ("even number of rounds takes the middle two", spread([4, 1, 3, 2])[0], 2.5),
+    ]
+    config = conky_config("conky", "eth0", 2, cores=5)
+    checks += [
+        ("a window of its own", "own_window = true" in config, True),
+        ("double buffered Xft text", "double_buffer = true" in config and "use_xft = true" in config, True),
+        ("every core, the last included", "${cpu cpu5}%" in config and "${cpu cpu6}" not in config, True),
+        ("the interface's rates", "${downspeed eth0}" in config, True),
+        ("the printing one draws nothing", "out_to_x = false" in conky_config("conky-text", "eth0", 2, 5), True),
+    ]
+    failed = [(what, got, want) for what, got, want in checks
+              if (abs(got - want) > 1e-12 if isinstance(want, float) else got != want)]
+    for what, got, want in failed:
+        print("self-check: %s: got %r, want %r" % (what, got, want))
+    print("self-check: %d passed, %d failed" % (len(checks) - len(failed), len(failed)))
+    return not failed
+
+
 def main():
     parser = argparse.ArgumentParser()
-    parser.add_argument("--program", required=True)
-    parser.add_argument("--baseline", required=True)
+    parser.add_argument("--program")
+    parser.add_argument("--baseline", help="the core-only program; without it the headless commands are not measured")
     parser.add_argument("--headless-only", action="store_true")
     parser.add_argument("--seconds", type=float, default=60)
+    parser.add_argument("--settle", type=float, default=2 * UPDATE_INTERVAL,
+                        help="seconds from a case's start (its first readings) to its measurement")
     parser.add_argument("--rounds", type=int, default=3)
     parser.add_argument("--clicks", type=int, default=10)
     parser.add_argument("--cases", default="default,panel,widget",
-                        help="the Rezavodi cases to run, comma-separated (conky always runs)")
+                        help="the Rezavodi cases to run, comma-separated (both conkys always run)")
+    parser.add_argument("--accessibility", action="store_true",
+                        help="each round also runs the cases with a screen reader's accessibility bus")
+    parser.add_argument("--cpus", help="pin the measured processes to these processors (taskset -c)")
+    parser.add_argument("--conky", default="conky", help="the conky program, one that can draw its own window")
     parser.add_argument("--json")
+    parser.add_argument("--self-check", action="store_true", help="check the summary's arithmetic and end")
     args = parser.parse_args()
-    if not shutil.which("conky"):
-        sys.exit("conky is missing (scripts/bootstrap.sh installs conky-cli)")
+    # Stopped from outside, it still ends what it started (the finally clauses).
+    signal.signal(signal.SIGTERM, lambda *_: sys.exit(143))
+    if args.self_check:
+        sys.exit(0 if self_check() else 1)
+    if not args.program:
+        parser.error("--program is required")
+    if not shutil.which(args.conky):
+        sys.exit("conky is missing (scripts/bootstrap.sh installs conky-std)")
+    version = subprocess.run([args.conky, "--version"], capture_output=True, text=True).stdout
+    if "Own window" not in version:
+        sys.exit("%s cannot draw a window of its own (conky-cli?); scripts/bootstrap.sh installs conky-std"
+                 % args.conky)
 
-    report = {}
-    headless(args.program, args.baseline, report)
+    report = {"cpus": args.cpus, "seconds": args.seconds, "settle": args.settle}
+    if args.baseline:
+        headless(args.program, args.baseline, report)
     if args.headless_only:
         if args.json:
             with open(args.json, "w") as f:
                 json.dump(report, f, indent=2)
         return
 
-    cases = [case for case in args.cases.split(",") if case in ("default", "panel", "widget")] + ["conky"]
-    if len(cases) == 1:
-        sys.exit("--cases names none of default, panel, widget")
+    chosen = [case for case in args.cases.split(",") if case in REZAVODI_CASES]
+    if not chosen:
+        sys.exit("--cases names none of " + ", ".join(REZAVODI_CASES))
+    cases = chosen + list(PEERS) + ([case + A11Y for case in chosen] if args.accessibility else [])
     results = {case: [] for case in cases}
     startup = []
     for round_number in range(args.rounds):
         for case in cases:  # interleaved, so a slow minute of the machine touches every case
-            if case == "conky":
-                figures = run_conky(args.seconds)
+            if case in PEERS:
+                figures = run_conky(case, args.seconds, args.settle, args.cpus, args.conky)
             else:
-                figures = run_rezavodi(args.program, case, args.seconds, startup)
+                figures = run_rezavodi(args.program, case.replace(A11Y, ""), args.seconds, args.settle,
+                                       startup, args.cpus, accessible=case.endswith(A11Y))
             results[case].append(figures)
-            print("round %d %-8s cpu %.5f s/s  peak %.1f MB" % (round_number + 1, case, *figures), flush=True)
+            events = (", %.1f events/s heard" % figures["eventsPerSecond"]) if "eventsPerSecond" in figures else ""
+            print("round %d %-14s %.3f ms/s (ticks %.3f)  peak %.1f MB  load %.2f, %d processes%s"
+                  % (round_number + 1, case, figures["cpu"] * 1000, figures["ticks"] * 1000,
+                     figures["peakMB"], figures["load"], figures["processes"], events), flush=True)
 
-    clicks = click_times(args.program, args.clicks)
+    clicks = click_times(args.program, args.clicks) if args.clicks else []
     rendered, files = render_time(args.program)
 
-    conky_cpu = statistics.median(c for c, _ in results["conky"])
-    conky_rss = statistics.median(r for _, r in results["conky"])
-    report["cases"] = {}
-    print("\ncase      cpu s/s (median)  × conky   peak MB (max)  × conky")
+    summary = summarise(results)
     for case in cases:
-        cpu = statistics.median(c for c, _ in results[case])
-        rss = max(r for _, r in results[case])
-        report["cases"][case] = {"cpu": cpu, "cpuRatio": cpu / conky_cpu if conky_cpu else None,
-                                 "peakMB": rss, "rssRatio": rss / conky_rss if conky_rss else None,
-                                 "runs": results[case]}
-        print("%-8s  %.5f           %6.2f    %6.1f         %5.2f"
-              % (case, cpu, cpu / conky_cpu if conky_cpu else float("nan"), rss, rss / conky_rss))
+        summary[case]["runs"] = results[case]
+    report["cases"] = summary
+    print_summary(summary, args.rounds)
     report["stripShownSeconds"] = statistics.median(s for s, _ in startup)
     report["firstReadingsAfterShownSeconds"] = statistics.median(f for _, f in startup)
-    report["clickToPanelMs"] = statistics.median(clicks)
+    report["clickToPanelMs"] = statistics.median(clicks) if clicks else None
     report["clickToPanelMsAll"] = clicks
     report["renderSeconds"] = rendered
     report["renderFiles"] = files
     print("\nstart to strip shown: median %.3f s; first readings %.3f s after that (%d starts)"
           % (report["stripShownSeconds"], report["firstReadingsAfterShownSeconds"], len(startup)))
-    print("click to panel shown: median %.1f ms over %d clicks (%s)"
-          % (report["clickToPanelMs"], len(clicks), ", ".join("%.1f" % c for c in clicks)))
+    if clicks:
+        print("click to panel shown: median %.1f ms over %d clicks (%s)"
+              % (report["clickToPanelMs"], len(clicks), ", ".join("%.1f" % c for c in clicks)))
     print("--render: %d files in %.2f s" % (files, rendered))
     if args.json:
         with open(args.json, "w") as f:

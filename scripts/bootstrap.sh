@@ -32,7 +32,11 @@ test_packages=(
   imagemagick  # import -window root: the session's screenshots
   desktop-file-utils  # desktop-file-validate: the installed desktop entry and the autostart entry
   libglib2.0-bin  # gio launch: the autostart entry started as the desktop starts it
-  conky-cli  # the monitor bench/application-cost.sh compares the running application with
+  # The monitor bench/application-cost.sh compares the running application with:
+  # this build draws its own X window (Xft, double buffer) and can also print to
+  # a terminal, so one package serves both of the bench's peers. It replaces
+  # conky-cli, which cannot draw, and conflicts with it.
+  conky-std
   time  # GNU time: the peak memory of the headless commands in the same benchmark
 )
 
