@@ -23,7 +23,7 @@ bool RollingText::isRolling() const { return progress_ < 1; }
 void RollingText::settle(const QString& text) {
     if (animation_) animation_->stop();
     roll_ = RollingDigits::make(text, text, FontTextMeasure(font()));
-    progress_ = requested_ = 1;
+    progress_ = 1;
 }
 
 void RollingText::setText(const QString& text, bool reduceMotion) {
@@ -42,14 +42,22 @@ void RollingText::setText(const QString& text, bool reduceMotion) {
         animation_->setStartValue(0.0);
         animation_->setEndValue(1.0);
         QObject::connect(animation_.get(), &QVariantAnimation::valueChanged, animation_.get(),
-                         [this](const QVariant& value) { advance(value.toDouble()); });
-        QObject::connect(animation_.get(), &QVariantAnimation::finished, animation_.get(), [this] { advance(1); });
+                         [this](const QVariant& value) {
+                             const double from = progress_;
+                             progress_ = value.toDouble();
+                             updateText(from);
+                         });
+        QObject::connect(animation_.get(), &QVariantAnimation::finished, animation_.get(), [this] {
+            const double from = progress_;
+            progress_ = 1;
+            updateText(from);
+        });
     }
     animation_->stop();
     // The line as drawn now, of the text before, and the first frame of the new roll.
     const std::optional<QRectF> before = changedArea(progress_, 1);
     roll_ = RollingDigits::make(roll_.to, text, FontTextMeasure(font()));
-    progress_ = requested_ = 0;
+    progress_ = 0;
     animation_->setDuration(static_cast<int>(std::lround(motion->duration * 1000)));
     animation_->setEasingCurve(motion->curve);
     animation_->start();
@@ -58,15 +66,6 @@ void RollingText::setText(const QString& text, bool reduceMotion) {
 }
 
 void RollingText::updateText(double from) { updateHost(changedArea(from, progress_)); }
-
-void RollingText::advance(double progress) {
-    progress_ = progress;
-    // A frame that looks like the last one asked for costs a whole repaint and
-    // shows nothing new; the next frame that differs repaints from that one.
-    if (drawsAlike(requested_, progress_)) return;
-    updateText(requested_);
-    requested_ = progress_;
-}
 
 void RollingText::updateHost(const std::optional<QRectF>& area) {
     if (!host_) return;
@@ -116,38 +115,9 @@ std::optional<QRectF> RollingText::changedArea(double from, double to) const {
     return p.transform.mapRect(changed.intersected(a.clip.united(b.clip)));
 }
 
-bool RollingText::drawsAlike(double a, double b) const {
-    if (!painted_) return false;
-    if (a == b) return true;
-    // At rest the line is drawn whole, by other means than a roll's frames.
-    if (a >= 1 || b >= 1) return false;
-    const Painted& p = *painted_;
-    // Only where the painter's pixels are the device's, moved: a scaled painter
-    // places glyphs finer than a device row, so any move may show.
-    if (p.device.type() > QTransform::TxTranslate) return false;
-    const Line la = lineAt(p.rect, p.horizontal, a);
-    const Line lb = lineAt(p.rect, p.horizontal, b);
-    if (la.left != lb.left || la.clip != lb.clip) return false;
-    const auto ga = roll_.glyphs(a, la.height);
-    const auto gb = roll_.glyphs(b, lb.height);
-    if (ga.size() != gb.size()) return false;
-    const qreal ascent = QFontMetricsF(font()).ascent();
-    // The raster engine places glyphs in 1/64 of a pixel and draws them on whole
-    // rows; two positions in the same row whether it rounds or floors draw alike.
-    const auto row = [&](const RollingDigits::Glyph& glyph) {
-        const qreal y = p.device.map(QPointF(0, la.top + glyph.origin.y() + ascent)).y();
-        const qreal fixed = std::round(y * 64) / 64;
-        return std::pair(std::floor(fixed), std::round(fixed));
-    };
-    for (size_t i = 0; i < ga.size(); ++i) {
-        if (ga[i].text != gb[i].text || ga[i].origin.x() != gb[i].origin.x() || row(ga[i]) != row(gb[i])) return false;
-    }
-    return true;
-}
-
 void RollingText::paint(QPainter& painter, const QRectF& rect, Qt::Alignment alignment) const {
     const Qt::Alignment horizontal = alignment & Qt::AlignHorizontal_Mask;
-    painted_ = Painted{rect, horizontal, painter.transform(), painter.deviceTransform()};
+    painted_ = Painted{rect, horizontal, painter.transform()};
     painter.save();
     painter.setFont(font());
     if (!isRolling()) {

@@ -59,13 +59,6 @@ public:
     // between the two, and the ink around them. None before the first paint.
     std::optional<QRectF> changedArea(double from, double to) const;
 
-    // Whether the frames at progresses `a` and `b` put every device pixel alike in
-    // the last paint's place: the late frames of a roll move its characters by
-    // less than a pixel, and such a frame need not be drawn at all. Only mid-roll
-    // frames with every character at the same place sideways and in the same
-    // device row count; false before the first paint.
-    bool drawsAlike(double a, double b) const;
-
 private:
     // Where the text goes at `progress` inside the last paint's rectangle.
     struct Line {
@@ -79,8 +72,6 @@ private:
     // Repaints the host where the text changed from the frame at `from`, not the
     // whole host: a roll repaints many times a second.
     void updateText(double from);
-    // A frame of the roll: repaints what moved since the last frame that was asked for.
-    void advance(double progress);
     void updateHost(const std::optional<QRectF>& area);
 
     // The last paint: its rectangle and alignment in the painter's coordinates,
@@ -89,13 +80,11 @@ private:
         QRectF rect;
         Qt::Alignment horizontal;
         QTransform transform;
-        QTransform device;  // the painter's coordinates to the device's pixels
     };
 
     QWidget* host_;
     RollingDigits roll_;
     double progress_ = 1;
-    double requested_ = 1;  // the progress of the last frame a repaint was asked for
     mutable std::optional<Painted> painted_;
     mutable ShapedTextCache glyphs_;  // the font, and the columns' texts drawn in every frame of a roll
     std::unique_ptr<QVariantAnimation> animation_;

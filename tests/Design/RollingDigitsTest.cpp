@@ -359,66 +359,6 @@ TEST_P(RollingTextDrawing, EveryPixelThatChangesLiesInTheRepaintedArea) {
     EXPECT_LE(area->height(), metrics.height() + 0.01);
 }
 
-// A frame the roll leaves undrawn, because it looks like the last frame drawn,
-// must look like it to the pixel; the late frames of a roll that only moves its
-// characters up and down by less than a device pixel are such frames.
-TEST_P(RollingTextDrawing, FramesLeftUndrawnLookLikeTheLastFrameDrawn) {
-    const qreal scale = GetParam();
-    const QFont font = Design::Text::value();
-    struct Case {
-        const char* from;
-        const char* to;
-        Qt::Alignment alignment;
-        bool someAlike;  // whether some frame must be found alike (at scale 1)
-    };
-    const Case cases[] = {
-        {"41 %", "42 %", Qt::AlignLeft, true},
-        {"568 MB", "571 MB", Qt::AlignRight, true},
-        {"9 %", "10 %", Qt::AlignRight, false},
-        {"1.9 GB", "2.0 GB", Qt::AlignHCenter, false},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(std::string(c.from) + " → " + c.to);
-        const auto paintAt = [&](const RollingText& text) {
-            QImage image(QSize(200, 60) * scale, QImage::Format_ARGB32_Premultiplied);
-            image.setDevicePixelRatio(scale);
-            image.fill(Qt::white);
-            QPainter painter(&image);
-            painter.setPen(Qt::black);
-            painter.translate(0.25, 3.5);  // the place need not sit on whole pixels
-            text.paint(painter, QRectF(20, 10, 160, 40), c.alignment);
-            return image;
-        };
-        RollingText text(font, host_.get(), QString::fromUtf8(c.from));
-        EXPECT_FALSE(text.drawsAlike(0.2, 0.3)) << "nothing painted yet";
-        paintAt(text);
-        text.setText(QString::fromUtf8(c.to));
-        ASSERT_TRUE(text.isRolling());
-        EXPECT_FALSE(text.drawsAlike(0.5, 1)) << "at rest the line is drawn whole";
-        double drawnProgress = text.progress();
-        QImage drawn = paintAt(text);
-        int alike = 0;
-        const int duration = text.animation()->duration();
-        for (int t = 1; t < duration; ++t) {
-            text.animation()->setCurrentTime(t);
-            const QImage frame = paintAt(text);
-            if (text.drawsAlike(drawnProgress, text.progress())) {
-                ++alike;
-                ASSERT_EQ(frame, drawn) << "at " << t << " ms, called alike to the frame at progress " << drawnProgress;
-            } else {
-                drawnProgress = text.progress();
-                drawn = frame;
-            }
-        }
-        // A scaled painter draws every frame.
-        if (scale == 1 && c.someAlike) {
-            EXPECT_GT(alike, 0);
-        } else if (scale != 1) {
-            EXPECT_EQ(alike, 0);
-        }
-    }
-}
-
 INSTANTIATE_TEST_SUITE_P(Scales, RollingTextDrawing, ::testing::Values(1.0, 2.0));
 
 TEST_F(RollingTextFixture, ReadoutRowRollsItsValueAndSpeaksTheNewOneAtOnce) {
