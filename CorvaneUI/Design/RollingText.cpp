@@ -119,16 +119,19 @@ void RollingText::paint(QPainter& painter, const QRectF& rect, Qt::Alignment ali
     const Qt::Alignment horizontal = alignment & Qt::AlignHorizontal_Mask;
     painted_ = Painted{rect, horizontal, painter.transform()};
     painter.save();
-    painter.setFont(font());
+    const Line line = lineAt(rect, horizontal, progress_);
+    const qreal ascent = QFontMetricsF(font()).ascent();
     if (!isRolling()) {
-        painter.drawText(rect, horizontal | Qt::AlignVCenter, roll_.to);
+        // At rest the text is drawn whole, from its shapes: laying it out again
+        // at every paint was most of the paint. Cut to the box where it does not
+        // fit, as the painter's text drawing cuts it.
+        if (rect.width() < roll_.toWidth || rect.height() < line.height) painter.setClipRect(rect, Qt::IntersectClip);
+        glyphs_.draw(painter, QPointF(line.left, line.top + ascent), roll_.to);
         painter.restore();
         return;
     }
-    const Line line = lineAt(rect, horizontal, progress_);
     // Clipped to the line: both rows of a rolling column share it.
     painter.setClipRect(line.clip, Qt::IntersectClip);
-    const qreal ascent = QFontMetricsF(font()).ascent();
     for (const auto& glyph : roll_.glyphs(progress_, line.height))
         glyphs_.draw(painter, QPointF(line.left + glyph.origin.x(), line.top + glyph.origin.y() + ascent), glyph.text);
     painter.restore();

@@ -359,6 +359,49 @@ TEST_P(RollingTextDrawing, EveryPixelThatChangesLiesInTheRepaintedArea) {
     EXPECT_LE(area->height(), metrics.height() + 0.01);
 }
 
+// At rest the text is drawn from its cached shapes; it must come out as the
+// painter's own text drawing puts it in the same box, whatever the alignment,
+// wherever the box lies on the pixel grid, and cut as it cuts a box too small.
+TEST_P(RollingTextDrawing, AtRestDrawsAsThePaintersTextDrawing) {
+    const qreal scale = GetParam();
+    const QFont font = Design::Text::value();
+    const QFontMetricsF metrics(font);
+    struct Case {
+        const char* text;
+        Qt::Alignment alignment;
+        QRectF box;
+    };
+    const Case cases[] = {
+        {"41 %", Qt::AlignLeft, QRectF(20, 10, 160, 40)},
+        {"568 MB", Qt::AlignRight, QRectF(20.3, 10.6, 150.25, 40)},
+        {"1.9 GB", Qt::AlignHCenter, QRectF(7.5, 3.25, 171, metrics.height())},
+        {"↓ 0 B/s", Qt::AlignRight, QRectF(0, 0, 199.5, 59.5)},
+        {"57m", Qt::AlignRight, QRectF(10.1, 20.7, 100, 20)},
+        {"568 MB", Qt::AlignLeft, QRectF(20, 20, 30, metrics.height() - 4)},  // cut on every side
+        {"1.9 GB", Qt::AlignRight, QRectF(20.5, 20.25, 25, 40)},                // cut sideways
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        const QString text = QString::fromUtf8(c.text);
+        const auto image = [&](const auto& draw) {
+            QImage result(QSize(200, 60) * scale, QImage::Format_ARGB32_Premultiplied);
+            result.setDevicePixelRatio(scale);
+            result.fill(Qt::white);
+            QPainter painter(&result);
+            painter.setPen(Qt::black);
+            draw(painter);
+            return result;
+        };
+        RollingText rolling(font, host_.get(), text);
+        const QImage drawn = image([&](QPainter& p) { rolling.paint(p, c.box, c.alignment); });
+        const QImage reference = image([&](QPainter& p) {
+            p.setFont(font);
+            p.drawText(c.box, c.alignment | Qt::AlignVCenter, text);
+        });
+        EXPECT_EQ(drawn, reference);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Scales, RollingTextDrawing, ::testing::Values(1.0, 2.0));
 
 TEST_F(RollingTextFixture, ReadoutRowRollsItsValueAndSpeaksTheNewOneAtOnce) {
