@@ -1,20 +1,13 @@
 #include "CorvaneKit/Update/ArchiveLibrary.h"
 
-#include <optional>
-
 #include "CorvaneKit/Platform/Linux/RuntimeLibrary.h"
 
 namespace corvane {
 
 namespace {
 
-struct LoadedArchive {
-    std::optional<ArchiveLibrary> library;
-    std::string why;
-};
-
-LoadedArchive openArchive() {
-    LoadedArchive loaded;
+LoadedFunctions<ArchiveLibrary> openArchive() {
+    LoadedFunctions<ArchiveLibrary> loaded;
     // The soname the development package's headers belong to.
     RuntimeLibrary handle("libarchive.so.13");
     ArchiveLibrary a{};
@@ -35,16 +28,15 @@ LoadedArchive openArchive() {
         return loaded;
     }
     handle.keep();
-    loaded.library = a;
+    loaded.functions = a;
     return loaded;
 }
 
 }  // namespace
 
 const ArchiveLibrary* ArchiveLibrary::load(std::string* why) {
-    static const LoadedArchive loaded = openArchive();  // thread-safe, once
-    if (!loaded.library && why != nullptr) *why = loaded.why;
-    return loaded.library ? &*loaded.library : nullptr;
+    static const LoadedFunctions<ArchiveLibrary> loaded = openArchive();  // thread-safe, once
+    return loaded.get(why);
 }
 
 }  // namespace corvane

@@ -1,7 +1,5 @@
 #include "CorvaneKit/Platform/Linux/CurlLibrary.h"
 
-#include <optional>
-
 #include "CorvaneKit/Platform/Linux/RuntimeLibrary.h"
 
 namespace corvane {
@@ -11,13 +9,8 @@ namespace {
 // The soname the development package's headers belong to.
 constexpr const char* libraryName = "libcurl.so.4";
 
-struct Loaded {
-    std::optional<CurlLibrary> library;
-    std::string why;
-};
-
-Loaded open() {
-    Loaded loaded;
+LoadedFunctions<CurlLibrary> open() {
+    LoadedFunctions<CurlLibrary> loaded;
     RuntimeLibrary handle(libraryName);
     CurlLibrary c{};
     const bool complete =
@@ -39,16 +32,15 @@ Loaded open() {
     }
     handle.keep();
     c.global_init(CURL_GLOBAL_DEFAULT);
-    loaded.library = c;
+    loaded.functions = c;
     return loaded;
 }
 
 }  // namespace
 
 const CurlLibrary* CurlLibrary::load(std::string* why) {
-    static const Loaded loaded = open();  // thread-safe, once
-    if (!loaded.library && why != nullptr) *why = loaded.why;
-    return loaded.library ? &*loaded.library : nullptr;
+    static const LoadedFunctions<CurlLibrary> loaded = open();  // thread-safe, once
+    return loaded.get(why);
 }
 
 }  // namespace corvane

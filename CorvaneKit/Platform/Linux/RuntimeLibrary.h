@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 namespace corvane {
@@ -36,6 +37,20 @@ private:
     std::string soname_;
     void* handle_ = nullptr;
     std::string why_;
+};
+
+// The outcome of loading a library's functions once: the table of them, or why
+// there is none.
+template <typename Functions>
+struct LoadedFunctions {
+    std::optional<Functions> functions;
+    std::string why;
+
+    // The table, or null with the reason in `reason` (when given).
+    const Functions* get(std::string* reason) const {
+        if (!functions && reason != nullptr) *reason = why;
+        return functions ? &*functions : nullptr;
+    }
 };
 
 }  // namespace corvane
