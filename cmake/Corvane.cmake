@@ -64,3 +64,8 @@ function(corvane_unity target)
     endif()
   endforeach()
 endfunction()
+
+# Every function and object in a section of its own, so the executable and the
+# interface module can drop what nothing calls (--gc-sections): a batch of
+# sources links whole, and a running program maps most of the code it carries.
+add_compile_options(-ffunction-sections -fdata-sections)

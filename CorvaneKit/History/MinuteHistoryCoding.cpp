@@ -20,8 +20,13 @@ constexpr std::size_t kMaximumNameBytes = 48;
 }  // namespace
 
 std::vector<uint8_t> MinuteHistory::encoded() const {
+    // The exact size, notes included: a writer that outgrew its reservation
+    // would hold the old and the doubled buffer at once, three times the file.
     const auto c = static_cast<std::size_t>(capacity_);
-    ByteWriter out(14 * kSeriesCount * c + 32);
+    std::size_t noteBytes = 0;
+    for (const auto& n : notes_)
+        if (n) noteBytes += 9 + utf8::validPrefix(n->name, kMaximumNameBytes).size();
+    ByteWriter out(kMagic.size() + 3 * 4 + 8 + 14 * kSeriesCount * c + 4 + noteBytes);
     out.bytes(kMagic);
     out.u32(kVersion);
     out.u32(static_cast<uint32_t>(capacity_));

@@ -1,7 +1,10 @@
 #include "Rezavodi/App/SingleInstance.h"
 
+#include <poll.h>
 #include <signal.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -13,8 +16,7 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
-#include <QLocalServer>
-#include <QLocalSocket>
+#include <QSocketNotifier>
 #include <QThread>
 #include <QTimer>
 
@@ -43,7 +45,43 @@ bool processRuns(qint64 pid) {
     return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
 }
 
+// The socket's address, or nothing when the path does not fit in one.
+std::optional<sockaddr_un> socketAddress(const QString& path) {
+    const QByteArray name = QFile::encodeName(path);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (name.isEmpty() || static_cast<size_t>(name.size()) >= sizeof address.sun_path) return std::nullopt;
+    std::memcpy(address.sun_path, name.constData(), static_cast<size_t>(name.size()));
+    return address;
+}
+
+// The first line of `bytes` as the toolkit's readLine(64) gives it: at most 63
+// bytes, up to and with its line feed.
+QByteArray firstLine(const QByteArray& bytes) {
+    const qsizetype end = bytes.indexOf('\n');
+    return bytes.left(std::min<qsizetype>(end < 0 ? bytes.size() : end + 1, 63));
+}
+
+// Waits until `fd` is ready for `events` or the deadline passes.
+bool waitFor(int fd, short events, const QDeadlineTimer& deadline) {
+    pollfd entry{fd, events, 0};
+    int ready = 0;
+    do {
+        ready = ::poll(&entry, 1, static_cast<int>(std::max<qint64>(0, deadline.remainingTime())));
+    } while (ready < 0 && errno == EINTR);
+    return ready > 0;
+}
+
 }  // namespace
+
+// A connection from a later launch (or anyone else who may reach the folder):
+// what it sent so far, and the timer that drops it when it keeps silent.
+struct SingleInstance::Peer {
+    int fd = -1;
+    QSocketNotifier* notifier = nullptr;
+    QTimer* silence = nullptr;
+    QByteArray received;
+};
 
 Expected<QString> SingleInstance::privateFolder(const QString& runtime, const QString& temporary) {
     QString why;
@@ -82,7 +120,12 @@ SingleInstance::SingleInstance(const QString& folder, const QString& name)
 }
 
 SingleInstance::~SingleInstance() {
-    if (server_) server_->close();
+    while (!peers_.empty()) drop(peers_.front().get());
+    if (server_ >= 0) {
+        delete serverNotifier_;
+        ::close(server_);
+        ::unlink(QFile::encodeName(socketPath_).constData());
+    }
 }
 
 SingleInstance::Role SingleInstance::claim(double waitSeconds) {
@@ -117,68 +160,116 @@ bool SingleInstance::takeOverOrphanedLock() {
     return lock_.tryLock(0);
 }
 
+// Plain sockets rather than the toolkit's network module: a start then maps
+// none of that module nor the proxy and Kerberos libraries it links.
 void SingleInstance::listen() {
-    // A socket file left by a crashed run would make listening fail.
-    QLocalServer::removeServer(socketPath_);
-    server_ = new QLocalServer(this);
-    server_->setSocketOptions(QLocalServer::UserAccessOption);
-    if (!server_->listen(socketPath_)) {
-        WindowLog::log([&] { return "single instance: cannot listen: " + server_->errorString().toStdString(); });
-        return;
+    const auto fail = [&](const char* step) {
+        const std::string why = std::strerror(errno);
+        WindowLog::log([&] { return "single instance: cannot listen: " + std::string(step) + ": " + why; });
+        if (server_ >= 0) ::close(server_);
+        server_ = -1;
+    };
+    const std::optional<sockaddr_un> address = socketAddress(socketPath_);
+    if (!address) {
+        errno = ENAMETOOLONG;
+        return fail("the socket's path");
     }
-    connect(server_, &QLocalServer::newConnection, this, [this] {
-        while (QLocalSocket* peer = server_->nextPendingConnection()) {
-            // The oldest connection makes room for a new one: a later launch sends
-            // its request at once, so connections kept open idle cannot shut it out.
-            while (!peers_.isEmpty() && peers_.size() >= std::max(1, maxConnections)) drop(peers_.first());
-            peers_.append(peer);
-            connect(peer, &QObject::destroyed, this, [this, peer] { peers_.removeOne(peer); });
-            connect(peer, &QLocalSocket::disconnected, peer, &QObject::deleteLater);
-            // One that keeps silent is dropped in time.
-            QTimer::singleShot(requestTimeout, peer, [this, peer] { drop(peer); });
-            connect(peer, &QLocalSocket::readyRead, this, [this, peer] {
-                if (!peer->canReadLine()) {
-                    // Nothing but the one short line is ever expected.
-                    if (peer->bytesAvailable() > 64) drop(peer);
-                    return;
-                }
-                const QByteArray line = peer->readLine(64);
-                if (line != reopenMessage) {
-                    drop(peer);
-                    return;
-                }
-                peer->write(reopenAnswer);
-                peer->flush();
-                peer->disconnectFromServer();
-                WindowLog::log([] { return std::string("reopen requested by a second launch"); });
-                if (onReopen) onReopen();
-            });
-        }
-    });
+    // A socket file left by a crashed run would make listening fail.
+    ::unlink(address->sun_path);
+    server_ = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    if (server_ < 0) return fail("socket");
+    if (::bind(server_, reinterpret_cast<const sockaddr*>(&*address), sizeof *address) != 0) return fail("bind");
+    // Only this user may connect, whatever the umask let through.
+    ::chmod(address->sun_path, 0600);
+    if (::listen(server_, 50) != 0) return fail("listen");
+    serverNotifier_ = new QSocketNotifier(server_, QSocketNotifier::Read, this);
+    connect(serverNotifier_, &QSocketNotifier::activated, this, [this] { accept(); });
 }
 
-void SingleInstance::drop(QLocalSocket* peer) {
-    peers_.removeOne(peer);
-    peer->abort();
-    peer->deleteLater();
+void SingleInstance::accept() {
+    for (;;) {
+        const int fd = ::accept4(server_, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+        if (fd < 0) {
+            if (errno == EINTR || errno == ECONNABORTED) continue;
+            return;  // none waiting, or none can be taken now: the notifier calls again
+        }
+        // The oldest connection makes room for a new one: a later launch sends
+        // its request at once, so connections kept open idle cannot shut it out.
+        while (!peers_.empty() && static_cast<int>(peers_.size()) >= std::max(1, maxConnections))
+            drop(peers_.front().get());
+        auto peer = std::make_unique<Peer>();
+        Peer* raw = peer.get();
+        raw->fd = fd;
+        raw->notifier = new QSocketNotifier(fd, QSocketNotifier::Read, this);
+        connect(raw->notifier, &QSocketNotifier::activated, this, [this, raw] { read(raw); });
+        // One that keeps silent is dropped in time.
+        raw->silence = new QTimer(this);
+        raw->silence->setSingleShot(true);
+        connect(raw->silence, &QTimer::timeout, this, [this, raw] { drop(raw); });
+        raw->silence->start(requestTimeout);
+        peers_.push_back(std::move(peer));
+    }
+}
+
+void SingleInstance::read(Peer* peer) {
+    char buffer[256];
+    const ssize_t got = ::recv(peer->fd, buffer, sizeof buffer, 0);
+    if (got < 0 && (errno == EAGAIN || errno == EINTR)) return;
+    if (got <= 0) return drop(peer);  // gone before it finished its line
+    peer->received.append(buffer, got);
+    if (!peer->received.contains('\n')) {
+        // Nothing but the one short line is ever expected.
+        if (peer->received.size() > 64) drop(peer);
+        return;
+    }
+    if (firstLine(peer->received) != reopenMessage) return drop(peer);
+    (void)::send(peer->fd, reopenAnswer, std::strlen(reopenAnswer), MSG_NOSIGNAL);
+    drop(peer);
+    WindowLog::log([] { return std::string("reopen requested by a second launch"); });
+    if (onReopen) onReopen();
+}
+
+void SingleInstance::drop(Peer* peer) {
+    const auto found = std::find_if(peers_.begin(), peers_.end(), [&](const auto& p) { return p.get() == peer; });
+    if (found == peers_.end()) return;
+    const std::unique_ptr<Peer> gone = std::move(*found);
+    peers_.erase(found);
+    // Called from their own signals: they go once those have returned.
+    gone->notifier->setEnabled(false);
+    gone->notifier->deleteLater();
+    gone->silence->stop();
+    gone->silence->deleteLater();
+    ::close(gone->fd);
 }
 
 bool SingleInstance::askToReopen(double waitSeconds) {
     const QDeadlineTimer deadline(static_cast<qint64>(waitSeconds * 1000));
+    const std::optional<sockaddr_un> address = socketAddress(socketPath_);
+    if (!address) return false;
     // The running one may hold the lock a moment before it listens: try again
     // until the deadline.
     while (!deadline.hasExpired()) {
-        QLocalSocket socket;
-        socket.connectToServer(socketPath_);
-        if (socket.waitForConnected(static_cast<int>(std::max<qint64>(1, deadline.remainingTime())))) {
-            socket.write(reopenMessage);
-            if (!socket.waitForBytesWritten(static_cast<int>(std::max<qint64>(1, deadline.remainingTime()))))
-                return false;
-            while (!socket.canReadLine() &&
-                   socket.waitForReadyRead(static_cast<int>(std::max<qint64>(1, deadline.remainingTime())))) {
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+        if (fd < 0) return false;
+        if (::connect(fd, reinterpret_cast<const sockaddr*>(&*address), sizeof *address) == 0) {
+            bool answered = false;
+            const size_t length = std::strlen(reopenMessage);
+            if (waitFor(fd, POLLOUT, deadline) &&
+                ::send(fd, reopenMessage, length, MSG_NOSIGNAL) == static_cast<ssize_t>(length)) {
+                QByteArray received;
+                char buffer[64];
+                while (!received.contains('\n') && waitFor(fd, POLLIN, deadline)) {
+                    const ssize_t got = ::recv(fd, buffer, sizeof buffer, 0);
+                    if (got < 0 && (errno == EAGAIN || errno == EINTR)) continue;
+                    if (got <= 0) break;
+                    received.append(buffer, got);
+                }
+                answered = firstLine(received) == reopenAnswer;
             }
-            return socket.readLine(64) == reopenAnswer;
+            ::close(fd);
+            return answered;
         }
+        ::close(fd);
         QThread::msleep(50);
     }
     return false;

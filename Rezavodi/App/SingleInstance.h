@@ -3,16 +3,15 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <vector>
 
-#include <QList>
 #include <QLockFile>
 #include <QObject>
 #include <QString>
 
 #include "CorvaneKit/Model/Expected.h"
 
-class QLocalServer;
-class QLocalSocket;
+class QSocketNotifier;
 
 namespace corvane {
 
@@ -65,14 +64,18 @@ public:
 private:
     bool askToReopen(double waitSeconds);
     bool takeOverOrphanedLock();
+    struct Peer;
     void listen();
-    void drop(QLocalSocket* peer);
+    void accept();
+    void read(Peer* peer);
+    void drop(Peer* peer);
 
     QString lockPath_;
     QString socketPath_;
     QLockFile lock_;
-    QLocalServer* server_ = nullptr;
-    QList<QLocalSocket*> peers_;  // the open connections, oldest first
+    int server_ = -1;  // the listening socket, or -1
+    QSocketNotifier* serverNotifier_ = nullptr;
+    std::vector<std::unique_ptr<Peer>> peers_;  // the open connections, oldest first
 };
 
 }  // namespace corvane

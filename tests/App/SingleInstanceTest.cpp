@@ -17,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include <QFile>
 #include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
@@ -123,6 +124,25 @@ TEST_F(SingleInstanceTest, AStrangersWordsDoNotReopen) {
     EXPECT_EQ(claimElsewhere(3), Role::secondary);
     EXPECT_TRUE(pollUntil(5, [&] { return reopened >= 1; }));
     EXPECT_EQ(reopened, 1);
+}
+
+// The socket only this user may connect to, whatever the umask, and gone with
+// the guard, so the next launch finds no socket that nobody answers.
+TEST_F(SingleInstanceTest, TheSocketIsThisUsersAloneAndGoesWithTheGuard) {
+    const mode_t umask = ::umask(0);
+    QString socketPath;
+    {
+        SingleInstance first(folder());
+        ASSERT_EQ(first.claim(), Role::primary);
+        ::umask(umask);
+        socketPath = first.socketPath();
+        struct stat status {};
+        ASSERT_EQ(::stat(QFile::encodeName(socketPath).constData(), &status), 0);
+        EXPECT_TRUE(S_ISSOCK(status.st_mode));
+        EXPECT_EQ(status.st_mode & 0777, 0600u);
+    }
+    ::umask(umask);
+    EXPECT_FALSE(QFileInfo::exists(socketPath));
 }
 
 // A lock file whose owner cannot be read (cut short by a crash or a full disk

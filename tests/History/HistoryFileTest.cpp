@@ -134,6 +134,25 @@ TEST(HistoryFileFormatTest, FieldsAreLittleEndianAtTheirOffsets) {
     EXPECT_EQ(b.size(), at + 14);
 }
 
+// The file is written from one buffer reserved at its exact size: one that grew
+// on the way would hold the old and the doubled buffer at once, hourly.
+TEST(HistoryFileFormatTest, TheBytesFillABufferReservedAtTheirExactSize) {
+    MinuteHistory full(30);
+    for (int minute = 0; minute < 30; ++minute) {
+        full.advance(kNoon + std::chrono::minutes(minute));
+        full.record(SeriesKey::cpuTotal, 0.5);
+        // Names cut at 48 bytes, and cut before a character they would split.
+        full.note(NoteKind::cpu, repeat("é", minute + 10), minute);
+        full.note(NoteKind::memory, std::string(static_cast<size_t>(minute), 'm'), minute);
+    }
+    const MinuteHistory histories[] = {MinuteHistory(), sampleHistory(), full};
+    for (const auto& history : histories) {
+        const Bytes b = history.encoded();
+        EXPECT_EQ(b.capacity(), b.size());
+        EXPECT_TRUE(MinuteHistory::fromEncoded(b, history.capacity()));
+    }
+}
+
 TEST(HistoryFileFormatTest, RoundTripGivesAnEqualHistory) {
     const MinuteHistory histories[] = {MinuteHistory(), sampleHistory(), MinuteHistory(2)};
     for (const auto& history : histories) {

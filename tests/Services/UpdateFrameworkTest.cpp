@@ -2,6 +2,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -184,12 +185,48 @@ TEST(ArchiveSignature, AcceptsOnlyTheKeysSignatureOfTheSameBytes) {
     EXPECT_FALSE(ArchiveSignature::verify(archive + "x", signature, key));
 }
 
-TEST(ArchiveSignature, DecodesKeysOfExactlyThirtyTwoBytes) {
-    EXPECT_TRUE(ArchiveSignature::keyFromBase64("PuYgGxN9Vwx7pOTTm0TZzOsPAzBZwZOcsm9QCdsZWhE="));
-    EXPECT_FALSE(ArchiveSignature::keyFromBase64("PuYgGxN9Vwx7pOTTm0TZzOsPAzBZwZOcsm9QCdsZWhE"));
-    EXPECT_FALSE(ArchiveSignature::keyFromBase64("PuYgGxN9Vwx7pOTTm0TZzOsPAzBZwZOcsm9QCdsZWhEAAA=="));
-    EXPECT_FALSE(ArchiveSignature::keyFromBase64("not base64 at all"));
-    EXPECT_FALSE(ArchiveSignature::keyFromBase64(""));
+TEST(ArchiveSignature, DecodesOnlyPaddedStandardBase64OfTheExactLength) {
+    const std::string key = "PuYgGxN9Vwx7pOTTm0TZzOsPAzBZwZOcsm9QCdsZWhE=";
+    struct Case {
+        const char* name;
+        std::string text;
+        bool isKey;
+    };
+    const std::vector<Case> keys{
+        {"a key", key, true},
+        {"without its padding", key.substr(0, 43), false},
+        {"three bytes too long", "PuYgGxN9Vwx7pOTTm0TZzOsPAzBZwZOcsm9QCdsZWhEAAA==", false},
+        {"bits set past the last byte", "PuYgGxN9Vwx7pOTTm0TZzOsPAzBZwZOcsm9QCdsZWhF=", false},
+        {"a line feed after it", key + "\n", false},
+        {"a space inside", "PuYgGxN9Vwx7pOTTm0TZ OsPAzBZwZOcsm9QCdsZWhE=", false},
+        {"padding inside", "PuYgGxN9Vwx7pOTTm0TZ=OsPAzBZwZOcsm9QCdsZWhE=", false},
+        {"the URL alphabet", "PuYgGxN9Vwx7pOTTm0TZzOsPAzBZwZOcsm9QCdsZ-_E=", false},
+        {"not base64 at all", "not base64 at all", false},
+        {"nothing", "", false},
+    };
+    for (const Case& c : keys) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(ArchiveSignature::keyFromBase64(c.text).has_value(), c.isKey);
+    }
+    EXPECT_TRUE(ArchiveSignature::signatureFromBase64(std::string(86, 'A') + "=="));
+    EXPECT_FALSE(ArchiveSignature::signatureFromBase64(std::string(88, 'A')));
+    EXPECT_FALSE(ArchiveSignature::signatureFromBase64(key));
+}
+
+TEST(ArchiveSignature, DecodesWhatTheSignatureLibraryEncodes) {
+    ASSERT_GE(sodium_init(), 0);
+    for (int round = 0; round < 200; ++round) {
+        ArchiveSignature::Signature bytes{};
+        randombytes_buf(bytes.data(), bytes.size());
+        char text[sodium_base64_ENCODED_LEN(crypto_sign_BYTES, sodium_base64_VARIANT_ORIGINAL)];
+        sodium_bin2base64(text, sizeof text, bytes.data(), bytes.size(), sodium_base64_VARIANT_ORIGINAL);
+        EXPECT_EQ(ArchiveSignature::signatureFromBase64(text), bytes) << text;
+        ArchiveSignature::PublicKey key{};
+        std::copy_n(bytes.begin(), key.size(), key.begin());
+        char keyText[sodium_base64_ENCODED_LEN(crypto_sign_PUBLICKEYBYTES, sodium_base64_VARIANT_ORIGINAL)];
+        sodium_bin2base64(keyText, sizeof keyText, key.data(), key.size(), sodium_base64_VARIANT_ORIGINAL);
+        EXPECT_EQ(ArchiveSignature::keyFromBase64(keyText), key) << keyText;
+    }
 }
 
 TEST(ProgramFile, ReplacesTheFileKeepingItsModeAndFollowsALink) {
