@@ -29,14 +29,26 @@ DesktopWidgetDetailRow::DesktopWidgetDetailRow(DesktopWidgetDetail detail, QWidg
 void DesktopWidgetDetailRow::setDetail(const DesktopWidgetDetail& detail, bool reduceMotion) {
     if (detail == detail_) return;
     const bool sameLine = detail.id == detail_.id;
+    const bool valueOnly = sameLine && detail.label == detail_.label;
+    const DesktopWidgetDetailLayout before = currentLayout();
     detail_ = detail;
     valueText_.setText(text(detail_.value), reduceMotion || !sameLine);
     updateAccessibility();
+    // A new value that leaves the label where it was repaints only its own
+    // line, frame by frame, as it rolls.
+    if (valueOnly && valueText_.isRolling() && currentLayout() == before) return;
     update();
 }
 
+DesktopWidgetDetailLayout DesktopWidgetDetailRow::currentLayout() const {
+    const FontTextMeasure labelMeasure(Design::Text::caption());
+    const FontTextMeasure valueMeasure(Design::Text::desktopWidgetDetailValue());
+    return DesktopWidgetDetailLayout::make(text(detail_.label), text(detail_.value), width(), labelMeasure,
+                                           valueMeasure);
+}
+
 void DesktopWidgetDetailRow::updateAccessibility() {
-    setAccessibleName(text(detail_.label));
+    if (const QString name = text(detail_.label); accessibleName() != name) setAccessibleName(name);
     DesktopWidgetAccessibility::setValue(this, text(detail_.value));
 }
 
@@ -49,10 +61,7 @@ QSize DesktopWidgetDetailRow::sizeHint() const {
 QSize DesktopWidgetDetailRow::minimumSizeHint() const { return sizeHint(); }
 
 void DesktopWidgetDetailRow::paintEvent(QPaintEvent*) {
-    const FontTextMeasure labelMeasure(Design::Text::caption());
-    const FontTextMeasure valueMeasure(Design::Text::desktopWidgetDetailValue());
-    const auto l =
-        DesktopWidgetDetailLayout::make(text(detail_.label), text(detail_.value), width(), labelMeasure, valueMeasure);
+    const auto l = currentLayout();
     const Appearance appearance = appearanceOf(palette());
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);

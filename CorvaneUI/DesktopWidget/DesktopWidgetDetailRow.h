@@ -2,6 +2,7 @@
 
 #include <QWidget>
 
+#include "CorvaneUI/DesktopWidget/DesktopWidgetDetailLayout.h"
 #include "CorvaneUI/DesktopWidget/DesktopWidgetReadout.h"
 #include "CorvaneUI/Design/RollingText.h"
 
@@ -21,6 +22,8 @@ public:
     void setDetail(const DesktopWidgetDetail& detail, bool reduceMotion = false);
 
     const RollingText& valueText() const { return valueText_; }
+    // Where the label and the value go at the row's width.
+    DesktopWidgetDetailLayout currentLayout() const;
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;

@@ -31,6 +31,11 @@ DesktopWidgetHeaderRow::DesktopWidgetHeaderRow(QWidget* parent)
 void DesktopWidgetHeaderRow::setModel(const DesktopWidgetHeaderRowModel& model, bool reduceMotion) {
     if (model == model_) return;
     const bool wasValue = model_.trailing == DesktopWidgetHeaderRowModel::Trailing::value;
+    DesktopWidgetHeaderRowModel rest = model;
+    rest.trailingText = model_.trailingText;
+    rest.accessibilityValue = model_.accessibilityValue;
+    const bool valueOnly = wasValue && rest == model_;
+    const DesktopWidgetHeaderRowModel::Layout before = currentLayout();
     model_ = model;
     if (model_.trailing == DesktopWidgetHeaderRowModel::Trailing::value) {
         // Digits roll from one value to the next, never in from a failure label.
@@ -38,9 +43,12 @@ void DesktopWidgetHeaderRow::setModel(const DesktopWidgetHeaderRowModel& model, 
     } else {
         value_.setText(QString(), true);
     }
-    setToolTip(model_.toolTip);
-    setAccessibleName(model_.accessibilityLabel);
+    if (toolTip() != model_.toolTip) setToolTip(model_.toolTip);
+    if (accessibleName() != model_.accessibilityLabel) setAccessibleName(model_.accessibilityLabel);
     DesktopWidgetAccessibility::setValue(this, model_.accessibilityValue);
+    // A new value that leaves everything else in place repaints only its own
+    // line, frame by frame, as it rolls.
+    if (valueOnly && value_.isRolling() && currentLayout() == before) return;
     update();
 }
 

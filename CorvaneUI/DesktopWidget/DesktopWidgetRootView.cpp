@@ -181,12 +181,16 @@ void DesktopWidgetRootView::refreshNow() {
     for (DesktopWidgetModuleView* view : state_->views) view->refresh(options);
 
     applyWidth();
-    if (appearanceChanged) showBorder(false);
     // The new arrangement is measurable at once. A host that sizes itself to the
     // content hears of a change through the activation's updateGeometry(), and
     // of nothing when a reading changed only texts.
     state_->stack->activate();
-    update();
+    // Each row repaints what changed in it, a rolling value only its own
+    // columns; the glass under them changes with the appearance alone.
+    if (appearanceChanged) {
+        showBorder(false);
+        update();
+    }
 }
 
 void DesktopWidgetRootView::applyWidth() {

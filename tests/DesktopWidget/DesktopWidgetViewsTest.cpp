@@ -10,6 +10,9 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QLayout>
+#include <QPaintEvent>
+#include <QScreen>
+#include <QTest>
 #include <QVariantAnimation>
 
 #include "CorvaneUI/Charts/HistorySilhouette.h"
@@ -365,6 +368,154 @@ TEST(DesktopWidgetViewsTest, ScreenReadersHearTheCardAndEachRowWithItsValue) {
         EXPECT_TRUE(face->state().invisible);
         EXPECT_EQ(face->text(QAccessible::Name), QString());
         EXPECT_FALSE(row->isVisible());
+    }
+}
+
+// The rolling values of a card, wherever they are.
+std::vector<const RollingText*> rollingTexts(const QWidget& root) {
+    std::vector<const RollingText*> texts;
+    for (const auto* header : root.findChildren<DesktopWidgetHeaderRow*>()) texts.push_back(&header->valueText());
+    for (const auto* row : root.findChildren<DesktopWidgetDetailRow*>()) texts.push_back(&row->valueText());
+    return texts;
+}
+
+// Every running roll at `fraction` of its time.
+void rollTo(const QWidget& root, double fraction) {
+    for (const RollingText* text : rollingTexts(root)) {
+        QVariantAnimation* roll = text->animation();
+        if (roll && roll->state() == QAbstractAnimation::Running)
+            roll->setCurrentTime(static_cast<int>(std::lround(roll->duration() * fraction)));
+    }
+}
+
+// What the window shows, from the platform's copy of it, against the card
+// painted whole as it is now: each refresh repaints only what it changed, and
+// the parts it left must be what a whole paint draws there.
+int differingPixels(QWidget& window) {
+    QCoreApplication::sendPostedEvents();  // the repaints the changes asked for
+    const QImage shown = window.screen()->grabWindow(window.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage fresh = window.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    EXPECT_EQ(shown.size(), fresh.size());
+    if (shown.size() != fresh.size()) return -1;
+    int differing = 0;
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x)
+            if (shown.pixel(x, y) != fresh.pixel(x, y)) ++differing;
+    return differing;
+}
+
+TEST(DesktopWidgetRepaint, TheCardOnScreenIsTheCardPaintedWholeAtEveryMomentOfARoll) {
+    Design::Motion::setReduceMotion(false);
+    PanelData data;
+    data.store->update([](Settings& s) {
+        s.desktopWidget.isCompact = false;
+        s.desktopWidget.showsHistoryChart = true;
+    });
+    // An opaque window under the translucent card: the platform's copy of a
+    // translucent one keeps no alpha to compare.
+    QWidget window;
+    window.setAutoFillBackground(true);
+    QPalette wallpaper = window.palette();
+    wallpaper.setColor(QPalette::Window, QColor(40, 90, 160));
+    window.setPalette(wallpaper);
+    auto* root = new DesktopWidgetRootView(*data.engine, *data.store, nullptr, &window);
+    settle();
+    window.resize(root->sizeHint());
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(differingPixels(window), 0) << "first shown";
+
+    const SystemSnapshot readings[] = {SnapshotFixtures::underLoad(), SnapshotFixtures::nominal()};
+    for (const SystemSnapshot& reading : readings) {
+        data.engine->loadFixture(reading, SnapshotFixtures::history(60, 1), SnapshotFixtures::dayHistory(60));
+        settle();
+        bool rolls = false;
+        for (const RollingText* text : rollingTexts(*root)) rolls = rolls || text->isRolling();
+        ASSERT_TRUE(rolls) << "the new readings roll in";
+        for (const double fraction : {0.0, 0.3, 0.55, 0.8, 1.0}) {
+            SCOPED_TRACE(fraction);
+            rollTo(*root, fraction);
+            EXPECT_EQ(differingPixels(window), 0);
+        }
+        for (const RollingText* text : rollingTexts(*root)) EXPECT_FALSE(text->isRolling());
+    }
+}
+
+// The regions of the paint events a widget receives.
+class PaintRegions : public QObject {
+public:
+    QRegion painted;
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint) painted += static_cast<QPaintEvent*>(event)->region();
+        return false;
+    }
+};
+
+// Two texts as wide as each other in `font`, the second from `candidates`.
+QString sameWidthAs(const QString& first, const QFont& font, std::initializer_list<const char*> candidates) {
+    const FontTextMeasure measure(font);
+    for (const char* candidate : candidates)
+        if (measure.width(QString::fromUtf8(candidate)) == measure.width(first)) return QString::fromUtf8(candidate);
+    return {};
+}
+
+TEST(DesktopWidgetRepaint, ANewValueRepaintsOnlyItsLineAndAnythingElseTheWholeRow) {
+    testing::panelTestApplication();
+    Design::Motion::setReduceMotion(false);
+    QWidget window;
+    window.resize(240, 80);
+    auto* header = new DesktopWidgetHeaderRow(&window);
+    auto* detail = new DesktopWidgetDetailRow({"user", "User", "12%"}, &window);
+    DesktopWidgetReadout readout = DesktopWidgetReadout::make(PanelModule::cpu, std::string("40%"), QColor(Qt::blue));
+    header->setModel(DesktopWidgetHeaderRowModel::make(readout, std::nullopt));
+    header->setGeometry(0, 0, 240, header->sizeHint().height());
+    detail->setGeometry(0, 40, 240, detail->sizeHint().height());
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QCoreApplication::processEvents();
+
+    const QString headerValue = sameWidthAs("40%", Design::Text::desktopWidgetValue(), {"42%", "43%", "45%", "48%", "50%"});
+    const QString detailValue = sameWidthAs("12%", Design::Text::desktopWidgetDetailValue(), {"13%", "15%", "18%", "20%"});
+    ASSERT_FALSE(headerValue.isEmpty());
+    ASSERT_FALSE(detailValue.isEmpty());
+    const QRect title = header->currentLayout().title.toAlignedRect();
+    const QRect label = detail->currentLayout().labelRect.toAlignedRect();
+
+    struct Case {
+        const char* name;
+        QWidget* row;
+        std::function<void()> change;
+        QRect untouched;  // stays as drawn; empty: the whole row repaints
+    };
+    const Case cases[] = {
+        {"the header's value", header,
+         [&] {
+             DesktopWidgetReadout r = readout;
+             r.value = headerValue.toStdString();
+             header->setModel(DesktopWidgetHeaderRowModel::make(r, std::nullopt));
+         },
+         title},
+        {"the header's title", header,
+         [&] {
+             DesktopWidgetReadout r = DesktopWidgetReadout::make(PanelModule::memory, headerValue.toStdString(),
+                                                                 QColor(Qt::blue));
+             header->setModel(DesktopWidgetHeaderRowModel::make(r, std::nullopt));
+         },
+         {}},
+        {"the detail's value", detail, [&] { detail->setDetail({"user", "User", detailValue.toStdString()}); }, label},
+        {"the detail's label", detail, [&] { detail->setDetail({"user", "Users", detailValue.toStdString()}); }, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PaintRegions regions;
+        c.row->installEventFilter(&regions);
+        c.change();
+        QCoreApplication::processEvents();
+        c.row->removeEventFilter(&regions);
+        EXPECT_FALSE(regions.painted.isEmpty());
+        if (c.untouched.isEmpty()) EXPECT_TRUE(regions.painted.contains(c.row->rect()));
+        else EXPECT_FALSE(regions.painted.intersects(c.untouched));
     }
 }
 
