@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include <QPaintEvent>
 #include <QPainter>
 
 #include "CorvaneUI/DesktopWidget/DesktopWidgetAccessibility.h"
@@ -19,7 +20,8 @@ QString text(const std::string& s) { return QString::fromStdString(s); }
 DesktopWidgetDetailRow::DesktopWidgetDetailRow(DesktopWidgetDetail detail, QWidget* parent)
     : QWidget(parent),
       detail_(std::move(detail)),
-      valueText_(Design::Text::desktopWidgetDetailValue(), this, text(detail_.value)) {
+      valueText_(Design::Text::desktopWidgetDetailValue(), this, text(detail_.value)),
+      labelGlyphs_(Design::Text::caption()) {
     DesktopWidgetAccessibility::install();
     setAttribute(Qt::WA_TranslucentBackground);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
@@ -32,6 +34,7 @@ void DesktopWidgetDetailRow::setDetail(const DesktopWidgetDetail& detail, bool r
     const bool valueOnly = sameLine && detail.label == detail_.label;
     const DesktopWidgetDetailLayout before = currentLayout();
     detail_ = detail;
+    layout_.reset();
     valueText_.setText(text(detail_.value), reduceMotion || !sameLine);
     updateAccessibility();
     // A new value that leaves the label where it was repaints only its own
@@ -40,11 +43,15 @@ void DesktopWidgetDetailRow::setDetail(const DesktopWidgetDetail& detail, bool r
     update();
 }
 
-DesktopWidgetDetailLayout DesktopWidgetDetailRow::currentLayout() const {
-    const FontTextMeasure labelMeasure(Design::Text::caption());
-    const FontTextMeasure valueMeasure(Design::Text::desktopWidgetDetailValue());
-    return DesktopWidgetDetailLayout::make(text(detail_.label), text(detail_.value), width(), labelMeasure,
-                                           valueMeasure);
+const DesktopWidgetDetailLayout& DesktopWidgetDetailRow::currentLayout() const {
+    if (!layout_ || layoutWidth_ != width()) {
+        const FontTextMeasure labelMeasure(Design::Text::caption());
+        const FontTextMeasure valueMeasure(Design::Text::desktopWidgetDetailValue());
+        layout_ = DesktopWidgetDetailLayout::make(text(detail_.label), text(detail_.value), width(), labelMeasure,
+                                                  valueMeasure);
+        layoutWidth_ = width();
+    }
+    return *layout_;
 }
 
 void DesktopWidgetDetailRow::updateAccessibility() {
@@ -60,15 +67,19 @@ QSize DesktopWidgetDetailRow::sizeHint() const {
 
 QSize DesktopWidgetDetailRow::minimumSizeHint() const { return sizeHint(); }
 
-void DesktopWidgetDetailRow::paintEvent(QPaintEvent*) {
-    const auto l = currentLayout();
+void DesktopWidgetDetailRow::paintEvent(QPaintEvent* event) {
+    const DesktopWidgetDetailLayout& l = currentLayout();
     const Appearance appearance = appearanceOf(palette());
+    const qreal top = (height() - l.height) / 2;
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.translate(0, (height() - l.height) / 2);
-    painter.setFont(Design::Text::caption());
-    painter.setPen(Design::Palette::tertiaryText(appearance));
-    painter.drawText(l.labelRect, Qt::AlignLeft | Qt::AlignVCenter, l.labelText);
+    painter.translate(0, top);
+    // A rolling value repaints its own columns many times a second: the label
+    // is drawn only where the repaint reaches it.
+    if (event->region().intersects(labelGlyphs_.leftInk(l.labelRect).translated(0, top).toAlignedRect())) {
+        painter.setPen(Design::Palette::tertiaryText(appearance));
+        labelGlyphs_.drawLeft(painter, l.labelRect, l.labelText);
+    }
     painter.setPen(Design::Palette::secondaryText(appearance));
     valueText_.paint(painter, l.valueRect, Qt::AlignRight);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include <QWidget>
 
 #include "CorvaneUI/DesktopWidget/DesktopWidgetDetailLayout.h"
@@ -23,7 +25,7 @@ public:
 
     const RollingText& valueText() const { return valueText_; }
     // Where the label and the value go at the row's width.
-    DesktopWidgetDetailLayout currentLayout() const;
+    const DesktopWidgetDetailLayout& currentLayout() const;
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -36,6 +38,10 @@ private:
 
     DesktopWidgetDetail detail_;
     RollingText valueText_;
+    ShapedTextCache labelGlyphs_;
+    // Measuring the texts shapes them: kept until the detail or the width changes.
+    mutable std::optional<DesktopWidgetDetailLayout> layout_;
+    mutable int layoutWidth_ = -1;
 };
 
 }  // namespace corvane

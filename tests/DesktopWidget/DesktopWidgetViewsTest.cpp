@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QLayout>
 #include <QPaintEvent>
+#include <QPainter>
 #include <QScreen>
 #include <QTest>
 #include <QVariantAnimation>
@@ -518,6 +519,93 @@ TEST(DesktopWidgetRepaint, ANewValueRepaintsOnlyItsLineAndAnythingElseTheWholeRo
         else EXPECT_FALSE(regions.painted.intersects(c.untouched));
     }
 }
+
+// A header and a detail row of a module, at a scale.
+class DesktopWidgetRowPaint : public ::testing::TestWithParam<qreal> {
+protected:
+    void SetUp() override {
+        header.setModel(DesktopWidgetHeaderRowModel::make(
+            DesktopWidgetReadout::make(PanelModule::memory, std::string("57%"), QColor(Qt::darkGreen)), std::nullopt));
+        header.resize(220, header.sizeHint().height());
+        detail.resize(200, detail.sizeHint().height());
+    }
+    qreal scale() const { return GetParam(); }
+
+    QApplication& application = testing::panelTestApplication();  // before the widgets
+    DesktopWidgetHeaderRow header;
+    DesktopWidgetDetailRow detail{{"used", "Used", "10 GB of 18 GB"}};
+};
+
+int differingIn(const QImage& a, const QImage& b, const QRect& device) {
+    int differing = 0;
+    for (int y = device.top(); y <= device.bottom(); ++y)
+        for (int x = device.left(); x <= device.right(); ++x)
+            if (a.pixel(x, y) != b.pixel(x, y)) ++differing;
+    return differing;
+}
+
+// A frame of a rolling value repaints part of a row; whatever part it is, it
+// must come out as in a paint of the whole row.
+TEST_P(DesktopWidgetRowPaint, APartialRepaintDrawsWhatAWholeOneDrawsThere) {
+    for (QWidget* row : {static_cast<QWidget*>(&header), static_cast<QWidget*>(&detail)}) {
+        SCOPED_TRACE(row->metaObject()->className());
+        const QImage whole = renderWidget(*row, scale());
+        std::vector<std::pair<std::string, QRect>> parts;
+        for (int x = 0; x < row->width(); x += 5) parts.emplace_back("column at " + std::to_string(x), QRect(x, 0, 5, row->height()));
+        for (int y = 0; y < row->height(); y += 3) parts.emplace_back("band at " + std::to_string(y), QRect(0, y, row->width(), 3));
+        for (const auto& [name, part] : parts) {
+            SCOPED_TRACE(name);
+            const QRect area = part.intersected(row->rect());
+            QImage image(row->size() * scale(), QImage::Format_ARGB32_Premultiplied);
+            image.setDevicePixelRatio(scale());
+            image.fill(Qt::white);
+            row->render(&image, area.topLeft(), QRegion(area), QWidget::DrawChildren);  // in place
+            EXPECT_EQ(differingIn(image, whole, QRect(area.topLeft() * scale(), area.size() * scale())), 0);
+        }
+    }
+}
+
+// The label and the title are drawn from shaped glyphs: pixel for pixel as the
+// painter's own text drawing puts them in their rectangles.
+TEST_P(DesktopWidgetRowPaint, ShapedLabelsAreThePaintersTextPixelForPixel) {
+    struct Case {
+        const char* name;
+        QWidget* row;
+        QRectF rect;
+        QString text;
+        QFont font;
+        QColor colour;
+        qreal top;
+    };
+    const auto& h = header.currentLayout();
+    const auto& d = detail.currentLayout();
+    const Case cases[] = {
+        {"the header's title", &header, h.title, h.titleText, Design::Text::sectionHeader(),
+         Design::Palette::secondaryText(Appearance::light), (header.height() - h.height) / 2},
+        {"the detail's label", &detail, d.labelRect, d.labelText, Design::Text::caption(),
+         Design::Palette::tertiaryText(Appearance::light), (detail.height() - d.height) / 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_FALSE(c.text.isEmpty());
+        const QImage drawn = renderWidget(*c.row, scale());
+        QImage expected(drawn.size(), QImage::Format_ARGB32_Premultiplied);
+        expected.setDevicePixelRatio(scale());
+        expected.fill(Qt::white);
+        QPainter painter(&expected);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.translate(0, c.top);
+        painter.setFont(c.font);
+        painter.setPen(c.colour);
+        painter.drawText(c.rect, Qt::AlignLeft | Qt::AlignVCenter, c.text);
+        painter.end();
+        // The text's line, short of where the row draws anything else.
+        const QRect line = c.rect.translated(0, c.top).toAlignedRect().intersected(c.row->rect());
+        EXPECT_EQ(differingIn(drawn, expected, QRect(line.topLeft() * scale(), line.size() * scale())), 0);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Scales, DesktopWidgetRowPaint, ::testing::Values(1.0, 2.0));
 
 }  // namespace
 }  // namespace corvane
