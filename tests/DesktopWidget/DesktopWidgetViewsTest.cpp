@@ -544,25 +544,38 @@ int differingIn(const QImage& a, const QImage& b, const QRect& device) {
     return differing;
 }
 
-// A frame of a rolling value repaints part of a row; whatever part it is, it
-// must come out as in a paint of the whole row.
+// A frame of a rolling value repaints part of the card; whatever part it is, it
+// must come out as in a paint of the whole view, in narrow columns and bands.
+void expectPartsPaintAsWhole(QWidget& view, qreal scale, int step) {
+    const QImage whole = renderWidget(view, scale);
+    std::vector<std::pair<std::string, QRect>> parts;
+    for (int x = 0; x < view.width(); x += step)
+        parts.emplace_back("column at " + std::to_string(x), QRect(x, 0, step, view.height()));
+    for (int y = 0; y < view.height(); y += step)
+        parts.emplace_back("band at " + std::to_string(y), QRect(0, y, view.width(), step));
+    for (const auto& [name, part] : parts) {
+        SCOPED_TRACE(name);
+        const QRect area = part.intersected(view.rect());
+        QImage image(view.size() * scale, QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(scale);
+        image.fill(Qt::white);
+        view.render(&image, area.topLeft(), QRegion(area), QWidget::DrawChildren);  // in place
+        EXPECT_EQ(differingIn(image, whole, QRect(area.topLeft() * scale, area.size() * scale)), 0);
+    }
+}
+
 TEST_P(DesktopWidgetRowPaint, APartialRepaintDrawsWhatAWholeOneDrawsThere) {
     for (QWidget* row : {static_cast<QWidget*>(&header), static_cast<QWidget*>(&detail)}) {
         SCOPED_TRACE(row->metaObject()->className());
-        const QImage whole = renderWidget(*row, scale());
-        std::vector<std::pair<std::string, QRect>> parts;
-        for (int x = 0; x < row->width(); x += 5) parts.emplace_back("column at " + std::to_string(x), QRect(x, 0, 5, row->height()));
-        for (int y = 0; y < row->height(); y += 3) parts.emplace_back("band at " + std::to_string(y), QRect(0, y, row->width(), 3));
-        for (const auto& [name, part] : parts) {
-            SCOPED_TRACE(name);
-            const QRect area = part.intersected(row->rect());
-            QImage image(row->size() * scale(), QImage::Format_ARGB32_Premultiplied);
-            image.setDevicePixelRatio(scale());
-            image.fill(Qt::white);
-            row->render(&image, area.topLeft(), QRegion(area), QWidget::DrawChildren);  // in place
-            EXPECT_EQ(differingIn(image, whole, QRect(area.topLeft() * scale(), area.size() * scale())), 0);
-        }
+        expectPartsPaintAsWhole(*row, scale(), 3);
     }
+    // The whole card: the glass under the rows, its corners and its finish.
+    PanelData data;
+    data.store->update([](Settings& s) { s.desktopWidget.isCompact = false; });
+    DesktopWidgetRootView root(*data.engine, *data.store, nullptr);
+    settle();
+    root.resize(root.sizeHint());
+    expectPartsPaintAsWhole(root, scale(), 7);
 }
 
 // The label and the title are drawn from shaped glyphs: pixel for pixel as the
