@@ -81,7 +81,8 @@ void DesktopWidgetDetailRow::paintEvent(QPaintEvent* event) {
         labelGlyphs_.drawLeft(painter, l.labelRect, l.labelText);
     }
     painter.setPen(Design::Palette::secondaryText(appearance));
-    valueText_.paint(painter, l.valueRect, Qt::AlignRight);
+    const QRegion repainted = repaintedInLine(event->region(), top);
+    valueText_.paint(painter, l.valueRect, Qt::AlignRight, &repainted);
 }
 
 }  // namespace corvane

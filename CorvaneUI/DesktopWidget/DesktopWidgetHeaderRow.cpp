@@ -6,6 +6,7 @@
 #include <QPainter>
 
 #include "CorvaneUI/DesktopWidget/DesktopWidgetAccessibility.h"
+#include "CorvaneUI/DesktopWidget/DesktopWidgetDetailLayout.h"
 #include "CorvaneUI/Design/DesignTokens.h"
 #include "CorvaneUI/Design/SymbolProvider.h"
 
@@ -80,6 +81,7 @@ void DesktopWidgetHeaderRow::paintEvent(QPaintEvent* event) {
     // A rolling value repaints its own columns many times a second: the symbol
     // and the title are drawn only where the repaint reaches them.
     const QRegion& dirty = event->region();
+    const QRegion repainted = repaintedInLine(dirty, top);
     if (dirty.intersects(l.symbol.adjusted(-1, -1, 1, 1).translated(0, top).toAlignedRect()))
         SymbolProvider::paint(painter, model_.symbol, l.symbol, Design::Palette::secondaryText(appearance));
     if (dirty.intersects(titleGlyphs_.leftInk(l.title).translated(0, top).toAlignedRect())) {
@@ -90,7 +92,7 @@ void DesktopWidgetHeaderRow::paintEvent(QPaintEvent* event) {
     case DesktopWidgetHeaderRowModel::Trailing::none: break;
     case DesktopWidgetHeaderRowModel::Trailing::value:
         painter.setPen(Design::Palette::primaryText(appearance));
-        value_.paint(painter, l.trailing, Qt::AlignRight);
+        value_.paint(painter, l.trailing, Qt::AlignRight, &repainted);
         break;
     case DesktopWidgetHeaderRowModel::Trailing::failureLabel:
         painter.setFont(Design::Text::caption());

@@ -565,9 +565,22 @@ void expectPartsPaintAsWhole(QWidget& view, qreal scale, int step) {
 }
 
 TEST_P(DesktopWidgetRowPaint, APartialRepaintDrawsWhatAWholeOneDrawsThere) {
+    Design::Motion::setReduceMotion(false);
     for (QWidget* row : {static_cast<QWidget*>(&header), static_cast<QWidget*>(&detail)}) {
         SCOPED_TRACE(row->metaObject()->className());
         expectPartsPaintAsWhole(*row, scale(), 3);
+    }
+    // Mid-roll, where a frame draws only the characters its repaint reaches.
+    header.setModel(DesktopWidgetHeaderRowModel::make(
+        DesktopWidgetReadout::make(PanelModule::memory, std::string("61%"), QColor(Qt::darkGreen)), std::nullopt));
+    detail.setDetail({"used", "Used", "11 GB of 18 GB"});
+    for (const RollingText* text : {&header.valueText(), &detail.valueText()}) {
+        ASSERT_TRUE(text->isRolling());
+        text->animation()->setCurrentTime(text->animation()->duration() * 2 / 5);
+    }
+    for (QWidget* row : {static_cast<QWidget*>(&header), static_cast<QWidget*>(&detail)}) {
+        SCOPED_TRACE(std::string("mid-roll ") + row->metaObject()->className());
+        expectPartsPaintAsWhole(*row, scale(), 2);
     }
     // The whole card: the glass under the rows, its corners and its finish.
     PanelData data;
