@@ -32,6 +32,7 @@
 namespace corvane {
 namespace {
 
+using testing::PaintRegions;
 using testing::PanelData;
 using testing::pixelAt;
 using testing::renderWidget;
@@ -442,16 +443,6 @@ TEST(DesktopWidgetRepaint, TheCardOnScreenIsTheCardPaintedWholeAtEveryMomentOfAR
         for (const RollingText* text : rollingTexts(*root)) EXPECT_FALSE(text->isRolling());
     }
 }
-
-// The regions of the paint events a widget receives.
-class PaintRegions : public QObject {
-public:
-    QRegion painted;
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::Paint) painted += static_cast<QPaintEvent*>(event)->region();
-        return false;
-    }
-};
 
 // Two texts as wide as each other in `font`, the second from `candidates`.
 QString sameWidthAs(const QString& first, const QFont& font, std::initializer_list<const char*> candidates) {
