@@ -13,14 +13,8 @@
 
 namespace corvane {
 
-RollingText::RollingText(QFont font, QWidget* host, QString text) : host_(host), widths_(font), glyphs_(std::move(font)) {
+RollingText::RollingText(QFont font, QWidget* host, QString text) : host_(host), glyphs_(std::move(font)) {
     settle(text);
-}
-
-qreal RollingText::Widths::width(const QString& text) const {
-    if (const auto it = widths_.constFind(text); it != widths_.constEnd()) return *it;
-    if (widths_.size() >= capacity) widths_.clear();
-    return *widths_.insert(text, measure_.width(text));
 }
 
 RollingText::~RollingText() = default;
@@ -29,7 +23,7 @@ bool RollingText::isRolling() const { return progress_ < 1; }
 
 void RollingText::settle(const QString& text) {
     if (animation_) animation_->stop();
-    roll_ = RollingDigits::make(text, text, widths_);
+    roll_ = RollingDigits::make(text, text, FontTextMeasure(font()));
     progress_ = 1;
 }
 
@@ -63,7 +57,7 @@ void RollingText::setText(const QString& text, bool reduceMotion) {
     animation_->stop();
     // The line as drawn now, of the text before, and the first frame of the new roll.
     const std::optional<QRectF> before = changedArea(progress_, 1);
-    roll_ = RollingDigits::make(roll_.to, text, widths_);
+    roll_ = RollingDigits::make(roll_.to, text, FontTextMeasure(font()));
     progress_ = 0;
     animation_->setDuration(static_cast<int>(std::lround(motion->duration * 1000)));
     animation_->setEasingCurve(motion->curve);

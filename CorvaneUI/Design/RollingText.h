@@ -4,14 +4,12 @@
 #include <optional>
 
 #include <QFont>
-#include <QHash>
 #include <QRectF>
 #include <QString>
 #include <QTransform>
 
 #include "CorvaneUI/Design/RollingDigits.h"
 #include "CorvaneUI/Design/ShapedTextCache.h"
-#include "CorvaneUI/Design/TextMeasure.h"
 
 class QPainter;
 class QRegion;
@@ -88,24 +86,7 @@ private:
         QTransform transform;
     };
 
-    // The widths of the texts' starts, by text: a roll measures every start of
-    // the old and the new text, and the same values come again and again. The
-    // font is this text's own, so the text alone is the key. Bounded: when full
-    // it starts again.
-    class Widths : public TextMeasure {
-    public:
-        explicit Widths(QFont font) : measure_(std::move(font)) {}
-        qreal width(const QString& text) const override;
-        qreal lineHeight() const override { return measure_.lineHeight(); }
-        static constexpr qsizetype capacity = 256;
-
-    private:
-        FontTextMeasure measure_;
-        mutable QHash<QString, qreal> widths_;
-    };
-
     QWidget* host_;
-    Widths widths_;
     RollingDigits roll_;
     double progress_ = 1;
     mutable std::optional<Painted> painted_;

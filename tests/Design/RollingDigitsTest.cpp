@@ -244,27 +244,6 @@ TEST_F(RollingTextFixture, ANewTextMidRollStartsFromTheTextItWasRollingTo) {
     EXPECT_EQ(text.progress(), 0.0);
 }
 
-// The text keeps the widths it measured: every roll is the one the font's own
-// measure makes, however often a start comes again.
-TEST_F(RollingTextFixture, RollsMeasureAsTheFontDoes) {
-    const QFont font = Design::Text::desktopWidgetDetailValue();
-    RollingText text(font, host_.get(), QStringLiteral("4.66 MB of 24 GB"));
-    const QString values[] = {"4.71 MB of 24 GB", "4.66 MB of 24 GB", "12.1 MB of 24 GB", "4.66 MB of 24 GB",
-                              "980 KB of 24 GB", "4.71 MB of 24 GB"};
-    for (const QString& value : values) {
-        SCOPED_TRACE(value.toStdString());
-        const QString from = text.text();
-        text.setText(value);
-        ASSERT_TRUE(text.isRolling());
-        const RollingDigits expected = RollingDigits::make(from, value, FontTextMeasure(font));
-        EXPECT_EQ(text.roll().from, expected.from);
-        EXPECT_EQ(text.roll().columns, expected.columns);
-        EXPECT_EQ(text.roll().fromWidth, expected.fromWidth);
-        EXPECT_EQ(text.roll().toWidth, expected.toWidth);
-        finish(text);
-    }
-}
-
 class RollingTextDrawing : public RollingTextFixture, public ::testing::WithParamInterface<qreal> {};
 
 TEST_P(RollingTextDrawing, MidRollShowsBothRowsInsideTheLineAndEndsWithTheNewText) {
