@@ -52,6 +52,7 @@ void CapacityBar::setFraction(double fraction) {
 }
 
 void CapacityBar::setTint(QColor tint) {
+    if (tint == tint_) return;
     tint_ = tint;
     update();
 }

@@ -5,6 +5,7 @@
 
 #include <QFontMetricsF>
 #include <QPainter>
+#include <QRegion>
 #include <QVariantAnimation>
 #include <QWidget>
 
@@ -115,11 +116,16 @@ std::optional<QRectF> RollingText::changedArea(double from, double to) const {
     return p.transform.mapRect(changed.intersected(a.clip.united(b.clip)));
 }
 
-void RollingText::paint(QPainter& painter, const QRectF& rect, Qt::Alignment alignment) const {
+void RollingText::paint(QPainter& painter, const QRectF& rect, Qt::Alignment alignment,
+                        const QRegion* repainted) const {
     const Qt::Alignment horizontal = alignment & Qt::AlignHorizontal_Mask;
     painted_ = Painted{rect, horizontal, painter.transform()};
-    painter.save();
     const Line line = lineAt(rect, horizontal, progress_);
+    const auto reaches = [repainted](const QRectF& ink) {
+        return !repainted || repainted->intersects(ink.toAlignedRect());
+    };
+    if (!reaches(line.clip)) return;
+    painter.save();
     const qreal ascent = QFontMetricsF(font()).ascent();
     if (!isRolling()) {
         // At rest the text is drawn whole, from its shapes: laying it out again
@@ -132,8 +138,14 @@ void RollingText::paint(QPainter& painter, const QRectF& rect, Qt::Alignment ali
     }
     // Clipped to the line: both rows of a rolling column share it.
     painter.setClipRect(line.clip, Qt::IntersectClip);
-    for (const auto& glyph : roll_.glyphs(progress_, line.height))
-        glyphs_.draw(painter, QPointF(line.left + glyph.origin.x(), line.top + glyph.origin.y() + ascent), glyph.text);
+    // A frame repaints the columns that move: the others are left as drawn. A
+    // character's ink stays within a line's height of its start, and a little more.
+    const qreal bleed = std::ceil(line.height / 4);
+    for (const auto& glyph : roll_.glyphs(progress_, line.height)) {
+        const qreal x = line.left + glyph.origin.x();
+        if (!reaches(QRectF(x - bleed, line.clip.top(), line.height + 2 * bleed, line.clip.height()))) continue;
+        glyphs_.draw(painter, QPointF(x, line.top + glyph.origin.y() + ascent), glyph.text);
+    }
     painter.restore();
 }
 

@@ -12,6 +12,7 @@
 #include "CorvaneUI/Design/ShapedTextCache.h"
 
 class QPainter;
+class QRegion;
 class QVariantAnimation;
 class QWidget;
 
@@ -51,7 +52,10 @@ public:
     // Draws the text on one line, vertically centred in `rect` and placed by
     // `alignment`'s horizontal part; mid-roll the characters are clipped to the
     // line, so both rows of a rolling column share it.
-    void paint(QPainter& painter, const QRectF& rect, Qt::Alignment alignment) const;
+    // With `repainted`, the part of the host being repainted in the painter's
+    // coordinates, characters whose ink lies outside it are not drawn.
+    void paint(QPainter& painter, const QRectF& rect, Qt::Alignment alignment,
+               const QRegion* repainted = nullptr) const;
 
     // Where the pixels of the last paint's place may differ between the frames of
     // the current roll at progresses `from` and `to`, in the host's coordinates:

@@ -3,6 +3,7 @@
 #include <QFont>
 #include <QHash>
 #include <QPointF>
+#include <QRectF>
 #include <QStaticText>
 #include <QString>
 
@@ -22,13 +23,21 @@ public:
     // `text` in this cache's font (the painter's font is set to it) with its
     // baseline's left end at `baseline`.
     void draw(QPainter& painter, const QPointF& baseline, const QString& text);
+    // `text` at the left of `rect`, centred on its height, as
+    // drawText(rect, Qt::AlignLeft | Qt::AlignVCenter, text) draws it.
+    void drawLeft(QPainter& painter, const QRectF& rect, const QString& text);
+    // Where drawLeft's ink may fall: the line in `rect`, and a little around it.
+    QRectF leftInk(const QRectF& rect) const;
 
     static constexpr qsizetype capacity = 64;
     qsizetype size() const { return texts_.size(); }
 
 private:
+    void measure() const;
+
     QFont font_;
-    qreal ascent_ = -1;  // measured at the first draw
+    mutable qreal ascent_ = -1;  // measured at the first use
+    mutable qreal height_ = 0;
     QHash<QString, QStaticText> texts_;
 };
 

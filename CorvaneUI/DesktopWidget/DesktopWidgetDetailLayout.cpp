@@ -1,6 +1,7 @@
 #include "CorvaneUI/DesktopWidget/DesktopWidgetDetailLayout.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace corvane {
 
@@ -20,6 +21,11 @@ DesktopWidgetDetailLayout DesktopWidgetDetailLayout::make(const QString& label, 
     l.labelText = labelMeasure.elided(label, labelRoom);
     l.labelRect = QRectF(0, 0, std::min(labelMeasure.width(l.labelText), labelRoom), l.height);
     return l;
+}
+
+QRegion repaintedInLine(const QRegion& repainted, qreal top) {
+    return repainted.translated(0, -static_cast<int>(std::floor(top))) +
+           repainted.translated(0, -static_cast<int>(std::ceil(top)));
 }
 
 }  // namespace corvane

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QRectF>
+#include <QRegion>
 #include <QString>
 
 #include "CorvaneUI/Design/TextMeasure.h"
@@ -27,5 +28,9 @@ struct DesktopWidgetDetailLayout {
 
     bool operator==(const DesktopWidgetDetailLayout&) const = default;
 };
+
+// A row's repainted region in the coordinates of a line drawn `top` lower in
+// it: whole pixels only, so it reaches the pixel both sides of a fractional move.
+QRegion repaintedInLine(const QRegion& repainted, qreal top);
 
 }  // namespace corvane

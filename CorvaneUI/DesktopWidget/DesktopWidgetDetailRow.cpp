@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include <QPaintEvent>
 #include <QPainter>
 
 #include "CorvaneUI/DesktopWidget/DesktopWidgetAccessibility.h"
@@ -19,7 +20,8 @@ QString text(const std::string& s) { return QString::fromStdString(s); }
 DesktopWidgetDetailRow::DesktopWidgetDetailRow(DesktopWidgetDetail detail, QWidget* parent)
     : QWidget(parent),
       detail_(std::move(detail)),
-      valueText_(Design::Text::desktopWidgetDetailValue(), this, text(detail_.value)) {
+      valueText_(Design::Text::desktopWidgetDetailValue(), this, text(detail_.value)),
+      labelGlyphs_(Design::Text::caption()) {
     DesktopWidgetAccessibility::install();
     setAttribute(Qt::WA_TranslucentBackground);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
@@ -29,14 +31,31 @@ DesktopWidgetDetailRow::DesktopWidgetDetailRow(DesktopWidgetDetail detail, QWidg
 void DesktopWidgetDetailRow::setDetail(const DesktopWidgetDetail& detail, bool reduceMotion) {
     if (detail == detail_) return;
     const bool sameLine = detail.id == detail_.id;
+    const bool valueOnly = sameLine && detail.label == detail_.label;
+    const DesktopWidgetDetailLayout before = currentLayout();
     detail_ = detail;
+    layout_.reset();
     valueText_.setText(text(detail_.value), reduceMotion || !sameLine);
     updateAccessibility();
+    // A new value that leaves the label where it was repaints only its own
+    // line, frame by frame, as it rolls.
+    if (valueOnly && valueText_.isRolling() && currentLayout() == before) return;
     update();
 }
 
+const DesktopWidgetDetailLayout& DesktopWidgetDetailRow::currentLayout() const {
+    if (!layout_ || layoutWidth_ != width()) {
+        const FontTextMeasure labelMeasure(Design::Text::caption());
+        const FontTextMeasure valueMeasure(Design::Text::desktopWidgetDetailValue());
+        layout_ = DesktopWidgetDetailLayout::make(text(detail_.label), text(detail_.value), width(), labelMeasure,
+                                                  valueMeasure);
+        layoutWidth_ = width();
+    }
+    return *layout_;
+}
+
 void DesktopWidgetDetailRow::updateAccessibility() {
-    setAccessibleName(text(detail_.label));
+    if (const QString name = text(detail_.label); accessibleName() != name) setAccessibleName(name);
     DesktopWidgetAccessibility::setValue(this, text(detail_.value));
 }
 
@@ -48,20 +67,22 @@ QSize DesktopWidgetDetailRow::sizeHint() const {
 
 QSize DesktopWidgetDetailRow::minimumSizeHint() const { return sizeHint(); }
 
-void DesktopWidgetDetailRow::paintEvent(QPaintEvent*) {
-    const FontTextMeasure labelMeasure(Design::Text::caption());
-    const FontTextMeasure valueMeasure(Design::Text::desktopWidgetDetailValue());
-    const auto l =
-        DesktopWidgetDetailLayout::make(text(detail_.label), text(detail_.value), width(), labelMeasure, valueMeasure);
+void DesktopWidgetDetailRow::paintEvent(QPaintEvent* event) {
+    const DesktopWidgetDetailLayout& l = currentLayout();
     const Appearance appearance = appearanceOf(palette());
+    const qreal top = (height() - l.height) / 2;
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.translate(0, (height() - l.height) / 2);
-    painter.setFont(Design::Text::caption());
-    painter.setPen(Design::Palette::tertiaryText(appearance));
-    painter.drawText(l.labelRect, Qt::AlignLeft | Qt::AlignVCenter, l.labelText);
+    painter.translate(0, top);
+    // A rolling value repaints its own columns many times a second: the label
+    // is drawn only where the repaint reaches it.
+    if (event->region().intersects(labelGlyphs_.leftInk(l.labelRect).translated(0, top).toAlignedRect())) {
+        painter.setPen(Design::Palette::tertiaryText(appearance));
+        labelGlyphs_.drawLeft(painter, l.labelRect, l.labelText);
+    }
     painter.setPen(Design::Palette::secondaryText(appearance));
-    valueText_.paint(painter, l.valueRect, Qt::AlignRight);
+    const QRegion repainted = repaintedInLine(event->region(), top);
+    valueText_.paint(painter, l.valueRect, Qt::AlignRight, &repainted);
 }
 
 }  // namespace corvane

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <optional>
+
 #include <QWidget>
 
+#include "CorvaneUI/DesktopWidget/DesktopWidgetDetailLayout.h"
 #include "CorvaneUI/DesktopWidget/DesktopWidgetReadout.h"
 #include "CorvaneUI/Design/RollingText.h"
 
@@ -21,6 +24,8 @@ public:
     void setDetail(const DesktopWidgetDetail& detail, bool reduceMotion = false);
 
     const RollingText& valueText() const { return valueText_; }
+    // Where the label and the value go at the row's width.
+    const DesktopWidgetDetailLayout& currentLayout() const;
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -33,6 +38,10 @@ private:
 
     DesktopWidgetDetail detail_;
     RollingText valueText_;
+    ShapedTextCache labelGlyphs_;
+    // Measuring the texts shapes them: kept until the detail or the width changes.
+    mutable std::optional<DesktopWidgetDetailLayout> layout_;
+    mutable int layoutWidth_ = -1;
 };
 
 }  // namespace corvane

@@ -2,9 +2,11 @@
 
 #include <cmath>
 
+#include <QPaintEvent>
 #include <QPainter>
 
 #include "CorvaneUI/DesktopWidget/DesktopWidgetAccessibility.h"
+#include "CorvaneUI/DesktopWidget/DesktopWidgetDetailLayout.h"
 #include "CorvaneUI/Design/DesignTokens.h"
 #include "CorvaneUI/Design/SymbolProvider.h"
 
@@ -22,7 +24,7 @@ DesktopWidgetHeaderRowModel::Layout layoutFor(const DesktopWidgetHeaderRowModel&
 }  // namespace
 
 DesktopWidgetHeaderRow::DesktopWidgetHeaderRow(QWidget* parent)
-    : QWidget(parent), value_(Design::Text::desktopWidgetValue(), this) {
+    : QWidget(parent), value_(Design::Text::desktopWidgetValue(), this), titleGlyphs_(Design::Text::sectionHeader()) {
     DesktopWidgetAccessibility::install();
     setAttribute(Qt::WA_TranslucentBackground);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
@@ -31,20 +33,35 @@ DesktopWidgetHeaderRow::DesktopWidgetHeaderRow(QWidget* parent)
 void DesktopWidgetHeaderRow::setModel(const DesktopWidgetHeaderRowModel& model, bool reduceMotion) {
     if (model == model_) return;
     const bool wasValue = model_.trailing == DesktopWidgetHeaderRowModel::Trailing::value;
+    DesktopWidgetHeaderRowModel rest = model;
+    rest.trailingText = model_.trailingText;
+    rest.accessibilityValue = model_.accessibilityValue;
+    const bool valueOnly = wasValue && rest == model_;
+    const DesktopWidgetHeaderRowModel::Layout before = currentLayout();
     model_ = model;
+    layout_.reset();
     if (model_.trailing == DesktopWidgetHeaderRowModel::Trailing::value) {
         // Digits roll from one value to the next, never in from a failure label.
         value_.setText(model_.trailingText, reduceMotion || !wasValue);
     } else {
         value_.setText(QString(), true);
     }
-    setToolTip(model_.toolTip);
-    setAccessibleName(model_.accessibilityLabel);
+    if (toolTip() != model_.toolTip) setToolTip(model_.toolTip);
+    if (accessibleName() != model_.accessibilityLabel) setAccessibleName(model_.accessibilityLabel);
     DesktopWidgetAccessibility::setValue(this, model_.accessibilityValue);
+    // A new value that leaves everything else in place repaints only its own
+    // line, frame by frame, as it rolls.
+    if (valueOnly && value_.isRolling() && currentLayout() == before) return;
     update();
 }
 
-DesktopWidgetHeaderRowModel::Layout DesktopWidgetHeaderRow::currentLayout() const { return layoutFor(model_, width()); }
+const DesktopWidgetHeaderRowModel::Layout& DesktopWidgetHeaderRow::currentLayout() const {
+    if (!layout_ || layoutWidth_ != width()) {
+        layout_ = layoutFor(model_, width());
+        layoutWidth_ = width();
+    }
+    return *layout_;
+}
 
 QSize DesktopWidgetHeaderRow::sizeHint() const {
     // The width is the card's; the height is the strut's line whatever is shown.
@@ -54,22 +71,28 @@ QSize DesktopWidgetHeaderRow::sizeHint() const {
 
 QSize DesktopWidgetHeaderRow::minimumSizeHint() const { return sizeHint(); }
 
-void DesktopWidgetHeaderRow::paintEvent(QPaintEvent*) {
+void DesktopWidgetHeaderRow::paintEvent(QPaintEvent* event) {
     const Appearance appearance = appearanceOf(palette());
-    const auto l = currentLayout();
+    const DesktopWidgetHeaderRowModel::Layout& l = currentLayout();
     const qreal top = (height() - l.height) / 2;
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.translate(0, top);
-    SymbolProvider::paint(painter, model_.symbol, l.symbol, Design::Palette::secondaryText(appearance));
-    painter.setFont(Design::Text::sectionHeader());
-    painter.setPen(Design::Palette::secondaryText(appearance));
-    painter.drawText(l.title, Qt::AlignLeft | Qt::AlignVCenter, l.titleText);
+    // A rolling value repaints its own columns many times a second: the symbol
+    // and the title are drawn only where the repaint reaches them.
+    const QRegion& dirty = event->region();
+    const QRegion repainted = repaintedInLine(dirty, top);
+    if (dirty.intersects(l.symbol.adjusted(-1, -1, 1, 1).translated(0, top).toAlignedRect()))
+        SymbolProvider::paint(painter, model_.symbol, l.symbol, Design::Palette::secondaryText(appearance));
+    if (dirty.intersects(titleGlyphs_.leftInk(l.title).translated(0, top).toAlignedRect())) {
+        painter.setPen(Design::Palette::secondaryText(appearance));
+        titleGlyphs_.drawLeft(painter, l.title, l.titleText);
+    }
     switch (model_.trailing) {
     case DesktopWidgetHeaderRowModel::Trailing::none: break;
     case DesktopWidgetHeaderRowModel::Trailing::value:
         painter.setPen(Design::Palette::primaryText(appearance));
-        value_.paint(painter, l.trailing, Qt::AlignRight);
+        value_.paint(painter, l.trailing, Qt::AlignRight, &repainted);
         break;
     case DesktopWidgetHeaderRowModel::Trailing::failureLabel:
         painter.setFont(Design::Text::caption());

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 
 #include <QWidget>
 
@@ -21,7 +22,7 @@ public:
     // A new value rolls in unless `reduceMotion` (or the desktop) says otherwise.
     void setModel(const DesktopWidgetHeaderRowModel& model, bool reduceMotion = false);
 
-    DesktopWidgetHeaderRowModel::Layout currentLayout() const;
+    const DesktopWidgetHeaderRowModel::Layout& currentLayout() const;
     const RollingText& valueText() const { return value_; }
 
     QSize sizeHint() const override;
@@ -33,6 +34,10 @@ protected:
 private:
     DesktopWidgetHeaderRowModel model_;
     RollingText value_;
+    ShapedTextCache titleGlyphs_;
+    // Measuring the texts shapes them: kept until the model or the width changes.
+    mutable std::optional<DesktopWidgetHeaderRowModel::Layout> layout_;
+    mutable int layoutWidth_ = -1;
 };
 
 }  // namespace corvane

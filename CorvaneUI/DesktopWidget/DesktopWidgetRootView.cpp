@@ -5,6 +5,7 @@
 
 #include <QEvent>
 #include <QImage>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPen>
 #include <QTimer>
@@ -181,12 +182,16 @@ void DesktopWidgetRootView::refreshNow() {
     for (DesktopWidgetModuleView* view : state_->views) view->refresh(options);
 
     applyWidth();
-    if (appearanceChanged) showBorder(false);
     // The new arrangement is measurable at once. A host that sizes itself to the
     // content hears of a change through the activation's updateGeometry(), and
     // of nothing when a reading changed only texts.
     state_->stack->activate();
-    update();
+    // Each row repaints what changed in it, a rolling value only its own
+    // columns; the glass under them changes with the appearance alone.
+    if (appearanceChanged) {
+        showBorder(false);
+        update();
+    }
 }
 
 void DesktopWidgetRootView::applyWidth() {
@@ -221,11 +226,20 @@ QSize DesktopWidgetRootView::sizeHint() const {
     return QSize(state_->width, state_->stack->sizeHint().height());
 }
 
-void DesktopWidgetRootView::paintEvent(QPaintEvent*) {
+void DesktopWidgetRootView::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
+    const auto fill = GlassBackdropModel::materialFill(regularMaterial, state_->shownAppearance);
+    // Away from the rounded corners the glass is the fill alone: the repaint of
+    // a rolling value there rasterises no outline.
+    const int radius = static_cast<int>(std::ceil(DesktopWidgetCard::cornerRadius));
+    const QRegion interior =
+        QRegion(rect().adjusted(radius, 0, -radius, 0)) + QRegion(rect().adjusted(0, radius, 0, -radius));
+    if ((event->region() - interior).isEmpty()) {
+        for (const QRect& part : event->region()) painter.fillRect(part, fill);
+        return;
+    }
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.fillPath(DesktopWidgetCard::outline(QRectF(rect())),
-                     GlassBackdropModel::materialFill(regularMaterial, state_->shownAppearance));
+    painter.fillPath(DesktopWidgetCard::outline(QRectF(rect())), fill);
 }
 
 void DesktopWidgetRootView::resizeEvent(QResizeEvent* event) {

@@ -10,6 +10,10 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QLayout>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QScreen>
+#include <QTest>
 #include <QVariantAnimation>
 
 #include "CorvaneUI/Charts/HistorySilhouette.h"
@@ -28,6 +32,7 @@
 namespace corvane {
 namespace {
 
+using testing::PaintRegions;
 using testing::PanelData;
 using testing::pixelAt;
 using testing::renderWidget;
@@ -367,6 +372,257 @@ TEST(DesktopWidgetViewsTest, ScreenReadersHearTheCardAndEachRowWithItsValue) {
         EXPECT_FALSE(row->isVisible());
     }
 }
+
+// The rolling values of a card, wherever they are.
+std::vector<const RollingText*> rollingTexts(const QWidget& root) {
+    std::vector<const RollingText*> texts;
+    for (const auto* header : root.findChildren<DesktopWidgetHeaderRow*>()) texts.push_back(&header->valueText());
+    for (const auto* row : root.findChildren<DesktopWidgetDetailRow*>()) texts.push_back(&row->valueText());
+    return texts;
+}
+
+// Every running roll at `fraction` of its time.
+void rollTo(const QWidget& root, double fraction) {
+    for (const RollingText* text : rollingTexts(root)) {
+        QVariantAnimation* roll = text->animation();
+        if (roll && roll->state() == QAbstractAnimation::Running)
+            roll->setCurrentTime(static_cast<int>(std::lround(roll->duration() * fraction)));
+    }
+}
+
+// What the window shows, from the platform's copy of it, against the card
+// painted whole as it is now: each refresh repaints only what it changed, and
+// the parts it left must be what a whole paint draws there.
+int differingPixels(QWidget& window) {
+    QCoreApplication::sendPostedEvents();  // the repaints the changes asked for
+    const QImage shown = window.screen()->grabWindow(window.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage fresh = window.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    EXPECT_EQ(shown.size(), fresh.size());
+    if (shown.size() != fresh.size()) return -1;
+    int differing = 0;
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x)
+            if (shown.pixel(x, y) != fresh.pixel(x, y)) ++differing;
+    return differing;
+}
+
+TEST(DesktopWidgetRepaint, TheCardOnScreenIsTheCardPaintedWholeAtEveryMomentOfARoll) {
+    Design::Motion::setReduceMotion(false);
+    PanelData data;
+    data.store->update([](Settings& s) {
+        s.desktopWidget.isCompact = false;
+        s.desktopWidget.showsHistoryChart = true;
+    });
+    // An opaque window under the translucent card: the platform's copy of a
+    // translucent one keeps no alpha to compare.
+    QWidget window;
+    window.setAutoFillBackground(true);
+    QPalette wallpaper = window.palette();
+    wallpaper.setColor(QPalette::Window, QColor(40, 90, 160));
+    window.setPalette(wallpaper);
+    auto* root = new DesktopWidgetRootView(*data.engine, *data.store, nullptr, &window);
+    settle();
+    window.resize(root->sizeHint());
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(differingPixels(window), 0) << "first shown";
+
+    const SystemSnapshot readings[] = {SnapshotFixtures::underLoad(), SnapshotFixtures::nominal()};
+    for (const SystemSnapshot& reading : readings) {
+        data.engine->loadFixture(reading, SnapshotFixtures::history(60, 1), SnapshotFixtures::dayHistory(60));
+        settle();
+        bool rolls = false;
+        for (const RollingText* text : rollingTexts(*root)) rolls = rolls || text->isRolling();
+        ASSERT_TRUE(rolls) << "the new readings roll in";
+        for (const double fraction : {0.0, 0.3, 0.55, 0.8, 1.0}) {
+            SCOPED_TRACE(fraction);
+            rollTo(*root, fraction);
+            EXPECT_EQ(differingPixels(window), 0);
+        }
+        for (const RollingText* text : rollingTexts(*root)) EXPECT_FALSE(text->isRolling());
+    }
+}
+
+// Two texts as wide as each other in `font`, the second from `candidates`.
+QString sameWidthAs(const QString& first, const QFont& font, std::initializer_list<const char*> candidates) {
+    const FontTextMeasure measure(font);
+    for (const char* candidate : candidates)
+        if (measure.width(QString::fromUtf8(candidate)) == measure.width(first)) return QString::fromUtf8(candidate);
+    return {};
+}
+
+TEST(DesktopWidgetRepaint, ANewValueRepaintsOnlyItsLineAndAnythingElseTheWholeRow) {
+    testing::panelTestApplication();
+    Design::Motion::setReduceMotion(false);
+    QWidget window;
+    window.resize(240, 80);
+    auto* header = new DesktopWidgetHeaderRow(&window);
+    auto* detail = new DesktopWidgetDetailRow({"user", "User", "12%"}, &window);
+    DesktopWidgetReadout readout = DesktopWidgetReadout::make(PanelModule::cpu, std::string("40%"), QColor(Qt::blue));
+    header->setModel(DesktopWidgetHeaderRowModel::make(readout, std::nullopt));
+    header->setGeometry(0, 0, 240, header->sizeHint().height());
+    detail->setGeometry(0, 40, 240, detail->sizeHint().height());
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QCoreApplication::processEvents();
+
+    const QString headerValue = sameWidthAs("40%", Design::Text::desktopWidgetValue(), {"42%", "43%", "45%", "48%", "50%"});
+    const QString detailValue = sameWidthAs("12%", Design::Text::desktopWidgetDetailValue(), {"13%", "15%", "18%", "20%"});
+    ASSERT_FALSE(headerValue.isEmpty());
+    ASSERT_FALSE(detailValue.isEmpty());
+    const QRect title = header->currentLayout().title.toAlignedRect();
+    const QRect label = detail->currentLayout().labelRect.toAlignedRect();
+
+    struct Case {
+        const char* name;
+        QWidget* row;
+        std::function<void()> change;
+        QRect untouched;  // stays as drawn; empty: the whole row repaints
+    };
+    const Case cases[] = {
+        {"the header's value", header,
+         [&] {
+             DesktopWidgetReadout r = readout;
+             r.value = headerValue.toStdString();
+             header->setModel(DesktopWidgetHeaderRowModel::make(r, std::nullopt));
+         },
+         title},
+        {"the header's title", header,
+         [&] {
+             DesktopWidgetReadout r = DesktopWidgetReadout::make(PanelModule::memory, headerValue.toStdString(),
+                                                                 QColor(Qt::blue));
+             header->setModel(DesktopWidgetHeaderRowModel::make(r, std::nullopt));
+         },
+         {}},
+        {"the detail's value", detail, [&] { detail->setDetail({"user", "User", detailValue.toStdString()}); }, label},
+        {"the detail's label", detail, [&] { detail->setDetail({"user", "Users", detailValue.toStdString()}); }, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PaintRegions regions;
+        c.row->installEventFilter(&regions);
+        c.change();
+        QCoreApplication::processEvents();
+        c.row->removeEventFilter(&regions);
+        EXPECT_FALSE(regions.painted.isEmpty());
+        if (c.untouched.isEmpty()) EXPECT_TRUE(regions.painted.contains(c.row->rect()));
+        else EXPECT_FALSE(regions.painted.intersects(c.untouched));
+    }
+}
+
+// A header and a detail row of a module, at a scale.
+class DesktopWidgetRowPaint : public ::testing::TestWithParam<qreal> {
+protected:
+    void SetUp() override {
+        header.setModel(DesktopWidgetHeaderRowModel::make(
+            DesktopWidgetReadout::make(PanelModule::memory, std::string("57%"), QColor(Qt::darkGreen)), std::nullopt));
+        header.resize(220, header.sizeHint().height());
+        detail.resize(200, detail.sizeHint().height());
+    }
+    qreal scale() const { return GetParam(); }
+
+    QApplication& application = testing::panelTestApplication();  // before the widgets
+    DesktopWidgetHeaderRow header;
+    DesktopWidgetDetailRow detail{{"used", "Used", "10 GB of 18 GB"}};
+};
+
+int differingIn(const QImage& a, const QImage& b, const QRect& device) {
+    int differing = 0;
+    for (int y = device.top(); y <= device.bottom(); ++y)
+        for (int x = device.left(); x <= device.right(); ++x)
+            if (a.pixel(x, y) != b.pixel(x, y)) ++differing;
+    return differing;
+}
+
+// A frame of a rolling value repaints part of the card; whatever part it is, it
+// must come out as in a paint of the whole view, in narrow columns and bands.
+void expectPartsPaintAsWhole(QWidget& view, qreal scale, int step) {
+    const QImage whole = renderWidget(view, scale);
+    std::vector<std::pair<std::string, QRect>> parts;
+    for (int x = 0; x < view.width(); x += step)
+        parts.emplace_back("column at " + std::to_string(x), QRect(x, 0, step, view.height()));
+    for (int y = 0; y < view.height(); y += step)
+        parts.emplace_back("band at " + std::to_string(y), QRect(0, y, view.width(), step));
+    for (const auto& [name, part] : parts) {
+        SCOPED_TRACE(name);
+        const QRect area = part.intersected(view.rect());
+        QImage image(view.size() * scale, QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(scale);
+        image.fill(Qt::white);
+        view.render(&image, area.topLeft(), QRegion(area), QWidget::DrawChildren);  // in place
+        EXPECT_EQ(differingIn(image, whole, QRect(area.topLeft() * scale, area.size() * scale)), 0);
+    }
+}
+
+TEST_P(DesktopWidgetRowPaint, APartialRepaintDrawsWhatAWholeOneDrawsThere) {
+    Design::Motion::setReduceMotion(false);
+    for (QWidget* row : {static_cast<QWidget*>(&header), static_cast<QWidget*>(&detail)}) {
+        SCOPED_TRACE(row->metaObject()->className());
+        expectPartsPaintAsWhole(*row, scale(), 3);
+    }
+    // Mid-roll, where a frame draws only the characters its repaint reaches.
+    header.setModel(DesktopWidgetHeaderRowModel::make(
+        DesktopWidgetReadout::make(PanelModule::memory, std::string("61%"), QColor(Qt::darkGreen)), std::nullopt));
+    detail.setDetail({"used", "Used", "11 GB of 18 GB"});
+    for (const RollingText* text : {&header.valueText(), &detail.valueText()}) {
+        ASSERT_TRUE(text->isRolling());
+        text->animation()->setCurrentTime(text->animation()->duration() * 2 / 5);
+    }
+    for (QWidget* row : {static_cast<QWidget*>(&header), static_cast<QWidget*>(&detail)}) {
+        SCOPED_TRACE(std::string("mid-roll ") + row->metaObject()->className());
+        expectPartsPaintAsWhole(*row, scale(), 2);
+    }
+    // The whole card: the glass under the rows, its corners and its finish.
+    PanelData data;
+    data.store->update([](Settings& s) { s.desktopWidget.isCompact = false; });
+    DesktopWidgetRootView root(*data.engine, *data.store, nullptr);
+    settle();
+    root.resize(root.sizeHint());
+    expectPartsPaintAsWhole(root, scale(), 7);
+}
+
+// The label and the title are drawn from shaped glyphs: pixel for pixel as the
+// painter's own text drawing puts them in their rectangles.
+TEST_P(DesktopWidgetRowPaint, ShapedLabelsAreThePaintersTextPixelForPixel) {
+    struct Case {
+        const char* name;
+        QWidget* row;
+        QRectF rect;
+        QString text;
+        QFont font;
+        QColor colour;
+        qreal top;
+    };
+    const auto& h = header.currentLayout();
+    const auto& d = detail.currentLayout();
+    const Case cases[] = {
+        {"the header's title", &header, h.title, h.titleText, Design::Text::sectionHeader(),
+         Design::Palette::secondaryText(Appearance::light), (header.height() - h.height) / 2},
+        {"the detail's label", &detail, d.labelRect, d.labelText, Design::Text::caption(),
+         Design::Palette::tertiaryText(Appearance::light), (detail.height() - d.height) / 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_FALSE(c.text.isEmpty());
+        const QImage drawn = renderWidget(*c.row, scale());
+        QImage expected(drawn.size(), QImage::Format_ARGB32_Premultiplied);
+        expected.setDevicePixelRatio(scale());
+        expected.fill(Qt::white);
+        QPainter painter(&expected);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.translate(0, c.top);
+        painter.setFont(c.font);
+        painter.setPen(c.colour);
+        painter.drawText(c.rect, Qt::AlignLeft | Qt::AlignVCenter, c.text);
+        painter.end();
+        // The text's line, short of where the row draws anything else.
+        const QRect line = c.rect.translated(0, c.top).toAlignedRect().intersected(c.row->rect());
+        EXPECT_EQ(differingIn(drawn, expected, QRect(line.topLeft() * scale(), line.size() * scale())), 0);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Scales, DesktopWidgetRowPaint, ::testing::Values(1.0, 2.0));
 
 }  // namespace
 }  // namespace corvane

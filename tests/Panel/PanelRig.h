@@ -5,6 +5,8 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QPaintEvent>
+#include <QRegion>
 #include <QWidget>
 
 #include "CorvaneKit/Dispatch/VirtualTime.h"
@@ -61,6 +63,16 @@ inline QImage renderWidget(QWidget& widget, qreal scale, QColor background = Qt:
     widget.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
     return image;
 }
+
+// The regions of the paint events a widget receives.
+class PaintRegions : public QObject {
+public:
+    QRegion painted;
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint) painted += static_cast<QPaintEvent*>(event)->region();
+        return false;
+    }
+};
 
 inline QColor pixelAt(const QImage& image, qreal x, qreal y, qreal scale) {
     return image.pixelColor(static_cast<int>(std::floor(x * scale)), static_cast<int>(std::floor(y * scale)));

@@ -27,6 +27,7 @@
 namespace corvane {
 namespace {
 
+using testing::PaintRegions;
 using testing::PanelData;
 using testing::pixelAt;
 using testing::renderWidget;
@@ -351,16 +352,6 @@ TEST_P(PanelViews, APartialRepaintDrawsWhatAWholeOneDrawsThere) {
         EXPECT_EQ(differing, 0);
     }
 }
-
-// The regions of the paint events a widget receives.
-class PaintRegions : public QObject {
-public:
-    QRegion painted;
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::Paint) painted += static_cast<QPaintEvent*>(event)->region();
-        return false;
-    }
-};
 
 // Shown on the (offscreen) screen, so that updates arrive as paint events.
 TEST(PanelModuleHeaderRepaint, ANewValueOfTheSameWidthRepaintsOnlyItsLine) {
