@@ -28,13 +28,7 @@ sys.exit(0 if [round(cpu[k] * 255) for k in ("red", "green", "blue")] == [255, 4
 PY
 }
 
-CORVANE_WINDOW_LOG=1 "$program" 2>>"$log" &
-app=$!
-wait_for 20 logged "application started" || { fail "the application did not start"; exit 1; }
-wait_for 20 strip_window || { fail "no strip"; exit 1; }
-strip=$(strip_window)
-sx=$(field "$strip" "Absolute upper-left X:")
-sw=$(field "$strip" "Width:")
+start_program
 
 # "Settings…", the strip menu's first item, opens the window on Appearance.
 xdotool mousemove $((sx + sw / 2)) 12 click 3

@@ -31,13 +31,7 @@ open_widget_menu() {
 }
 
 # ---- the application starts with the widget off
-CORVANE_WINDOW_LOG=1 "$program" 2>>"$log" &
-app=$!
-wait_for 20 logged "application started" || { fail "the application did not start"; exit 1; }
-wait_for 20 strip_window || { fail "no strip"; exit 1; }
-strip=$(strip_window)
-sx=$(field "$strip" "Absolute upper-left X:")
-sw=$(field "$strip" "Width:")
+start_program
 widget_gone || fail "the widget shows although its setting is off"
 
 # ---- "Show Desktop Widget" from the strip's menu turns it on

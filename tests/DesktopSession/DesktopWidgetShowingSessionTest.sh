@@ -63,13 +63,7 @@ cat >"$settings" <<'JSON'
  "shortcuts": {"bindings": ["toggleOverlay", {"keyCode": 40, "modifierFlags": 786432, "characters": "k"}]}}
 JSON
 export CORVANE_SETTINGS_TAB=desktopWidget
-CORVANE_WINDOW_LOG=1 QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 "$program" 2>>"$log" &
-app=$!
-wait_for 20 logged "application started" || { fail "the application did not start"; exit 1; }
-wait_for 20 strip_window || { fail "no strip"; exit 1; }
-strip=$(strip_window)
-sx=$(field "$strip" "Absolute upper-left X:")
-sw=$(field "$strip" "Width:")
+start_program QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
 
 # ---- at the start, as the settings file has it
 shown "the start"

@@ -43,13 +43,7 @@ stored_readout_is() { [[ "$(stored_readout "$1" "$2")" == "$3" ]]; }
 widget_shown() { [[ -n "$(xdotool search --all --onlyvisible --pid "$app" --name '^Rezavodi Desktop Widget$' 2>/dev/null)" ]]; }
 
 # ---- the application starts with the four default readouts in one item
-CORVANE_WINDOW_LOG=1 "$program" 2>>"$log" &
-app=$!
-wait_for 20 logged "application started" || { fail "the application did not start"; exit 1; }
-wait_for 20 strip_window || { fail "no strip"; exit 1; }
-strip=$(strip_window)
-sx=$(field "$strip" "Absolute upper-left X:")
-sw=$(field "$strip" "Width:")
+start_program
 
 # ---- the Menu Bar pane, from the strip's menu
 open_settings || exit 1

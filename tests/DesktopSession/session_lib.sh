@@ -59,6 +59,20 @@ strip_window() {
   return 1
 }
 
+# start_program [ENV=VALUE…]: starts $program with the window log on (and the
+# given variables) as $app, waits until it has started and its strip is
+# mapped, and sets $strip and the strip's left edge $sx and width $sw. Exits
+# the script when either does not happen.
+start_program() {
+  env CORVANE_WINDOW_LOG=1 "$@" "$program" 2>>"$log" &
+  app=$!
+  wait_for 20 logged "application started" || { fail "the application did not start"; exit 1; }
+  wait_for 20 strip_window || { fail "no strip"; exit 1; }
+  strip=$(strip_window)
+  sx=$(field "$strip" "Absolute upper-left X:")
+  sw=$(field "$strip" "Width:")
+}
+
 # The shown windows of the program started as $app, one "ID KIND" a line: KIND
 # is dock (the strip), panel, menu (a popup that bypasses the window manager)
 # or other. A window that vanishes in the middle of a search makes xdotool print
