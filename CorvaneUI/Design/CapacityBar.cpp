@@ -39,8 +39,14 @@ void CapacityBar::setFraction(double fraction) {
     if (!animation_) {
         animation_ = new QVariantAnimation(this);
         connect(animation_, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
+            const double from = displayed_;
             displayed_ = v.toDouble();
-            update();
+            // A frame of the slide moves only the fill's end: the rest of the
+            // bar, and the card under it, stay as drawn.
+            const QRect band = CapacityBarLayout::sweptBand(from, displayed_, QRectF(0, 0, width(), height_))
+                                   .toAlignedRect()
+                                   .intersected(rect());
+            if (!band.isEmpty()) update(band);
         });
     }
     animation_->stop();
@@ -66,7 +72,12 @@ void CapacityBar::paintEvent(QPaintEvent*) {
     painter.setPen(Qt::NoPen);
     const QRectF bounds(0, 0, width(), height_);
     painter.setBrush(Design::Palette::track(appearanceOf(palette())));
-    painter.drawPath(CapacityBarLayout::capsule(CapacityBarLayout::trackRect(bounds)));
+    // The track is the same at every frame of a slide: its shape is kept.
+    if (trackBounds_ != bounds) {
+        track_ = CapacityBarLayout::capsule(CapacityBarLayout::trackRect(bounds));
+        trackBounds_ = bounds;
+    }
+    painter.drawPath(track_);
     const QRectF fill = CapacityBarLayout::fillRect(displayed_, bounds);
     if (fill.width() > 0) {
         painter.setBrush(tint_);

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QColor>
+#include <QPainterPath>
+#include <QRectF>
 #include <QWidget>
 
 class QVariantAnimation;
@@ -41,6 +43,8 @@ private:
     QColor tint_;
     qreal height_;
     QVariantAnimation* animation_ = nullptr;
+    QRectF trackBounds_;
+    QPainterPath track_;
 };
 
 }  // namespace corvane

@@ -33,4 +33,16 @@ QPainterPath capsule(const QRectF& rect) {
     return path;
 }
 
+QRectF sweptBand(double from, double to, const QRectF& bounds) {
+    const qreal a = fillWidth(from, bounds.width(), bounds.height());
+    const qreal b = fillWidth(to, bounds.width(), bounds.height());
+    if (a == b) return {};
+    const qreal narrower = std::min(a, b);
+    // A fill narrower than the bar is high has smaller caps at both ends; one at
+    // least as wide has the same left cap and body as any wider one.
+    const qreal left = narrower < bounds.height() ? 0 : narrower - bounds.height() / 2;
+    const qreal right = std::max(a, b);
+    return QRectF(bounds.left() + left - 1, bounds.top(), right - left + 2, bounds.height());
+}
+
 }  // namespace corvane::CapacityBarLayout

@@ -19,6 +19,12 @@ QRectF trackRect(const QRectF& bounds);
 QRectF fillRect(double fraction, const QRectF& bounds);
 // A rectangle with fully rounded ends (radius half its height).
 QPainterPath capsule(const QRectF& rect);
+// Where the bar's pixels may differ between its fills at fractions `from` and
+// `to`: the band the fill's rounded end sweeps, from the start of the narrower
+// fill's end cap to the wider fill's end, a pixel wider on each side for the
+// smoothed edge; the whole fill when either is a dot or empty (its caps differ
+// at the start too). Empty when both fills are the same.
+QRectF sweptBand(double from, double to, const QRectF& bounds);
 
 }  // namespace CapacityBarLayout
 

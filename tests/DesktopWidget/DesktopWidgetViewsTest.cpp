@@ -622,6 +622,78 @@ TEST_P(DesktopWidgetRowPaint, ShapedLabelsAreThePaintersTextPixelForPixel) {
     }
 }
 
+
+// A frame of the bar's slide repaints only the band its end sweeps: outside it the
+// bar painted whole is the same as at the frame before, and inside it a paint of
+// the band alone draws what a whole paint draws.
+TEST_P(DesktopWidgetRowPaint, ASlidingBarRepaintsTheBandItsEndSweepsAsAWholePaintDrawsIt) {
+    struct Case {
+        const char* name;
+        double from, to;
+        bool whole;  // every frame may reach the bar's start
+    };
+    const Case cases[] = {
+        {"growing", 0.2, 0.7, false},
+        {"shrinking", 0.9, 0.35, false},
+        {"from a dot", 0.01, 0.6, true},
+        {"from nothing", 0.0, 0.5, true},
+        {"to nothing", 0.6, 0.0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QWidget window;
+        window.resize(220, 20);
+        auto* bar = new CapacityBar(c.from, QColor(40, 160, 90), DesktopWidgetModuleView::barHeight, &window);
+        bar->setGeometry(7, 5, 203, bar->height());
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        QCoreApplication::processEvents();
+        Design::Motion::setReduceMotion(false);
+        bar->setFraction(c.to);
+        auto* slide = bar->findChild<QVariantAnimation*>();
+        ASSERT_NE(slide, nullptr);
+        ASSERT_EQ(slide->state(), QAbstractAnimation::Running);
+        const auto paintWhole = [&] {
+            QImage image(bar->size() * scale(), QImage::Format_ARGB32_Premultiplied);
+            image.setDevicePixelRatio(scale());
+            image.fill(Qt::white);
+            bar->render(&image);
+            return image;
+        };
+        QImage before = paintWhole();
+        for (const double time : {0.1, 0.25, 0.5, 0.8, 1.0}) {
+            SCOPED_TRACE(time);
+            PaintRegions regions;
+            bar->installEventFilter(&regions);
+            slide->setCurrentTime(static_cast<int>(std::lround(slide->duration() * time)));
+            QCoreApplication::processEvents();
+            bar->removeEventFilter(&regions);
+            const QImage after = paintWhole();
+            ASSERT_FALSE(regions.painted.isEmpty());
+            if (!c.whole) {
+                EXPECT_FALSE(regions.painted.contains(QRect(0, 0, 1, bar->height()))) << "not the whole bar";
+            }
+            // Nothing outside the repaint changed.
+            const QRegion device = QTransform::fromScale(scale(), scale()).map(regions.painted);
+            int changedOutside = 0;
+            for (int y = 0; y < after.height(); ++y)
+                for (int x = 0; x < after.width(); ++x)
+                    if (!device.contains(QPoint(x, y)) && after.pixel(x, y) != before.pixel(x, y)) ++changedOutside;
+            EXPECT_EQ(changedOutside, 0);
+            // Inside it, the band painted alone is the bar painted whole.
+            for (const QRect& band : regions.painted) {
+                QImage image(bar->size() * scale(), QImage::Format_ARGB32_Premultiplied);
+                image.setDevicePixelRatio(scale());
+                image.fill(Qt::white);
+                bar->render(&image, band.topLeft(), QRegion(band));  // in place
+                EXPECT_EQ(differingIn(image, after, QRect(band.topLeft() * scale(), band.size() * scale())), 0);
+            }
+            before = after;
+        }
+        EXPECT_EQ(bar->displayedFraction(), c.to);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Scales, DesktopWidgetRowPaint, ::testing::Values(1.0, 2.0));
 
 }  // namespace
