@@ -13,7 +13,8 @@
 
 namespace corvane {
 
-RollingText::RollingText(QFont font, QWidget* host, QString text) : host_(host), glyphs_(std::move(font)) {
+RollingText::RollingText(QFont font, QWidget* host, QString text)
+    : host_(host), glyphs_(std::move(font)), measure_(glyphs_.font()) {
     settle(text);
 }
 
@@ -23,7 +24,7 @@ bool RollingText::isRolling() const { return progress_ < 1; }
 
 void RollingText::settle(const QString& text) {
     if (animation_) animation_->stop();
-    roll_ = RollingDigits::make(text, text, FontTextMeasure(font()));
+    roll_ = RollingDigits::make(text, text, measure_);
     progress_ = 1;
 }
 
@@ -57,7 +58,7 @@ void RollingText::setText(const QString& text, bool reduceMotion) {
     animation_->stop();
     // The line as drawn now, of the text before, and the first frame of the new roll.
     const std::optional<QRectF> before = changedArea(progress_, 1);
-    roll_ = RollingDigits::make(roll_.to, text, FontTextMeasure(font()));
+    roll_ = RollingDigits::make(roll_.to, text, measure_);
     progress_ = 0;
     animation_->setDuration(static_cast<int>(std::lround(motion->duration * 1000)));
     animation_->setEasingCurve(motion->curve);

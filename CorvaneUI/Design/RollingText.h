@@ -8,6 +8,7 @@
 #include <QString>
 #include <QTransform>
 
+#include "CorvaneUI/Design/AdvanceTextMeasure.h"
 #include "CorvaneUI/Design/RollingDigits.h"
 #include "CorvaneUI/Design/ShapedTextCache.h"
 
@@ -91,6 +92,7 @@ private:
     double progress_ = 1;
     mutable std::optional<Painted> painted_;
     mutable ShapedTextCache glyphs_;  // the font, and the columns' texts drawn in every frame of a roll
+    AdvanceTextMeasure measure_;      // the starts of every new text, measured at each roll's start
     std::unique_ptr<QVariantAnimation> animation_;
 };
 
