@@ -22,6 +22,17 @@ RollingText::~RollingText() = default;
 
 bool RollingText::isRolling() const { return progress_ < 1; }
 
+RollingText::Ink RollingText::inkOf(const QString& character) const {
+    if (character.isEmpty()) return {};
+    auto it = ink_.constFind(character);
+    if (it == ink_.constEnd()) {
+        if (ink_.size() >= 256) ink_.clear();
+        const QRectF box = QFontMetricsF(font()).boundingRect(character);
+        it = ink_.insert(character, Ink{std::floor(box.left()) - 1, std::ceil(box.right()) + 1});
+    }
+    return *it;
+}
+
 void RollingText::settle(const QString& text) {
     if (animation_) animation_->stop();
     roll_ = RollingDigits::make(text, text, measure_);
@@ -104,15 +115,19 @@ std::optional<QRectF> RollingText::changedArea(double from, double to) const {
     const Line b = lineAt(p.rect, p.horizontal, to);
     // At rest the text is drawn whole, not column by column.
     if (from >= 1 || to >= 1) return p.transform.mapRect(a.clip.united(b.clip));
-    // Ink may lie a little outside a character's advance.
-    const qreal bleed = std::ceil(a.height / 4);
+    // A frame changes pixels only where the ink of a column that moves lies, in
+    // either frame: the columns beside it, whose ink stays clear of that, are
+    // left as drawn and need not be drawn again.
     QRectF changed;
     for (const auto& column : roll_.columns) {
         const qreal xa = a.left + column.x(from);
         const qreal xb = b.left + column.x(to);
         if (!column.rolls() && xa == xb) continue;
-        const qreal reach = std::max(column.fromWidth, column.toWidth);
-        changed |= QRectF(std::min(xa, xb) - bleed, a.top, std::abs(xb - xa) + reach + 2 * bleed, a.height);
+        const Ink old = inkOf(column.from);
+        const Ink now = inkOf(column.to);
+        const qreal left = std::min(old.left, now.left);
+        const qreal right = std::max(old.right, now.right);
+        changed |= QRectF(std::min(xa, xb) + left, a.top, std::abs(xb - xa) + right - left, a.height);
     }
     return p.transform.mapRect(changed.intersected(a.clip.united(b.clip)));
 }
@@ -139,13 +154,14 @@ void RollingText::paint(QPainter& painter, const QRectF& rect, Qt::Alignment ali
     }
     // Clipped to the line: both rows of a rolling column share it.
     painter.setClipRect(line.clip, Qt::IntersectClip);
-    // A frame repaints the columns that move: the others are left as drawn. A
-    // character's ink stays within a line's height of its start, and a little more.
-    const qreal bleed = std::ceil(line.height / 4);
+    // A frame repaints the columns that move: the others are left as drawn, and
+    // a character is drawn only where its ink meets the repaint.
+    painter.setFont(font());
     for (const auto& glyph : roll_.glyphs(progress_, line.height)) {
         const qreal x = line.left + glyph.origin.x();
-        if (!reaches(QRectF(x - bleed, line.clip.top(), line.height + 2 * bleed, line.clip.height()))) continue;
-        glyphs_.draw(painter, QPointF(x, line.top + glyph.origin.y() + ascent), glyph.text);
+        const Ink ink = inkOf(glyph.text);
+        if (!reaches(QRectF(x + ink.left, line.clip.top(), ink.right - ink.left, line.clip.height()))) continue;
+        glyphs_.drawInFont(painter, QPointF(x, line.top + glyph.origin.y() + ascent), glyph.text);
     }
     painter.restore();
 }

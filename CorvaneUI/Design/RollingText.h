@@ -4,6 +4,7 @@
 #include <optional>
 
 #include <QFont>
+#include <QHash>
 #include <QRectF>
 #include <QString>
 #include <QTransform>
@@ -73,6 +74,13 @@ private:
         QRectF clip;  // the line, and sideways as far as characters may reach
     };
     Line lineAt(const QRectF& rect, Qt::Alignment horizontal, double progress) const;
+    // How far a character's ink may reach either side of its start: its bounding
+    // box, and a pixel for the smoothed edge and the glyph's subpixel place.
+    struct Ink {
+        qreal left = 0;
+        qreal right = 0;
+    };
+    Ink inkOf(const QString& character) const;
     void settle(const QString& text);
     // Repaints the host where the text changed from the frame at `from`, not the
     // whole host: a roll repaints many times a second.
@@ -93,6 +101,7 @@ private:
     mutable std::optional<Painted> painted_;
     mutable ShapedTextCache glyphs_;  // the font, and the columns' texts drawn in every frame of a roll
     AdvanceTextMeasure measure_;      // the starts of every new text, measured at each roll's start
+    mutable QHash<QString, Ink> ink_;  // by character
     std::unique_ptr<QVariantAnimation> animation_;
 };
 

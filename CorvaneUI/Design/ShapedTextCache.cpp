@@ -28,6 +28,11 @@ QRectF ShapedTextCache::leftInk(const QRectF& rect) const {
 }
 
 void ShapedTextCache::draw(QPainter& painter, const QPointF& baseline, const QString& text) {
+    painter.setFont(font_);
+    drawInFont(painter, baseline, text);
+}
+
+void ShapedTextCache::drawInFont(QPainter& painter, const QPointF& baseline, const QString& text) {
     measure();
     auto it = texts_.find(text);
     if (it == texts_.end()) {
@@ -36,7 +41,6 @@ void ShapedTextCache::draw(QPainter& painter, const QPointF& baseline, const QSt
         shaped.setTextFormat(Qt::PlainText);
         it = texts_.insert(text, shaped);
     }
-    painter.setFont(font_);
     // A static text is placed by the top of its line, one ascent above the baseline.
     painter.drawStaticText(QPointF(baseline.x(), baseline.y() - ascent_), *it);
 }

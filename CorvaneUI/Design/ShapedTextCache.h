@@ -23,6 +23,9 @@ public:
     // `text` in this cache's font (the painter's font is set to it) with its
     // baseline's left end at `baseline`.
     void draw(QPainter& painter, const QPointF& baseline, const QString& text);
+    // As draw, with the painter's font already set to this cache's: a frame of a
+    // roll draws many characters, and setting a painter's font is not free.
+    void drawInFont(QPainter& painter, const QPointF& baseline, const QString& text);
     // `text` at the left of `rect`, centred on its height, as
     // drawText(rect, Qt::AlignLeft | Qt::AlignVCenter, text) draws it.
     void drawLeft(QPainter& painter, const QRectF& rect, const QString& text);
