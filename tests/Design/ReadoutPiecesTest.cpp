@@ -55,6 +55,30 @@ TEST(CapacityBarLayout, FillWidthTable) {
     }
 }
 
+// A frame of a slide repaints from the narrower fill's end cap to the wider
+// fill's end, a pixel more each side; from the start where a cap's size changes.
+TEST(CapacityBarLayout, SweptBandTable) {
+    struct Case {
+        const char* name;
+        double from, to;
+        QRectF band;
+    };
+    const QRectF bounds(10, 0, 200, 6);
+    const Case cases[] = {
+        {"no change", 0.4, 0.4, {}},
+        {"growing", 0.2, 0.7, {10 + 40 - 3 - 1, 0, 100 + 3 + 2, 6}},
+        {"shrinking", 0.7, 0.2, {10 + 40 - 3 - 1, 0, 100 + 3 + 2, 6}},
+        {"from a dot", 0.01, 0.5, {10 + 6 - 3 - 1, 0, 100 - 3 + 2, 6}},
+        {"from nothing", 0, 0.5, {10 - 1, 0, 100 + 2, 6}},
+        {"to nothing", 0.5, 0, {10 - 1, 0, 100 + 2, 6}},
+        {"within the dot", 0.01, 0.02, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(CapacityBarLayout::sweptBand(c.from, c.to, bounds), c.band);
+    }
+}
+
 class CapacityBarDrawing : public ::testing::TestWithParam<qreal> {
 protected:
     void SetUp() override { qtTestApplication(); }
