@@ -3,6 +3,7 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string_view>
@@ -16,27 +17,64 @@ namespace corvane {
 // struct layout.
 class ByteWriter {
 public:
-    explicit ByteWriter(std::size_t reserve = 0) { bytes_.reserve(reserve); }
+    // A sink for the bytes gathered so far; false when they could not be taken.
+    using Sink = std::function<bool(std::span<const uint8_t>)>;
 
-    void u8(uint8_t v) { bytes_.push_back(v); }
+    // Gathers every byte, for take().
+    explicit ByteWriter(std::size_t reserve = 0) { bytes_.reserve(reserve); }
+    // Hands the bytes to `sink` whenever `chunk` or more are gathered, and what is
+    // left at finish(), so a long document never lies whole in memory. After a
+    // sink refused, nothing more is handed over.
+    ByteWriter(std::size_t chunk, Sink sink) : chunk_(chunk), sink_(std::move(sink)) {
+        // A field or a name may pass the chunk before it is handed over.
+        bytes_.reserve(chunk + 256);
+    }
+
+    void u8(uint8_t v) {
+        bytes_.push_back(v);
+        spill();
+    }
     void u16(uint16_t v) {
         for (int shift = 0; shift < 16; shift += 8) bytes_.push_back(static_cast<uint8_t>(v >> shift));
+        spill();
     }
     void u32(uint32_t v) {
         for (int shift = 0; shift < 32; shift += 8) bytes_.push_back(static_cast<uint8_t>(v >> shift));
+        spill();
     }
     void i64(int64_t v) {
         const auto u = static_cast<uint64_t>(v);
         for (int shift = 0; shift < 64; shift += 8) bytes_.push_back(static_cast<uint8_t>(u >> shift));
+        spill();
     }
     void f32(float v) { u32(std::bit_cast<uint32_t>(v)); }
-    void bytes(std::string_view text) { bytes_.insert(bytes_.end(), text.begin(), text.end()); }
+    void bytes(std::string_view text) {
+        bytes_.insert(bytes_.end(), text.begin(), text.end());
+        spill();
+    }
 
+    // The bytes gathered and not yet handed over.
     std::size_t size() const { return bytes_.size(); }
     std::vector<uint8_t> take() { return std::move(bytes_); }
+    // Hands what is left to the sink; true when the sink took every byte.
+    bool finish() {
+        if (sink_ && !bytes_.empty()) handOver();
+        return !refused_;
+    }
 
 private:
+    void spill() {
+        if (sink_ && bytes_.size() >= chunk_) handOver();
+    }
+    void handOver() {
+        if (!refused_ && !sink_(bytes_)) refused_ = true;
+        bytes_.clear();
+    }
+
     std::vector<uint8_t> bytes_;
+    std::size_t chunk_ = 0;
+    Sink sink_;
+    bool refused_ = false;
 };
 
 // Reads front to back; every read first checks that enough bytes remain and gives

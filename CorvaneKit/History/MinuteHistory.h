@@ -13,6 +13,8 @@
 
 namespace corvane {
 
+class ByteWriter;
+
 // The 24-hour history: for every series, the smallest and largest value, the sum
 // and the number of samples of each wall-clock minute over the last `capacity`
 // minutes, plus per-minute notes naming the leading processes. Minutes live in
@@ -57,6 +59,9 @@ public:
 
     // The bytes of the history file.
     std::vector<uint8_t> encoded() const;
+    // The same bytes, written into `out` in order (a writer that hands them on in
+    // chunks keeps no more than a chunk of them at a time).
+    void encode(ByteWriter& out) const;
     // The history stored in a history file of the given capacity, or nothing when
     // the bytes are damaged or of another layout. Nothing of a rejected file is used.
     static std::optional<MinuteHistory> fromEncoded(std::span<const uint8_t> encoded, int64_t capacity);

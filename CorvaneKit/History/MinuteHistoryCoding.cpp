@@ -22,11 +22,17 @@ constexpr std::size_t kMaximumNameBytes = 48;
 std::vector<uint8_t> MinuteHistory::encoded() const {
     // The exact size, notes included: a writer that outgrew its reservation
     // would hold the old and the doubled buffer at once, three times the file.
+    // (The file itself is written through encode() in chunks, never whole.)
     const auto c = static_cast<std::size_t>(capacity_);
     std::size_t noteBytes = 0;
     for (const auto& n : notes_)
         if (n) noteBytes += 9 + utf8::validPrefix(n->name, kMaximumNameBytes).size();
     ByteWriter out(kMagic.size() + 3 * 4 + 8 + 14 * kSeriesCount * c + 4 + noteBytes);
+    encode(out);
+    return out.take();
+}
+
+void MinuteHistory::encode(ByteWriter& out) const {
     out.bytes(kMagic);
     out.u32(kVersion);
     out.u32(static_cast<uint32_t>(capacity_));
@@ -49,7 +55,6 @@ std::vector<uint8_t> MinuteHistory::encoded() const {
         out.u8(static_cast<uint8_t>(name.size()));
         out.bytes(name);
     }
-    return out.take();
 }
 
 std::optional<MinuteHistory> MinuteHistory::fromEncoded(std::span<const uint8_t> encoded, int64_t capacity) {

@@ -5,10 +5,12 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <span>
 #include <string>
 #include <system_error>
 #include <vector>
 
+#include "CorvaneKit/History/ByteCoding.h"
 #include "CorvaneKit/Model/ApplicationDirectory.h"
 
 namespace corvane {
@@ -46,7 +48,11 @@ std::optional<std::vector<uint8_t>> readWhole(const std::filesystem::path& path)
     return bytes;
 }
 
-bool writeAll(int fd, const std::vector<uint8_t>& bytes) {
+// The history is written in pieces of this size: the whole file (some 440 kB for
+// a day) would be a buffer that every hourly save holds on top of the history.
+constexpr std::size_t kWriteChunk = 16 * 1024;
+
+bool writeAll(int fd, std::span<const uint8_t> bytes) {
     std::size_t written = 0;
     while (written < bytes.size()) {
         const ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
@@ -75,16 +81,20 @@ std::optional<MinuteHistory> MinuteHistoryFile::load(int64_t capacity) const {
 }
 
 bool MinuteHistoryFile::save(const MinuteHistory& history) const {
+    std::string temporary;
+    bool made = false;
     try {
-        const std::vector<uint8_t> bytes = history.encoded();
         const std::filesystem::path directory = url.parent_path();
         std::error_code ignored;
         if (!directory.empty()) std::filesystem::create_directories(directory, ignored);
 
-        std::string temporary = (url.string() + ".XXXXXX");
+        temporary = url.string() + ".XXXXXX";
         Descriptor file{::mkstemp(temporary.data())};
         if (file.fd < 0) return false;
-        const bool complete = writeAll(file.fd, bytes) && ::fsync(file.fd) == 0 && ::close(file.release()) == 0 &&
+        made = true;
+        ByteWriter out(kWriteChunk, [&file](std::span<const uint8_t> bytes) { return writeAll(file.fd, bytes); });
+        history.encode(out);
+        const bool complete = out.finish() && ::fsync(file.fd) == 0 && ::close(file.release()) == 0 &&
                               ::rename(temporary.c_str(), url.c_str()) == 0;
         if (!complete) {
             ::unlink(temporary.c_str());
@@ -95,6 +105,8 @@ bool MinuteHistoryFile::save(const MinuteHistory& history) const {
         if (folder.fd >= 0) ::fsync(folder.fd);
         return true;
     } catch (...) {
+        // Encoding may fail after the temporary file was made: leave none behind.
+        if (made) ::unlink(temporary.c_str());
         return false;
     }
 }

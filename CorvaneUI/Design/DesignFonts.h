@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QString>
 #include <QStringList>
+
+#include <vector>
 
 namespace corvane {
 
@@ -11,9 +14,20 @@ namespace DesignFonts {
 
 QStringList families();
 
-// Registers the faces from the system's font folder (once per process; later calls
-// return the first answer) and makes them the application font. Needs a
-// QGuiApplication. True when Roboto was found; without it the desktop's default
+// A font file and the family and style it holds.
+struct Face {
+    QString path;
+    QString family;
+    QString style;
+};
+
+// The files of `faces` to register with the application: those that exist and
+// whose family does not already list that style in the font database.
+QStringList filesToRegister(const std::vector<Face>& faces);
+
+// Registers the faces from the system's font folder that the font configuration
+// does not already know (once per process; later calls return the first answer)
+// and makes them the application font. Needs a QGuiApplication. True when Roboto was found; without it the desktop's default
 // family stands in and the text still draws.
 bool registerApplicationFonts();
 

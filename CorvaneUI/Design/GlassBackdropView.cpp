@@ -26,6 +26,9 @@ void GlassBackdropView::paintEvent(QPaintEvent*) {
     const QSize pixels = (QSizeF(size()) * ratio).toSize();
     if (painted_.isNull() || paintedAppearance_ != appearance || painted_.size() != pixels ||
         painted_.devicePixelRatio() != ratio) {
+        // The old picture goes before the new one is made: the two at once, as
+        // a growing panel resizes, would hold a second window's worth of pixels.
+        painted_ = QImage();
         painted_ = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
         painted_.setDevicePixelRatio(ratio);
         painted_.fill(Qt::transparent);

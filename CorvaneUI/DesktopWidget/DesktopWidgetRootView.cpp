@@ -55,6 +55,9 @@ protected:
         const QSize pixels = (QSizeF(size()) * ratio).toSize();
         if (painted_.isNull() || painted_.size() != pixels || painted_.devicePixelRatio() != ratio ||
             paintedBorder_ != border_) {
+            // The old picture goes before the new one is made, so a resize under
+            // the pointer never holds the two at once.
+            painted_ = QImage();
             painted_ = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
             painted_.setDevicePixelRatio(ratio);
             painted_.fill(Qt::transparent);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include <QCursor>
+#include <QDir>
 #include <QGuiApplication>
 #include <QProcess>
 #include <QRegularExpression>
@@ -17,6 +18,7 @@
 
 #include "CorvaneUI/Desktop/Linux/DesktopWidgetWindowHints.h"
 #include "CorvaneUI/Desktop/Linux/GlobalInputMonitorX11.h"
+#include "CorvaneUI/Desktop/Linux/PanelDismissEventsX11.h"
 #include "tests/Support/DesktopSessionTools.h"
 #include "tests/Support/QtTestApplication.h"
 
@@ -85,6 +87,35 @@ protected:
 TEST_F(GlobalInputMonitorSession, TheServersXInput2MakesItTrusted) {
     GlobalInputMonitorX11 monitor;
     EXPECT_TRUE(monitor.isTrusted());
+}
+
+// The descriptors the test process has open: an X connection is one.
+int openDescriptors() {
+    return static_cast<int>(QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::Files | QDir::System).size());
+}
+
+TEST_F(GlobalInputMonitorSession, TheMonitorsConnectToTheServerOnlyWhenFirstUsed) {
+    const int before = openDescriptors();
+    {
+        GlobalInputMonitorX11 monitor;
+        EXPECT_EQ(openDescriptors(), before) << "the input monitor connected before any monitor was added";
+        const auto token = monitor.addGlobalPointerMonitor([] {});
+        ASSERT_TRUE(token.has_value());
+        EXPECT_EQ(openDescriptors(), before + 1);
+        monitor.remove(*token);
+    }
+    EXPECT_EQ(openDescriptors(), before);
+    {
+        PanelDismissEventsX11 dismiss;
+        EXPECT_EQ(openDescriptors(), before) << "the panel's dismiss events connected before the panel opened";
+        const auto installed = dismiss.install({});
+        EXPECT_TRUE(installed.pointer);
+        EXPECT_EQ(openDescriptors(), before + 1);
+        dismiss.remove();
+        dismiss.install({});
+        EXPECT_EQ(openDescriptors(), before + 1) << "a second opening connects again";
+    }
+    EXPECT_EQ(openDescriptors(), before);
 }
 
 TEST_F(GlobalInputMonitorSession, ModifierMonitorHearsAltAndSuperHeldThenReleased) {

@@ -2,6 +2,7 @@
 
 #include <stdlib.h>
 
+#include <algorithm>
 #include <bit>
 #include <chrono>
 #include <cstring>
@@ -9,6 +10,7 @@
 #include <fstream>
 #include <limits>
 
+#include "CorvaneKit/History/ByteCoding.h"
 #include "CorvaneKit/History/MinuteHistory.h"
 #include "CorvaneKit/History/MinuteHistoryFile.h"
 #include "CorvaneKit/Model/ApplicationDirectory.h"
@@ -151,6 +153,38 @@ TEST(HistoryFileFormatTest, TheBytesFillABufferReservedAtTheirExactSize) {
         EXPECT_EQ(b.capacity(), b.size());
         EXPECT_TRUE(MinuteHistory::fromEncoded(b, history.capacity()));
     }
+}
+
+TEST(HistoryFileFormatTest, AChunkedWriterHandsOnTheSameBytesAChunkAtATime) {
+    const MinuteHistory history = sampleHistory();
+    const Bytes whole = history.encoded();
+    for (const std::size_t chunk : {std::size_t{1}, std::size_t{7}, std::size_t{16 * 1024}, whole.size() + 1}) {
+        Bytes joined;
+        std::size_t pieces = 0;
+        std::size_t largest = 0;
+        ByteWriter out(chunk, [&](std::span<const uint8_t> piece) {
+            joined.insert(joined.end(), piece.begin(), piece.end());
+            largest = std::max(largest, piece.size());
+            ++pieces;
+            return true;
+        });
+        history.encode(out);
+        EXPECT_TRUE(out.finish()) << chunk;
+        EXPECT_EQ(joined, whole) << chunk;
+        EXPECT_EQ(out.size(), 0u) << chunk;
+        // A piece passes the chunk by at most the field that filled it.
+        EXPECT_LT(largest, chunk + 64) << chunk;
+        if (chunk > whole.size()) EXPECT_EQ(pieces, 1u);
+        else EXPECT_GE(pieces, whole.size() / (chunk + 64)) << chunk;
+    }
+}
+
+TEST(HistoryFileFormatTest, AChunkedWriterStopsAtTheFirstRefusal) {
+    int offered = 0;
+    ByteWriter out(1024, [&](std::span<const uint8_t>) { return ++offered < 2; });
+    sampleHistory().encode(out);
+    EXPECT_FALSE(out.finish());
+    EXPECT_EQ(offered, 2);
 }
 
 TEST(HistoryFileFormatTest, RoundTripGivesAnEqualHistory) {

@@ -85,11 +85,20 @@ struct GlobalInputMonitorX11::Connection {
     }
 };
 
-GlobalInputMonitorX11::GlobalInputMonitorX11() : x_(std::make_unique<Connection>()) {
-    if (x_->display) {
-        notifier_ = new QSocketNotifier(x_->input.fileDescriptor(), QSocketNotifier::Read, this);
-        connect(notifier_, &QSocketNotifier::activated, this, [this] { readEvents(); });
+GlobalInputMonitorX11::GlobalInputMonitorX11() = default;
+
+GlobalInputMonitorX11::Connection& GlobalInputMonitorX11::x() {
+    // Opened with the first monitor that needs the server: a desktop widget that
+    // is never shown keeps no connection, with its buffers and keyboard tables,
+    // open for nothing.
+    if (!x_) {
+        x_ = std::make_unique<Connection>();
+        if (x_->display) {
+            notifier_ = new QSocketNotifier(x_->input.fileDescriptor(), QSocketNotifier::Read, this);
+            connect(notifier_, &QSocketNotifier::activated, this, [this] { readEvents(); });
+        }
     }
+    return *x_;
 }
 
 GlobalInputMonitorX11::~GlobalInputMonitorX11() {
@@ -145,7 +154,7 @@ uint64_t GlobalInputMonitorX11::flagsFromQt(Qt::KeyboardModifiers modifiers, int
 }
 
 std::optional<GlobalInputMonitor::Token> GlobalInputMonitorX11::addGlobalPointerMonitor(std::function<void()> handler) {
-    if (!x_->input.hasXInput2()) return std::nullopt;
+    if (!x().input.hasXInput2()) return std::nullopt;
     const Token token = nextToken_++;
     pointerMonitors_.emplace(token, std::move(handler));
     updateSelection();
@@ -154,12 +163,12 @@ std::optional<GlobalInputMonitor::Token> GlobalInputMonitorX11::addGlobalPointer
 
 std::optional<GlobalInputMonitor::Token> GlobalInputMonitorX11::addGlobalModifierMonitor(
     std::function<void(uint64_t flags)> handler) {
-    if (!x_->input.hasXInput2()) return std::nullopt;
+    if (!x().input.hasXInput2()) return std::nullopt;
     if (globalModifierMonitors_.empty()) {
         // Keys went unwatched until now: start from what the server holds.
-        x_->loadModifierMapping();
+        x().loadModifierMapping();
         keysDown_.clear();
-        globalFlags_ = flagsFromState(x_->serverState().value_or(0));
+        globalFlags_ = flagsFromState(x().serverState().value_or(0));
     }
     const Token token = nextToken_++;
     globalModifierMonitors_.emplace(token, std::move(handler));
@@ -176,7 +185,7 @@ std::optional<GlobalInputMonitor::Token> GlobalInputMonitorX11::addLocalModifier
         localFlags_ = 0;
         if (qGuiApp) localFlags_ = flagsFromQt(QGuiApplication::queryKeyboardModifiers(), Qt::Key_unknown, false);
         if (onX11()) {
-            localFlags_ |= flagsFromState(x_->serverState().value_or(0)) & ModifierFlag::capsLock;
+            localFlags_ |= flagsFromState(x().serverState().value_or(0)) & ModifierFlag::capsLock;
             readQueuedLater();
         }
     }
@@ -195,7 +204,9 @@ void GlobalInputMonitorX11::remove(Token token) {
     }
 }
 
-bool GlobalInputMonitorX11::isTrusted() const { return x_->input.hasXInput2(); }
+bool GlobalInputMonitorX11::isTrusted() const {
+    return const_cast<GlobalInputMonitorX11*>(this)->x().input.hasXInput2();
+}
 
 QPointF GlobalInputMonitorX11::pointerLocation() const {
     if (!qGuiApp) return {};
@@ -206,7 +217,7 @@ QPointF GlobalInputMonitorX11::pointerLocation() const {
 }
 
 void GlobalInputMonitorX11::updateSelection() {
-    Display* d = x_->display;
+    Display* d = x().display;
     if (!d) return;
     std::vector<int> types;
     if (!pointerMonitors_.empty()) types.insert(types.end(), {XI_RawMotion, XI_RawButtonPress, XI_RawButtonRelease});
@@ -214,7 +225,7 @@ void GlobalInputMonitorX11::updateSelection() {
         types.insert(types.end(), {XI_RawKeyPress, XI_RawKeyRelease});
     else
         keysDown_.clear();  // their releases are no longer seen
-    x_->input.selectRawEvents(types);
+    x().input.selectRawEvents(types);
     XFlush(d);
     readQueuedLater();
 }
@@ -222,12 +233,12 @@ void GlobalInputMonitorX11::updateSelection() {
 void GlobalInputMonitorX11::readQueuedLater() {
     // A round trip outside readEvents() can leave events in Xlib's queue, which
     // the socket notifier never announces: read them on the next turn.
-    if (x_->display && XEventsQueued(x_->display, QueuedAlready) > 0)
+    if (x().display && XEventsQueued(x().display, QueuedAlready) > 0)
         QTimer::singleShot(0, this, [this] { readEvents(); });
 }
 
 void GlobalInputMonitorX11::readEvents() {
-    Display* d = x_->display;
+    Display* d = x().display;
     if (!d) return;
     bool pointerMoved = false;
     while (XPending(d) > 0) {
@@ -235,10 +246,10 @@ void GlobalInputMonitorX11::readEvents() {
         XNextEvent(d, &event);
         if (event.type == MappingNotify) {
             XRefreshKeyboardMapping(&event.xmapping);
-            if (event.xmapping.request == MappingModifier) x_->loadModifierMapping();
+            if (event.xmapping.request == MappingModifier) x().loadModifierMapping();
             continue;
         }
-        const auto raw = x_->input.rawEvent(event);
+        const auto raw = x().input.rawEvent(event);
         if (!raw) continue;
         switch (raw->type) {
         case XI_RawMotion:
@@ -269,14 +280,14 @@ void GlobalInputMonitorX11::keyEvent(int keycode, bool pressed) {
     else
         keysDown_.erase(keycode);
     if (globalModifierMonitors_.empty()) return;
-    const unsigned int modifier = x_->modifierOf(keycode);
+    const unsigned int modifier = x().modifierOf(keycode);
     bool heldByAnother = false;
     if (modifier != 0) {
         for (const int down : keysDown_) {
-            if (down != keycode && x_->modifierOf(down) == modifier) heldByAnother = true;
+            if (down != keycode && x().modifierOf(down) == modifier) heldByAnother = true;
         }
     }
-    const auto state = x_->serverState();
+    const auto state = x().serverState();
     if (!state) return;
     reportGlobal(flagsFromState(stateAfterKey(*state, modifier, pressed, heldByAnother)));
 }
@@ -304,7 +315,7 @@ bool GlobalInputMonitorX11::eventFilter(QObject* watched, QEvent* event) {
         uint64_t flags = flagsFromQt(key->modifiers(), key->key(), type != QEvent::KeyRelease);
         // Qt has no Caps Lock modifier: the lock's state is the server's.
         if (onX11()) {
-            flags |= flagsFromState(x_->serverState().value_or(0)) & ModifierFlag::capsLock;
+            flags |= flagsFromState(x().serverState().value_or(0)) & ModifierFlag::capsLock;
             readQueuedLater();
         }
         reportLocal(flags);

@@ -56,6 +56,7 @@ protected:
 
 private:
     struct Connection;
+    Connection& x();
     void readEvents();
     void readQueuedLater();
     void updateSelection();

@@ -62,11 +62,19 @@ struct PanelDismissEventsX11::Connection {
     }
 };
 
-PanelDismissEventsX11::PanelDismissEventsX11() : x_(std::make_unique<Connection>()) {
-    if (x_->display) {
-        notifier_ = new QSocketNotifier(ConnectionNumber(x_->display), QSocketNotifier::Read, this);
-        connect(notifier_, &QSocketNotifier::activated, this, [this] { readEvents(); });
+PanelDismissEventsX11::PanelDismissEventsX11() = default;
+
+PanelDismissEventsX11::Connection& PanelDismissEventsX11::x() {
+    // Opened with the panel's first opening: until then the connection, with its
+    // buffers and keyboard tables, would be kept for nothing.
+    if (!x_) {
+        x_ = std::make_unique<Connection>();
+        if (x_->display) {
+            notifier_ = new QSocketNotifier(ConnectionNumber(x_->display), QSocketNotifier::Read, this);
+            connect(notifier_, &QSocketNotifier::activated, this, [this] { readEvents(); });
+        }
     }
+    return *x_;
 }
 
 PanelDismissEventsX11::~PanelDismissEventsX11() { remove(); }
@@ -80,11 +88,11 @@ PanelDismissEvents::Installed PanelDismissEventsX11::install(Handlers handlers) 
         filtering_ = true;
         result.localKey = true;
     }
-    if (x_->display) {
-        const bool raw = x_->input.hasXInput2();
-        x_->selectRaw(raw);
-        x_->selectProperties(true);
-        XFlush(x_->display);
+    if (Connection& x = this->x(); x.display) {
+        const bool raw = x.input.hasXInput2();
+        x.selectRaw(raw);
+        x.selectProperties(true);
+        XFlush(x.display);
         result.globalKey = raw;
         result.pointer = raw;
         result.desktop = true;
@@ -96,7 +104,7 @@ PanelDismissEvents::Installed PanelDismissEventsX11::install(Handlers handlers) 
 void PanelDismissEventsX11::remove() {
     if (filtering_ && qApp) qApp->removeEventFilter(this);
     filtering_ = false;
-    if (x_->display && (installed_.pointer || installed_.desktop)) {
+    if (x_ && x_->display && (installed_.pointer || installed_.desktop)) {
         x_->selectRaw(false);
         x_->selectProperties(false);
         XFlush(x_->display);

@@ -13,8 +13,8 @@ namespace corvane {
 // The panel's dismiss monitors on an X11 desktop. Escape in our windows is caught
 // by an application event filter. Presses and keys anywhere come as XInput2 raw
 // events on the root window, and desktop changes as property changes of
-// _NET_CURRENT_DESKTOP, both read on an X connection of our own so Qt's is left
-// alone. A press counts as elsewhere when the pointer is not over a window of
+// _NET_CURRENT_DESKTOP, both read on an X connection of our own, opened with the
+// first installation, so Qt's is left alone. A press counts as elsewhere when the pointer is not over a window of
 // ours at that moment. Without an X display, or without XInput2, only what can be
 // watched is installed. Main thread only.
 class PanelDismissEventsX11 : public QObject, public PanelDismissEvents {
@@ -31,6 +31,7 @@ protected:
 
 private:
     struct Connection;
+    Connection& x();
     void readEvents();
     void post(const std::function<void()>& handler);
 
