@@ -38,6 +38,7 @@ test_packages=(
   # conky-cli, which cannot draw, and conflicts with it.
   conky-std
   time  # GNU time: the peak memory of the headless commands in the same benchmark
+  valgrind  # callgrind: bench/interface_code_order.py lists the functions that run
 )
 
 case ${1:-all} in
