@@ -78,8 +78,7 @@ MetricsEngine::~MetricsEngine() {
     lifetime_.reset();
     observationTask_.reset();
     if (settingsApplyTask_) services_.mainQueue->cancel(*settingsApplyTask_);
-    endObservingPowerState();
-    endObservingThermalState();
+    endObservingPlatformState();
 }
 
 // MARK: - State
@@ -125,7 +124,6 @@ void MetricsEngine::start() {
     core_->start();
     beginObservingSettings();
     beginObservingPowerState();
-    beginObservingThermalState();
 }
 
 void MetricsEngine::stop() {
@@ -135,8 +133,7 @@ void MetricsEngine::stop() {
         services_.mainQueue->cancel(*settingsApplyTask_);
         settingsApplyTask_.reset();
     }
-    endObservingPowerState();
-    endObservingThermalState();
+    endObservingPlatformState();
     if (core_) {
         core_->stop();  // runs on the sampling queue even after the core is dropped
         core_.reset();
@@ -194,43 +191,36 @@ void MetricsEngine::scheduleSettingsApply() {
 
 void MetricsEngine::beginObservingPowerState() {
     if (powerStateCheck_) return;
-    checkPowerState();
+    checkPlatformState(true);
 }
 
-void MetricsEngine::checkPowerState() {
+// The thermal state goes to the core at once and then whenever it differs from
+// what was last handed on; readings outside 0...3 count as nominal.
+void MetricsEngine::checkPlatformState(bool forceThermal) {
+    if (powerStateCheck_) services_.mainQueue->cancel(*powerStateCheck_);
     powerStateCheck_ = services_.mainQueue->postAfter(
         platformStateCheckInterval, [this, alive = std::weak_ptr<const int>(lifetime_)] {
-            if (!alive.expired()) checkPowerState();
+            if (alive.expired()) return;
+            powerStateCheck_.reset();  // ran: nothing left to cancel
+            checkPlatformState(false);
         });
+    platformStateCheckedAt_ = Monotonic::now();
     setLowPowerMode(services_.lowPowerMode->isEnabled());
-}
-
-void MetricsEngine::endObservingPowerState() {
-    if (powerStateCheck_) services_.mainQueue->cancel(*powerStateCheck_);
-    powerStateCheck_.reset();
-}
-
-void MetricsEngine::beginObservingThermalState() {
-    if (thermalStateCheck_) return;
-    checkThermalState(true);
-}
-
-// The state goes to the core at once and then whenever it differs from what was
-// last handed on; readings outside 0...3 count as nominal.
-void MetricsEngine::checkThermalState(bool force) {
-    thermalStateCheck_ = services_.mainQueue->postAfter(
-        platformStateCheckInterval, [this, alive = std::weak_ptr<const int>(lifetime_)] {
-            if (!alive.expired()) checkThermalState(false);
-        });
     const int64_t state = services_.thermalState->thermalState();
-    if (!force && state == lastThermalState_) return;
+    if (!forceThermal && state == lastThermalState_) return;
     lastThermalState_ = state;
     if (core_) core_->setThermalPressure(thermalPressureFromRawValue(state).value_or(ThermalPressure::nominal));
 }
 
-void MetricsEngine::endObservingThermalState() {
-    if (thermalStateCheck_) services_.mainQueue->cancel(*thermalStateCheck_);
-    thermalStateCheck_.reset();
+void MetricsEngine::checkPlatformStateIfDueBeforeNextSnapshot() {
+    if (!powerStateCheck_) return;
+    const double sinceCheck = Monotonic::seconds(platformStateCheckedAt_);
+    if (sinceCheck + history().sampleInterval() >= platformStateCheckInterval) checkPlatformState(false);
+}
+
+void MetricsEngine::endObservingPlatformState() {
+    if (powerStateCheck_) services_.mainQueue->cancel(*powerStateCheck_);
+    powerStateCheck_.reset();
     lastThermalState_.reset();
 }
 
@@ -315,6 +305,7 @@ void MetricsEngine::ingest(const SystemSnapshot& snapshot) {
         ++ingestCount_;
         updateActivity();
     }
+    checkPlatformStateIfDueBeforeNextSnapshot();
 }
 
 void MetricsEngine::record(const SystemSnapshot& snapshot) {

@@ -54,7 +54,9 @@ public:
     };
 
     // Neither state announces its changes here, so a running engine reads both
-    // again this often (seconds) on the main queue.
+    // again this often (seconds) on the main queue. A snapshot delivered when the
+    // next check would fall before the snapshot after it takes the check along,
+    // so while snapshots come the check's timer never wakes the main thread.
     static constexpr double platformStateCheckInterval = 5.0;
 
     // Reads nothing from disk and starts nothing. `settingsStore` must outlive the engine.
@@ -136,7 +138,8 @@ public:
     // records nothing.
     void loadFixture(SystemSnapshot snapshot, MetricHistory history, MinuteHistory dayHistory);
 
-    // Reads the low-power mode now and again every platformStateCheckInterval; idempotent.
+    // Reads the low-power mode and the thermal state now and again every
+    // platformStateCheckInterval; idempotent.
     void beginObservingPowerState();
 
     // Makes a snapshot current and records it into both histories.
@@ -152,11 +155,9 @@ private:
     void applySettings();
     void beginObservingSettings();
     void scheduleSettingsApply();
-    void endObservingPowerState();
-    void beginObservingThermalState();
-    void endObservingThermalState();
-    void checkPowerState();
-    void checkThermalState(bool force);
+    void endObservingPlatformState();
+    void checkPlatformState(bool forceThermal);
+    void checkPlatformStateIfDueBeforeNextSnapshot();
     void updateActivity();
     void setSuspensionReason(SuspensionReason reason, bool active);
 
@@ -187,8 +188,8 @@ private:
     bool isLowPowerMode_ = false;
     int ingestCount_ = 0;
     std::optional<ChangeLoop> observationTask_;
-    std::optional<MainQueue::TaskID> powerStateCheck_;
-    std::optional<MainQueue::TaskID> thermalStateCheck_;
+    std::optional<MainQueue::TaskID> powerStateCheck_;  // the next check of both states
+    Instant platformStateCheckedAt_{};
     std::optional<int64_t> lastThermalState_;  // what the thermal check last handed on
     std::optional<MainQueue::TaskID> settingsApplyTask_;
 

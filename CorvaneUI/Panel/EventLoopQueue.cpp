@@ -11,7 +11,22 @@ EventLoopQueue::EventLoopQueue(QObject* parent) : QObject(parent) {}
 EventLoopQueue::~EventLoopQueue() = default;  // the timers are children
 
 void EventLoopQueue::post(Task task) {
-    QMetaObject::invokeMethod(this, [task = std::move(task)] { task(); }, Qt::QueuedConnection);
+    bool first = false;
+    {
+        std::lock_guard lock(postedLock_);
+        first = posted_.empty();
+        posted_.push_back(std::move(task));
+    }
+    if (first) QMetaObject::invokeMethod(this, [this] { runPosted(); }, Qt::QueuedConnection);
+}
+
+void EventLoopQueue::runPosted() {
+    std::vector<Task> batch;
+    {
+        std::lock_guard lock(postedLock_);
+        batch.swap(posted_);
+    }
+    for (Task& task : batch) task();
 }
 
 MainQueue::TaskID EventLoopQueue::postAfter(double seconds, Task task) {

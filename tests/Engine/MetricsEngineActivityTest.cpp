@@ -152,6 +152,73 @@ TEST_F(EngineTest, LowPowerChangesAreNoticedWithinTheCheckInterval) {
     EXPECT_FALSE(e.isObservingPowerState());
 }
 
+// Counts the delayed tasks of one delay that ran, on top of the virtual main queue.
+class DelayCountingQueue final : public MainQueue {
+public:
+    DelayCountingQueue(std::shared_ptr<MainQueue> inner, double delay) : inner_(std::move(inner)), delay_(delay) {}
+    void post(Task task) override { inner_->post(std::move(task)); }
+    TaskID postAfter(double seconds, Task task) override {
+        if (seconds != delay_) return inner_->postAfter(seconds, std::move(task));
+        return inner_->postAfter(seconds, [this, task = std::move(task)] {
+            ++ran;
+            task();
+        });
+    }
+    void cancel(TaskID id) override { inner_->cancel(id); }
+    int ran = 0;
+
+private:
+    std::shared_ptr<MainQueue> inner_;
+    double delay_;
+};
+
+// Notes the virtual instant of every reading of the low-power mode.
+class ReadingsLowPowerMode final : public LowPowerMode {
+public:
+    explicit ReadingsLowPowerMode(const VirtualTime& time) : time_(time) {}
+    bool isEnabled() const override {
+        readAt.push_back(time_.now());
+        return false;
+    }
+    mutable std::vector<Instant> readAt;
+
+private:
+    const VirtualTime& time_;
+};
+
+TEST_F(EngineTest, ThePlatformStateChecksRideOnSnapshotsThatComeOftenEnoughAndStillComeEveryInterval) {
+    struct Case {
+        double updateInterval;
+        bool timerFires;  // whether the check's own timer has to wake the main thread
+    };
+    const Case cases[] = {{2, false}, {1, false}, {4, false}, {10, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.updateInterval);
+        store->update([&](Settings& s) { s.general.updateInterval = c.updateInterval; });
+        answerChangingValues();
+        auto counting = std::make_shared<DelayCountingQueue>(mainQueue, MetricsEngine::platformStateCheckInterval);
+        auto readings = std::make_shared<ReadingsLowPowerMode>(time);
+        MetricsEngine::Services s = services();
+        s.mainQueue = counting;
+        s.lowPowerMode = readings;
+        engine.reset();
+        time.runUntilIdle();
+        engine = std::make_unique<MetricsEngine>(*store, s);
+        engine->start();
+        time.advance(60);
+        engine->stop();
+
+        EXPECT_EQ(counting->ran > 0, c.timerFires) << counting->ran;
+        ASSERT_GE(readings->readAt.size(), 12u);
+        double longest = 0;
+        for (size_t i = 1; i < readings->readAt.size(); ++i)
+            longest = std::max(longest, seconds(readings->readAt[i] - readings->readAt[i - 1]));
+        EXPECT_LE(longest, MetricsEngine::platformStateCheckInterval + 1e-6);
+        engine.reset();
+        time.runUntilIdle();
+    }
+}
+
 // MARK: - Suspension
 
 TEST_F(EngineTest, ASuspensionSavesOnceAndTheResumeClearsTheShortHistoryAndWakesEverySource) {

@@ -2,6 +2,8 @@
 // fitting size, Escape, and the main queue over Qt's event loop.
 #include <QTest>
 
+#include <thread>
+
 #include <gtest/gtest.h>
 
 #include "CorvaneUI/Design/ContentSizedHostingView.h"
@@ -81,6 +83,44 @@ TEST(EventLoopQueue, PostedWorkRunsOnALaterTurnAndCancelledWorkNever) {
     bound.start();
     while (ran.size() < 2 && bound.elapsed() < 5000) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     EXPECT_EQ(ran, (std::vector<int>{1, 3}));
+}
+
+// Counts the events of one type that reach an object.
+class EventCounter final : public QObject {
+public:
+    explicit EventCounter(QEvent::Type type) : type_(type) {}
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == type_) ++count;
+        return false;
+    }
+    int count = 0;
+
+private:
+    QEvent::Type type_;
+};
+
+TEST(EventLoopQueue, ABurstOfPostsIsOneEventRunInOrderAndWorkPostedByRunningWorkWaitsForTheNextTurn) {
+    testing::panelTestApplication();
+    EventLoopQueue queue;
+    EventCounter events(QEvent::MetaCall);
+    queue.installEventFilter(&events);
+    std::vector<int> ran;
+    bool laterRanInside = true;
+    queue.post([&] { ran.push_back(1); });
+    queue.post([&] {
+        ran.push_back(2);
+        queue.post([&] { ran.push_back(5); });
+        laterRanInside = ran.back() == 5;
+    });
+    std::thread other([&] { queue.post([&] { ran.push_back(3); }); });
+    other.join();
+    queue.post([&] { ran.push_back(4); });
+    QElapsedTimer bound;
+    bound.start();
+    while (ran.size() < 5 && bound.elapsed() < 5000) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    EXPECT_EQ(ran, (std::vector<int>{1, 2, 3, 4, 5}));
+    EXPECT_FALSE(laterRanInside);
+    EXPECT_EQ(events.count, 2) << "the burst of four, then the one its work posted";
 }
 
 }  // namespace
