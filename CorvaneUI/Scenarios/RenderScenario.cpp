@@ -1,4 +1,4 @@
-#include "CorvaneUI/Render/RenderScenario.h"
+#include "CorvaneUI/Scenarios/RenderScenario.h"
 
 #include "CorvaneKit/Fixtures/SnapshotFixtures.h"
 
