@@ -1,4 +1,4 @@
-#include "CorvaneUI/Panel/PanelScreens.h"
+#include "CorvaneUI/Screens/PanelScreens.h"
 
 #include <QGuiApplication>
 #include <QScreen>

@@ -5,14 +5,14 @@
 
 #include <QRectF>
 
-#include "CorvaneUI/Panel/PanelScreen.h"
+#include "CorvaneUI/Screens/PanelScreen.h"
 
 class QScreen;
 
 namespace corvane {
 
-// The application's screens as the panel places itself on them, in y-up
-// geometry, the primary screen first. The visible frame of a screen comes from
+// The application's screens as the panel and the desktop widget place
+// themselves on them, in y-up geometry, the primary screen first. The visible frame of a screen comes from
 // the given function (the status host knows the desktop's work area and the
 // strip); without one, from Qt's available geometry.
 namespace PanelScreens {
