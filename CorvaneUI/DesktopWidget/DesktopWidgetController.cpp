@@ -7,7 +7,7 @@
 #include "CorvaneUI/Desktop/Linux/GlobalInputMonitorX11.h"
 #include "CorvaneUI/DesktopWidget/DesktopWidgetLayout.h"
 #include "CorvaneUI/DesktopWidget/DesktopWidgetWindow.h"
-#include "CorvaneUI/Panel/PanelScreens.h"
+#include "CorvaneUI/Screens/PanelScreens.h"
 #include "CorvaneUI/Services/WindowLog.h"
 
 namespace corvane {

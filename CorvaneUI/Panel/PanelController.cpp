@@ -12,9 +12,9 @@
 #include "CorvaneUI/Panel/PanelFrame.h"
 #include "CorvaneUI/Panel/PanelLayoutState.h"
 #include "CorvaneUI/Panel/PanelRootView.h"
-#include "CorvaneUI/Panel/PanelScreens.h"
 #include "CorvaneUI/Panel/PanelWindow.h"
 #include "CorvaneUI/Panel/PanelWindowHost.h"
+#include "CorvaneUI/Screens/PanelScreens.h"
 #include "CorvaneUI/Services/WindowLog.h"
 
 namespace corvane {

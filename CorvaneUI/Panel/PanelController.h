@@ -13,7 +13,7 @@
 #include "CorvaneKit/Settings/PanelSettings.h"
 #include "CorvaneUI/Desktop/PanelDismissEvents.h"
 #include "CorvaneUI/Panel/PanelActions.h"
-#include "CorvaneUI/Panel/PanelScreen.h"
+#include "CorvaneUI/Screens/PanelScreen.h"
 
 namespace corvane {
 

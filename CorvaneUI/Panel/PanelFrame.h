@@ -6,7 +6,7 @@
 #include <QRectF>
 #include <QSizeF>
 
-#include "CorvaneUI/Panel/PanelScreen.h"
+#include "CorvaneUI/Screens/PanelScreen.h"
 
 namespace corvane {
 

@@ -3,7 +3,7 @@
 #include <charconv>
 
 #include "CorvaneKit/Settings/UUID.h"
-#include "CorvaneUI/Render/RenderScenario.h"
+#include "CorvaneUI/Scenarios/RenderScenario.h"
 
 namespace corvane {
 

@@ -12,7 +12,7 @@
 #include "CorvaneUI/Panel/PanelModuleDetails.h"
 #include "CorvaneUI/Panel/PanelRootView.h"
 #include "CorvaneUI/Render/OffscreenRenderer.h"
-#include "CorvaneUI/SettingsWindow/SettingsPanes.h"
+#include "CorvaneUI/SettingsWindow/Panes/SettingsPanes.h"
 #include "CorvaneUI/SettingsWindow/SettingsRootView.h"
 #include "CorvaneUI/SettingsWindow/SettingsWindowController.h"
 

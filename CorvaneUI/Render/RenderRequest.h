@@ -5,8 +5,8 @@
 #include <string>
 
 #include "CorvaneKit/Settings/Settings.h"
-#include "CorvaneUI/Render/RenderScenario.h"
 #include "CorvaneUI/Render/RenderSurface.h"
+#include "CorvaneUI/Scenarios/RenderScenario.h"
 
 namespace corvane::OffscreenRenderer {
 

@@ -4,7 +4,7 @@
 
 #include <QAbstractButton>
 
-#include "CorvaneUI/SettingsWindow/SettingsSlider.h"
+#include "CorvaneUI/SettingsWindow/Controls/SettingsSlider.h"
 
 namespace corvane {
 

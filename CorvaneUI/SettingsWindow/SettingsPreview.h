@@ -4,7 +4,7 @@
 
 #include "CorvaneKit/History/MetricHistory.h"
 #include "CorvaneKit/Model/SystemSnapshot.h"
-#include "CorvaneUI/Render/RenderScenario.h"
+#include "CorvaneUI/Scenarios/RenderScenario.h"
 
 namespace corvane {
 

@@ -5,7 +5,7 @@
 #include <QVBoxLayout>
 
 #include "CorvaneKit/Settings/SettingsStore.h"
-#include "CorvaneUI/SettingsWindow/RestoreDefaultsButton.h"
+#include "CorvaneUI/SettingsWindow/Controls/RestoreDefaultsButton.h"
 #include "CorvaneUI/SettingsWindow/SettingsRule.h"
 #include "CorvaneUI/SettingsWindow/SettingsSidebar.h"
 #include "CorvaneUI/SettingsWindow/SettingsSidebarHeader.h"

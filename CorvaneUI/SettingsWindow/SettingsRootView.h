@@ -7,8 +7,8 @@
 #include <QWidget>
 
 #include "CorvaneKit/Settings/SettingsStore.h"
-#include "CorvaneUI/SettingsWindow/SettingsPaneContext.h"
-#include "CorvaneUI/SettingsWindow/SettingsPanes.h"
+#include "CorvaneUI/SettingsWindow/Panes/SettingsPaneContext.h"
+#include "CorvaneUI/SettingsWindow/Panes/SettingsPanes.h"
 #include "CorvaneUI/SettingsWindow/SettingsTab.h"
 
 class QScrollArea;

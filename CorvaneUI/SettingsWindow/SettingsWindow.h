@@ -2,7 +2,7 @@
 
 #include <QWidget>
 
-#include "CorvaneUI/SettingsWindow/SettingsPanes.h"
+#include "CorvaneUI/SettingsWindow/Panes/SettingsPanes.h"
 #include "CorvaneUI/SettingsWindow/SettingsWindowHost.h"
 
 namespace corvane {

@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "CorvaneKit/Dispatch/MainQueue.h"
-#include "CorvaneUI/SettingsWindow/SettingsPaneContext.h"
+#include "CorvaneUI/SettingsWindow/Panes/SettingsPaneContext.h"
 #include "CorvaneUI/SettingsWindow/SettingsTab.h"
 #include "CorvaneUI/SettingsWindow/SettingsWindowHost.h"
 

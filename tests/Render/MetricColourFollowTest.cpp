@@ -13,10 +13,10 @@
 #include "CorvaneUI/DesktopWidget/DesktopWidgetRootView.h"
 #include "CorvaneUI/MenuBar/MenuBarContentView.h"
 #include "CorvaneUI/MenuBar/StatusItemController.h"
-#include "CorvaneUI/SettingsWindow/AppearancePane.h"
-#include "CorvaneUI/SettingsWindow/ColorEditor.h"
-#include "CorvaneUI/SettingsWindow/ColorPalette.h"
-#include "CorvaneUI/SettingsWindow/ColorRow.h"
+#include "CorvaneUI/SettingsWindow/Colour/ColorEditor.h"
+#include "CorvaneUI/SettingsWindow/Colour/ColorPalette.h"
+#include "CorvaneUI/SettingsWindow/Colour/ColorRow.h"
+#include "CorvaneUI/SettingsWindow/Panes/Appearance/AppearancePane.h"
 #include "tests/Panel/PanelRig.h"
 
 namespace corvane {

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "CorvaneUI/SettingsWindow/SettingsPaneContext.h"
+#include "CorvaneUI/SettingsWindow/Panes/SettingsPaneContext.h"
 #include "CorvaneUI/SettingsWindow/SettingsTab.h"
 #include "CorvaneUI/SettingsWindow/SettingsWindowHost.h"
 

@@ -12,9 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include "CorvaneUI/SettingsWindow/Controls/SettingsSlider.h"
 #include "CorvaneUI/SettingsWindow/SettingsBindings.h"
 #include "CorvaneUI/SettingsWindow/SettingsLabels.h"
-#include "CorvaneUI/SettingsWindow/SettingsSlider.h"
 #include "SettingsStoreRig.h"
 
 namespace corvane {

@@ -1,8 +1,0 @@
-#include "CorvaneUI/SettingsWindow/GlassBackdrop.h"
-
-namespace corvane {
-
-GlassBackdrop::GlassBackdrop(GlassBackdropModel::Material material, QWidget* parent)
-    : GlassBackdropView(material, 0, parent), material_(material) {}
-
-}  // namespace corvane

@@ -1,0 +1,76 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <QWidget>
+
+#include "CorvaneKit/Dispatch/Observable.h"
+#include "CorvaneKit/Model/MetricState.h"
+#include "CorvaneKit/Model/SystemInfoSnapshot.h"
+#include "CorvaneUI/SettingsWindow/Panes/About/SettingsTransfer.h"
+#include "CorvaneUI/SettingsWindow/Panes/SettingsPaneContext.h"
+
+class QLabel;
+class QVBoxLayout;
+
+namespace corvane {
+
+class FileReveal;
+class MetricContent;
+
+// The About pane: who we are and which version runs, the facts of this machine,
+// the settings file with export, import and a way to show it, and the full reset.
+// The only place that shows what the store said when it found its file unreadable.
+class AboutPane : public QWidget {
+    Q_OBJECT
+public:
+    // Asks before every setting goes back to its defaults; true goes ahead. The
+    // default asks with a message box.
+    using Confirmation = std::function<bool(QWidget* parent, const QString& question, const QString& explanation,
+                                            const QString& action)>;
+
+    AboutPane(const SettingsPaneContext& context, QWidget* parent = nullptr);
+    ~AboutPane() override;
+
+    void setConfirmation(Confirmation confirm);
+    // Not owned. Without one, the desktop's file manager is asked, on first use.
+    void setFileReveal(FileReveal* reveal);
+
+    // The sentence on the last export or import; none until one ran.
+    const std::optional<TransferResult>& transferResult() const { return transfer_; }
+
+    void exportSettings();
+    void importSettings();
+    void revealSettingsFile();
+    void confirmFullReset();
+
+private:
+    void build();
+    void showTransfer(TransferResult result);
+    FileDialogs& dialogs();
+    MetricState<SystemInfoSnapshot> systemState() const;
+    void scheduleRefresh();
+    void refreshMachine();
+
+    SettingsStore& settings_;
+    const MetricsEngine* engine_;
+    FileDialogs* dialogs_;
+    std::unique_ptr<FileDialogs> ownDialogs_;
+    FileReveal* reveal_ = nullptr;
+    std::unique_ptr<FileReveal> ownReveal_;
+    Confirmation confirm_;
+    std::optional<TransferResult> transfer_;
+
+    MetricContent* machine_ = nullptr;
+    std::vector<QLabel*> machineValues_;  // while the rows are on show
+    QWidget* transferRow_ = nullptr;
+    QVBoxLayout* transferSlot_ = nullptr;
+    std::vector<ObservationToken> tokens_;
+    bool refreshScheduled_ = false;
+};
+
+}  // namespace corvane

@@ -1,0 +1,171 @@
+#include "CorvaneUI/SettingsWindow/Panes/Shortcuts/ShortcutRecorderField.h"
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "CorvaneKit/Settings/SettingsStore.h"
+#include "CorvaneUI/Design/DesignTokens.h"
+#include "CorvaneUI/Design/LabelText.h"
+#include "CorvaneUI/Design/StdText.h"
+#include "CorvaneUI/SettingsWindow/Controls/RowIconButton.h"
+#include "CorvaneUI/SettingsWindow/Controls/SettingsControlsAccessibility.h"
+#include "CorvaneUI/SettingsWindow/Panes/Shortcuts/ShortcutRecorderModel.h"
+#include "CorvaneUI/SettingsWindow/SettingsBindings.h"
+
+namespace corvane {
+
+namespace {
+
+constexpr int minimumFieldWidth = 96;
+
+}  // namespace
+
+ShortcutRecorderField::ShortcutRecorderField(ShortcutAction action, SettingsStore& settings, QWidget* parent)
+    : QWidget(parent), action_(action), settings_(settings) {
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(4);
+    auto* line = new QHBoxLayout;
+    line->setContentsMargins(0, 0, 0, 0);
+    line->setSpacing(8);
+    SettingsControlsAccessibility::install();
+    field_ = new ShortcutFieldButton;
+    field_->setObjectName("shortcutField");
+    field_->setMinimumWidth(minimumFieldWidth);
+    field_->setFont(Design::Text::body());
+    field_->setAccessibleName(qs(ShortcutRecorderModel::accessibleLabel(action)));
+    connect(field_, &QPushButton::clicked, this, [this] {
+        if (recording_)
+            stopRecording();
+        else
+            startRecording();
+    });
+    clear_ = new RowIconButton(QStringLiteral("xmark.circle.fill"), qs(std::string(ShortcutRecorderModel::clearHelp)),
+                               qs(ShortcutRecorderModel::clearLabel(action)), [this] { clear(); });
+    clear_->setObjectName("clearShortcut");
+    line->addWidget(field_);
+    line->addWidget(clear_);
+    column->addLayout(line);
+    rejectionLabel_ = new QLabel;
+    rejectionLabel_->setObjectName("shortcutRejection");
+    rejectionLabel_->setTextFormat(Qt::PlainText);
+    rejectionLabel_->setFont(Design::Text::caption());
+    rejectionLabel_->setAlignment(Qt::AlignRight);
+    rejectionLabel_->hide();
+    column->addWidget(rejectionLabel_, 0, Qt::AlignRight);
+    SettingsBindings::follow(this, settings_, [this] { refresh(); });
+    refresh();
+}
+
+ShortcutRecorderField::~ShortcutRecorderField() { stopMonitor(); }
+
+std::optional<KeyboardShortcut> ShortcutRecorderField::binding() const {
+    const auto& bindings = settings_.settings().shortcuts.bindings;
+    const auto found = bindings.find(action_);
+    if (found == bindings.end()) return std::nullopt;
+    return found->second;
+}
+
+void ShortcutRecorderField::startRecording() {
+    rejection_.reset();
+    recording_ = true;
+    stopMonitor();
+    if (qApp) {
+        qApp->installEventFilter(this);
+        monitoring_ = true;
+    }
+    refresh();
+}
+
+void ShortcutRecorderField::stopRecording() {
+    recording_ = false;
+    stopMonitor();
+    refresh();
+}
+
+void ShortcutRecorderField::stopMonitor() {
+    if (monitoring_ && qApp) qApp->removeEventFilter(this);
+    monitoring_ = false;
+}
+
+void ShortcutRecorderField::clear() {
+    settings_.update([action = action_](Settings& s) { s.shortcuts.bindings.erase(action); });
+    rejection_.reset();
+    refresh();
+}
+
+bool ShortcutRecorderField::eventFilter(QObject* watched, QEvent* event) {
+    if (!monitoring_) return QWidget::eventFilter(watched, event);
+    switch (event->type()) {
+    case QEvent::ShortcutOverride:
+        // Taken, so no shortcut of the application fires: the key comes as a press.
+        event->accept();
+        return true;
+    case QEvent::KeyPress:
+        handle(static_cast<const QKeyEvent&>(*event));
+        return true;
+    case QEvent::KeyRelease:
+        return true;
+    default:
+        return QWidget::eventFilter(watched, event);
+    }
+}
+
+void ShortcutRecorderField::handle(const QKeyEvent& event) {
+    const std::optional<ShortcutRecorderModel::KeyDown> key = ShortcutRecorderModel::keyDown(event);
+    if (!key) return;
+    switch (ShortcutRecorderModel::judge(*key)) {
+    case ShortcutRecorderModel::Outcome::cancel:
+        stopRecording();
+        return;
+    case ShortcutRecorderModel::Outcome::remove:
+        settings_.update([action = action_](Settings& s) { s.shortcuts.bindings.erase(action); });
+        rejection_.reset();
+        stopRecording();
+        return;
+    case ShortcutRecorderModel::Outcome::reject:
+        rejection_ = std::string(ShortcutRecorderModel::rejectionText);
+        refresh();
+        return;
+    case ShortcutRecorderModel::Outcome::store:
+        settings_.update([action = action_, shortcut = KeyboardShortcut{key->keyCode, key->flags, key->characters}](
+                             Settings& s) { s.shortcuts.bindings[action] = shortcut; });
+        rejection_.reset();
+        stopRecording();
+        return;
+    }
+}
+
+void ShortcutRecorderField::hideEvent(QHideEvent* event) {
+    // Gone from the screen: nothing is recorded any more.
+    stopMonitor();
+    QWidget::hideEvent(event);
+}
+
+void ShortcutRecorderField::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange) refresh();
+}
+
+void ShortcutRecorderField::refresh() {
+    const std::optional<KeyboardShortcut> bound = binding();
+    field_->setText(LabelText::of(ShortcutRecorderModel::fieldTitle(recording_, bound)));
+    field_->setToolTip(qs(ShortcutRecorderModel::help(recording_)));
+    field_->setAccessibleDescription(qs(ShortcutRecorderModel::accessibleHint(recording_)));
+    SettingsControlsAccessibility::setValue(field_, qs(ShortcutRecorderModel::accessibleValue(recording_, bound)));
+    clear_->setEnabled(bound.has_value());
+    if (rejection_) {
+        QPalette p = rejectionLabel_->palette();
+        p.setColor(QPalette::WindowText,
+                   Design::Palette::systemColor(Design::Palette::SystemColor::orange, appearanceOf(palette())));
+        rejectionLabel_->setPalette(p);
+        rejectionLabel_->setText(qs(*rejection_));
+    }
+    rejectionLabel_->setVisible(rejection_.has_value());
+}
+
+}  // namespace corvane

@@ -1,0 +1,473 @@
+// The About pane: the version and machine texts and the transfer sentences as
+// tables; export and import against real files (each way an import can fail
+// leaves the settings and their file as they were; a failed export leaves nothing
+// behind); then the pane offscreen over a real store, driven by clicks, with the
+// file panels, the file manager and the reset question answered by the test.
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <QCoreApplication>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include "CorvaneKit/Settings/Settings.h"
+#include "CorvaneKit/Settings/SettingsFiles.h"
+#include "CorvaneKit/Update/BuildIdentity.h"
+#include "CorvaneUI/Design/UnavailableNote.h"
+#include "CorvaneUI/Desktop/Fake/FileDialogsFake.h"
+#include "CorvaneUI/Desktop/Fake/FileRevealFake.h"
+#include "CorvaneUI/SettingsWindow/Controls/SettingsCaution.h"
+#include "CorvaneUI/SettingsWindow/Controls/SettingsFootnote.h"
+#include "CorvaneUI/SettingsWindow/Panes/About/AboutPane.h"
+#include "CorvaneUI/SettingsWindow/Panes/About/AboutPaneModel.h"
+#include "CorvaneUI/SettingsWindow/Panes/About/SettingsTransfer.h"
+#include "tests/Settings/HostileDocuments.h"
+#include "tests/SettingsWindow/SettingsStoreRig.h"
+#include "tests/Support/MessageBoxProbe.h"
+
+namespace corvane {
+namespace {
+
+namespace fs = std::filesystem;
+
+void writeFile(const fs::path& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary);
+    out << bytes;
+}
+
+std::vector<std::string> namesIn(const fs::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// MARK: the model
+
+TEST(AboutPaneModelTest, TheVersionTextNamesTheVersionOrADevelopmentBuild) {
+    const struct {
+        std::optional<std::string> version;
+        const char* text;
+    } cases[] = {
+        {std::nullopt, "Development build"},
+        {"", "Development build"},
+        {"0.1.0", "Version 0.1.0"},
+        {"2.3 (beta)", "Version 2.3 (beta)"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(AboutPaneModel::versionText(c.version), c.text);
+        EXPECT_EQ(AboutPaneModel::identityAccessibleLabel(AboutPaneModel::versionText(c.version)),
+                  std::string("Rezavodi, ") + c.text);
+    }
+}
+
+TEST(AboutPaneModelTest, TheCoreTextShowsKindsAndGraphicsCoresOnlyWhereKnown) {
+    const struct {
+        int64_t logical, performance, efficiency;
+        std::optional<int64_t> gpu;
+        const char* text;
+    } cases[] = {
+        {10, 4, 6, 10, "10 (4 performance, 6 efficiency) · 10 GPU"},
+        {8, 0, 0, std::nullopt, "8"},
+        {4, 0, 4, std::nullopt, "4 (0 performance, 4 efficiency)"},
+        {16, 0, 0, 32, "16 · 32 GPU"},
+        {0, 0, 0, std::nullopt, "—"},  // not told
+    };
+    for (const auto& c : cases) {
+        SystemInfoSnapshot system;
+        system.logicalCores = c.logical;
+        system.performanceCores = c.performance;
+        system.efficiencyCores = c.efficiency;
+        system.gpuCoreCount = c.gpu;
+        EXPECT_EQ(AboutPaneModel::coreText(system), c.text) << c.text;
+    }
+}
+
+TEST(AboutPaneModelTest, TheSystemLineLeavesOutWhatItLacks) {
+    const struct {
+        const char *name, *version, *build, *text;
+    } cases[] = {
+        {"macOS", "26.5.2", "25F84", "macOS 26.5.2 (25F84)"},
+        {"Debian GNU/Linux", "12", "", "Debian GNU/Linux 12"},
+        {"Linux", "", "6.1.0-13-amd64", "Linux (6.1.0-13-amd64)"},
+        {"", "", "", "—"},
+    };
+    for (const auto& c : cases) {
+        SystemInfoSnapshot system;
+        system.osName = c.name;
+        system.osVersion = c.version;
+        system.osBuild = c.build;
+        EXPECT_EQ(AboutPaneModel::systemText(system), c.text) << c.text;
+    }
+}
+
+TEST(AboutPaneModelTest, TheMachineRowsOfTheSampleMachineAndOfOneThatToldLittle) {
+    const std::vector<AboutPaneModel::MachineRow> sample{
+        {"Computer", "Elsin's MacBook Pro"},
+        {"Model", "MacBook Pro (14-inch, Nov 2023)"},
+        {"Chip", "Apple M3 Pro"},
+        {"Cores", "11 (5 performance, 6 efficiency) · 14 GPU"},
+        {"Memory", "18 GB"},
+        {"System", "macOS 26.5.2 (25F84)"},
+        {"Uptime", "4d"},
+    };
+    EXPECT_EQ(AboutPaneModel::machineRows(SnapshotFixtures::system(), MetricFormatter()), sample);
+
+    SystemInfoSnapshot bare;
+    bare.uptime = 7200;
+    const std::vector<AboutPaneModel::MachineRow> told{
+        {"Computer", "—"}, {"Model", "—"},  {"Chip", "—"},  {"Cores", "—"},
+        {"Memory", "—"},   {"System", "—"}, {"Uptime", "2h"},
+    };
+    EXPECT_EQ(AboutPaneModel::machineRows(bare, MetricFormatter()), told);
+}
+
+TEST(AboutPaneModelTest, TheTransferSentences) {
+    namespace T = SettingsTransfer;
+    EXPECT_EQ(T::exportedSentence("Backup.json"), "Exported to Backup.json.");
+    EXPECT_EQ(T::exportFailedSentence("cannot write /x: Disk full"), "Could not export: cannot write /x: Disk full");
+    EXPECT_EQ(T::importedSentence("good.json"), "Imported from good.json.");
+    EXPECT_EQ(T::importFailedSentence("notes.json"),
+              "notes.json is not a settings file Rezavodi can read. Your settings are unchanged.");
+}
+
+// MARK: export and import against files
+
+class SettingsTransferTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        rig.store->update([](Settings& s) {
+            s.general.fetchesPublicIP = true;
+            s.general.updateInterval = 5;
+        });
+        rig.store->flush();
+        rig.deliver();
+    }
+
+    testing::SettingsStoreRig rig;
+    testing::TemporaryDirectory elsewhere;
+};
+
+TEST_F(SettingsTransferTest, AnExportWritesTheDocumentThatAnImportReadsBack) {
+    const fs::path file = elsewhere.path() / "Backup.json";
+    EXPECT_EQ(SettingsTransfer::exportSettings(*rig.store, file), (TransferResult{"Exported to Backup.json.", false}));
+    const auto written = testing::readFile(file);
+    ASSERT_TRUE(written);
+    EXPECT_EQ(*written, rig.store->exportJSON().value());
+    const auto decoded = Settings::decode(*written);
+    ASSERT_TRUE(decoded);
+    EXPECT_EQ(decoded.value(), rig.store->settings());
+    EXPECT_EQ(namesIn(elsewhere.path()), std::vector<std::string>{"Backup.json"});  // no temporary file left
+
+    const Settings exported = rig.store->settings();
+    rig.store->resetToDefaults();
+    EXPECT_EQ(SettingsTransfer::importSettings(*rig.store, file),
+              (TransferResult{"Imported from Backup.json.", false}));
+    EXPECT_EQ(rig.store->settings(), exported);
+    // Saved at once: a later launch reads the imported settings.
+    EXPECT_EQ(rig.reopen()->settings(), exported);
+}
+
+TEST_F(SettingsTransferTest, AnExportThatCannotBeWrittenSaysSoAndLeavesNothingBehind) {
+    const fs::path plainFile = elsewhere.path() / "plain";
+    writeFile(plainFile, "kept");
+    fs::create_directory(elsewhere.path() / "Taken.json");
+    const struct {
+        const char* name;
+        fs::path destination;
+    } cases[] = {
+        {"a folder that does not exist", elsewhere.path() / "missing" / "Backup.json"},
+        {"a folder that is a file", plainFile / "Backup.json"},
+        {"a folder in the file's place", elsewhere.path() / "Taken.json"},
+    };
+    for (const auto& c : cases) {
+        const TransferResult result = SettingsTransfer::exportSettings(*rig.store, c.destination);
+        EXPECT_TRUE(result.failed) << c.name;
+        EXPECT_TRUE(result.sentence.starts_with("Could not export: ")) << result.sentence;
+        EXPECT_NE(result.sentence.find(c.destination.string()), std::string::npos) << result.sentence;
+        EXPECT_EQ(namesIn(elsewhere.path()), (std::vector<std::string>{"Taken.json", "plain"})) << c.name;
+        EXPECT_TRUE(fs::is_empty(elsewhere.path() / "Taken.json")) << c.name;
+    }
+    EXPECT_EQ(testing::readFile(plainFile), "kept");
+}
+
+TEST_F(SettingsTransferTest, EveryFailedImportLeavesTheSettingsAndTheirFilesAsTheyWere) {
+    const fs::path folder = elsewhere.path();
+    writeFile(folder / "notes.json", "Shopping: milk, <b>eggs</b>");
+    writeFile(folder / "list.json", "[1, 2, 3]");
+    writeFile(folder / "cut.json", R"({"general": {"updateInterval": 1)");
+    writeFile(folder / "trailing.json", std::string("{}\0garbage", 10));
+    writeFile(folder / "deep.json", testing::nestedDocument(1000));
+    writeFile(folder / "long.json", testing::documentTooLongWrittenOut());
+    fs::create_directory(folder / "folder.json");
+    {
+        std::ofstream huge(folder / "huge.json", std::ios::binary);
+        huge << '{';
+    }
+    fs::resize_file(folder / "huge.json", SettingsFiles::maximumReadBytes + 1);  // sparse: no disk used
+    ASSERT_EQ(::mkfifo((folder / "pipe.json").c_str(), 0600), 0);
+
+    const struct {
+        const char* why;
+        const char* name;
+    } cases[] = {
+        {"not JSON", "notes.json"},
+        {"not a settings document", "list.json"},
+        {"cut short", "cut.json"},
+        {"bytes after the document", "trailing.json"},
+        {"nested deeper than any document", "deep.json"},
+        {"longer, written out, than a settings file may be", "long.json"},
+        {"too large", "huge.json"},
+        {"a folder", "folder.json"},
+        {"unreadable: not there", "gone.json"},
+        {"unreadable: not a plain file", "pipe.json"},
+    };
+    const Settings before = rig.store->settings();
+    const uint64_t revision = rig.store->revision();
+    const auto fileBefore = testing::readFile(rig.store->settingsFileURL());
+    const auto backupBefore = testing::readFile(rig.store->backupURL());
+    ASSERT_TRUE(fileBefore);
+    for (const auto& c : cases) {
+        const TransferResult result = SettingsTransfer::importSettings(*rig.store, folder / c.name);
+        EXPECT_EQ(result, (TransferResult{SettingsTransfer::importFailedSentence(c.name), true})) << c.why;
+        EXPECT_EQ(rig.store->settings(), before) << c.why;
+        EXPECT_EQ(rig.store->revision(), revision) << c.why;
+        rig.time.advance(1);  // any save it had scheduled would run now
+        EXPECT_EQ(testing::readFile(rig.store->settingsFileURL()), fileBefore) << c.why;
+        EXPECT_EQ(testing::readFile(rig.store->backupURL()), backupBefore) << c.why;
+    }
+}
+
+// MARK: the pane
+
+class AboutPaneTest : public ::testing::Test {
+protected:
+    explicit AboutPaneTest(std::optional<SystemSnapshot> engineSnapshot = std::nullopt) : rig(engineSnapshot) {}
+
+    void SetUp() override { build(rig.store.get()); }
+
+    void build(SettingsStore* store) {
+        pane = std::make_unique<AboutPane>(
+            SettingsPaneContext{.settings = store, .engine = rig.engine.get(), .dialogs = &dialogs});
+        pane->setFileReveal(&reveal);
+        pane->setConfirmation([this](QWidget*, const QString& question, const QString&, const QString&) {
+            questions.push_back(question.toStdString());
+            return answer;
+        });
+        pane->setAttribute(Qt::WA_DontShowOnScreen);
+        pane->resize(560, 1000);
+        pane->show();
+    }
+
+    void click(const char* name) {
+        auto* button = pane->findChild<QPushButton*>(name);
+        ASSERT_NE(button, nullptr) << name;
+        QTest::mouseClick(button, Qt::LeftButton);
+    }
+
+    // The texts of the machine rows on show, title and value.
+    std::vector<std::string> machineTexts() const {
+        std::vector<std::string> texts;
+        for (QLabel* label : pane->findChild<QWidget*>("machine")->findChildren<QLabel*>())
+            texts.push_back(label->text().toStdString());
+        return texts;
+    }
+
+    testing::SettingsStoreRig rig;
+    testing::TemporaryDirectory elsewhere;
+    FileDialogsFake dialogs;
+    FileRevealFake reveal;
+    std::vector<std::string> questions;
+    bool answer = false;
+    std::unique_ptr<AboutPane> pane;
+};
+
+TEST_F(AboutPaneTest, WithoutAnEngineThisMacIsTheSampleMachine) {
+    const auto texts = machineTexts();
+    for (const char* shown : {"Computer", "Elsin's MacBook Pro", "Cores", "11 (5 performance, 6 efficiency) · 14 GPU",
+                              "Memory", "18 GB", "System", "macOS 26.5.2 (25F84)", "Uptime", "4d"})
+        EXPECT_NE(std::find(texts.begin(), texts.end(), shown), texts.end()) << shown;
+}
+
+TEST_F(AboutPaneTest, TheIdentityRowShowsTheVersionThisProgramWasBuiltAs) {
+    // The version the updater reports too, fixed when built.
+    const auto built = BuildIdentity::runningVersion();
+    ASSERT_TRUE(built);
+    const std::string expected = "Version " + *built;
+    auto* version = pane->findChild<QLabel*>("version");
+    ASSERT_NE(version, nullptr);
+    EXPECT_EQ(version->text().toStdString(), expected);
+    EXPECT_EQ(pane->findChild<QWidget*>("identity")->accessibleName().toStdString(), "Rezavodi, " + expected);
+}
+
+TEST_F(AboutPaneTest, ExportWritesAReadableSettingsFileAndSaysWhere) {
+    rig.store->update([](Settings& s) { s.general.showsPercentSign = false; });
+    dialogs.saveAnswer = elsewhere.path() / "Backup.json";
+    click("export");
+    ASSERT_EQ(dialogs.requests().size(), 1u);
+    EXPECT_EQ(dialogs.requests()[0].kind, FileDialogsFake::Request::Kind::save);
+    EXPECT_EQ(dialogs.requests()[0].defaultName, "Rezavodi Settings.json");
+
+    const auto written = testing::readFile(elsewhere.path() / "Backup.json");
+    ASSERT_TRUE(written);
+    const auto decoded = Settings::decode(*written);
+    ASSERT_TRUE(decoded);
+    EXPECT_EQ(decoded.value(), rig.store->settings());
+    EXPECT_EQ(pane->transferResult(), (TransferResult{"Exported to Backup.json.", false}));
+    auto* note = pane->findChild<SettingsFootnote*>("transferResult");
+    ASSERT_NE(note, nullptr);
+    EXPECT_EQ(note->text(), "Exported to Backup.json.");
+    EXPECT_TRUE(note->isVisibleTo(pane.get()));
+}
+
+TEST_F(AboutPaneTest, CancellingAPanelChangesNothingAndKeepsTheLastSentence) {
+    dialogs.saveAnswer = elsewhere.path() / "Backup.json";
+    click("export");
+    const auto shown = pane->transferResult();
+    dialogs.saveAnswer.reset();
+    dialogs.openAnswer.reset();
+    const Settings before = rig.store->settings();
+    click("export");
+    click("import");
+    EXPECT_EQ(dialogs.requests().size(), 3u);
+    EXPECT_EQ(pane->transferResult(), shown);
+    EXPECT_EQ(rig.store->settings(), before);
+}
+
+TEST_F(AboutPaneTest, ABadImportChangesNothingAndShowsItsCautionThenAGoodOneReplacesIt) {
+    rig.store->update([](Settings& s) { s.general.fetchesPublicIP = true; });
+    const Settings before = rig.store->settings();
+    // A name with markup in it is shown as it is written.
+    const fs::path bad = elsewhere.path() / "<b>notes &amp; more.json";
+    writeFile(bad, "not a settings document");
+    ASSERT_TRUE(fs::is_regular_file(bad));
+    dialogs.openAnswer = bad;
+    click("import");
+    EXPECT_EQ(rig.store->settings(), before);
+    const std::string sentence =
+        "<b>notes &amp; more.json is not a settings file Rezavodi can read. Your settings are unchanged.";
+    EXPECT_EQ(pane->transferResult(), (TransferResult{sentence, true}));
+    auto* caution = pane->findChild<SettingsCaution*>("transferResult");
+    ASSERT_NE(caution, nullptr);
+    EXPECT_EQ(caution->text().toStdString(), sentence);
+    EXPECT_EQ(caution->label()->textFormat(), Qt::PlainText);
+
+    Settings imported;
+    imported.general.temperatureUnit = TemperatureUnit::fahrenheit;
+    const fs::path good = elsewhere.path() / "good.json";
+    writeFile(good, imported.encode().value());
+    dialogs.openAnswer = good;
+    click("import");
+    EXPECT_EQ(rig.store->settings().general.temperatureUnit, TemperatureUnit::fahrenheit);
+    EXPECT_FALSE(rig.store->settings().general.fetchesPublicIP);
+    EXPECT_EQ(pane->transferResult(), (TransferResult{"Imported from good.json.", false}));
+    EXPECT_EQ(pane->findChild<SettingsCaution*>("transferResult"), nullptr);
+    ASSERT_NE(pane->findChild<SettingsFootnote*>("transferResult"), nullptr);
+}
+
+TEST_F(AboutPaneTest, TheLocationIsTheSettingsFileAndShowInFinderRevealsIt) {
+    auto* location = pane->findChild<QLabel*>("location");
+    ASSERT_NE(location, nullptr);
+    EXPECT_EQ(location->text().toStdString(), rig.store->settingsFileURL().string());
+    EXPECT_EQ(location->textFormat(), Qt::PlainText);
+    click("reveal");
+    EXPECT_EQ(reveal.revealed(), std::vector<fs::path>{rig.store->settingsFileURL()});
+}
+
+TEST_F(AboutPaneTest, ResetAsksFirstAndOnlyAYesRestoresTheDefaults) {
+    rig.store->update([](Settings& s) { s.general.fetchesPublicIP = true; });
+    dialogs.saveAnswer = elsewhere.path() / "Backup.json";
+    click("export");
+    const Settings changed = rig.store->settings();
+
+    answer = false;
+    click("resetAll");
+    EXPECT_EQ(questions, std::vector<std::string>{"Restore every setting to its defaults?"});
+    EXPECT_EQ(rig.store->settings(), changed);
+
+    answer = true;
+    click("resetAll");
+    EXPECT_EQ(questions.size(), 2u);
+    EXPECT_EQ(rig.store->settings().general, GeneralSettings{});
+    EXPECT_NE(rig.store->settings(), changed);
+    EXPECT_EQ(rig.reopen()->settings(), rig.store->settings());  // written at once
+    EXPECT_EQ(pane->transferResult(), (TransferResult{"Exported to Backup.json.", false}));  // left as it was
+}
+
+// The pane's own question, as a user meets it: a warning box whose every text is
+// plain text, and Escape cancels.
+TEST_F(AboutPaneTest, TheResetQuestionIsAPlainTextMessageBox) {
+    AboutPane plain(SettingsPaneContext{.settings = rig.store.get(), .dialogs = &dialogs});
+    plain.setAttribute(Qt::WA_DontShowOnScreen);
+    plain.show();
+    rig.store->update([](Settings& s) { s.general.fetchesPublicIP = true; });
+    const Settings changed = rig.store->settings();
+    bool asked = false;
+    // The box runs its own loop; this zero timer fires inside it.
+    QTimer::singleShot(0, [&] {
+        QMessageBox* box = testing::shownMessageBox();
+        if (!box) return;
+        asked = true;
+        EXPECT_EQ(box->text(), "Restore every setting to its defaults?");
+        EXPECT_EQ(box->icon(), QMessageBox::Warning);
+        testing::expectPlainTexts(*box);
+        QTest::keyClick(box, Qt::Key_Escape);
+    });
+    auto* reset = plain.findChild<QPushButton*>("resetAll");
+    ASSERT_NE(reset, nullptr);
+    QTest::mouseClick(reset, Qt::LeftButton);
+    EXPECT_TRUE(asked);
+    EXPECT_EQ(rig.store->settings(), changed);
+}
+
+TEST_F(AboutPaneTest, TheLoadDiagnosticIsACautionUnderResetOnlyWhenTheStoreLeftOne) {
+    EXPECT_EQ(pane->findChild<QWidget*>("loadDiagnostic"), nullptr);
+
+    writeFile(rig.store->settingsFileURL(), "{ damaged");
+    const auto damaged = rig.reopen();
+    ASSERT_TRUE(damaged->loadDiagnostic());
+    build(damaged.get());
+    auto* caution = pane->findChild<SettingsCaution*>("loadDiagnostic");
+    ASSERT_NE(caution, nullptr);
+    EXPECT_EQ(caution->text().toStdString(), *damaged->loadDiagnostic());
+    pane.reset();  // before the store it reads
+}
+
+class AboutPaneWithEngineTest : public AboutPaneTest {
+protected:
+    AboutPaneWithEngineTest() : AboutPaneTest(SnapshotFixtures::pending()) {}
+};
+
+TEST_F(AboutPaneWithEngineTest, TheEnginesIdentityIsFollowedAndAFailureShowsItsNote) {
+    auto* note = pane->findChild<UnavailableNote*>();
+    ASSERT_NE(note, nullptr);
+    EXPECT_EQ(note->failure(), MetricFailure::pending());
+
+    SystemSnapshot sampled = SnapshotFixtures::nominal();
+    SystemInfoSnapshot identity = SnapshotFixtures::system();
+    identity.computerName = "build-host";
+    identity.osName = "Debian GNU/Linux";
+    identity.osVersion = "12";
+    identity.osBuild = "6.1.0-13-amd64";
+    sampled.system = identity;
+    rig.engine->loadFixture(sampled, SnapshotFixtures::history(60, 1), SnapshotFixtures::dayHistory(60));
+    QCoreApplication::sendPostedEvents();  // the pane's queued refresh
+    const auto texts = machineTexts();
+    EXPECT_EQ(pane->findChild<UnavailableNote*>(), nullptr);
+    for (const char* shown : {"build-host", "Debian GNU/Linux 12 (6.1.0-13-amd64)"})
+        EXPECT_NE(std::find(texts.begin(), texts.end(), shown), texts.end()) << shown;
+}
+
+}  // namespace
+}  // namespace corvane

@@ -1,0 +1,345 @@
+// The shortcut recorder and the Shortcuts pane: the recorder's words and rules
+// and the pane's conflict lines as tables, the reading of a key event, then the
+// recorder and the pane offscreen over a real store: recording, refusing,
+// cancelling, removing, the application's shortcuts kept quiet while recording,
+// and the Conflicts section coming and going with the bindings.
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <QAction>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include "CorvaneUI/Desktop/GlobalInputMonitor.h"
+#include "CorvaneUI/SettingsWindow/Controls/RowIconButton.h"
+#include "CorvaneUI/SettingsWindow/Controls/SettingsCaution.h"
+#include "CorvaneUI/SettingsWindow/Controls/SettingsControlsAccessibility.h"
+#include "CorvaneUI/SettingsWindow/Panes/Shortcuts/ShortcutRecorderField.h"
+#include "CorvaneUI/SettingsWindow/Panes/Shortcuts/ShortcutRecorderModel.h"
+#include "CorvaneUI/SettingsWindow/Panes/Shortcuts/ShortcutsPane.h"
+#include "CorvaneUI/SettingsWindow/Panes/Shortcuts/ShortcutsPaneModel.h"
+#include "tests/SettingsWindow/SettingsStoreRig.h"
+
+namespace corvane {
+namespace {
+
+namespace R = ShortcutRecorderModel;
+using A = ShortcutAction;
+using Outcome = R::Outcome;
+
+using namespace ModifierFlag;
+
+// X modifier state bits as a key event on X11 carries them.
+constexpr quint32 xShift = 0x1, xLock = 0x2, xControl = 0x4, xAlt = 0x8, xNumLock = 0x10;
+
+// MARK: the recorder's words and rules
+
+TEST(ShortcutRecorderModelTest, TheFieldSaysWhatItHolds) {
+    const KeyboardShortcut bound{35, control | option, "p"};
+    EXPECT_EQ(R::fieldTitle(true, bound), "Recording…");
+    EXPECT_EQ(R::fieldTitle(false, bound), "⌃⌥P");
+    EXPECT_EQ(R::fieldTitle(false, std::nullopt), "Record Shortcut");
+    EXPECT_EQ(R::accessibleValue(true, bound), "Recording");
+    EXPECT_EQ(R::accessibleValue(false, bound), "Control Option P");
+    EXPECT_EQ(R::accessibleValue(false, std::nullopt), "None");
+    EXPECT_EQ(R::accessibleLabel(A::togglePanel), "Show / Hide Panel shortcut");
+    EXPECT_EQ(R::clearLabel(A::toggleDesktopWidget), "Remove the Show / Hide Desktop Widget shortcut");
+    EXPECT_EQ(R::accessibleHint(true), "Press the key combination to assign, or press Escape to cancel");
+    EXPECT_EQ(R::accessibleHint(false), "Activate, then press a key combination");
+    EXPECT_EQ(R::help(true), "Press a key combination. Escape cancels.");
+    EXPECT_EQ(R::help(false), "Click to record a shortcut");
+}
+
+TEST(ShortcutRecorderModelTest, EachKeyDownHasItsOutcome) {
+    const struct {
+        const char* what;
+        R::KeyDown key;
+        Outcome outcome;
+    } cases[] = {
+        {"Escape alone", {53, 0, ""}, Outcome::cancel},
+        {"Escape with Caps Lock", {53, capsLock, ""}, Outcome::reject},
+        {"Escape with Control and Alt", {53, control | option, ""}, Outcome::store},
+        {"Delete alone", {51, 0, ""}, Outcome::remove},
+        {"Delete with Shift", {51, shift, ""}, Outcome::reject},
+        {"a letter alone", {40, 0, "k"}, Outcome::reject},
+        {"Shift and a letter", {40, shift, "k"}, Outcome::reject},
+        {"Control, Shift and a letter", {40, control | shift, "k"}, Outcome::store},
+        {"Super and a letter", {40, command, "k"}, Outcome::store},
+        {"Control, Alt and Space", {49, control | option, " "}, Outcome::store},
+        {"a keypad key with Alt", {83, option | numericPad, "1"}, Outcome::store},
+    };
+    for (const auto& c : cases) EXPECT_EQ(R::judge(c.key), c.outcome) << c.what;
+}
+
+QKeyEvent keyEvent(int key, Qt::KeyboardModifiers modifiers, quint32 scanCode, quint32 xState,
+                   QEvent::Type type = QEvent::KeyPress, const QString& text = {}) {
+    return QKeyEvent(type, key, modifiers, scanCode, 0, xState, text);
+}
+
+TEST(ShortcutRecorderModelTest, AKeyEventIsReadByItsPlaceOnTheKeyboard) {
+    // Each with the text the X11 platform gives the event: Control turns a letter
+    // into a control character, which is not the key's own character.
+    const struct {
+        const char* what;
+        int key;
+        Qt::KeyboardModifiers modifiers;
+        quint32 scanCode;
+        quint32 xState;
+        const char* text;
+        std::optional<R::KeyDown> read;
+    } cases[] = {
+        {"Control Alt K", Qt::Key_K, Qt::ControlModifier | Qt::AltModifier, 45, xControl | xAlt, "\v",
+         R::KeyDown{40, control | option, "k"}},
+        {"Super Shift K", Qt::Key_K, Qt::MetaModifier | Qt::ShiftModifier, 45, xShift, "K",
+         R::KeyDown{40, command | shift, "k"}},
+        {"Control Alt Space", Qt::Key_Space, Qt::ControlModifier | Qt::AltModifier, 65, xControl | xAlt, " ",
+         R::KeyDown{49, control | option, " "}},
+        {"Escape with Caps Lock lit", Qt::Key_Escape, Qt::NoModifier, 9, xLock, "\x1b",
+         R::KeyDown{53, capsLock, "\x1b"}},
+        {"Control Alt Escape", Qt::Key_Escape, Qt::ControlModifier | Qt::AltModifier, 9, xControl | xAlt, "\x1b",
+         R::KeyDown{53, control | option, "\x1b"}},
+        {"Control Alt Backspace", Qt::Key_Backspace, Qt::ControlModifier | Qt::AltModifier, 22, xControl | xAlt,
+         "\b", R::KeyDown{51, control | option, "\b"}},
+        {"Super Return", Qt::Key_Return, Qt::MetaModifier, 36, 0, "\r", R::KeyDown{36, command, "\r"}},
+        {"Num Lock lit adds nothing", Qt::Key_P, Qt::ControlModifier, 33, xControl | xNumLock, "\x10",
+         R::KeyDown{35, control, "p"}},
+        {"a keypad digit", Qt::Key_1, Qt::AltModifier | Qt::KeypadModifier, 87, xAlt | xNumLock, "1",
+         R::KeyDown{83, option | numericPad, "1"}},
+        {"F1, which types nothing", Qt::Key_F1, Qt::ControlModifier, 67, xControl, "", R::KeyDown{122, control, ""}},
+        {"the Control key itself", Qt::Key_Control, Qt::ControlModifier, 37, xControl, "", std::nullopt},
+        {"the Super key itself", Qt::Key_Super_L, Qt::MetaModifier, 133, 0, "", std::nullopt},
+        {"a key without a place", Qt::Key_K, Qt::ControlModifier, 0, xControl, "\v", std::nullopt},
+        {"a media key", Qt::Key_Launch0, Qt::ControlModifier, 148, xControl, "", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        const QKeyEvent event =
+            keyEvent(c.key, c.modifiers, c.scanCode, c.xState, QEvent::KeyPress, QString::fromLatin1(c.text));
+        EXPECT_EQ(R::keyDown(event), c.read) << c.what;
+    }
+}
+
+// MARK: the conflict lines
+
+TEST(ShortcutsPaneModelTest, SharedCombinationsMakeOneSortedLineEach) {
+    const KeyboardShortcut p{35, control | option, "p"};
+    const KeyboardShortcut k{40, command, "k"};
+    const struct {
+        const char* what;
+        std::map<A, KeyboardShortcut> bindings;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {"no bindings", {}, {}},
+        {"all different", {{A::togglePanel, p}, {A::openSettings, k}}, {}},
+        {"two actions, one combination", {{A::togglePanel, p}, {A::openSettings, p}},
+         {"⌃⌥P is assigned to Show / Hide Panel and Open Settings."}},
+        {"other characters, same keys: the earlier action's text",
+         {{A::toggleMenuBarItem, KeyboardShortcut{35, control | option, "п"}}, {A::toggleDesktopWidget, p}},
+         {"⌃⌥P is assigned to Show / Hide Desktop Widget and Show / Hide Menu Bar Item."}},
+        {"a difference the glyphs do not show", {{A::togglePanel, p}, {A::openSettings, {35, control | option | capsLock, "p"}}},
+         {}},
+        {"all four", {{A::togglePanel, k}, {A::toggleDesktopWidget, k}, {A::toggleMenuBarItem, k}, {A::openSettings, k}},
+         {"⌘K is assigned to Show / Hide Panel and Show / Hide Desktop Widget and Show / Hide Menu Bar Item and Open "
+          "Settings."}},
+        {"two shared combinations",
+         {{A::togglePanel, p}, {A::toggleDesktopWidget, k}, {A::toggleMenuBarItem, p}, {A::openSettings, k}},
+         {"⌃⌥P is assigned to Show / Hide Panel and Show / Hide Menu Bar Item.",
+          "⌘K is assigned to Show / Hide Desktop Widget and Open Settings."}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(ShortcutsPaneModel::conflicts(c.bindings), c.lines) << c.what;
+}
+
+// MARK: the recorder
+
+class ShortcutRecorderTest : public ::testing::Test {
+protected:
+    ShortcutRecorderTest() {
+        field = new ShortcutRecorderField(A::togglePanel, *rig.store, &window);
+        other = new QPushButton("Other", &window);
+        other->move(0, 80);
+        quit = new QAction(&window);
+        quit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+        // As the application's Quit: whichever of its windows has the keyboard.
+        quit->setShortcutContext(Qt::ApplicationShortcut);
+        window.addAction(quit);
+        QObject::connect(quit, &QAction::triggered, [this] { ++quits; });
+        // Shown on the offscreen platform, which makes it the active window: the
+        // shortcut map answers only there.
+        window.show();
+        QApplication::setActiveWindow(&window);
+        other->setFocus();
+    }
+
+    std::optional<KeyboardShortcut> stored() const {
+        const auto& bindings = rig.store->settings().shortcuts.bindings;
+        const auto found = bindings.find(A::togglePanel);
+        return found == bindings.end() ? std::nullopt : std::optional(found->second);
+    }
+    // A key press as the X11 platform delivers it, to whichever widget has focus.
+    void press(int key, Qt::KeyboardModifiers modifiers, quint32 scanCode, quint32 xState) {
+        QKeyEvent event = keyEvent(key, modifiers, scanCode, xState);
+        QApplication::sendEvent(other, &event);
+        rig.deliver();
+    }
+    QString title() const { return field->field()->text(); }
+
+    testing::SettingsStoreRig rig;
+    QWidget window;
+    ShortcutRecorderField* field = nullptr;
+    QPushButton* other = nullptr;
+    QAction* quit = nullptr;
+    int quits = 0;
+};
+
+TEST_F(ShortcutRecorderTest, AClickRecordsTheNextCombinationAndStoresIt) {
+    EXPECT_EQ(title(), "Record Shortcut");
+    EXPECT_FALSE(field->clearButton()->isEnabled());
+    EXPECT_EQ(field->field()->accessibleName(), "Show / Hide Panel shortcut");
+    EXPECT_EQ(SettingsControlsAccessibility::value(field->field()), "None");
+
+    QTest::mouseClick(field->field(), Qt::LeftButton);
+    EXPECT_TRUE(field->isRecording());
+    EXPECT_EQ(title(), "Recording…");
+    EXPECT_EQ(field->field()->toolTip(), "Press a key combination. Escape cancels.");
+    EXPECT_EQ(SettingsControlsAccessibility::value(field->field()), "Recording");
+
+    // Pressing Control first records nothing yet.
+    press(Qt::Key_Control, Qt::ControlModifier, 37, 0);
+    EXPECT_TRUE(field->isRecording());
+    press(Qt::Key_K, Qt::ControlModifier | Qt::AltModifier, 45, xControl | xAlt);
+    EXPECT_FALSE(field->isRecording());
+    EXPECT_EQ(stored(), (KeyboardShortcut{40, control | option, "k"}));
+    EXPECT_EQ(title(), "⌃⌥K");
+    EXPECT_TRUE(field->clearButton()->isEnabled());
+    EXPECT_EQ(SettingsControlsAccessibility::value(field->field()), "Control Option K");
+    EXPECT_EQ(field->field()->toolTip(), "Click to record a shortcut");
+
+    // Once stopped, keys go where they belong again.
+    QTest::keyClick(other, Qt::Key_Q, Qt::ControlModifier);
+    EXPECT_EQ(quits, 1);
+}
+
+TEST_F(ShortcutRecorderTest, WhileRecordingTheApplicationsShortcutsDoNotFire) {
+    QTest::mouseClick(field->field(), Qt::LeftButton);
+    ASSERT_TRUE(field->isRecording());
+    QTest::keyClick(other, Qt::Key_Q, Qt::ControlModifier);
+    EXPECT_EQ(quits, 0);
+    // A second click ends recording; the shortcut works again.
+    QTest::mouseClick(field->field(), Qt::LeftButton);
+    EXPECT_FALSE(field->isRecording());
+    QTest::keyClick(other, Qt::Key_Q, Qt::ControlModifier);
+    EXPECT_EQ(quits, 1);
+}
+
+TEST_F(ShortcutRecorderTest, ARefusedCombinationKeepsRecordingUntilEscape) {
+    rig.store->update([](Settings& s) { s.shortcuts.bindings[A::togglePanel] = {35, command, "p"}; });
+    rig.deliver();
+    QTest::mouseClick(field->field(), Qt::LeftButton);
+    press(Qt::Key_A, Qt::ShiftModifier, 38, xShift);
+    EXPECT_TRUE(field->isRecording());
+    ASSERT_TRUE(field->rejection());
+    EXPECT_EQ(*field->rejection(), "Include ⌘, ⌃ or ⌥.");
+    EXPECT_FALSE(field->rejectionLabel()->isHidden());
+    EXPECT_EQ(field->rejectionLabel()->text(), "Include ⌘, ⌃ or ⌥.");
+
+    // Escape with Caps Lock lit is refused as well.
+    press(Qt::Key_Escape, Qt::NoModifier, 9, xLock);
+    EXPECT_TRUE(field->isRecording());
+
+    // Escape alone ends it; the binding and the line stay.
+    press(Qt::Key_Escape, Qt::NoModifier, 9, 0);
+    EXPECT_FALSE(field->isRecording());
+    EXPECT_EQ(stored(), (KeyboardShortcut{35, command, "p"}));
+    EXPECT_TRUE(field->rejection());
+
+    // A new recording clears the line.
+    QTest::mouseClick(field->field(), Qt::LeftButton);
+    EXPECT_FALSE(field->rejection());
+    EXPECT_TRUE(field->rejectionLabel()->isHidden());
+}
+
+TEST_F(ShortcutRecorderTest, DeleteAndTheClearButtonRemoveTheBinding) {
+    rig.store->update([](Settings& s) { s.shortcuts.bindings[A::togglePanel] = {35, command, "p"}; });
+    rig.deliver();
+    QTest::mouseClick(field->field(), Qt::LeftButton);
+    press(Qt::Key_Backspace, Qt::NoModifier, 22, 0);
+    EXPECT_FALSE(field->isRecording());
+    EXPECT_EQ(stored(), std::nullopt);
+    EXPECT_EQ(title(), "Record Shortcut");
+    EXPECT_FALSE(field->clearButton()->isEnabled());
+
+    // The clear button while recording: the binding and the line go, recording goes on.
+    rig.store->update([](Settings& s) { s.shortcuts.bindings[A::togglePanel] = {35, command, "p"}; });
+    rig.deliver();
+    QTest::mouseClick(field->field(), Qt::LeftButton);
+    press(Qt::Key_A, Qt::NoModifier, 38, 0);
+    ASSERT_TRUE(field->rejection());
+    ASSERT_TRUE(field->clearButton()->isEnabled());
+    field->clearButton()->click();
+    rig.deliver();
+    EXPECT_EQ(stored(), std::nullopt);
+    EXPECT_FALSE(field->rejection());
+    EXPECT_TRUE(field->isRecording());
+    // Another action's binding is left alone.
+    press(Qt::Key_Space, Qt::ControlModifier | Qt::AltModifier, 65, xControl | xAlt);
+    EXPECT_EQ(stored(), (KeyboardShortcut{49, control | option, " "}));
+    EXPECT_EQ(title(), "⌃⌥Space");
+}
+
+TEST_F(ShortcutRecorderTest, HidingTheFieldStopsTakingKeys) {
+    QTest::mouseClick(field->field(), Qt::LeftButton);
+    field->hide();
+    QTest::keyClick(other, Qt::Key_Q, Qt::ControlModifier);
+    EXPECT_EQ(quits, 1);
+}
+
+// MARK: the pane
+
+TEST(ShortcutsPaneTest, OneRecorderPerActionAndConflictsComeAndGo) {
+    testing::SettingsStoreRig rig;
+    SettingsPaneContext context;
+    context.settings = rig.store.get();
+    ShortcutsPane pane(context);
+    pane.setAttribute(Qt::WA_DontShowOnScreen);
+    pane.resize(560, 420);
+    pane.show();
+    for (const A action : allCases<A>()) {
+        ShortcutRecorderField* recorder = pane.recorder(action);
+        ASSERT_NE(recorder, nullptr);
+        EXPECT_EQ(recorder->action(), action);
+        // The row's title is the action's label, on its left.
+        const auto labels = recorder->parentWidget()->findChildren<QLabel*>(Qt::FindDirectChildrenOnly);
+        ASSERT_FALSE(labels.empty());
+        EXPECT_EQ(labels.front()->text().toStdString(), label(action));
+        EXPECT_LT(labels.front()->mapTo(&pane, QPoint()).x(), recorder->mapTo(&pane, QPoint()).x());
+    }
+    // Top to bottom in their order.
+    EXPECT_LT(pane.recorder(A::togglePanel)->mapTo(&pane, QPoint()).y(),
+              pane.recorder(A::openSettings)->mapTo(&pane, QPoint()).y());
+    EXPECT_FALSE(pane.showsConflicts());
+
+    const KeyboardShortcut shared{35, control | option, "p"};
+    rig.store->update([&](Settings& s) {
+        s.shortcuts.bindings = {{A::togglePanel, shared}, {A::openSettings, shared}};
+    });
+    rig.deliver();
+    ASSERT_TRUE(pane.showsConflicts());
+    const auto cautions = pane.findChildren<SettingsCaution*>();
+    ASSERT_EQ(cautions.size(), 1);
+    EXPECT_EQ(cautions.front()->text().toStdString(), "⌃⌥P is assigned to Show / Hide Panel and Open Settings.");
+    EXPECT_EQ(pane.recorder(A::openSettings)->field()->text(), "⌃⌥P");
+
+    rig.store->update([](Settings& s) { s.shortcuts.bindings.erase(A::openSettings); });
+    rig.deliver();
+    EXPECT_FALSE(pane.showsConflicts());
+    EXPECT_TRUE(pane.findChildren<SettingsCaution*>().empty());
+}
+
+}  // namespace
+}  // namespace corvane
