@@ -14,9 +14,9 @@ namespace corvane {
 // by an application event filter. Presses and keys anywhere come as XInput2 raw
 // events on the root window, and desktop changes as property changes of
 // _NET_CURRENT_DESKTOP, both read on an X connection of our own, opened with the
-// first installation, so Qt's is left alone. A press counts as elsewhere when the pointer is not over a window of
-// ours at that moment. Without an X display, or without XInput2, only what can be
-// watched is installed. Main thread only.
+// first installation, so Qt's is left alone. A press counts as elsewhere when the
+// pointer is not over a window of ours at that moment. Without an X display, or
+// without XInput2, only what can be watched is installed. Main thread only.
 class PanelDismissEventsX11 : public QObject, public PanelDismissEvents {
     Q_OBJECT
 public:
