@@ -114,10 +114,20 @@ pids+=($!)
 wm_running() { xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'; }
 wait_for 10 "openbox" wm_running || exit 2
 
+# owned_by NAME PID: NAME on the session bus belongs to process PID. It asks the
+# bus, never NAME itself: a call to a name nobody owns yet starts the packaged
+# service through D-Bus activation, with its own configuration, and on a busy
+# machine that one can take the name before the one started here.
+owned_by() {
+  dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
+    org.freedesktop.DBus.GetConnectionUnixProcessID "string:$1" | grep -qw "uint32 $2"
+}
+
 # The accessibility bus, so a check can read our widgets as a screen reader does.
 if [[ -x "$launcher" ]]; then
   "$launcher" --launch-immediately --a11y=1 >"$session_dir/at-spi.log" 2>&1 &
   pids+=($!)
+  wait_for 10 "the accessibility bus launcher" owned_by org.a11y.Bus "$!" || exit 2
   a11y_bus_up() {
     dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.a11y.Bus.GetAddress |
       grep -q 'unix:'
@@ -138,8 +148,18 @@ cat >"$session_dir/dunstrc" <<EOF
     font = DejaVu Sans 9
     icon_path = $XDG_DATA_HOME/icons/hicolor/scalable/apps:$XDG_DATA_HOME/icons/hicolor/256x256/apps
 EOF
+# The program's icon goes where an installation into the session's data folder
+# puts it before the server starts, so every case's notifications find it,
+# whichever case runs first.
+root=$(cd "$(dirname "$0")/.." && pwd)
+install -D -m 644 "$root/CorvaneUI/Design/Resources/Logo.svg" \
+  "$XDG_DATA_HOME/icons/hicolor/scalable/apps/rezavodi.svg" || exit 2
 dunst -config "$session_dir/dunstrc" >"$session_dir/dunst.log" 2>&1 &
 pids+=($!)
+if ! wait_for 10 "dunst" owned_by org.freedesktop.Notifications "$!"; then
+  cat "$session_dir/dunst.log" >&2
+  exit 2
+fi
 notifications_up() {
   dbus-send --session --print-reply --dest=org.freedesktop.Notifications /org/freedesktop/Notifications \
     org.freedesktop.Notifications.GetServerInformation

@@ -194,16 +194,13 @@ TEST_F(NotificationSessionTest, ABodyWithANulArrivesWhole) {
 
 // A title comes from outside too (a version name): an escape byte in it never
 // reaches the server, and every notification names the application's icon, which
-// the server finds where an installation puts it.
+// the server finds where an installation puts it (the session installs it into
+// its data folder before the server starts).
 TEST_F(NotificationSessionTest, TheTitleArrivesCleanBesideTheApplicationsIcon) {
-    // What the install rules do for a user's installation, into the session's data folder.
     const char* data = std::getenv("XDG_DATA_HOME");
     ASSERT_TRUE(data && *data);
-    const std::filesystem::path icons = std::filesystem::path(data) / "icons/hicolor/scalable/apps";
-    std::filesystem::create_directories(icons);
-    const std::filesystem::path icon = icons / "rezavodi.svg";
-    std::filesystem::copy_file(std::filesystem::path(CORVANE_TEST_FIXTURES) / "../../../CorvaneUI/Design/Resources/Logo.svg",
-                               icon, std::filesystem::copy_options::overwrite_existing);
+    const std::filesystem::path icon = std::filesystem::path(data) / "icons/hicolor/scalable/apps/rezavodi.svg";
+    ASSERT_TRUE(std::filesystem::is_regular_file(icon)) << icon;
 
     const auto entry = postedEntry("Rezavodi \x1B[31m9\a is available", "Click to install it.");
     ASSERT_TRUE(entry);
