@@ -9,6 +9,7 @@
 
 #include <filesystem>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,13 @@
 #include "tests/Support/TemporaryDirectory.h"
 
 namespace corvane {
+
+// The status by name in a failure, not as four bytes.
+void PrintTo(LoginItemService::Status status, std::ostream* os) {
+    constexpr const char* names[] = {"notRegistered", "enabled", "requiresApproval", "notFound"};
+    *os << names[static_cast<int>(status)];
+}
+
 namespace {
 
 using Status = LoginItemService::Status;
@@ -144,6 +152,18 @@ TEST(LoginItemAutostartTest, TheStatusIsReadBackFromTheEntry) {
         {"hidden", ours + "Hidden=true\n", Status::requiresApproval},
         {"switched off by the session", "[Desktop Entry]\nType=Application\nExec=" + exec +
                                             "\nX-GNOME-Autostart-enabled=false\n", Status::requiresApproval},
+        // The user's "off" holds whatever the entry starts: a build folder's
+        // program, an installed copy, or nothing a launcher could run.
+        {"hidden, an older path", "[Desktop Entry]\nType=Application\nExec=\"/opt/Old/Rezavodi\"\nHidden=true\n",
+         Status::requiresApproval},
+        {"switched off, another program",
+         "[Desktop Entry]\nType=Application\nExec=/usr/bin/other\nX-GNOME-Autostart-enabled=false\n",
+         Status::requiresApproval},
+        {"switched off, a broken Exec",
+         "[Desktop Entry]\nType=Application\nExec=\"/opt/Old\nX-GNOME-Autostart-enabled=false\n",
+         Status::requiresApproval},
+        {"hidden, not an application", "[Desktop Entry]\nType=Link\nExec=" + exec + "\nHidden=true\n",
+         Status::requiresApproval},
         {"another program", "[Desktop Entry]\nType=Application\nExec=/usr/bin/other\n", Status::notFound},
         {"an older path", "[Desktop Entry]\nType=Application\nExec=\"/opt/Old/Rezavodi\"\n", Status::notFound},
         {"no Exec", "[Desktop Entry]\nType=Application\n", Status::notFound},

@@ -86,9 +86,12 @@ LoginItemService::Status LoginItemAutostart::statusOf(const std::string& text, c
         const auto found = keys->find(key);
         return found == keys->end() ? std::string() : found->second;
     };
+    // The user's "off" comes first: it holds whatever program the entry names
+    // (an older build folder's, an installed copy's), so that a start from
+    // another place does not take it for a stale entry and switch it on again.
+    if (value("Hidden") == "true" || value("X-GNOME-Autostart-enabled") == "false") return Status::requiresApproval;
     const auto exec = DesktopEntryExec::arguments(value("Exec"));
     if (value("Type") != "Application" || !exec || exec->empty() || exec->front() != program) return Status::notFound;
-    if (value("Hidden") == "true" || value("X-GNOME-Autostart-enabled") == "false") return Status::requiresApproval;
     return Status::enabled;
 }
 

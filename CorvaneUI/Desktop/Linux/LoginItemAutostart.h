@@ -16,8 +16,8 @@ namespace corvane {
 // deletes it (a link, never what it leads to). The status
 // is read back from the file each time: none is notRegistered; one the session
 // is told to skip (Hidden=true, X-GNOME-Autostart-enabled=false) is
-// requiresApproval; one whose Exec does not run this program (another path, a
-// damaged file) is notFound. A folder that cannot be made or written is a
+// requiresApproval, whatever program it names; one whose Exec does not run this
+// program (another path, a damaged file) is notFound. A folder that cannot be made or written is a
 // refusal, with the system's reason.
 class LoginItemAutostart final : public LoginItemService {
 public:
