@@ -109,13 +109,16 @@ stop_app
 # ---- an entry the user switched off in the desktop's own startup settings is
 # their answer, whatever program it names (this one, or an older build's): started
 # with the setting on, the program leaves the file as it is and the setting goes
-# off; only the switch, flipped by the user, writes it anew.
+# off; only the switch, flipped by the user, writes it anew. The switches are
+# read as the desktop reads them: "1" is true, and of a key written twice the
+# last counts.
 enabled_entry=$(cat "$entry")
 entry_is() { [[ "$(cat "$entry" 2>/dev/null)" == "$1" ]]; }
 older="$home/Old Build/Rezavodi"
-off_names=("Hidden=true" "X-GNOME-Autostart-enabled=false" "Hidden=true, an older build's program"
-  "X-GNOME-Autostart-enabled=false, an older build's program")
-off_lines=("Hidden=true" "X-GNOME-Autostart-enabled=false" "Hidden=true" "X-GNOME-Autostart-enabled=false")
+off_names=("Hidden=true" "X-GNOME-Autostart-enabled=false" "Hidden=1, an older build's program"
+  "switched on, then off, an older build's program")
+off_lines=("Hidden=true" "X-GNOME-Autostart-enabled=false" "Hidden=1"
+  $'X-GNOME-Autostart-enabled=true\nX-GNOME-Autostart-enabled=false')
 # The program each planted entry names; an older build's is written in place of
 # the entry's own Exec line.
 off_programs=("$program" "$program" "$older" "$older")
