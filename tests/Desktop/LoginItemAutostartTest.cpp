@@ -9,6 +9,7 @@
 
 #include <filesystem>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,13 @@
 #include "tests/Support/TemporaryDirectory.h"
 
 namespace corvane {
+
+// The status by name in a failure, not as four bytes.
+void PrintTo(LoginItemService::Status status, std::ostream* os) {
+    constexpr const char* names[] = {"notRegistered", "enabled", "requiresApproval", "notFound"};
+    *os << names[static_cast<int>(status)];
+}
+
 namespace {
 
 using Status = LoginItemService::Status;
@@ -144,6 +152,18 @@ TEST(LoginItemAutostartTest, TheStatusIsReadBackFromTheEntry) {
         {"hidden", ours + "Hidden=true\n", Status::requiresApproval},
         {"switched off by the session", "[Desktop Entry]\nType=Application\nExec=" + exec +
                                             "\nX-GNOME-Autostart-enabled=false\n", Status::requiresApproval},
+        // The user's "off" holds whatever the entry starts: a build folder's
+        // program, an installed copy, or nothing a launcher could run.
+        {"hidden, an older path", "[Desktop Entry]\nType=Application\nExec=\"/opt/Old/Rezavodi\"\nHidden=true\n",
+         Status::requiresApproval},
+        {"switched off, another program",
+         "[Desktop Entry]\nType=Application\nExec=/usr/bin/other\nX-GNOME-Autostart-enabled=false\n",
+         Status::requiresApproval},
+        {"switched off, a broken Exec",
+         "[Desktop Entry]\nType=Application\nExec=\"/opt/Old\nX-GNOME-Autostart-enabled=false\n",
+         Status::requiresApproval},
+        {"hidden, not an application", "[Desktop Entry]\nType=Link\nExec=" + exec + "\nHidden=true\n",
+         Status::requiresApproval},
         {"another program", "[Desktop Entry]\nType=Application\nExec=/usr/bin/other\n", Status::notFound},
         {"an older path", "[Desktop Entry]\nType=Application\nExec=\"/opt/Old/Rezavodi\"\n", Status::notFound},
         {"no Exec", "[Desktop Entry]\nType=Application\n", Status::notFound},
@@ -154,6 +174,76 @@ TEST(LoginItemAutostartTest, TheStatusIsReadBackFromTheEntry) {
          Status::notFound},
         {"no group", "Exec=" + exec + "\n", Status::notFound},
         {"not an entry", std::string("\x89PNG\r\n\x1a\n", 8), Status::notFound},
+    };
+    for (const auto& c : cases) EXPECT_EQ(LoginItemAutostart::statusOf(c.text, program), c.status) << c.name;
+}
+
+// The switches and the file itself read as GLib's key file reads them, which is
+// how the desktop decides at login: each expectation was checked against
+// GLib's GKeyFile and GDesktopAppInfo. A boolean is "true", "false", "1" or "0",
+// case and all, with white space after it ignored; a value it cannot read is
+// false; of a key written twice the last counts, also across a repeated group.
+// A file GLib will not load, or whose first group is not [Desktop Entry], starts
+// nothing, switch or no switch.
+TEST(LoginItemAutostartTest, TheEntryIsReadAsTheDesktopReadsIt) {
+    const std::string program = "/opt/Rezavodi Apps/Rezavodi";
+    const std::string exec = *DesktopEntryExec::forProgram(program);
+    const std::string head = "[Desktop Entry]\nType=Application\nExec=" + exec + "\n";
+    const std::string enabledLine = "X-GNOME-Autostart-enabled=";
+    const struct {
+        const char* name;
+        std::string text;
+        Status status;
+    } cases[] = {
+        {"Hidden=1", head + "Hidden=1\n", Status::requiresApproval},
+        {"Hidden=0", head + "Hidden=0\n", Status::enabled},
+        {"Hidden=false", head + "Hidden=false\n", Status::enabled},
+        {"spaces after true", head + "Hidden=true  \n", Status::requiresApproval},
+        {"a tab and a form feed after true", head + "Hidden=true\t\f\n", Status::requiresApproval},
+        {"spaces around the equals sign", head + "Hidden \t=  true\n", Status::requiresApproval},
+        {"a vertical tab after true", head + "Hidden=true\v\n", Status::enabled},
+        {"Hidden=True", head + "Hidden=True\n", Status::enabled},
+        {"Hidden=yes", head + "Hidden=yes\n", Status::enabled},
+        {"Hidden with a comment after it", head + "Hidden=true # by hand\n", Status::enabled},
+        {"Hidden in another language only", head + "Hidden[de]=true\n", Status::enabled},
+        {"Hidden in another group only", head + "[Desktop Action x]\nHidden=true\n", Status::enabled},
+        {"enabled=0", head + enabledLine + "0\n", Status::requiresApproval},
+        {"enabled=1", head + enabledLine + "1\n", Status::enabled},
+        {"enabled=False", head + enabledLine + "False\n", Status::requiresApproval},
+        {"enabled=yes", head + enabledLine + "yes\n", Status::requiresApproval},
+        {"enabled with no value", head + enabledLine + "\n", Status::requiresApproval},
+        {"enabled, then off", head + enabledLine + "true\n" + enabledLine + "false\n", Status::requiresApproval},
+        {"off, then enabled", head + enabledLine + "false\n" + enabledLine + "true\n", Status::enabled},
+        {"hidden, then not", head + "Hidden=true\nHidden=false\n", Status::enabled},
+        {"switched off in a repeated group",
+         head + enabledLine + "true\n[Desktop Action x]\nName=x\n[Desktop Entry]\n" + enabledLine + "false\n",
+         Status::requiresApproval},
+        {"Exec written again in a repeated group",
+         "[Desktop Entry]\nType=Application\nExec=/usr/bin/other\n[Desktop Entry]\nExec=" + exec + "\n",
+         Status::enabled},
+        {"CR LF line ends", "[Desktop Entry]\r\nType=Application\r\nExec=" + exec + "\r\nHidden=true\r\n",
+         Status::requiresApproval},
+        {"indented lines, blank lines, white space after the group",
+         "  # by hand\n\n \t[Desktop Entry] \t\n  Type=Application\n\t\nExec=" + exec + "\n", Status::enabled},
+        {"an empty language", head + "Hidden[]=true\n", Status::enabled},
+        {"a key with a space inside", head + "Start up=no\n", Status::enabled},
+        // Files the desktop does not load.
+        {"a type with a space after it", "[Desktop Entry]\nType=Application \nExec=" + exec + "\n",
+         Status::notFound},
+        {"another group first", "[Desktop Action x]\nName=x\n" + head, Status::notFound},
+        {"a key before any group", "Hidden=false\n" + head, Status::notFound},
+        {"a line that is no key, group or comment", head + "Hidden=true\nsomething\n", Status::notFound},
+        {"text after the group's bracket", "[Desktop Entry] # main\nType=Application\nExec=" + exec + "\n",
+         Status::notFound},
+        {"a key with no name", head + " =true\n", Status::notFound},
+        {"an unclosed language", head + "Hidden[de=true\n", Status::notFound},
+        {"text after the language", head + "Hidden[de]x=true\n", Status::notFound},
+        {"a bracket in the key", head + "Hid]den=true\n", Status::notFound},
+        {"a tab in the group's name", "[Desktop\tEntry]\nType=Application\nExec=" + exec + "\n", Status::notFound},
+        {"an empty group", head + "[]\n", Status::notFound},
+        {"a byte order mark", "\xEF\xBB\xBF" + head, Status::notFound},
+        {"CR alone as line end", "[Desktop Entry]\rType=Application\rExec=" + exec + "\r", Status::notFound},
+        {"an empty file", "", Status::notFound},
     };
     for (const auto& c : cases) EXPECT_EQ(LoginItemAutostart::statusOf(c.text, program), c.status) << c.name;
 }

@@ -5,14 +5,14 @@
 # entry that desktop-file-validate accepts and whose Exec, unquoted by the
 # Desktop Entry rules, names the program exactly; that command starts it.
 # Switching off removes the entry. An entry the user switched off in the
-# desktop's startup settings stays as it is at start, and the setting goes off,
-# until the switch turns it on again. Started from another place, the program
-# rewrites an entry that names the old one, and GLib's own launcher (gio launch)
-# starts it from the entry. (GLib looks for the Exec's program before it
-# undoes the "%%" escape, so that second place has no "%" in it.) An autostart
-# folder that cannot be made (a file in its place, which stops root too) is
-# refused at start, and the setting is written back off. Every wait is a
-# bounded poll for a fact.
+# desktop's startup settings stays as it is at start, whatever program it names,
+# and the setting goes off, until the switch turns it on again. Started from
+# another place, the program rewrites a switched-on entry that names the old
+# one, and GLib's own launcher (gio launch) starts it from the entry. (GLib
+# looks for the Exec's program before it undoes the "%%" escape, so that second
+# place has no "%" in it.) An autostart folder that cannot be made (a file in
+# its place, which stops root too) is refused at start, and the setting is
+# written back off. Every wait is a bounded poll for a fact.
 set -uo pipefail
 [[ "${CORVANE_DESKTOP_SESSION:-}" == 1 ]] || exit 77
 built=${CORVANE_BUILD_DIR:?}/Rezavodi/Rezavodi
@@ -107,20 +107,38 @@ logged "login item:" && fail "a refusal was logged"
 stop_app
 
 # ---- an entry the user switched off in the desktop's own startup settings is
-# their answer: started with the setting on, the program leaves the file as it
-# is and the setting goes off; only the switch, flipped by the user, writes it anew
+# their answer, whatever program it names (this one, or an older build's): started
+# with the setting on, the program leaves the file as it is and the setting goes
+# off; only the switch, flipped by the user, writes it anew. The switches are
+# read as the desktop reads them: "1" is true, and of a key written twice the
+# last counts.
 enabled_entry=$(cat "$entry")
 entry_is() { [[ "$(cat "$entry" 2>/dev/null)" == "$1" ]]; }
-for off in "Hidden=true" "X-GNOME-Autostart-enabled=false"; do
-  planted=$(grep -v '^X-GNOME-Autostart-enabled=' <<<"$enabled_entry"; echo "$off")
+older="$home/Old Build/Rezavodi"
+off_names=("Hidden=true" "X-GNOME-Autostart-enabled=false" "Hidden=1, an older build's program"
+  "switched on, then off, an older build's program")
+off_lines=("Hidden=true" "X-GNOME-Autostart-enabled=false" "Hidden=1"
+  $'X-GNOME-Autostart-enabled=true\nX-GNOME-Autostart-enabled=false')
+# The program each planted entry names; an older build's is written in place of
+# the entry's own Exec line.
+off_programs=("$program" "$program" "$older" "$older")
+off_flips=(0 1 0 1)
+for i in "${!off_names[@]}"; do
+  off=${off_names[$i]}
+  planted=$(grep -v '^X-GNOME-Autostart-enabled=' <<<"$enabled_entry" |
+    awk -v swap="$([[ ${off_programs[$i]} == "$older" ]] && echo "Exec=\"$older\"")" \
+      'swap != "" && /^Exec=/ {print swap; next} {print}'
+  echo "${off_lines[$i]}")
   printf '%s\n' "$planted" >"$entry"
   planted=$(cat "$entry")
+  named=$(/usr/bin/python3 "$here/desktop_entry_exec.py" "$entry")
+  [[ "$named" == "${off_programs[$i]}" ]] || fail "$off: the planted entry names '$named'"
   echo '{"general": {"launchAtLogin": true}}' >"$settings"
   start_app || exit 1
   wait_for 10 stored_is False || fail "$off: the setting was not written back off: $(stored_login)"
   entry_is "$planted" || fail "$off: the entry was rewritten: $(cat "$entry")"
   logged "login item:" && fail "$off: a refusal was logged"
-  if [[ "$off" == X-GNOME-* ]]; then
+  if ((off_flips[i])); then
     wait_for 20 strip_window || { fail "no strip"; exit 1; }
     open_settings || exit 1
     wait_for 20 switch_found || { fail "the login switch is not on the accessibility bus"; exit 1; }

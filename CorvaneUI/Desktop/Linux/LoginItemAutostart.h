@@ -13,11 +13,12 @@ namespace corvane {
 // folder, which the desktop session reads at login. Registering writes the entry
 // atomically (creating the folder when needed; an entry that is a link to
 // another file becomes a file of its own, the other file untouched); removing
-// deletes it (a link, never what it leads to). The status
-// is read back from the file each time: none is notRegistered; one the session
-// is told to skip (Hidden=true, X-GNOME-Autostart-enabled=false) is
-// requiresApproval; one whose Exec does not run this program (another path, a
-// damaged file) is notFound. A folder that cannot be made or written is a
+// deletes it (a link, never what it leads to). The status is read back from the
+// file each time, as the desktop's key-file reader reads it: none is
+// notRegistered; one the user switched off (Hidden true, or
+// X-GNOME-Autostart-enabled false) is requiresApproval, whatever program it
+// names; one that does not run this program (another path, a file the desktop
+// cannot read) is notFound. A folder that cannot be made or written is a
 // refusal, with the system's reason.
 class LoginItemAutostart final : public LoginItemService {
 public:
