@@ -42,6 +42,16 @@ std::function<void()> observeApplicationActivation(std::function<void()> activat
     return [connection] { QObject::disconnect(connection); };
 }
 
+std::function<void()> observeApplicationActiveChanges(std::function<void()> changed) {
+    if (!qGuiApp) return [] {};
+    // Queued, like the activation observer: what follows may register keys and
+    // show the alert, never from within the state change itself.
+    const QMetaObject::Connection connection =
+        QObject::connect(qGuiApp, &QGuiApplication::applicationStateChanged, qGuiApp,
+                         [changed = std::move(changed)](Qt::ApplicationState) { changed(); }, Qt::QueuedConnection);
+    return [connection] { QObject::disconnect(connection); };
+}
+
 void showWarning(const std::string& message, const std::string& informative) {
     QMessageBox box;
     box.setIcon(QMessageBox::Warning);
@@ -59,6 +69,7 @@ GlobalHotKeyCenter::GlobalHotKeyCenter(SettingsStore& settings, Services service
     if (!services_.isApplicationActive) services_.isApplicationActive = applicationIsActive;
     if (!services_.observeActivation) services_.observeActivation = observeApplicationActivation;
     if (!services_.presentAlert) services_.presentAlert = showWarning;
+    if (!services_.observeActiveChanges) services_.observeActiveChanges = observeApplicationActiveChanges;
 }
 
 GlobalHotKeyCenter::~GlobalHotKeyCenter() {
@@ -67,6 +78,7 @@ GlobalHotKeyCenter::~GlobalHotKeyCenter() {
     lifetime_.reset();
     observation_.reset();
     if (activationObserver_) activationObserver_();
+    if (activeChangesObserver_) activeChangesObserver_();
     if (active_ == this) active_ = nullptr;
     if (eventHandler_) services_.keys->removeHandler(*eventHandler_);
 }
@@ -83,6 +95,7 @@ int32_t GlobalHotKeyCenter::handleEvent(const std::optional<HotKeyID>& event) {
 }
 
 void GlobalHotKeyCenter::start() {
+    started_ = true;
     active_ = this;
     if (!eventHandler_) eventHandler_ = services_.keys->installHandler([](HotKeyID id) { return handleEvent(id); });
     reconcile();
@@ -91,6 +104,8 @@ void GlobalHotKeyCenter::start() {
 
 std::map<ShortcutAction, KeyboardShortcut> GlobalHotKeyCenter::desiredBindings() const {
     std::map<ShortcutAction, KeyboardShortcut> desired;
+    // Let go, every binding waits in the settings until the keys are taken back.
+    if (suspended_) return desired;
     std::set<Combination> taken;
     const auto& bindings = settings_.settings().shortcuts.bindings;
     for (const ShortcutAction action : allCases<ShortcutAction>()) {
@@ -191,7 +206,43 @@ void GlobalHotKeyCenter::fire(uint32_t identifier) {
     if (onAction) onAction(*action);
 }
 
+HotKeySuspension GlobalHotKeyCenter::suspend() {
+    if (holds_++ == 0) {
+        activeChangesObserver_ = services_.observeActiveChanges([weak = std::weak_ptr<GlobalHotKeyCenter*>(lifetime_)] {
+            if (auto self = weak.lock()) (*self)->updateSuspension();
+        });
+    }
+    updateSuspension();
+    return HotKeySuspension([weak = std::weak_ptr<GlobalHotKeyCenter*>(lifetime_)] {
+        if (auto self = weak.lock()) (*self)->release();
+    });
+}
+
+void GlobalHotKeyCenter::release() {
+    if (holds_ == 0) return;
+    if (--holds_ == 0 && activeChangesObserver_) {
+        activeChangesObserver_();
+        activeChangesObserver_ = nullptr;
+    }
+    updateSuspension();
+}
+
+void GlobalHotKeyCenter::updateSuspension() {
+    const bool wanted = holds_ > 0 && services_.isApplicationActive();
+    if (wanted == suspended_) return;
+    suspended_ = wanted;
+    if (suspended_) {
+        for (const ShortcutAction action : allCases<ShortcutAction>()) unregister(action);
+        WindowLog::log([&] { return "hot keys suspended count=" + std::to_string(registrations_.size()); });
+        return;
+    }
+    WindowLog::log([] { return std::string("hot keys resumed"); });
+    // Stopped, the centre registers nothing until it starts again.
+    if (started_) reconcile();
+}
+
 void GlobalHotKeyCenter::stop() {
+    started_ = false;
     observation_.reset();
     if (activationObserver_) {
         activationObserver_();

@@ -9,6 +9,7 @@
 #include "CorvaneKit/Dispatch/ObservedChanges.h"
 #include "CorvaneKit/Settings/SettingsStore.h"
 #include "CorvaneUI/Desktop/HotKeyRegistrar.h"
+#include "CorvaneUI/Services/HotKeySuspension.h"
 
 namespace corvane {
 
@@ -17,12 +18,13 @@ namespace corvane {
 // the registrations in step with the settings, and hands a pressed hot key's
 // action to `onAction`. A combination the desktop refuses is removed from the
 // settings, and the user is told in a "Shortcut Unavailable" alert once the
-// application is (or next becomes) active. Main thread only.
+// application is (or next becomes) active. While a shortcut recorder holds
+// them (suspend()), the keys are let go. Main thread only.
 class GlobalHotKeyCenter {
 public:
-    // What the centre runs on besides the store. Without the three functions it
-    // asks the application whether it is active, follows its state changes and
-    // shows a modal warning box.
+    // What the centre runs on besides the store. Without the functions it asks
+    // the application whether it is active, follows its state changes and shows
+    // a modal warning box.
     struct Services {
         HotKeyRegistrar* keys = nullptr;  // required
         std::function<bool()> isApplicationActive;
@@ -31,6 +33,9 @@ public:
         std::function<std::function<void()>(std::function<void()>)> observeActivation;
         // Shows the alert, modally: its message and its informative text.
         std::function<void(const std::string& message, const std::string& informative)> presentAlert;
+        // Calls the given function each time the application becomes active or
+        // stops being active, until the returned function is called.
+        std::function<std::function<void()>(std::function<void()>)> observeActiveChanges;
     };
 
     static constexpr const char* alertTitle = "Shortcut Unavailable";
@@ -48,6 +53,17 @@ public:
     // The text of the alert still waiting to be shown.
     const std::optional<std::string>& pendingReport() const { return pendingReport_; }
     bool isObservingActivation() const { return static_cast<bool>(activationObserver_); }
+
+    // Lets every hot key go while the returned hold lives and the application
+    // is active: a shortcut recorder in one of its windows then receives the
+    // combinations bound here as plain key presses, and records them. While the
+    // application is not active no key can reach the recorder, so the hot keys
+    // work again. When the last hold goes they are registered as the settings
+    // say then; a hold that outlives the centre, or is dropped after stop(),
+    // registers nothing.
+    [[nodiscard]] HotKeySuspension suspend();
+    // The hot keys are let go now.
+    bool isSuspended() const { return suspended_; }
 
     // Installs the handler once, registers the wanted bindings, follows the settings.
     void start();
@@ -74,6 +90,9 @@ private:
     void observeActivation();
     void beginObservingSettings();
     void fire(uint32_t identifier);
+    void release();
+    // Lets the keys go or takes them back as the holds and the application's state say.
+    void updateSuspension();
 
     static GlobalHotKeyCenter* active_;
 
@@ -85,6 +104,10 @@ private:
     std::optional<ChangeLoop> observation_;
     std::function<void()> activationObserver_;  // removes the observer
     std::optional<std::string> pendingReport_;
+    bool started_ = false;
+    int holds_ = 0;
+    bool suspended_ = false;
+    std::function<void()> activeChangesObserver_;  // removes the observer; set while holds live
     std::shared_ptr<GlobalHotKeyCenter*> lifetime_ = std::make_shared<GlobalHotKeyCenter*>(this);
 };
 

@@ -32,7 +32,8 @@ SettingsPaneContext SettingsWindowController::context() const {
                                .authority = authority_,
                                .dialogs = services_.dialogs,
                                .loginItem = services_.loginItem,
-                               .colorSampler = services_.colorSampler};
+                               .colorSampler = services_.colorSampler,
+                               .suspendHotKeys = services_.suspendHotKeys};
 }
 
 SettingsTab SettingsWindowController::firstTab() {

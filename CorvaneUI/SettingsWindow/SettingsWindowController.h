@@ -36,6 +36,9 @@ public:
         LoginItemService* loginItem = nullptr;
         // Handed to the panes for the eyedropper; none leaves it disabled.
         ScreenColorSampler* colorSampler = nullptr;
+        // Handed to the shortcut recorders, which hold the hot keys while they
+        // record; none leaves the hot keys alone.
+        std::function<HotKeySuspension()> suspendHotKeys;
     };
 
     // `settings` (and what the other pointers name, when given) must outlive the controller.

@@ -169,6 +169,11 @@ AppCoordinator::AppCoordinator(Services services) : services_(std::move(services
     SettingsWindowController::Services settingsServices = services_.settingsWindow;
     settingsServices.queue = services_.mainQueue.get();
     settingsServices.loginItem = services_.loginItem;
+    // The hot keys are made below and go before the settings window does.
+    settingsServices.suspendHotKeys = [this, alive = std::weak_ptr<const int>(lifetime_)] {
+        if (alive.expired() || !hotKeys_) return HotKeySuspension();
+        return hotKeys_->suspend();
+    };
     settingsWindow_ = std::make_unique<SettingsWindowController>(*settingsStore_, engine_.get(), updater_.get(),
                                                                  authority_.get(), std::move(settingsServices));
     trace("construct settingsWindow");

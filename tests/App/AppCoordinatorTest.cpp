@@ -102,8 +102,9 @@ public:
         services.loginItem = &loginItem;
         services.systemEvents = &events;
         services.hotKeys.keys = &hotKeys;
-        services.hotKeys.isApplicationActive = [] { return false; };
+        services.hotKeys.isApplicationActive = [this] { return hotKeysSeeActive; };
         services.hotKeys.observeActivation = [](std::function<void()>) { return std::function<void()>([] {}); };
+        services.hotKeys.observeActiveChanges = [](std::function<void()>) { return std::function<void()>([] {}); };
         services.hotKeys.presentAlert = [this](const std::string&, const std::string& text) { alerts.push_back(text); };
         services.terminate = [this] { ++terminations; };
         services.trace = [this](std::string_view step) { steps.emplace_back(step); };
@@ -145,6 +146,7 @@ public:
     LoginItemServiceFake loginItem;
     SystemEventsFake events;
     HotKeyRegistrarFake hotKeys;
+    bool hotKeysSeeActive = false;  // whether the hot keys find the application active
     std::vector<std::string> alerts;
     testing::FakePanelWindow* panelWindow = nullptr;
     testing::FakeDesktopWidgetWindow* widgetWindow = nullptr;
@@ -638,6 +640,39 @@ TEST(AppCoordinator, ARefusedHotKeyIsDroppedFromTheSettingsAtStart) {
     EXPECT_TRUE(coordinator.settingsStore().settings().shortcuts.bindings.empty());
     EXPECT_TRUE(coordinator.hotKeys().pendingReport()) << "the application is not active: the alert waits";
     EXPECT_TRUE(rig.logged("hot key rejected action=togglePanel chord=⌃⌥K status=-9878"));
+}
+
+TEST(AppCoordinator, TheSettingsWindowsRecordersHoldTheHotKeys) {
+    using A = ShortcutAction;
+    CoordinatorRig rig;
+    rig.writeSettings([](Settings& s) { s.shortcuts.bindings = {{A::togglePanel, {40, 0xC0000, "k"}}}; });
+    AppCoordinator& coordinator = rig.started();
+    rig.hotKeysSeeActive = true;
+    coordinator.reopen();
+    ASSERT_EQ(rig.settingsWindows.size(), 1u);
+    const std::function<HotKeySuspension()> suspend = rig.settingsWindows[0]->context.suspendHotKeys;
+    ASSERT_TRUE(suspend);
+
+    HotKeySuspension hold = suspend();
+    EXPECT_TRUE(coordinator.hotKeys().isSuspended());
+    EXPECT_TRUE(rig.hotKeys.live().empty());
+    rig.hotKeys.press(40, 0x1800);
+    rig.time.runUntilIdle();
+    EXPECT_FALSE(coordinator.panel().isVisible());
+    hold.reset();
+    EXPECT_EQ(rig.hotKeys.live().size(), 1u);
+    rig.hotKeys.press(40, 0x1800);
+    rig.time.runUntilIdle();
+    EXPECT_TRUE(coordinator.panel().isVisible());
+
+    // Held when the program ends: gone with the coordinator, the hold lets go of
+    // nothing, and a recorder asking after that gets an empty hold.
+    hold = suspend();
+    coordinator.shutdown();
+    rig.coordinator.reset();
+    hold.reset();
+    EXPECT_FALSE(suspend());
+    EXPECT_TRUE(rig.hotKeys.live().empty());
 }
 
 TEST(AppCoordinator, CallbacksDoNothingOnceTheCoordinatorIsGone) {

@@ -82,6 +82,70 @@ xdotool key ctrl+w
 gone() { ! settings_shown; }
 wait_for 10 gone || fail "Ctrl+W left the settings window open"
 
+# ---- the panel's Ctrl+Alt+K recorded for Open Settings: while a field records,
+# the hot keys let their keys go, so the combination reaches the field, the
+# panel stays shut and the pane lists the conflict
+T=$'\t'
+# hears WHAT: what a screen reader hears in the Shortcuts pane holds the table
+# on standard input (a poll: the pane follows the store on a later turn).
+hears() {
+  local table
+  table=$(cat)
+  heard_table() { /usr/bin/python3 "$here/spoken_texts.py" Rezavodi Shortcuts <<<"$table"; }
+  wait_for 10 heard_table || fail "$1 is heard otherwise: $(heard_table)"
+}
+click_control() {
+  local x y
+  read -r x y _ < <(settings_control "push button" "$1") || { fail "no button '$1' on screen"; return 1; }
+  xdotool mousemove "$x" "$y" click 1
+}
+open_settings || exit 1
+wait_for 20 row_found Shortcuts || { fail "no Shortcuts row for a screen reader"; exit 1; }
+read -r rx ry _ < <(sidebar_row Shortcuts)
+xdotool mousemove "$rx" "$ry" click 1
+wait_for 20 found "push button" "Open Settings shortcut" || { fail "no recorder field for Open Settings"; exit 1; }
+registered=$(logged_count "hot key registered action=togglePanel chord=⌃⌥K")
+click_control "Open Settings shortcut"
+hears "the recording Open Settings field" <<EOF2
+push button${T}Open Settings shortcut${T}Recording, Press the key combination to assign, or press Escape to cancel
+EOF2
+wait_for 10 recording || fail "the settings window does not have the keyboard"
+xdotool key ctrl+alt+k
+hears "the Open Settings field with the panel's combination, and the conflict" <<EOF2
+push button${T}Open Settings shortcut${T}Control Option K, Activate, then press a key combination
+push button${T}Show / Hide Panel shortcut${T}Control Option K, Activate, then press a key combination
+label${T}Conflicts${T}
+label${T}Warning. ⌃⌥K is assigned to Show / Hide Panel and Open Settings.${T}
+EOF2
+file_binds_both() { grep -q '"togglePanel"' "$file" && grep -q '"openSettings"' "$file"; }
+wait_for 10 file_binds_both || fail "the settings file does not hold both bindings"
+logged "hot key fired" && fail "a hot key fired while the field recorded"
+logged "panel shown" && fail "the panel opened while the field recorded"
+# The panel keeps its keys, taken back once the recording ended; the duplicate goes to nobody.
+wait_for 10 at_least $((registered + 1)) "hot key registered action=togglePanel chord=⌃⌥K" ||
+  fail "the panel's hot key was not registered again after recording"
+logged "hot key registered action=openSettings" && fail "the duplicate was registered for Open Settings"
+logged "hot key rejected" && fail "a refusal was logged"
+logged "hot key alert shown" && fail "a refusal was announced"
+
+# ---- a recording ended by the window manager closing the window (Alt+F4, a
+# grab of its own): the hot keys come back, as the checks after it show
+click_control "Remove the Open Settings shortcut"
+hears "the Open Settings field without its binding" <<EOF2
+push button${T}Open Settings shortcut${T}None, Activate, then press a key combination
+EOF2
+resumed=$(logged_count "hot keys resumed")
+click_control "Open Settings shortcut"
+hears "the recording Open Settings field" <<EOF2
+push button${T}Open Settings shortcut${T}Recording, Press the key combination to assign, or press Escape to cancel
+EOF2
+wait_for 10 recording || fail "the settings window does not have the keyboard"
+xdotool key alt+F4
+wait_for 10 gone || fail "Alt+F4 left the settings window open"
+wait_for 10 at_least $((resumed + 1)) "hot keys resumed" || fail "closing the window did not give the hot keys back"
+file_binds_only_panel() { grep -q '"togglePanel"' "$file" && ! grep -q '"openSettings"' "$file"; }
+wait_for 10 file_binds_only_panel || fail "the settings file does not hold the panel's binding alone"
+
 # ---- the hot key opens and closes the panel, also with Num Lock lit
 for lock in off on; do
   if [[ $lock == on ]]; then

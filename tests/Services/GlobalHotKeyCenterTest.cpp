@@ -95,6 +95,10 @@ protected:
         services.presentAlert = [this](const std::string& message, const std::string& informative) {
             alerts.push_back(message + " | " + informative);
         };
+        services.observeActiveChanges = [this](std::function<void()> changed) {
+            onActiveChange = std::move(changed);
+            return std::function<void()>([this] { onActiveChange = nullptr; });
+        };
         center = std::make_unique<GlobalHotKeyCenter>(*store, std::move(services));
         center->onAction = [this](A action) { fired.push_back(action); };
     }
@@ -110,6 +114,11 @@ protected:
     void activate() {
         applicationActive = true;
         if (onActivation) onActivation();
+        if (onActiveChange) onActiveChange();
+    }
+    void deactivate() {
+        applicationActive = false;
+        if (onActiveChange) onActiveChange();
     }
     const std::map<A, KeyboardShortcut>& stored() const { return store->settings().shortcuts.bindings; }
 
@@ -121,6 +130,7 @@ protected:
     HotKeyRegistrarFake keys;
     bool applicationActive = false;
     std::function<void()> onActivation;
+    std::function<void()> onActiveChange;
     int observersAdded = 0;
     int observersRemoved = 0;
     std::vector<std::string> alerts;
@@ -333,6 +343,128 @@ TEST_F(GlobalHotKeyCenterTest, StopReleasesEverythingAndTheCentreCanStartAgain) 
     EXPECT_EQ(center->activeRegistrationCount(), 1);
     EXPECT_EQ(keys.press(35, 0x1800), (std::vector<int32_t>{0}));
     EXPECT_EQ(fired, (std::vector<A>{A::togglePanel}));
+}
+
+TEST_F(GlobalHotKeyCenterTest, AHoldLetsEveryKeyGoAndItsEndRegistersWhatTheSettingsThenSay) {
+    bind({{A::togglePanel, controlOptionK}, {A::openSettings, controlOptionP}});
+    applicationActive = true;
+    start();
+    ASSERT_EQ(keys.live().size(), 2u);
+    const int registrations = keys.registerCount();
+
+    testing::LogCapture log;
+    HotKeySuspension hold = center->suspend();
+    EXPECT_TRUE(center->isSuspended());
+    EXPECT_TRUE(keys.live().empty());
+    EXPECT_EQ(log.messages(), (std::vector<std::string>{"hot key unregistered action=togglePanel count=1",
+                                                        "hot key unregistered action=openSettings count=0",
+                                                        "hot keys suspended count=0"}));
+    // The combination reaches the application as a plain key press, not as a hot key.
+    EXPECT_TRUE(keys.press(40, 0x1800).empty());
+    EXPECT_TRUE(fired.empty());
+
+    // Recorded meanwhile: the panel's combination for Open Settings too. Nothing
+    // is registered while held, so nothing can be refused either.
+    store->update([](Settings& s) { s.shortcuts.bindings[A::openSettings] = controlOptionK; });
+    time.runUntilIdle();
+    EXPECT_TRUE(keys.live().empty());
+    EXPECT_EQ(keys.registerCount(), registrations);
+
+    log.clear();
+    hold.reset();
+    time.runUntilIdle();
+    EXPECT_FALSE(center->isSuspended());
+    EXPECT_EQ(log.messages(),
+              (std::vector<std::string>{
+                  "hot keys resumed",
+                  "hot key registered action=togglePanel chord=⌃⌥K keyCode=40 modifiers=6144 count=1"}));
+    // The earlier action keeps the shared keys; both bindings stay, and nobody is told.
+    EXPECT_EQ(stored(), (std::map<A, KeyboardShortcut>{{A::togglePanel, controlOptionK}, {A::openSettings, controlOptionK}}));
+    EXPECT_FALSE(center->pendingReport());
+    EXPECT_TRUE(alerts.empty());
+    EXPECT_EQ(keys.press(40, 0x1800), (std::vector<int32_t>{0}));
+    EXPECT_EQ(fired, (std::vector<A>{A::togglePanel}));
+    // A second reset gives back nothing more.
+    hold.reset();
+    EXPECT_EQ(keys.live().size(), 1u);
+}
+
+TEST_F(GlobalHotKeyCenterTest, TheKeysComeBackOnlyWhenTheLastHoldGoes) {
+    bind({{A::togglePanel, controlOptionK}});
+    applicationActive = true;
+    start();
+    HotKeySuspension first = center->suspend();
+    HotKeySuspension second = center->suspend();
+    // Moving a hold is no release.
+    HotKeySuspension moved = std::move(first);
+    EXPECT_FALSE(first);
+    first.reset();
+    EXPECT_TRUE(center->isSuspended());
+    moved.reset();
+    EXPECT_TRUE(center->isSuspended());
+    EXPECT_TRUE(keys.live().empty());
+    // Assigning over a hold releases it.
+    second = HotKeySuspension();
+    EXPECT_FALSE(center->isSuspended());
+    EXPECT_EQ(keys.live().size(), 1u);
+    EXPECT_FALSE(onActiveChange) << "the application's state is followed only while a hold lives";
+}
+
+TEST_F(GlobalHotKeyCenterTest, WhileTheApplicationIsNotActiveAHoldLetsNothingGo) {
+    // No key can reach a recorder then: the hot keys keep working in other programs.
+    bind({{A::togglePanel, controlOptionK}});
+    start();
+    HotKeySuspension hold = center->suspend();
+    EXPECT_FALSE(center->isSuspended());
+    EXPECT_EQ(keys.live().size(), 1u);
+
+    const struct {
+        const char* what;
+        bool active;
+        bool suspended;
+    } steps[] = {
+        {"the application becomes active", true, true},
+        {"another program is clicked", false, false},
+        {"back to the application", true, true},
+    };
+    for (const auto& step : steps) {
+        step.active ? activate() : deactivate();
+        EXPECT_EQ(center->isSuspended(), step.suspended) << step.what;
+        EXPECT_EQ(keys.live().size(), step.suspended ? 0u : 1u) << step.what;
+    }
+    hold.reset();
+    EXPECT_EQ(keys.live().size(), 1u);
+    // Once no hold lives, a change of the application's state changes nothing.
+    EXPECT_FALSE(onActiveChange);
+    applicationActive = true;
+    EXPECT_FALSE(center->isSuspended());
+}
+
+TEST_F(GlobalHotKeyCenterTest, AHoldEndingAfterStopOrAfterTheCentreRegistersNothing) {
+    bind({{A::togglePanel, controlOptionK}});
+    applicationActive = true;
+    start();
+    HotKeySuspension hold = center->suspend();
+    // Quitting while a recorder holds the keys.
+    center->stop();
+    hold.reset();
+    EXPECT_FALSE(center->isSuspended());
+    EXPECT_TRUE(keys.live().empty());
+
+    // Started while held: nothing until the hold goes.
+    hold = center->suspend();
+    start();
+    EXPECT_TRUE(keys.live().empty());
+    hold.reset();
+    EXPECT_EQ(keys.live().size(), 1u);
+
+    // A hold that outlives its centre does nothing at all.
+    hold = center->suspend();
+    center->stop();
+    center.reset();
+    hold.reset();
+    EXPECT_TRUE(keys.live().empty());
+    EXPECT_EQ(stored().size(), 1u);
 }
 
 TEST_F(GlobalHotKeyCenterTest, WithoutADisplayEveryBindingIsKept) {

@@ -1,5 +1,9 @@
 #pragma once
 
+#include <functional>
+
+#include "CorvaneUI/Services/HotKeySuspension.h"
+
 namespace corvane {
 
 class FileDialogs;
@@ -17,7 +21,9 @@ class SoftwareUpdater;
 // the desktop's login item, which the General pane's switch changes at once;
 // without it (previews) the switch only edits the setting. `colorSampler` is
 // the desktop's screen colour picker, absent where there is none to ask
-// (previews), which leaves the eyedropper disabled.
+// (previews), which leaves the eyedropper disabled. `suspendHotKeys` lets the
+// global hot keys go for as long as a shortcut recorder holds what it returns;
+// without it (previews) nothing holds them.
 struct SettingsPaneContext {
     SettingsStore* settings = nullptr;  // required
     const MetricsEngine* engine = nullptr;
@@ -26,6 +32,7 @@ struct SettingsPaneContext {
     FileDialogs* dialogs = nullptr;
     LoginItemService* loginItem = nullptr;
     ScreenColorSampler* colorSampler = nullptr;
+    std::function<HotKeySuspension()> suspendHotKeys;
 };
 
 }  // namespace corvane

@@ -24,8 +24,9 @@ constexpr int minimumFieldWidth = 96;
 
 }  // namespace
 
-ShortcutRecorderField::ShortcutRecorderField(ShortcutAction action, SettingsStore& settings, QWidget* parent)
-    : QWidget(parent), action_(action), settings_(settings) {
+ShortcutRecorderField::ShortcutRecorderField(ShortcutAction action, SettingsStore& settings,
+                                             std::function<HotKeySuspension()> suspendHotKeys, QWidget* parent)
+    : QWidget(parent), action_(action), settings_(settings), suspendHotKeys_(std::move(suspendHotKeys)) {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(4);
@@ -77,6 +78,8 @@ void ShortcutRecorderField::startRecording() {
     if (qApp) {
         qApp->installEventFilter(this);
         monitoring_ = true;
+        // A hot key's grab takes its combination before any window sees it.
+        if (suspendHotKeys_) hotKeysHeld_ = suspendHotKeys_();
     }
     refresh();
 }
@@ -90,6 +93,7 @@ void ShortcutRecorderField::stopRecording() {
 void ShortcutRecorderField::stopMonitor() {
     if (monitoring_ && qApp) qApp->removeEventFilter(this);
     monitoring_ = false;
+    hotKeysHeld_.reset();
 }
 
 void ShortcutRecorderField::clear() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -7,6 +8,7 @@
 #include <QWidget>
 
 #include "CorvaneKit/Settings/ShortcutSettings.h"
+#include "CorvaneUI/Services/HotKeySuspension.h"
 
 class QLabel;
 
@@ -29,15 +31,20 @@ public:
 // cancels, Delete removes the binding, a combination without Control, Alt or
 // Super is refused with a line under the field. The small button beside it
 // removes the binding. It registers nothing with the desktop: the hot-key
-// centre registers what is stored.
+// centre registers what is stored. While it takes the keys it holds the
+// centre's hot keys (through `suspendHotKeys`, when given), so a combination
+// bound to one of them reaches it too and can be recorded for another action.
 class ShortcutRecorderField : public QWidget {
     Q_OBJECT
 public:
-    ShortcutRecorderField(ShortcutAction action, SettingsStore& settings, QWidget* parent = nullptr);
+    ShortcutRecorderField(ShortcutAction action, SettingsStore& settings,
+                          std::function<HotKeySuspension()> suspendHotKeys = {}, QWidget* parent = nullptr);
     ~ShortcutRecorderField() override;
 
     ShortcutAction action() const { return action_; }
     bool isRecording() const { return recording_; }
+    // Whether it takes the application's key presses now.
+    bool isTakingKeys() const { return monitoring_; }
     const std::optional<std::string>& rejection() const { return rejection_; }
     ShortcutFieldButton* field() const { return field_; }
     RowIconButton* clearButton() const { return clear_; }
@@ -63,6 +70,8 @@ private:
     SettingsStore& settings_;
     bool recording_ = false;
     bool monitoring_ = false;
+    std::function<HotKeySuspension()> suspendHotKeys_;
+    HotKeySuspension hotKeysHeld_;  // held exactly while monitoring
     std::optional<std::string> rejection_;
     ShortcutFieldButton* field_ = nullptr;
     RowIconButton* clear_ = nullptr;

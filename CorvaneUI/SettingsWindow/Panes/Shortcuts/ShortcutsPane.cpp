@@ -17,7 +17,7 @@ ShortcutsPane::ShortcutsPane(const SettingsPaneContext& context, QWidget* parent
     QVBoxLayout* page = PaneForm::page(this);
     const PaneForm::Section actions = PaneForm::section(page, {});
     for (const ShortcutAction action : allCases<ShortcutAction>()) {
-        auto* recorder = new ShortcutRecorderField(action, settings_);
+        auto* recorder = new ShortcutRecorderField(action, settings_, context.suspendHotKeys);
         recorder->setObjectName(QString::fromUtf8(rawValue(action).data()));
         recorders_.emplace(action, recorder);
         PaneForm::labelledContent(actions.rows, label(action), recorder);

@@ -2,7 +2,9 @@
 // and the pane's conflict lines as tables, the reading of a key event, then the
 // recorder and the pane offscreen over a real store: recording, refusing,
 // cancelling, removing, the application's shortcuts kept quiet while recording,
-// and the Conflicts section coming and going with the bindings.
+// the global hot keys let go while a recorder takes the keys and given back
+// however the recording ends, and the Conflicts section coming and going with
+// the bindings.
 #include <map>
 #include <optional>
 #include <string>
@@ -17,7 +19,10 @@
 
 #include <gtest/gtest.h>
 
+#include "CorvaneUI/Desktop/Fake/HotKeyRegistrarFake.h"
 #include "CorvaneUI/Desktop/GlobalInputMonitor.h"
+#include "CorvaneUI/Services/GlobalHotKeyCenter.h"
+#include "CorvaneUI/Services/HotKeyTranslation.h"
 #include "CorvaneUI/SettingsWindow/Controls/RowIconButton.h"
 #include "CorvaneUI/SettingsWindow/Controls/SettingsCaution.h"
 #include "CorvaneUI/SettingsWindow/Controls/SettingsControlsAccessibility.h"
@@ -160,7 +165,7 @@ TEST(ShortcutsPaneModelTest, SharedCombinationsMakeOneSortedLineEach) {
 class ShortcutRecorderTest : public ::testing::Test {
 protected:
     ShortcutRecorderTest() {
-        field = new ShortcutRecorderField(A::togglePanel, *rig.store, &window);
+        field = new ShortcutRecorderField(A::togglePanel, *rig.store, {}, &window);
         other = new QPushButton("Other", &window);
         other->move(0, 80);
         quit = new QAction(&window);
@@ -297,6 +302,211 @@ TEST_F(ShortcutRecorderTest, HidingTheFieldStopsTakingKeys) {
     field->hide();
     QTest::keyClick(other, Qt::Key_Q, Qt::ControlModifier);
     EXPECT_EQ(quits, 1);
+}
+
+// MARK: the recorder and the global hot keys
+
+const KeyboardShortcut panelKeys{35, control | option, "p"};
+
+// Two recorders in a window over a started hot-key centre on the fake desktop,
+// where the panel's Control-Alt-P is a hot key. A grab of the desktop takes its
+// combination before any window sees it, so the keys must be let go while a
+// recorder takes them, and come back however the recording ends.
+class RecorderHotKeysTest : public ::testing::Test {
+public:  // the table of ways to end a recording reaches in
+    RecorderHotKeysTest() {
+        rig.store->update([](Settings& s) { s.shortcuts.bindings[A::togglePanel] = panelKeys; });
+        GlobalHotKeyCenter::Services services;
+        services.keys = &keys;
+        services.isApplicationActive = [this] { return applicationActive; };
+        services.observeActivation = [](std::function<void()>) { return std::function<void()>([] {}); };
+        services.observeActiveChanges = [this](std::function<void()> changed) {
+            onActiveChange = std::move(changed);
+            return std::function<void()>([this] { onActiveChange = nullptr; });
+        };
+        services.presentAlert = [this](const std::string&, const std::string& text) { alerts.push_back(text); };
+        center = std::make_unique<GlobalHotKeyCenter>(*rig.store, std::move(services));
+        center->onAction = [this](A action) { fired.push_back(action); };
+        center->start();
+        rig.deliver();
+        const auto suspend = [this] { return center->suspend(); };
+        field = new ShortcutRecorderField(A::openSettings, *rig.store, suspend, &window);
+        second = new ShortcutRecorderField(A::toggleMenuBarItem, *rig.store, suspend, &window);
+        second->move(0, 60);
+        window.show();
+        QApplication::setActiveWindow(&window);
+    }
+    ~RecorderHotKeysTest() override {
+        delete field;
+        delete second;
+        center->stop();
+        center.reset();
+        rig.deliver();
+    }
+
+    // A key press as the desktop delivers it: to the hot key that holds its
+    // combination, else to the application's window.
+    void press(int key, Qt::KeyboardModifiers modifiers, quint32 scanCode, quint32 xState) {
+        QKeyEvent event = keyEvent(key, modifiers, scanCode, xState);
+        if (const std::optional<R::KeyDown> down = R::keyDown(event)) {
+            const KeyboardShortcut pressed{down->keyCode, down->flags, down->characters};
+            if (!keys.press(HotKeyTranslation::carbonKeyCode(pressed), HotKeyTranslation::carbonModifierFlags(pressed))
+                     .empty()) {
+                rig.deliver();
+                return;
+            }
+        }
+        QApplication::sendEvent(&window, &event);
+        rig.deliver();
+    }
+    void pressPanelKeys() { press(Qt::Key_P, Qt::ControlModifier | Qt::AltModifier, 33, xControl | xAlt); }
+    bool panelKeyGrabbed() const {
+        for (const auto& [reference, live] : keys.live())
+            if (live.keyCode == 35 && live.modifiers == 0x1800) return true;
+        return false;
+    }
+    std::optional<KeyboardShortcut> bound(A action) const {
+        const auto& bindings = rig.store->settings().shortcuts.bindings;
+        const auto found = bindings.find(action);
+        return found == bindings.end() ? std::nullopt : std::optional(found->second);
+    }
+    void setActive(bool active) {
+        applicationActive = active;
+        if (onActiveChange) onActiveChange();
+        rig.deliver();
+    }
+
+    testing::SettingsStoreRig rig;
+    HotKeyRegistrarFake keys;
+    bool applicationActive = true;
+    std::function<void()> onActiveChange;
+    std::vector<std::string> alerts;
+    std::vector<A> fired;
+    std::unique_ptr<GlobalHotKeyCenter> center;
+    QWidget window;
+    ShortcutRecorderField* field = nullptr;
+    ShortcutRecorderField* second = nullptr;
+};
+
+TEST_F(RecorderHotKeysTest, TheCombinationOfAnotherActionIsRecordedNotFired) {
+    ASSERT_TRUE(panelKeyGrabbed());
+    QTest::mouseClick(field->field(), Qt::LeftButton);
+    ASSERT_TRUE(field->isRecording());
+    EXPECT_FALSE(panelKeyGrabbed());
+    pressPanelKeys();
+    EXPECT_TRUE(fired.empty()) << "the panel's hot key fired while recording";
+    EXPECT_FALSE(field->isRecording());
+    EXPECT_EQ(bound(A::openSettings), panelKeys);
+    EXPECT_EQ(field->field()->text(), "⌃⌥P");
+    // The panel keeps its keys and has them back; the duplicate is registered for nobody.
+    EXPECT_EQ(bound(A::togglePanel), panelKeys);
+    EXPECT_TRUE(panelKeyGrabbed());
+    EXPECT_EQ(keys.live().size(), 1u);
+    EXPECT_TRUE(alerts.empty());
+    EXPECT_FALSE(center->pendingReport());
+    EXPECT_EQ(keys.press(35, 0x1800), (std::vector<int32_t>{0}));
+    EXPECT_EQ(fired, (std::vector<A>{A::togglePanel}));
+}
+
+TEST_F(RecorderHotKeysTest, TheKeysComeBackHoweverTheRecordingEnds) {
+    const struct {
+        const char* what;
+        std::function<void(RecorderHotKeysTest&)> end;
+        bool stillRecording;
+        std::optional<KeyboardShortcut> settingsBinding;
+    } cases[] = {
+        {"another combination recorded",
+         [](RecorderHotKeysTest& t) { t.press(Qt::Key_K, Qt::ControlModifier | Qt::AltModifier, 45, xControl | xAlt); },
+         false, KeyboardShortcut{40, control | option, "k"}},
+        {"Escape", [](RecorderHotKeysTest& t) { t.press(Qt::Key_Escape, Qt::NoModifier, 9, 0); }, false,
+         std::nullopt},
+        {"Delete", [](RecorderHotKeysTest& t) { t.press(Qt::Key_Backspace, Qt::NoModifier, 22, 0); }, false,
+         std::nullopt},
+        {"a second click on the field",
+         [](RecorderHotKeysTest& t) { QTest::mouseClick(t.field->field(), Qt::LeftButton); }, false, std::nullopt},
+        // The field still reads "Recording…", but no key reaches it any more.
+        {"the window hidden", [](RecorderHotKeysTest& t) { t.window.hide(); }, true, std::nullopt},
+        {"the field gone with its pane",
+         [](RecorderHotKeysTest& t) {
+             delete t.field;
+             t.field = nullptr;
+         },
+         true, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (!field) field = new ShortcutRecorderField(A::openSettings, *rig.store, [this] { return center->suspend(); }, &window);
+        rig.store->update([](Settings& s) { s.shortcuts.bindings.erase(A::openSettings); });
+        window.show();
+        rig.deliver();
+        QTest::mouseClick(field->field(), Qt::LeftButton);
+        ASSERT_TRUE(field->isTakingKeys());
+        ASSERT_FALSE(panelKeyGrabbed());
+        c.end(*this);
+        if (field) {
+            EXPECT_EQ(field->isRecording(), c.stillRecording);
+            EXPECT_FALSE(field->isTakingKeys());
+            if (c.stillRecording) {
+                // Shown again, a click ends the recording; the keys stay.
+                window.show();
+                QTest::mouseClick(field->field(), Qt::LeftButton);
+                EXPECT_FALSE(field->isRecording());
+                EXPECT_TRUE(panelKeyGrabbed());
+            }
+        }
+        EXPECT_FALSE(center->isSuspended());
+        EXPECT_TRUE(panelKeyGrabbed());
+        EXPECT_EQ(bound(A::openSettings), c.settingsBinding);
+        EXPECT_EQ(bound(A::togglePanel), panelKeys) << "a binding was lost";
+        EXPECT_TRUE(alerts.empty()) << "a refusal was announced";
+        EXPECT_TRUE(fired.empty());
+    }
+}
+
+TEST_F(RecorderHotKeysTest, ARefusedCombinationKeepsTheKeysLetGo) {
+    QTest::mouseClick(field->field(), Qt::LeftButton);
+    press(Qt::Key_A, Qt::ShiftModifier, 38, xShift);
+    ASSERT_TRUE(field->rejection());
+    EXPECT_TRUE(field->isRecording());
+    EXPECT_FALSE(panelKeyGrabbed());
+    pressPanelKeys();
+    EXPECT_EQ(bound(A::openSettings), panelKeys);
+    EXPECT_TRUE(fired.empty());
+}
+
+TEST_F(RecorderHotKeysTest, WhileTwoFieldsTakeKeysTheKeysComeBackAfterBoth) {
+    QTest::mouseClick(field->field(), Qt::LeftButton);
+    QTest::mouseClick(second->field(), Qt::LeftButton);
+    ASSERT_TRUE(field->isTakingKeys());
+    ASSERT_TRUE(second->isTakingKeys());
+    // The field clicked last takes the press.
+    pressPanelKeys();
+    EXPECT_EQ(bound(A::toggleMenuBarItem), panelKeys);
+    EXPECT_FALSE(second->isRecording());
+    EXPECT_TRUE(field->isRecording());
+    EXPECT_FALSE(panelKeyGrabbed()) << "the first field still records";
+    press(Qt::Key_Escape, Qt::NoModifier, 9, 0);
+    EXPECT_FALSE(field->isRecording());
+    EXPECT_TRUE(panelKeyGrabbed());
+    EXPECT_TRUE(fired.empty());
+}
+
+TEST_F(RecorderHotKeysTest, InAnotherProgramTheHotKeysWorkWhileTheFieldWaits) {
+    QTest::mouseClick(field->field(), Qt::LeftButton);
+    ASSERT_FALSE(panelKeyGrabbed());
+    // A click in another program: no key can reach the field there.
+    setActive(false);
+    EXPECT_TRUE(field->isRecording());
+    EXPECT_TRUE(panelKeyGrabbed());
+    EXPECT_EQ(keys.press(35, 0x1800), (std::vector<int32_t>{0}));
+    EXPECT_EQ(fired, (std::vector<A>{A::togglePanel}));
+    // Back in the application the field takes the keys again.
+    setActive(true);
+    EXPECT_FALSE(panelKeyGrabbed());
+    pressPanelKeys();
+    EXPECT_EQ(bound(A::openSettings), panelKeys);
+    EXPECT_EQ(fired.size(), 1u);
+    EXPECT_TRUE(panelKeyGrabbed());
 }
 
 // MARK: the pane
