@@ -142,6 +142,13 @@ std::string lineText(std::string_view text, std::size_t limit) {
     return validPrefix(line, limit - ellipsis.size()) + std::string(ellipsis);
 }
 
+std::string messageText(std::string_view text) {
+    return cleaned(text, [](std::span<const uint8_t> sequence) {
+        const bool keptControl = sequence.size() == 1 && (sequence[0] == '\n' || sequence[0] == '\t');
+        return (isControl(sequence) && !keptControl) || isLayoutControl(sequence);
+    });
+}
+
 bool isDisplayText(std::string_view text) {
     std::span<const uint8_t> rest(reinterpret_cast<const uint8_t*>(text.data()), text.size());
     while (!rest.empty()) {

@@ -35,6 +35,12 @@ std::string displayText(std::string_view text);
 // bytes, it is cut on a character boundary and ends in "…", within the limit.
 std::string lineText(std::string_view text, std::size_t limit);
 
+// Text from outside made safe to show as a message of its own (a notification's
+// title and body): cleaned as lineText() cleans it, except that line feed and
+// tab keep their meaning, and never cut. Outside text can so neither reorder the
+// program's words around it nor break a line where no line feed stands.
+std::string messageText(std::string_view text);
+
 // True when displayText() would return `text` unchanged.
 bool isDisplayText(std::string_view text);
 

@@ -86,5 +86,32 @@ TEST(UTF8LineTextTest, DirectionAndLineBreakingCharactersAlsoBecomeReplacementCh
     EXPECT_EQ(utf8::displayText("\xE2\x80\xAE"), "\xE2\x80\xAE");
 }
 
+// A message (a notification's title and body) is cleaned as a line is, except
+// that line feed and tab keep their meaning, and it is never cut.
+TEST(UTF8MessageTextTest, LineFeedAndTabStayAndEverythingElseIsCleanedAsALine) {
+    struct Case {
+        const char* name;
+        std::string text;
+        std::string expected;
+    };
+    const std::string longText(300, 'x');
+    const Case cases[] = {
+        {"line feed and tab stay", "one\ttwo\nthree", "one\ttwo\nthree"},
+        {"other C0 controls, DEL and C1", std::string("a\x00\x1B\r\x7F\xC2\x9B" "b", 8), "a" + r(5) + "b"},
+        {"overrides, embeddings, isolates and marks",
+         "\xE2\x80\xAE\xE2\x80\xAA\xE2\x81\xA6\xE2\x81\xA9\xE2\x80\x8E\xD8\x9C", r(6)},
+        {"line and paragraph separators", "a\xE2\x80\xA8" "b\xE2\x80\xA9" "c", "a" + r() + "b" + r() + "c"},
+        {"neighbours stay", "\xE2\x80\xA7\xE2\x80\xAF\xE2\x81\xAA\xE2\x80\x8D\xD8\x9B",
+         "\xE2\x80\xA7\xE2\x80\xAF\xE2\x81\xAA\xE2\x80\x8D\xD8\x9B"},
+        {"ill-formed bytes", "x\xFF\xE6\x97" "y", "x" + r(2) + "y"},
+        {"never cut", longText, longText},
+        {"empty", "", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(utf8::messageText(c.text), c.expected);
+    }
+}
+
 }  // namespace
 }  // namespace corvane

@@ -98,6 +98,45 @@ TEST(NotificationServerTest, TheNotifyCallNamesTheIconAndCarriesACleanTitle) {
     }
 }
 
+// Outside text (a version name from the feed or the stored pending update, a
+// volume's name) reaches the server in the title and the body. A direction
+// override in it would show the words after it backwards, a line or paragraph
+// separator would break a line where the program put none: each such character
+// reaches the bus as U+FFFD in both, while the letters of right-to-left scripts
+// and the characters next to them in the code tables arrive as written.
+TEST(NotificationServerTest, DirectionAndLineBreakingCharactersNeverReachTheBus) {
+    const std::string r = "\uFFFD";
+    struct Case {
+        const char* name;
+        std::string text;
+        std::string sent;
+    };
+    const Case cases[] = {
+        {"right-to-left override", "9\u202Egpj.exe", "9" + r + "gpj.exe"},
+        {"left-to-right override", "9\u202D1", "9" + r + "1"},
+        {"embeddings and their end", "\u202Aa\u202Bb\u202C", r + "a" + r + "b" + r},
+        {"isolates", "\u2066a\u2067b\u2068c\u2069", r + "a" + r + "b" + r + "c" + r},
+        {"marks", "a\u200Eb\u200Fc\u061Cd", "a" + r + "b" + r + "c" + r + "d"},
+        {"line separator", "9\u2028FAKE LINE", "9" + r + "FAKE LINE"},
+        {"paragraph separator", "9\u2029FAKE LINE", "9" + r + "FAKE LINE"},
+        {"right-to-left letters stay", "\u05E9\u05DC\u05D5\u05DD \u0633\u0644\u0627\u0645",
+         "\u05E9\u05DC\u05D5\u05DD \u0633\u0644\u0627\u0645"},
+        {"neighbours stay", "\u2027\u202F\u206A\u200D\u061B", "\u2027\u202F\u206A\u200D\u061B"},
+        {"line feed and tab keep their meaning", "one\ttwo\nthree", "one\ttwo\nthree"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QVariantList arguments =
+            NotificationServer::notifyArguments(0, {"Rezavodi " + c.text + " is available", "You are running " + c.text + "."},
+                                                {QStringLiteral("actions")});
+        ASSERT_EQ(arguments.size(), 8);
+        EXPECT_EQ(arguments[3].toString().toStdString(), "Rezavodi " + c.sent + " is available") << "title";
+        EXPECT_EQ(arguments[4].toString().toStdString(), "You are running " + c.sent + ".") << "body";
+    }
+    // Cleaned first, then escaped: markup next to an override stays text.
+    EXPECT_EQ(NotificationServer::bodyText("<b>\u202E</b>").toStdString(), "&lt;b&gt;" + r + "&lt;/b&gt;");
+}
+
 // Sets or clears environment variables for one test and puts them back.
 class EnvironmentOverride {
 public:

@@ -192,6 +192,19 @@ TEST_F(NotificationSessionTest, ABodyWithANulArrivesWhole) {
         << entry->message;
 }
 
+// A version name with a direction override or a line separator in it reaches
+// the server with each replaced, in the title and in the body, so neither turns
+// the words after it around nor starts a line of its own.
+TEST_F(NotificationSessionTest, DirectionAndLineBreakingCharactersArriveReplaced) {
+    const auto entry = postedEntry("Rezavodi 9\u202Egpj.exe is available", "You are running 8\u2028FAKE LINE.");
+    ASSERT_TRUE(entry);
+    EXPECT_EQ(entry->summary, "Rezavodi 9\uFFFDgpj.exe is available");
+    EXPECT_EQ(entry->body, "You are running 8\uFFFDFAKE LINE.");
+    EXPECT_EQ(shownText(entry->message),
+              std::optional<std::string>("Rezavodi 9\uFFFDgpj.exe is available\nYou are running 8\uFFFDFAKE LINE."))
+        << entry->message;
+}
+
 // A title comes from outside too (a version name): an escape byte in it never
 // reaches the server, and every notification names the application's icon, which
 // the server finds where an installation puts it (the session installs it into

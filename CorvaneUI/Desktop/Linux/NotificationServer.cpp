@@ -13,6 +13,8 @@
 #include <QMetaObject>
 #include <QVariantMap>
 
+#include "CorvaneKit/Model/UTF8.h"
+
 namespace corvane {
 
 namespace {
@@ -73,14 +75,7 @@ QString NotificationServer::escapeMarkup(const QString& text) {
 }
 
 QString NotificationServer::cleanText(const std::string& text) {
-    // Ill-formed UTF-8 already comes out of the conversion as U+FFFD.
-    QString clean = QString::fromStdString(text);
-    for (QChar& c : clean) {
-        const char16_t unit = c.unicode();
-        const bool control = unit < 0x20 || (unit >= 0x7F && unit <= 0x9F);
-        if (control && unit != u'\n' && unit != u'\t') c = QChar::ReplacementCharacter;
-    }
-    return clean;
+    return QString::fromStdString(utf8::messageText(text));
 }
 
 QString NotificationServer::bodyText(const std::string& body) { return escapeMarkup(cleanText(body)); }

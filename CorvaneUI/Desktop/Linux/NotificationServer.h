@@ -52,7 +52,10 @@ public:
     // Text from outside made fit for the bus: control characters other than line
     // feed and tab become U+FFFD (a NUL would end the bus string and cut the text
     // short; an escape or a bell would reach the server as it is), and so do
-    // ill-formed UTF-8 bytes.
+    // ill-formed UTF-8 bytes, the bidirectional formatting characters (an override
+    // would turn the words around it backwards) and the line and paragraph
+    // separators (a line break no line feed asked for). Every title and body
+    // passes here, whoever posted it.
     static QString cleanText(const std::string& text);
     // The body as sent, to every server: cleaned, then escaped whatever the server
     // announces, since a server may read markup without announcing "body-markup"

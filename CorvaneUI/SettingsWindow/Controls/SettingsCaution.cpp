@@ -30,7 +30,13 @@ SettingsCaution::SettingsCaution(const QString& text, QWidget* parent) : QWidget
     label_->setFont(font);
     label_->setWordWrap(true);
     label_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    label_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Maximum);
+    // Its height follows its width: the toolkit's word wrap marks the label so,
+    // and a policy set after it must keep the mark. No maximum height either,
+    // which would hold it to the lines of its preferred width: a narrower pane,
+    // or a long path, would lose the last lines.
+    QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    label_->setSizePolicy(policy);
 
     // The symbol sits on the first line: centred in that line's height.
     const qreal lineHeight = QFontMetricsF(font).height();
@@ -44,9 +50,12 @@ SettingsCaution::SettingsCaution(const QString& text, QWidget* parent) : QWidget
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(static_cast<int>(M::cautionSpacing));
     row->addLayout(symbolColumn);
-    row->addWidget(label_, 1);
-    // As tall as its wrapped lines, never taller.
-    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
+    // Top-aligned, the label gets the height of its lines at the width it was
+    // given, never more.
+    row->addWidget(label_, 1, Qt::AlignTop);
+    // As tall as its wrapped lines at the width it is given (its layout answers
+    // for its height at a width), so no maximum height here either.
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     applyColours();
 }
 

@@ -3,6 +3,7 @@
 // dates), then the pane itself offscreen over a real store: every switch and menu
 // writes its setting, edits made elsewhere show, a refused login item springs
 // back with its caution, and the updater's controls stay disabled without one.
+#include <cmath>
 #include <functional>
 #include <optional>
 #include <string>
@@ -10,8 +11,11 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QFontMetricsF>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -334,6 +338,64 @@ TEST_F(GeneralPaneTest, WithoutALoginItemTheSwitchOnlyEditsTheSetting) {
     EXPECT_FALSE(general().launchAtLogin);
     EXPECT_EQ(pane->loginItemError(), std::nullopt);
     EXPECT_EQ(pane->findChild<SettingsCaution*>(), nullptr);
+}
+
+// A refusal names the autostart folder, and a path can be longer than a line.
+// However the pane is sized (shorter than its sections, so it scrolls, as in the
+// settings window; or narrower than the caution would like), the caution wraps
+// inside the pane and is as tall as all its lines at the width it got, with the
+// next row under it. A sentence of ordinary words wraps the same way.
+TEST_F(GeneralPaneTest, ALongLoginCautionShowsAllItsLinesInsideThePane) {
+    std::string folder = "/home/someone";
+    for (int i = 0; i < 6; ++i) folder += "/a-folder-with-a-rather-long-name";
+    const std::string path = folder + "/autostart";
+    const std::string refusal = "cannot create the folder " + path + ": Not a directory";
+    const struct {
+        const char* name;
+        QSize pane;
+        std::string refusal;
+    } cases[] = {
+        {"a long path, in a pane that scrolls", {560, 420}, refusal},
+        {"a long path, in a narrow pane", {420, 1100}, refusal},
+        {"a long path, in a wide pane", {760, 1100}, refusal},
+        {"ordinary words, in a pane that scrolls", {560, 420},
+         "the desktop did not answer the request, and asking it again later may work as it did before"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        build();
+        pane->resize(c.pane);
+        pane->setLoginItem({.synchronize = [&](bool) { return std::optional<std::string>(c.refusal); },
+                            .isEnabled = [] { return true; }});
+        QTest::mouseClick(control<QCheckBox>("launchAtLogin"), Qt::LeftButton);
+        for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+        auto* caution = pane->findChild<SettingsCaution*>();
+        ASSERT_NE(caution, nullptr);
+        QLabel* label = caution->label();
+        const QString text = caution->text();
+        ASSERT_EQ(text.toStdString(), "macOS refused to remove the login item: " + c.refusal);
+
+        // Inside the pane: the page is no wider than what shows of it.
+        auto* scroll = pane->findChild<QScrollArea*>();
+        ASSERT_NE(scroll, nullptr);
+        EXPECT_LE(scroll->widget()->width(), scroll->viewport()->width());
+        const int right = label->mapTo(scroll->viewport(), QPoint(label->width(), 0)).x();
+        EXPECT_LE(right, scroll->viewport()->width());
+
+        // As tall as its lines at its width: not one line cut off, nothing spare.
+        EXPECT_EQ(label->height(), label->heightForWidth(label->width()));
+        // And that is every line the text needs at that width.
+        const QFontMetricsF metrics(label->font());
+        const double lines = std::ceil(metrics.horizontalAdvance(text) / label->width());
+        EXPECT_GE(lines, 2) << "the fixture must need more than one line";
+        EXPECT_GE(label->height(), std::floor(lines * metrics.height()));
+
+        // The Dock switch's row starts under the caution.
+        QWidget* dock = control<QCheckBox>("showsDockIcon");
+        ASSERT_NE(dock, nullptr);
+        EXPECT_GE(dock->mapTo(pane.get(), QPoint(0, 0)).y(),
+                  caution->mapTo(pane.get(), QPoint(0, caution->height())).y());
+    }
 }
 
 TEST_F(GeneralPaneTest, TheDockSwitchHandsTheStoredValueToItsAction) {
