@@ -127,7 +127,9 @@ TEST_F(NotificationSessionTest, CrossingsPostReplaceAndOpenThroughTheServer) {
     ASSERT_TRUE(rig.pollUntil(10, [&] {
         ours.clear();
         for (const auto& entry : dunstHistory().value_or(std::vector<HistoryEntry>{})) {
-            if (entry.appName == NotificationServer::applicationName) ours.push_back(entry);
+            // Notifications of earlier cases are in the history too, with lower ids.
+            if (entry.appName == NotificationServer::applicationName && entry.id >= static_cast<int64_t>(first))
+                ours.push_back(entry);
         }
         return !ours.empty();
     }));
