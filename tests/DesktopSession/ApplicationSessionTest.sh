@@ -2,10 +2,11 @@
 # The application as a user runs it, on the session's desktop: it starts, shows
 # its readouts at the top right, opens and closes the panel on clicks, shows its
 # menu on a right click, lets a second launch hand over and end, and on SIGTERM
-# writes its settings and history, which the next start reads again. Its guard
-# against a second instance survives an empty lock file, a crowd of idle
-# connections and a missing runtime folder. Every wait is a bounded poll for a
-# fact: a log line, a window, a file.
+# writes its settings and history, which the next start reads again. It runs on
+# X11 whatever QT_QPA_PLATFORM names. Its guard against a second instance
+# survives an empty lock file, a crowd of idle connections and a missing
+# runtime folder. Every wait is a bounded poll for a fact: a log line, a
+# window, a file.
 set -uo pipefail
 [[ "${CORVANE_DESKTOP_SESSION:-}" == 1 ]] || exit 77
 program=${CORVANE_BUILD_DIR:?}/Rezavodi/Rezavodi
@@ -166,6 +167,19 @@ stop_app() {
   wait "$app"
   app=
 }
+
+# ---- a Wayland session's QT_QPA_PLATFORM, or another platform's, with an X11
+# display: the monitor runs on X11 all the same
+for platform in wayland offscreen; do
+  if start_app env QT_QPA_PLATFORM=$platform WAYLAND_DISPLAY=wayland-0; then
+    wait_for 20 strip_in_place || fail "with QT_QPA_PLATFORM=$platform the strip was not mapped at the top right"
+    stop_app
+  else
+    kill -KILL "$app" 2>/dev/null
+    wait "$app" 2>/dev/null
+    app=
+  fi
+done
 
 # ---- a lock file left empty (by a crash or a full disk while it was written) is taken over
 : >"$XDG_RUNTIME_DIR/rezavodi.lock"
