@@ -39,12 +39,21 @@ SettingsWindow::SettingsWindow(SettingsPaneContext context, SettingsTab firstTab
     auto* closing = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_W), this);
     closing->setContext(Qt::WindowShortcut);
     connect(closing, &QShortcut::activated, this, &QWidget::close);
+    // The application's Quit, as in the panel and the strip's menu.
+    auto* quitting = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q), this);
+    quitting->setContext(Qt::WindowShortcut);
+    connect(quitting, &QShortcut::activated, this, [this] {
+        if (onRequestQuit) onRequestQuit();
+    });
     // The native window exists from here on, so its taskbar state can be written
     // before the first map.
     winId();
 }
 
-SettingsWindow::~SettingsWindow() { onClose = nullptr; }
+SettingsWindow::~SettingsWindow() {
+    onClose = nullptr;
+    onRequestQuit = nullptr;
+}
 
 bool SettingsWindow::isX11() const { return QGuiApplication::platformName() == QLatin1String("xcb"); }
 

@@ -13,7 +13,7 @@ class SettingsRootView;
 // The settings window: a decorated top-level window of the root view's fixed
 // size (it cannot be resized or maximised), the root view on the glass backdrop.
 // Titled "Rezavodi Settings" until the root view first shows, then after the
-// shown pane. Ctrl+W closes it. The window manager draws the frame and its
+// shown pane. Ctrl+W closes it; Ctrl+Q asks the application to quit. The window manager draws the frame and its
 // corners, so the glass fills the content square; without a compositor an X
 // window cannot be see-through, so the glass is painted over the window colour.
 class SettingsWindow : public QWidget, public SettingsWindowHost {

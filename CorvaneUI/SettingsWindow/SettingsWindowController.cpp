@@ -22,7 +22,10 @@ SettingsWindowController::SettingsWindowController(SettingsStore& settings, cons
 
 SettingsWindowController::~SettingsWindowController() {
     lifetime_.reset();
-    if (window_) window_->onClose = nullptr;
+    if (window_) {
+        window_->onClose = nullptr;
+        window_->onRequestQuit = nullptr;
+    }
 }
 
 SettingsPaneContext SettingsWindowController::context() const {
@@ -55,6 +58,9 @@ void SettingsWindowController::makeWindow() {
     made->onClose = [this, alive = std::weak_ptr<int>(lifetime_), made] {
         // Only the window this controller holds: one it let go of is not its to forget.
         if (!alive.expired() && window_.get() == made) windowWillClose();
+    };
+    made->onRequestQuit = [this, alive = std::weak_ptr<int>(lifetime_)] {
+        if (!alive.expired() && onRequestQuit) onRequestQuit();
     };
     WindowLog::log([&] { return "settings window built tab=" + std::string(rawValue(tab)); });
 }

@@ -51,6 +51,9 @@ public:
     // Gives the application the appearance of the setting; called at every
     // show(). Set by whoever follows the appearance; nothing happens without it.
     std::function<void()> applyAppearance;
+    // Ctrl+Q in the window: the application ends. Set by its owner; nothing
+    // happens without it.
+    std::function<void()> onRequestQuit;
 
     void show();
 

@@ -26,6 +26,8 @@ public:
     // manager. The window is hidden by then and must not be destroyed from
     // within the call.
     std::function<void()> onClose;
+    // Set by the controller: Ctrl+Q was pressed in the window.
+    std::function<void()> onRequestQuit;
 };
 
 }  // namespace corvane

@@ -32,6 +32,7 @@
 #include "CorvaneUI/Services/UpdateAnnouncer.h"
 #include "CorvaneUI/Services/UpdateWindowsQt.h"
 #include "CorvaneUI/Services/WindowLog.h"
+#include "Rezavodi/App/MenuKeyEquivalents.h"
 
 namespace corvane {
 
@@ -232,6 +233,10 @@ void AppCoordinator::start() {
     panel_->onRequestQuit = [terminate = services_.terminate] {
         if (terminate) terminate();
     };
+    // Ctrl+Q in the settings window, as in the panel.
+    settingsWindow_->onRequestQuit = [terminate = services_.terminate] {
+        if (terminate) terminate();
+    };
     desktopWidget_->onRequestSettings = weakly([](AppCoordinator& c) { c.showSettings(); });
     {
         const std::weak_ptr<const int> alive = lifetime_;
@@ -355,6 +360,8 @@ void AppCoordinator::showContextMenu() {
     QObject::connect(quit, &QAction::triggered, [terminate = services_.terminate] {
         if (terminate) terminate();
     });
+    // Ctrl+, and Ctrl+Q act from the open menu, as the keys beside the items say.
+    new MenuKeyEquivalents(*menu);
     menu_ = std::move(menu);
     statusItem_->presentMenu(*menu_);
     WindowLog::log([] { return std::string("status menu shown"); });

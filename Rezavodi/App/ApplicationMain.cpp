@@ -68,23 +68,24 @@ private:
 
 }  // namespace
 
+DisplayChoice chooseDisplay(const char* display, const char* waylandDisplay) {
+    const auto set = [](const char* value) { return value && *value; };
+    if (set(display)) return {.platform = "xcb", .refusal = {}};
+    if (set(waylandDisplay)) return {.platform = std::nullopt, .refusal = noXWaylandMessage};
+    return {.platform = std::nullopt, .refusal = noDisplayMessage};
+}
+
 int run(int argc, char** argv) { return runAdjusted(argc, argv, {}); }
 
 int runAdjusted(int argc, char** argv, const std::function<void(AppCoordinator::Services&)>& adjust) {
-    // QApplication would abort without a display: say what works instead.
-    if (!isSet("DISPLAY") && !isSet("WAYLAND_DISPLAY")) {
-        say(noDisplayMessage);
+    // Qt aborts when it finds no display for its platform: the choice is made
+    // here, and the platform set, before anything of Qt exists.
+    const DisplayChoice choice = chooseDisplay(std::getenv("DISPLAY"), std::getenv("WAYLAND_DISPLAY"));
+    if (!choice.platform) {
+        say(choice.refusal);
         return 1;
     }
-    // The status strip, the panel's placement and the global monitors are X11's:
-    // on a Wayland session the application runs through XWayland, unless the user chose.
-    if (isSet("WAYLAND_DISPLAY") && !isSet("QT_QPA_PLATFORM")) {
-        if (!isSet("DISPLAY")) {
-            say(noXWaylandMessage);
-            return 1;
-        }
-        ::setenv("QT_QPA_PLATFORM", "xcb", 1);
-    }
+    ::setenv("QT_QPA_PLATFORM", std::string(*choice.platform).c_str(), 1);
     // Our windows are small and change a little at a time. Through shared memory
     // every frame waits on a round trip to the X server before it may paint; the
     // few changed pixels sent over the connection cost less than that wait.

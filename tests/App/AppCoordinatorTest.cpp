@@ -10,6 +10,7 @@
 
 #include <QAction>
 #include <QMenu>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -474,6 +475,55 @@ TEST(AppCoordinator, TheContextMenuListsItsItemsAndQuits) {
         EXPECT_EQ(rig.host.shownMenus().size(), 2u);
         EXPECT_FALSE(coordinator.panel().isVisible());
     }
+}
+
+// The keys the menu shows beside its items act while it is open, pressed there
+// as a user presses them: the menu closes and the item's action runs. Other
+// keys leave it open and do nothing.
+TEST(AppCoordinator, TheContextMenusKeyEquivalentsActWhileItIsOpen) {
+    struct Case {
+        const char* what;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        int terminations;
+        std::size_t settingsWindows;
+        bool menuStaysOpen;
+    };
+    const Case cases[] = {
+        {"Ctrl+Q quits", Qt::Key_Q, Qt::ControlModifier, 1, 0, false},
+        {"Ctrl+, shows the settings", Qt::Key_Comma, Qt::ControlModifier, 0, 1, false},
+        {"Q alone is no key equivalent", Qt::Key_Q, Qt::NoModifier, 0, 0, true},
+        {"Ctrl+W is no item's", Qt::Key_W, Qt::ControlModifier, 0, 0, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CoordinatorRig rig;
+        rig.started();
+        rig.click(0, Qt::RightButton);
+        ASSERT_EQ(rig.host.shownMenus().size(), 1u);
+        QMenu* menu = rig.host.shownMenus().back().menu;
+        // The fake strip only records the menu: popped up here as the real strip pops it.
+        menu->popup(QPoint(0, 0));
+        ASSERT_TRUE(menu->isVisible());
+        QTest::keyClick(menu, c.key, c.modifiers);
+        rig.time.runUntilIdle();
+        EXPECT_EQ(rig.terminations, c.terminations);
+        ASSERT_EQ(rig.settingsWindows.size(), c.settingsWindows);
+        for (const auto* window : rig.settingsWindows) EXPECT_TRUE(window->isVisible());
+        EXPECT_EQ(menu->isVisible(), c.menuStaysOpen);
+        menu->close();
+    }
+}
+
+// Ctrl+Q in the settings window ends the application as the panel's Quit does.
+TEST(AppCoordinator, CtrlQInTheSettingsWindowQuits) {
+    CoordinatorRig rig;
+    AppCoordinator& coordinator = rig.started();
+    coordinator.settingsWindow().show();
+    ASSERT_EQ(rig.settingsWindows.size(), 1u);
+    ASSERT_TRUE(rig.settingsWindows[0]->onRequestQuit);
+    rig.settingsWindows[0]->onRequestQuit();
+    EXPECT_EQ(rig.terminations, 1);
 }
 
 TEST(AppCoordinator, ThePanelsControlsReachTheirActions) {

@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # The application as a user runs it, on the session's desktop: it starts, shows
 # its readouts at the top right, opens and closes the panel on clicks, shows its
-# menu on a right click, lets a second launch hand over and end, and on SIGTERM
-# writes its settings and history, which the next start reads again. Its guard
-# against a second instance survives an empty lock file, a crowd of idle
-# connections and a missing runtime folder. Every wait is a bounded poll for a
-# fact: a log line, a window, a file.
+# menu on a right click, whose Ctrl+, and Ctrl+Q act while it is open, lets a
+# second launch hand over and end, and on SIGTERM writes its settings and
+# history, which the next start reads again. It runs on X11 whatever
+# QT_QPA_PLATFORM names. Its guard against a second instance survives an empty
+# lock file, a crowd of idle connections and a missing runtime folder. Every
+# wait is a bounded poll for a fact: a log line, a window, a file.
 set -uo pipefail
 [[ "${CORVANE_DESKTOP_SESSION:-}" == 1 ]] || exit 77
 program=${CORVANE_BUILD_DIR:?}/Rezavodi/Rezavodi
@@ -166,6 +167,59 @@ stop_app() {
   wait "$app"
   app=
 }
+
+# ---- the menu's keys act while it is open: Ctrl+, opens the settings window,
+# Ctrl+Q ends the application through its shut-down
+# open_menu: a right click on the strip, then the menu's window mapped.
+open_menu() {
+  local shown strip sx sw
+  strip=$(strip_window) || { fail "no strip to open the menu from"; return 1; }
+  sx=$(field "$strip" "Absolute upper-left X:")
+  sw=$(field "$strip" "Width:")
+  shown=$(logged_count "status menu shown")
+  xdotool mousemove $((sx + sw / 2)) 12 click 3
+  wait_for 10 at_least $((shown + 1)) "status menu shown" || { fail "a right click showed no menu"; return 1; }
+  wait_for 10 window_shown menu || { fail "the menu's window did not appear"; return 1; }
+}
+if start_app; then
+  wait_for 20 strip_in_place || fail "the strip was not mapped at the top right"
+  if open_menu; then
+    xdotool key ctrl+comma
+    wait_for 10 settings_shown || fail "Ctrl+, in the open menu showed no settings window"
+    if ! wait_for 10 window_gone menu; then
+      fail "Ctrl+, left the menu open"
+      xdotool key Escape
+      wait_for 10 window_gone menu
+    fi
+  fi
+  if open_menu; then
+    xdotool key ctrl+q
+    if wait_for 10 app_ended; then
+      wait "$app"
+      status=$?
+      app=
+      [[ $status == 0 ]] || fail "Ctrl+Q in the open menu ended the application with status $status"
+      logged "application ended" || fail "Ctrl+Q in the open menu skipped the shut-down"
+    else
+      fail "Ctrl+Q in the open menu left the application running"
+      stop_app
+    fi
+  fi
+  [[ -n "$app" ]] && stop_app
+fi
+
+# ---- a Wayland session's QT_QPA_PLATFORM, or another platform's, with an X11
+# display: the monitor runs on X11 all the same
+for platform in wayland offscreen; do
+  if start_app env QT_QPA_PLATFORM=$platform WAYLAND_DISPLAY=wayland-0; then
+    wait_for 20 strip_in_place || fail "with QT_QPA_PLATFORM=$platform the strip was not mapped at the top right"
+    stop_app
+  else
+    kill -KILL "$app" 2>/dev/null
+    wait "$app" 2>/dev/null
+    app=
+  fi
+done
 
 # ---- a lock file left empty (by a crash or a full disk while it was written) is taken over
 : >"$XDG_RUNTIME_DIR/rezavodi.lock"

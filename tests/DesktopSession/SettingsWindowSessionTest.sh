@@ -4,8 +4,8 @@
 # window of fixed size in the middle of the screen and (with no Dock icon asked
 # for) out of the taskbar; a click on a sidebar row shows another pane; Ctrl+W
 # closes it and the application runs on; the next "Settings…" builds it anew on
-# General. Rows are found as a screen reader finds them. Every wait is a
-# bounded poll for a fact.
+# General, and Ctrl+Q there ends the application. Rows are found as a screen
+# reader finds them. Every wait is a bounded poll for a fact.
 set -uo pipefail
 [[ "${CORVANE_DESKTOP_SESSION:-}" == 1 ]] || exit 77
 program=${CORVANE_BUILD_DIR:?}/Rezavodi/Rezavodi
@@ -86,11 +86,22 @@ wait_for 10 settings_shown || fail "the settings window did not come back"
 settings=$(settings_window)
 [[ -n "$settings" ]] && { wait_for 10 title_is General || fail "the new window is not on General"; }
 
-kill -TERM "$app"
-wait "$app"
-status=$?
-app=
-[[ $status == 0 ]] || fail "the application ended with status $status"
+# ---- Ctrl+Q in the window ends the application through its shut-down
+xdotool windowactivate --sync "$settings" 2>/dev/null
+wait_for 10 has_focus || fail "the new settings window does not have the keyboard"
+xdotool key ctrl+q
+if wait_for 10 app_ended; then
+  wait "$app"
+  status=$?
+  app=
+  [[ $status == 0 ]] || fail "Ctrl+Q ended the application with status $status"
+  logged "application ended" || fail "Ctrl+Q skipped the shut-down"
+else
+  fail "Ctrl+Q in the settings window left the application running"
+  kill -TERM "$app"
+  wait "$app"
+  app=
+fi
 
 ((failures == 0)) && echo "settings window session: all checks passed"
 ((failures == 0))

@@ -44,6 +44,14 @@ wait_for() {
   return 1
 }
 
+# app_ended: the program started as $app has exited (gone, or a zombie not yet
+# waited for, which kill -0 still finds).
+app_ended() {
+  local stat
+  stat=$(cat "/proc/$app/stat" 2>/dev/null) || return 0
+  [[ "${stat##*) }" == Z* ]]
+}
+
 logged() { grep -qF -- "$1" "$log"; }
 logged_count() { grep -cF -- "$1" "$log"; }
 

@@ -11,6 +11,7 @@
 
 #include "tests/Probe/CommaLocale.h"
 #include "tests/Rezavodi/RunProgram.h"
+#include "tests/Support/TemporaryDirectory.h"
 
 // Read by the leak checker of sanitizer builds: glibc's own allocation under LOCPATH.
 extern "C" const char* __lsan_default_suppressions() { return corvane::testing::leakSuppressions; }
@@ -133,6 +134,49 @@ TEST_F(DiagnosticsCLITest, AWaylandSessionWithoutXWaylandIsToldX11IsNeeded) {
         EXPECT_NE(result.err.find("--probe"), std::string::npos);
         EXPECT_NE(result.err.find("--render"), std::string::npos);
     }
+}
+
+// Wayland desktops often name their own platform in QT_QPA_PLATFORM, and a user
+// may name X11's: without an X11 display the line is the same whatever it names,
+// where Qt would abort looking for that platform's plugin or display.
+TEST_F(DiagnosticsCLITest, WithoutX11TheLineIsTheSameWhateverQtPlatformIsNamed) {
+#if !defined(REZAVODI_HAS_APPLICATION) || !defined(REZAVODI_EXECUTABLE)
+    GTEST_SKIP() << "the application is not part of this build";
+#else
+    // Folders of its own, should a fault let the monitor start after all.
+    const testing::TemporaryDirectory home;
+    const std::optional<std::string> platforms[] = {std::nullopt, "", "xcb", "wayland", "offscreen", "wayland;xcb"};
+    struct Session {
+        const char* what;
+        std::optional<std::string> waylandDisplay;
+        std::string_view line;
+    };
+    const Session sessions[] = {
+        {"no display at all", std::nullopt, ApplicationMain::noDisplayMessage},
+        {"Wayland without XWayland", "wayland-0", ApplicationMain::noXWaylandMessage},
+    };
+    for (const auto& session : sessions) {
+        for (const auto& platform : platforms) {
+            SCOPED_TRACE(std::string(session.what) + ", QT_QPA_PLATFORM " +
+                         (platform ? "'" + *platform + "'" : "unset"));
+            // Bounded: a monitor that did start is ended, and fails the case.
+            const ProgramResult result = testing::runProgram(
+                "/usr/bin/timeout", {"-s", "KILL", "30", REZAVODI_EXECUTABLE},
+                {{"DISPLAY", std::nullopt},
+                 {"WAYLAND_DISPLAY", session.waylandDisplay},
+                 {"QT_QPA_PLATFORM", platform},
+                 {"LC_ALL", "C"},
+                 {"HOME", home.path().string()},
+                 {"XDG_CONFIG_HOME", (home.path() / "config").string()},
+                 {"XDG_DATA_HOME", (home.path() / "data").string()},
+                 {"XDG_CACHE_HOME", (home.path() / "cache").string()},
+                 {"XDG_RUNTIME_DIR", (home.path() / "runtime").string()}});
+            EXPECT_EQ(result.status, 1);
+            EXPECT_EQ(result.out, "");
+            EXPECT_EQ(result.err, std::string(session.line) + "\n");
+        }
+    }
+#endif
 }
 
 TEST_F(DiagnosticsCLITest, UnknownCollectorEndsWithStatus2AndNothingOnStandardOutput) {

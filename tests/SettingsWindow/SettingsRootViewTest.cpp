@@ -10,6 +10,7 @@
 
 #include <QAbstractButton>
 #include <QAccessible>
+#include <QApplication>
 #include <QImage>
 #include <QPointer>
 #include <QScrollArea>
@@ -257,6 +258,39 @@ TEST(SettingsWindowController, OneWindowUntilClosedThenANewOneOnTheEnvironmentsT
         EXPECT_EQ(rig.shown(), rig.windows[1].data());
         EXPECT_EQ(rig.shown()->rootView().tab(), c.first);
         EXPECT_EQ(rig.shown()->windowTitle(), SettingsSidebar::label(c.first));
+    }
+}
+
+// The application's keys in the real window: Ctrl+Q reaches whoever owns the
+// controller and leaves the window as it is, Ctrl+W closes it and quits nothing.
+TEST(SettingsWindowController, CtrlQInTheWindowAsksToQuitAndCtrlWOnlyClosesIt) {
+    struct Case {
+        const char* what;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        int quits;
+        bool staysOpen;
+    };
+    const Case cases[] = {
+        {"Ctrl+Q", Qt::Key_Q, Qt::ControlModifier, 1, true},
+        {"Ctrl+W", Qt::Key_W, Qt::ControlModifier, 0, false},
+        {"Q alone", Qt::Key_Q, Qt::NoModifier, 0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ControllerRig rig;
+        int quits = 0;
+        rig.controller->onRequestQuit = [&] { ++quits; };
+        rig.controller->show();
+        SettingsWindow* window = rig.shown();
+        ASSERT_NE(window, nullptr);
+        // Offscreen the shortcut map answers only in the active window.
+        QApplication::setActiveWindow(window);
+        QTest::keyClick(window, c.key, c.modifiers);
+        EXPECT_EQ(quits, c.quits);
+        EXPECT_EQ(window->isVisible(), c.staysOpen);
+        EXPECT_EQ(rig.controller->window() != nullptr, c.staysOpen);
+        rig.time.runUntilIdle();
     }
 }
 
