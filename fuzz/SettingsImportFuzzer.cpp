@@ -1,6 +1,7 @@
 // Imports fuzzed bytes into a store whose folder holds a saved document and a
 // backup. Bytes are imported when they read as a document that, repaired and
-// written out, fits a settings file. A rejected import changes nothing: not the
+// written out (compactly when the indented text is too long), fits a settings
+// file. A rejected import changes nothing: not the
 // document, not the revision, not a byte of either file, and no file appears. An
 // accepted one is the repaired document, saved at once, with the previous file
 // as the backup.
@@ -67,8 +68,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // Taken only when the store can read it back once written.
     bool acceptable = static_cast<bool>(expected);
     if (acceptable) {
-        const auto written = SettingsStore::sanitize(expected.value()).encode();
-        acceptable = written && written->size() <= SettingsFiles::maximumReadBytes;
+        const Settings repaired = SettingsStore::sanitize(expected.value());
+        const auto fits = [](const Expected<std::string>& written) {
+            return written && written->size() <= SettingsFiles::maximumReadBytes;
+        };
+        acceptable = fits(repaired.encode()) || fits(repaired.encodeCompact());
     }
     const Status result = store.importJSON(bytes);
     time.runUntilIdle();

@@ -85,4 +85,6 @@ Json Settings::toJSON() const {
 
 Expected<std::string> Settings::encode() const { return serialize(toJSON()); }
 
+Expected<std::string> Settings::encodeCompact() const { return serializeCompact(toJSON()); }
+
 }  // namespace corvane

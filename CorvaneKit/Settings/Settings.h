@@ -54,6 +54,9 @@ struct Settings {
     // The document as pretty-printed JSON with sorted keys, every section complete.
     // Fails when the writer fails (a number that is not finite, text that is not UTF-8).
     Expected<std::string> encode() const;
+    // The same document with no white space at all, far shorter when it holds
+    // many small records; the reader takes either.
+    Expected<std::string> encodeCompact() const;
     nlohmann::json toJSON() const;
 
     bool operator==(const Settings&) const = default;

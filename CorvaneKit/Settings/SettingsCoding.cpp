@@ -164,16 +164,24 @@ Error notAnObject(const Json& document) {
                  ", not an object."};
 }
 
-Expected<std::string> serialize(const Json& document) {
+namespace {
+
+Expected<std::string> dump(const Json& document, int indent) {
     std::string path;
     if (findNonFinite(document, path))
         return Error{"Cannot write the number at \"" + path + "\": it is not finite."};
     try {
         // nlohmann's objects keep their members sorted by key.
-        return document.dump(2);
+        return document.dump(indent);
     } catch (const Json::exception& e) {
         return Error{e.what()};  // a string that is not valid UTF-8
     }
 }
+
+}  // namespace
+
+Expected<std::string> serialize(const Json& document) { return dump(document, 2); }
+
+Expected<std::string> serializeCompact(const Json& document) { return dump(document, -1); }
 
 }  // namespace corvane::SettingsCoding

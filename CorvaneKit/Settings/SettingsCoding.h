@@ -115,6 +115,9 @@ Error notAnObject(const Json& document);
 // A number that is not finite has no JSON form: it is an error naming the member,
 // never a silent null.
 Expected<std::string> serialize(const Json& document);
+// The same text without any white space: for a document whose pretty-printed
+// text would be too long to keep.
+Expected<std::string> serializeCompact(const Json& document);
 
 }  // namespace SettingsCoding
 }  // namespace corvane

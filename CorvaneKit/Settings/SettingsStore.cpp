@@ -57,16 +57,26 @@ std::optional<Settings> readDocument(const fs::path& path, std::size_t maximumBy
     return std::move(document.value());
 }
 
-// The document as a save writes it. Written out longer than a settings file may
-// be, it could not be read back at the next start (which would restore the
-// previous version, or reset): such a document is never written, exported or
-// imported.
-Expected<std::string> fileBytes(const Settings& document, std::size_t maximumBytes) {
+// The document as a save writes it: pretty-printed, or compact when only that
+// fits in a settings file. A document the store accepted from a compact,
+// hand-edited file may take more than a settings file holds once indented;
+// compact, it stays saveable and is read back at the next start.
+struct FileText {
+    Expected<std::string> bytes;
+    bool tooLong = false;  // not even the compact text fits: the error says how long it is
+};
+
+FileText fileText(const Settings& document, std::size_t maximumBytes) {
     auto bytes = document.encode();
-    if (bytes && bytes->size() > maximumBytes)
-        return Error{"The settings written out take " + std::to_string(bytes->size()) +
-                     " bytes, more than a settings file may hold (" + std::to_string(maximumBytes) + ")."};
-    return bytes;
+    if (!bytes || bytes->size() <= maximumBytes) return {std::move(bytes)};
+    bytes = document.encodeCompact();
+    if (!bytes || bytes->size() <= maximumBytes) return {std::move(bytes)};
+    // Written longer than a settings file may be, it could not be read back at the
+    // next start (which would restore the previous version, or reset): such a
+    // document is never written, exported or imported.
+    return {Error{"Written out, even without indentation, the settings take " + std::to_string(bytes->size()) +
+                  " bytes, more than a settings file may hold (" + std::to_string(maximumBytes) + ")."},
+            true};
 }
 
 struct Loaded {
@@ -112,6 +122,21 @@ double clampOrDefault(double value, double lower, double upper, double fallback)
 
 }  // namespace
 
+// Why saves write nothing, when the reason is the document's length: the
+// store's own state, touched on the main thread only. Outcomes carry the sequence
+// of the write they come from, so one that arrives late from the save queue
+// never hides a newer one.
+struct SettingsStore::SaveReport {
+    Observable<std::optional<std::string>> problem;
+    uint64_t sequence = 0;
+
+    void apply(uint64_t from, std::optional<std::string> outcome) {
+        if (from < sequence) return;
+        sequence = from;
+        problem.set(std::move(outcome));
+    }
+};
+
 // What the store shares with its pending and running saves. Writes never overlap,
 // and each carries the sequence number it was issued with on the main thread: a
 // write older than one already done is dropped, so the file always ends with the
@@ -122,19 +147,35 @@ struct SettingsStore::SaveChannel {
     std::size_t maximumBytes = 0;
     std::atomic<uint64_t> issued{0};
 
+    MainQueue* mainQueue = nullptr;
+    std::weak_ptr<SaveReport> report;  // gone with the store
+
     std::mutex mutex;
     uint64_t lastWritten = 0;           // guarded by mutex
     bool unreadableFileNotKept = false;  // guarded by mutex
+    std::optional<std::string> told;     // guarded by mutex: the length problem the store last heard of
+
+    // What a write found out about the document's length, when the store has not
+    // heard it yet.
+    struct News {
+        uint64_t sequence = 0;
+        std::optional<std::string> problem;
+    };
 
     uint64_t issue() { return ++issued; }
 
-    void write(uint64_t sequence, const Settings& document) {
+    std::optional<News> write(uint64_t sequence, const Settings& document) {
         std::lock_guard lock(mutex);
-        if (sequence <= lastWritten) return;
+        if (sequence <= lastWritten) return std::nullopt;
         lastWritten = sequence;
 
-        const auto bytes = fileBytes(document, maximumBytes);
-        if (!bytes) return;  // nothing is written; the next save tries again
+        const FileText text = fileText(document, maximumBytes);
+        std::optional<News> news;
+        if (text.tooLong)
+            news = tell(sequence, problemSentence(text.bytes.error()));
+        else if (text.bytes)
+            news = tell(sequence, std::nullopt);
+        if (!text.bytes) return news;  // nothing is written; the next save tries again
 
         const auto old = SettingsFiles::read(file, maximumBytes);
         if (old && Settings::decode(*old)) {
@@ -147,10 +188,31 @@ struct SettingsStore::SaveChannel {
             } else if (SettingsFiles::setAside(file, unixSeconds(WallClock::now()))) {
                 unreadableFileNotKept = false;
             } else {
-                return;  // still not kept anywhere else: leave it alone
+                return news;  // still not kept anywhere else: leave it alone
             }
         }
-        (void)SettingsFiles::writeAtomically(file, *bytes);  // save errors are dropped
+        (void)SettingsFiles::writeAtomically(file, *text.bytes);  // save errors are dropped
+        return news;
+    }
+
+    // A debounced save, on the save queue: the store hears of a change in the
+    // outcome on the main thread. Saves that fit, the usual case, post nothing.
+    void writeFromSaveQueue(uint64_t sequence, const Settings& document) {
+        if (auto news = write(sequence, document))
+            mainQueue->post([report = report, news = std::move(*news)]() mutable {
+                if (const auto target = report.lock()) target->apply(news.sequence, std::move(news.problem));
+            });
+    }
+
+private:
+    std::optional<News> tell(uint64_t sequence, std::optional<std::string> problem) {
+        if (problem == told) return std::nullopt;
+        told = problem;
+        return News{sequence, std::move(problem)};
+    }
+
+    static std::string problemSentence(const Error& error) {
+        return "Settings are not being saved. " + error.message + " Changes are kept only until the program quits.";
     }
 };
 
@@ -160,6 +222,7 @@ SettingsStore::SettingsStore(MainQueue& mainQueue, Executor& saveQueue, std::opt
       saveQueue_(saveQueue),
       saveDebounce_(saveDebounce),
       maximumFileBytes_(maximumFileBytes),
+      report_(std::make_shared<SaveReport>()),
       channel_(std::make_shared<SaveChannel>()) {
     const fs::path folder = directory ? *directory : defaultDirectory();
     fileURL_ = folder / "settings.json";
@@ -167,6 +230,8 @@ SettingsStore::SettingsStore(MainQueue& mainQueue, Executor& saveQueue, std::opt
     channel_->file = fileURL_;
     channel_->backup = backupURL_;
     channel_->maximumBytes = maximumFileBytes_;
+    channel_->mainQueue = &mainQueue_;
+    channel_->report = report_;
 
     Loaded loaded = load(fileURL_, backupURL_, maximumFileBytes_);
     settings_.set(std::move(loaded.settings));  // nobody observes yet: no change handling
@@ -245,7 +310,9 @@ void SettingsStore::scheduleSave() {
     saveTask_ = mainQueue_.postAfter(
         saveDebounce_, [channel = channel_, queue = &saveQueue_, document = settings()]() mutable {
             const uint64_t sequence = channel->issue();
-            queue->post([channel, sequence, document = std::move(document)] { channel->write(sequence, document); });
+            queue->post([channel, sequence, document = std::move(document)] {
+                channel->writeFromSaveQueue(sequence, document);
+            });
         });
 }
 
@@ -254,7 +321,9 @@ void SettingsStore::flush() {
         mainQueue_.cancel(*saveTask_);
         saveTask_.reset();
     }
-    channel_->write(channel_->issue(), settings());
+    // Told after the write, outside the channel's lock: an observer may save again.
+    if (auto news = channel_->write(channel_->issue(), settings()))
+        report_->apply(news->sequence, std::move(news->problem));
 }
 
 void SettingsStore::resetToDefaults() {
@@ -276,14 +345,18 @@ void SettingsStore::resetSection(SettingsSection section) {
     setSettings(sanitize(std::move(copy)));
 }
 
-Expected<std::string> SettingsStore::exportJSON() const { return fileBytes(settings(), maximumFileBytes_); }
+const std::optional<std::string>& SettingsStore::saveProblem() const { return report_->problem.value(); }
+
+const Observable<std::optional<std::string>>& SettingsStore::observableSaveProblem() const { return report_->problem; }
+
+Expected<std::string> SettingsStore::exportJSON() const { return fileText(settings(), maximumFileBytes_).bytes; }
 
 Status SettingsStore::importJSON(std::string_view data) {
     auto document = Settings::decode(data);
     if (!document) return document.error();
     Settings imported = sanitize(std::move(document.value()));
     // Accepted, a document that cannot be saved would be gone at the next start.
-    if (const auto bytes = fileBytes(imported, maximumFileBytes_); !bytes) return bytes.error();
+    if (const auto text = fileText(imported, maximumFileBytes_); !text.bytes) return text.bytes.error();
     setSettings(std::move(imported));
     flush();
     return Ok{};

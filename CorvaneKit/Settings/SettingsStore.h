@@ -38,8 +38,8 @@ public:
     // Reads the settings in `directory` (the default directory when none) at once;
     // never writes a file. A directory passed in must exist for saves to succeed.
     // A settings file longer than `maximumFileBytes` is not read, so a document
-    // that would be written longer is never written nor accepted (tests make
-    // the length small).
+    // whose indented text would be longer is written compactly, and one longer
+    // even so is never written nor imported (tests make the length small).
     SettingsStore(MainQueue& mainQueue, Executor& saveQueue, std::optional<std::filesystem::path> directory = std::nullopt,
                   double saveDebounce = defaultSaveDebounce,
                   std::size_t maximumFileBytes = SettingsFiles::maximumReadBytes);
@@ -73,6 +73,14 @@ public:
     // Set once, at construction, when the file had to be restored or reset.
     const std::optional<std::string>& loadDiagnostic() const { return loadDiagnostic_; }
 
+    // Why saves write nothing while the document, even written compactly, is
+    // longer than a settings file may be: set by the first such save, cleared by
+    // the next save that fits. Other save errors are dropped as before. A
+    // debounced save's outcome arrives on a later turn of the main queue, a
+    // flush's at once.
+    const std::optional<std::string>& saveProblem() const;
+    const Observable<std::optional<std::string>>& observableSaveProblem() const;
+
     const std::filesystem::path& fileURL() const { return fileURL_; }
     const std::filesystem::path& backupURL() const { return backupURL_; }
     const std::filesystem::path& settingsFileURL() const { return fileURL_; }
@@ -94,15 +102,18 @@ public:
     // Puts one section back to its defaults; saved by the debounced save.
     void resetSection(SettingsSection section);
 
-    // The current document exactly as a save writes it. A document too long for a
-    // settings file is an error: it is never written.
+    // The current document exactly as a save writes it (compact when only that
+    // fits). A document too long for a settings file is an error: it is never
+    // written.
     Expected<std::string> exportJSON() const;
     // Replaces the document with `data` and writes it at once. Data that is not a
-    // settings document, or whose document, repaired and written out, would be too
-    // long for a settings file, changes nothing and gives the reason.
+    // settings document, or whose document, repaired and written out even
+    // compactly, would be too long for a settings file, changes nothing and gives
+    // the reason.
     Status importJSON(std::string_view data);
 
 private:
+    struct SaveReport;
     struct SaveChannel;
 
     void scheduleSave();
@@ -117,6 +128,7 @@ private:
     Observable<uint64_t> revision_{0};
     std::optional<std::string> loadDiagnostic_;
     std::optional<MainQueue::TaskID> saveTask_;
+    std::shared_ptr<SaveReport> report_;
     std::shared_ptr<SaveChannel> channel_;
     std::shared_ptr<const int> lifetime_ = std::make_shared<const int>(0);  // checked by changes()
 };

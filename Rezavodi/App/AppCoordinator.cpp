@@ -87,6 +87,11 @@ AppCoordinator::AppCoordinator(Services services) : services_(std::move(services
             return "settings: the folder " + folder.string() + " cannot be written; changes will not be kept";
         });
     }
+    // The one save failure the store reports rather than drops: a document too
+    // long for its file, whose changes would otherwise end with the process unseen.
+    saveProblemLog_ = settingsStore_->observableSaveProblem().subscribe([](const std::optional<std::string>& problem) {
+        WindowLog::log([&] { return "settings: " + problem.value_or("saved again"); });
+    });
     // 2. The engine over them.
     MetricsEngine::Services engineServices = services_.engine;
     engineServices.mainQueue = services_.mainQueue;

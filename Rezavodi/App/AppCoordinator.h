@@ -143,6 +143,7 @@ private:
 
     Services services_;
     std::unique_ptr<SettingsStore> settingsStore_;
+    ObservationToken saveProblemLog_;
     std::unique_ptr<MetricsEngine> engine_;
     std::unique_ptr<UserDefaults> defaults_;
     std::unique_ptr<HTTPSClient> updateClient_;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <string>
 
@@ -22,8 +23,23 @@ inline std::string documentWithReadouts(std::size_t count) {
     return "{\"menuBar\": {\"items\": [" + items + "]}}";
 }
 
+// A hand-edited document kept compact: `count` colours under keys that name no
+// source, each as short as JSON allows ({"red":1,"green":0,"blue":0}). Written
+// back out, every colour takes a few bytes more compact and about twice as many
+// indented.
+inline std::string documentWithColours(std::size_t count) {
+    std::string colours;
+    colours.reserve(count * 48);
+    for (std::size_t i = 0; i < count; ++i) {
+        std::string key = std::to_string(i);
+        key.insert(0, 7 - std::min<std::size_t>(key.size(), 7), '0');
+        colours += (i == 0 ? "\"c" : ",\"c") + key + "\":{\"red\":1,\"green\":0,\"blue\":0}";
+    }
+    return "{\"theme\":{\"metrics\":{" + colours + "}}}";
+}
+
 // A document of a few hundred kilobytes that, written out, takes more than a
-// settings file may hold.
-inline std::string documentTooLongWrittenOut() { return documentWithReadouts(100'000); }
+// settings file may hold, even compactly (about 120 bytes a readout).
+inline std::string documentTooLongWrittenOut() { return documentWithReadouts(200'000); }
 
 }  // namespace corvane::testing

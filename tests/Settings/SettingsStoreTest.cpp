@@ -702,6 +702,128 @@ TEST_F(SettingsStoreTest, ADocumentTooLongForTheFileIsNeverImportedWrittenOrExpo
     EXPECT_EQ(reopened->settings(), before);
 }
 
+// Whether a file holds exactly `expected`, said without printing either: these
+// documents run to tens of kilobytes.
+::testing::AssertionResult holdsText(const fs::path& path, const std::string& expected) {
+    const auto text = readFile(path);
+    if (!text) return ::testing::AssertionFailure() << path << " cannot be read";
+    if (*text != expected)
+        return ::testing::AssertionFailure() << path << " holds " << text->size() << " bytes ("
+                                             << (text->find('\n') == std::string::npos ? "one line" : "indented")
+                                             << "), not the expected " << expected.size();
+    return ::testing::AssertionSuccess();
+}
+
+// A compact, hand-edited file can hold a document whose indented text is longer
+// than a settings file may be. The store accepted it at load, so a change to it
+// must reach the file: written compactly when only that fits, and, where not even
+// that does, said, with the changed document kept in memory.
+TEST_F(SettingsStoreTest, AnAcceptedDocumentTooLongIndentedIsSavedCompactlyOrTheStoreSaysWhyNot) {
+    const std::string handEdited = testing::documentWithColours(400);
+    // Identifiers differ from one reading to the next, their length never does.
+    Settings sample = SettingsStore::sanitize(Settings::decode(handEdited).value());
+    sample.general.updateInterval = 5;
+    const std::size_t indentedSize = sample.encode()->size();
+    const std::size_t compactSize = sample.encodeCompact()->size();
+    ASSERT_LT(handEdited.size(), compactSize);  // so every limit below still reads the file
+    ASSERT_LT(compactSize, indentedSize);
+
+    enum class Written { indented, compact, nothing };
+    const struct {
+        const char* name;
+        std::size_t limit;
+        Written written;
+    } cases[] = {
+        {"the indented text just fits", indentedSize, Written::indented},
+        {"the indented text is a byte too long", indentedSize - 1, Written::compact},
+        {"the compact text just fits", compactSize, Written::compact},
+        {"the compact text is a byte too long", compactSize - 1, Written::nothing},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TemporaryDirectory dir;
+        const fs::path settingsFile = dir.path() / "settings.json";
+        writeFile(settingsFile, handEdited);
+        const auto open = [&] { return std::make_unique<SettingsStore>(*main, saves, dir.path(), 0.4, c.limit); };
+        auto store = open();
+        ASSERT_EQ(store->loadDiagnostic(), std::nullopt);
+        ASSERT_EQ(store->settings().theme.metrics.size(), 400u);
+        const Settings loaded = store->settings();
+        std::vector<std::optional<std::string>> told;
+        auto token = store->observableSaveProblem().subscribe([&](const auto& problem) { told.push_back(problem); });
+
+        store->update([](Settings& s) { s.general.updateInterval = 5; });
+        time.advance(0.4);
+        Settings changed = loaded;
+        changed.general.updateInterval = 5;
+        EXPECT_EQ(store->settings(), changed);  // kept in memory whatever was written
+        if (c.written != Written::nothing) {
+            const std::string expected = c.written == Written::indented ? *changed.encode() : *changed.encodeCompact();
+            EXPECT_TRUE(holdsText(settingsFile, expected));
+            EXPECT_TRUE(holdsText(dir.path() / "settings.backup.json", handEdited));
+            EXPECT_TRUE(store->exportJSON().hasValue() && *store->exportJSON() == expected);
+            EXPECT_EQ(store->saveProblem(), std::nullopt);
+            EXPECT_TRUE(told.empty());
+        } else {
+            EXPECT_TRUE(holdsText(settingsFile, handEdited));
+            EXPECT_FALSE(fs::exists(dir.path() / "settings.backup.json"));
+            EXPECT_FALSE(store->exportJSON().hasValue());
+            ASSERT_TRUE(store->saveProblem().has_value());
+            EXPECT_NE(store->saveProblem()->find(std::to_string(compactSize) + " bytes"), std::string::npos)
+                << *store->saveProblem();
+            EXPECT_EQ(told, std::vector<std::optional<std::string>>{store->saveProblem()});
+        }
+        store.reset();
+        const auto reopened = open();
+        EXPECT_EQ(reopened->loadDiagnostic(), std::nullopt);
+        EXPECT_EQ(withoutRuleIDs(reopened->settings()),
+                  withoutRuleIDs(c.written == Written::nothing ? loaded : changed));
+    }
+}
+
+// The shut-down flush says at once when it could not write; the problem holds
+// while the document stays too long and clears with the first save that fits.
+TEST_F(SettingsStoreTest, ASaveProblemLastsUntilASaveFitsAgain) {
+    const std::string handEdited = testing::documentWithColours(400);
+    writeFile(file(), handEdited);
+    const std::size_t limit = Settings::decode(handEdited)->encodeCompact()->size();
+    const auto store = std::make_unique<SettingsStore>(*main, saves, folder.path(), 0.4, limit);
+    std::vector<std::optional<std::string>> told;
+    auto token = store->observableSaveProblem().subscribe([&](const auto& problem) { told.push_back(problem); });
+    EXPECT_EQ(store->saveProblem(), std::nullopt);  // nothing was saved yet
+
+    store->update([](Settings& s) { s.general.updateInterval = 10; });  // "10.0": one byte longer than "2.0"
+    store->flush();
+    ASSERT_TRUE(store->saveProblem().has_value());
+    EXPECT_EQ(told.size(), 1u);
+    store->update([](Settings& s) { s.general.updateInterval = 20; });
+    time.advance(0.4);
+    EXPECT_EQ(told.size(), 1u);  // as long as before: nothing new to say
+    EXPECT_TRUE(holdsText(file(), handEdited));
+
+    store->resetSection(SettingsStore::SettingsSection::theme);
+    time.advance(0.4);
+    EXPECT_EQ(store->saveProblem(), std::nullopt);
+    EXPECT_EQ(told.size(), 2u);
+    EXPECT_EQ(fileDocument(), store->settings());
+    EXPECT_TRUE(holdsText(file(), textOf(store->settings())));  // indented again
+}
+
+// An import whose indented text is too long is kept when its compact text fits,
+// and written, and exported, as that.
+TEST_F(SettingsStoreTest, AnImportThatFitsOnlyCompactlyIsAcceptedAndWrittenCompactly) {
+    const std::string data = testing::documentWithColours(400);
+    const Settings sample = SettingsStore::sanitize(Settings::decode(data).value());
+    const std::size_t compactSize = sample.encodeCompact()->size();
+    ASSERT_GT(sample.encode()->size(), compactSize + 100);
+    const auto store = std::make_unique<SettingsStore>(*main, saves, folder.path(), 0.4, compactSize + 100);
+    ASSERT_TRUE(store->importJSON(data).hasValue());
+    EXPECT_EQ(store->settings().theme, sample.theme);
+    const std::string compact = store->settings().encodeCompact().value();
+    EXPECT_TRUE(holdsText(file(), compact));
+    EXPECT_TRUE(store->exportJSON().hasValue() && *store->exportJSON() == compact);
+}
+
 TEST_F(SettingsStoreTest, AnImportIsSanitizedAssignedAndWrittenAtOnce) {
     const auto store = makeStore();
     ASSERT_TRUE(store->importJSON(R"({"general": {"updateInterval": 10}, "overlay": {"modules": []}})").hasValue());

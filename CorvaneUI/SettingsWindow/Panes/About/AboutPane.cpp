@@ -83,6 +83,8 @@ AboutPane::AboutPane(const SettingsPaneContext& context, QWidget* parent)
     if (engine_)
         tokens_.push_back(
             engine_->observableSnapshot().subscribe([this](const SystemSnapshot&) { scheduleRefresh(); }));
+    // Rare, and a reset or an import can clear it while the pane is on show.
+    tokens_.push_back(settings_.observableSaveProblem().subscribe([this](const auto&) { showSaveProblem(); }));
     refreshMachine();
 }
 
@@ -140,6 +142,10 @@ void AboutPane::build() {
     auto* revealButton = PaneForm::button(AboutPaneModel::revealTitle, "reveal");
     connect(revealButton, &QPushButton::clicked, this, &AboutPane::revealSettingsFile);
     file.rows->addWidget(buttonRow({revealButton}));
+    saveProblemSlot_ = new QVBoxLayout;
+    saveProblemSlot_->setContentsMargins(0, 0, 0, 0);
+    file.footer->addLayout(saveProblemSlot_);
+    showSaveProblem();
 
     // Reset, with what the store said about a file it could not read.
     const PaneForm::Section reset = PaneForm::section(page, AboutPaneModel::resetHeader);
@@ -198,6 +204,15 @@ void AboutPane::showTransfer(TransferResult result) {
     transferSlot_->addWidget(sentence);
     transferRow_->show();
     update();
+}
+
+void AboutPane::showSaveProblem() {
+    PaneForm::clear(saveProblemSlot_);
+    if (const auto& problem = settings_.saveProblem()) {
+        auto* caution = new SettingsCaution(qs(*problem));
+        caution->setObjectName("saveProblem");
+        saveProblemSlot_->addWidget(caution);
+    }
 }
 
 MetricState<SystemInfoSnapshot> AboutPane::systemState() const {

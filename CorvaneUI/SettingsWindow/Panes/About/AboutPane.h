@@ -24,7 +24,8 @@ class MetricContent;
 
 // The About pane: who we are and which version runs, the facts of this machine,
 // the settings file with export, import and a way to show it, and the full reset.
-// The only place that shows what the store said when it found its file unreadable.
+// The only place that shows what the store said when it found its file unreadable,
+// and, for as long as it lasts, why it cannot save the settings.
 class AboutPane : public QWidget {
     Q_OBJECT
 public:
@@ -51,6 +52,7 @@ public:
 private:
     void build();
     void showTransfer(TransferResult result);
+    void showSaveProblem();
     FileDialogs& dialogs();
     MetricState<SystemInfoSnapshot> systemState() const;
     void scheduleRefresh();
@@ -69,6 +71,7 @@ private:
     std::vector<QLabel*> machineValues_;  // while the rows are on show
     QWidget* transferRow_ = nullptr;
     QVBoxLayout* transferSlot_ = nullptr;
+    QVBoxLayout* saveProblemSlot_ = nullptr;
     std::vector<ObservationToken> tokens_;
     bool refreshScheduled_ = false;
 };

@@ -444,6 +444,35 @@ TEST_F(AboutPaneTest, TheLoadDiagnosticIsACautionUnderResetOnlyWhenTheStoreLeftO
     pane.reset();  // before the store it reads
 }
 
+// A store that cannot save its document says why in the settings file's
+// section, for as long as that lasts: a full reset clears it.
+TEST_F(AboutPaneTest, WhySettingsCannotBeSavedIsACautionUntilTheyCanBe) {
+    EXPECT_EQ(pane->findChild<QWidget*>("saveProblem"), nullptr);
+
+    // A hand-edited document that fits its file but, with one more digit, not
+    // even compactly.
+    const std::string handEdited = testing::documentWithColours(400);
+    writeFile(rig.store->settingsFileURL(), handEdited);
+    const std::size_t limit = Settings::decode(handEdited)->encodeCompact()->size();
+    auto tight = std::make_unique<SettingsStore>(*rig.mainQueue, *rig.saveQueue, rig.folder.path(), 0.4, limit);
+    build(tight.get());
+    EXPECT_EQ(pane->findChild<QWidget*>("saveProblem"), nullptr);  // nothing was saved yet
+
+    tight->update([](Settings& s) { s.general.updateInterval = 10; });
+    rig.time.advance(0.4);
+    ASSERT_TRUE(tight->saveProblem());
+    auto* caution = pane->findChild<SettingsCaution*>("saveProblem");
+    ASSERT_NE(caution, nullptr);
+    EXPECT_EQ(caution->text().toStdString(), *tight->saveProblem());
+    EXPECT_EQ(testing::readFile(tight->settingsFileURL()), handEdited);
+
+    answer = true;
+    click("resetAll");
+    EXPECT_EQ(tight->saveProblem(), std::nullopt);
+    EXPECT_EQ(pane->findChild<QWidget*>("saveProblem"), nullptr);
+    pane.reset();  // before the store it reads
+}
+
 class AboutPaneWithEngineTest : public AboutPaneTest {
 protected:
     AboutPaneWithEngineTest() : AboutPaneTest(SnapshotFixtures::pending()) {}
