@@ -1,7 +1,10 @@
 // The real panel window offscreen: y-up frames converted once at its edge, its
 // fitting size, Escape, and the main queue over Qt's event loop.
 #include <QTest>
+#include <QTimer>
 
+#include <stdexcept>
+#include <string>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -121,6 +124,89 @@ TEST(EventLoopQueue, ABurstOfPostsIsOneEventRunInOrderAndWorkPostedByRunningWork
     EXPECT_EQ(ran, (std::vector<int>{1, 2, 3, 4, 5}));
     EXPECT_FALSE(laterRanInside);
     EXPECT_EQ(events.count, 2) << "the burst of four, then the one its work posted";
+}
+
+// A task that opens a nested event loop, as a modal box's exec() does, or spins
+// the loop once: the work that waited behind it and the work posted since run
+// inside that loop, in the order they were posted, before the task goes on.
+TEST(EventLoopQueue, ANestedLoopRunsTheWaitingWorkInTheOrderItWasPosted) {
+    testing::panelTestApplication();
+    enum class Third { none, postedByTheTask, postedFromAnotherThread };
+    enum class Nesting { modalBox, oneSpin };
+    struct Case {
+        const char* name;
+        Third third;
+        Nesting nesting;
+        std::vector<std::string> expected;
+    };
+    const Case cases[] = {
+        {"the task posts a3, then opens the box",
+         Third::postedByTheTask,
+         Nesting::modalBox,
+         {"a1 opens", "a2", "a3", "a1 goes on"}},
+        {"another thread posts a3 while the task runs",
+         Third::postedFromAnotherThread,
+         Nesting::modalBox,
+         {"a1 opens", "a2", "a3", "a1 goes on"}},
+        {"nothing is posted after a2", Third::none, Nesting::modalBox, {"a1 opens", "a2", "a1 goes on"}},
+        {"the task posts a3, then processes events once",
+         Third::postedByTheTask,
+         Nesting::oneSpin,
+         {"a1 opens", "a2", "a3", "a1 goes on"}},
+        {"nothing is posted after a2, then the task processes events once",
+         Third::none,
+         Nesting::oneSpin,
+         {"a1 opens", "a2", "a1 goes on"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EventLoopQueue queue;
+        std::vector<std::string> ran;
+        QEventLoop box;
+        // The box closes once everything meant to run inside it has run; the timer
+        // only bounds a box that nothing closes.
+        const auto note = [&](const char* name) {
+            ran.emplace_back(name);
+            if (ran.size() == c.expected.size() - 1) box.quit();
+        };
+        queue.post([&] {
+            ran.emplace_back("a1 opens");
+            const auto a3 = [&] { note("a3"); };
+            if (c.third == Third::postedByTheTask) queue.post(a3);
+            if (c.third == Third::postedFromAnotherThread) std::thread([&] { queue.post(a3); }).join();
+            if (c.nesting == Nesting::modalBox) {
+                QTimer::singleShot(2000, &box, &QEventLoop::quit);
+                box.exec();
+            } else {
+                QCoreApplication::processEvents();
+            }
+            ran.emplace_back("a1 goes on");
+        });
+        queue.post([&] { note("a2"); });
+        QElapsedTimer bound;
+        bound.start();
+        while (ran.size() < c.expected.size() && bound.elapsed() < 5000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        EXPECT_EQ(ran, c.expected);
+    }
+}
+
+// Exceptions are not the queue's to swallow: whoever runs the loop gets them, and
+// the work posted behind the task that threw is not lost but runs on a later turn.
+TEST(EventLoopQueue, ATaskThatThrowsReachesTheLoopsCallerAndTheWorkBehindItStillRuns) {
+    testing::panelTestApplication();
+    EventLoopQueue queue;
+    std::vector<int> ran;
+    queue.post([&] { ran.push_back(1); });
+    queue.post([] { throw std::runtime_error("task failed"); });
+    queue.post([&] { ran.push_back(3); });
+    EXPECT_THROW(QCoreApplication::sendPostedEvents(&queue, QEvent::MetaCall), std::runtime_error);
+    EXPECT_EQ(ran, (std::vector<int>{1}));
+    queue.post([&] { ran.push_back(4); });
+    QElapsedTimer bound;
+    bound.start();
+    while (ran.size() < 3 && bound.elapsed() < 5000) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    EXPECT_EQ(ran, (std::vector<int>{1, 3, 4}));
 }
 
 }  // namespace
