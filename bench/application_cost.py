@@ -18,6 +18,11 @@ also runs Rezavodi's cases (marked "+a11y") the way a desktop with a screen
 reader has them: the status says a screen reader runs, and a client registered
 for the events a screen reader follows reads the name of each event's source.
 --cpus pins the measured processes to those processors (taskset).
+--against runs each chosen case a second time in every round with another
+build of the program (an older commit's, say), as CASE@against, so the two are
+compared within the same minutes of the machine. --processes holds the machine
+at that many processes for the run with idle ones of its own: the open panel
+lists every process at each sample, so its cost grows with their number.
 
 The spread of a figure is the lowest and highest of its rounds; a ratio is that
 of the medians, its spread that of the rounds' ratios (a round's case against
@@ -33,7 +38,8 @@ of `Rezavodi --probe --repeat 1`.
 
 Usage: application_cost.py --program PATH [--baseline PATH] [--seconds 60]
        [--settle 4] [--rounds 3] [--clicks 10] [--cases default,panel,widget]
-       [--accessibility] [--cpus 2,3] [--conky PATH] [--headless-only] [--json FILE]
+       [--accessibility] [--against PATH] [--processes N] [--cpus 2,3] [--conky PATH]
+       [--headless-only] [--json FILE]
        application_cost.py --self-check
 """
 
@@ -88,6 +94,7 @@ PEER = "conky"  # every ratio is given against the drawing conky
 PEERS = ("conky", "conky-text")
 REZAVODI_CASES = ("default", "panel", "widget")
 A11Y = "+a11y"
+AGAINST = "@against"
 
 # A screen reader's share of the accessibility traffic: it registers for the
 # events that tell it what changed and reads the name of what sent each one,
@@ -496,7 +503,7 @@ PEAK_GOAL_MB = 30
 
 
 def goal_line(case, entry):
-    base = case.replace(A11Y, "")
+    base = case.replace(A11Y, "").replace(AGAINST, "")
     if base not in CPU_GOALS or entry["cpuRatio"] is None:
         return None
     cpu_met = entry["cpuRatio"] <= CPU_GOALS[base]
@@ -546,6 +553,8 @@ def self_check():
         ("peak ratio against the peer's median peak", s["default"]["peakRatio"], 22.0 / 11.0),
         ("the peer against itself", s["conky"]["cpuRatio"], 1.0),
         ("even number of rounds takes the middle two", spread([4, 1, 3, 2])[0], 2.5),
+        ("the other build's case is held to its case's goal",
+         "goal <= 0.5 x: met" in (goal_line("panel" + AGAINST, {"cpuRatio": 0.4, "peakMB": 20.0}) or ""), True),
     ]
     config = conky_config("conky", "eth0", 2, cores=5)
     checks += [
@@ -577,6 +586,10 @@ def main():
                         help="the Rezavodi cases to run, comma-separated (both conkys always run)")
     parser.add_argument("--accessibility", action="store_true",
                         help="each round also runs the cases with a screen reader's accessibility bus")
+    parser.add_argument("--against", help="another build of the program: each chosen case also runs with it,"
+                        " in the same rounds, as CASE@against")
+    parser.add_argument("--processes", type=int,
+                        help="start idle processes until the machine has this many, for the whole run")
     parser.add_argument("--cpus", help="pin the measured processes to these processors (taskset -c)")
     parser.add_argument("--conky", default="conky", help="the conky program, one that can draw its own window")
     parser.add_argument("--json")
@@ -607,7 +620,27 @@ def main():
     chosen = [case for case in args.cases.split(",") if case in REZAVODI_CASES]
     if not chosen:
         sys.exit("--cases names none of " + ", ".join(REZAVODI_CASES))
-    cases = chosen + list(PEERS) + ([case + A11Y for case in chosen] if args.accessibility else [])
+    cases = (chosen + ([case + AGAINST for case in chosen] if args.against else []) + list(PEERS) +
+             ([case + A11Y for case in chosen] if args.accessibility else []))
+    idle = hold_processes(args.processes) if args.processes else []
+    try:
+        measure_cases(args, cases, report)
+    finally:
+        for process in idle:
+            process.kill()
+            process.wait()
+
+
+def hold_processes(count):
+    """Idle processes of our own, until the machine has count of them."""
+    idle = []
+    while process_count() < count:
+        idle.append(subprocess.Popen(["sleep", "infinity"]))
+    print("holding %d processes (%d of them idle ones of this bench)" % (process_count(), len(idle)), flush=True)
+    return idle
+
+
+def measure_cases(args, cases, report):
     results = {case: [] for case in cases}
     startup = []
     for round_number in range(args.rounds):
@@ -615,8 +648,10 @@ def main():
             if case in PEERS:
                 figures = run_conky(case, args.seconds, args.settle, args.cpus, args.conky)
             else:
-                figures = run_rezavodi(args.program, case.replace(A11Y, ""), args.seconds, args.settle,
-                                       startup, args.cpus, accessible=case.endswith(A11Y))
+                against = case.endswith(AGAINST)
+                figures = run_rezavodi(args.against if against else args.program,
+                                       case.replace(A11Y, "").replace(AGAINST, ""), args.seconds, args.settle,
+                                       [] if against else startup, args.cpus, accessible=case.endswith(A11Y))
             results[case].append(figures)
             events = (", %.1f events/s heard" % figures["eventsPerSecond"]) if "eventsPerSecond" in figures else ""
             print("round %d %-14s %.3f ms/s (ticks %.3f)  peak %.1f MB  load %.2f, %d processes%s"
