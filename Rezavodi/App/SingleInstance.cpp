@@ -1,9 +1,11 @@
 #include "Rezavodi/App/SingleInstance.h"
 
+#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/time.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -181,50 +183,87 @@ void SingleInstance::listen() {
     if (::bind(server_, reinterpret_cast<const sockaddr*>(&*address), sizeof *address) != 0) return fail("bind");
     // Only this user may connect, whatever the umask let through.
     ::chmod(address->sun_path, 0600);
-    if (::listen(server_, 50) != 0) return fail("listen");
+    if (::listen(server_, listenQueue) != 0) return fail("listen");
     serverNotifier_ = new QSocketNotifier(server_, QSocketNotifier::Read, this);
     connect(serverNotifier_, &QSocketNotifier::activated, this, [this] { accept(); });
 }
 
 void SingleInstance::accept() {
-    for (;;) {
+    // Only so many a turn: a client that connects in a loop would otherwise keep
+    // the event loop here, and the application with it.
+    for (int taken = 0; taken < std::max(1, maxConnections); ++taken) {
         const int fd = ::accept4(server_, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
         if (fd < 0) {
             if (errno == EINTR || errno == ECONNABORTED) continue;
             return;  // none waiting, or none can be taken now: the notifier calls again
         }
-        // The oldest connection makes room for a new one: a later launch sends
-        // its request at once, so connections kept open idle cannot shut it out.
-        while (!peers_.empty() && static_cast<int>(peers_.size()) >= std::max(1, maxConnections))
-            drop(peers_.front().get());
-        auto peer = std::make_unique<Peer>();
-        Peer* raw = peer.get();
-        raw->fd = fd;
-        raw->notifier = new QSocketNotifier(fd, QSocketNotifier::Read, this);
-        connect(raw->notifier, &QSocketNotifier::activated, this, [this, raw] { read(raw); });
-        // One that keeps silent is dropped in time.
-        raw->silence = new QTimer(this);
-        raw->silence->setSingleShot(true);
-        connect(raw->silence, &QTimer::timeout, this, [this, raw] { drop(raw); });
-        raw->silence->start(requestTimeout);
-        peers_.push_back(std::move(peer));
+        // A later launch sends its request as soon as it connects, so it is
+        // mostly here already and answered without keeping the connection.
+        Peer incoming;
+        incoming.fd = fd;
+        const Outcome outcome = serve(incoming);
+        if (outcome == Outcome::waiting) {
+            keep(incoming);
+            continue;
+        }
+        ::close(fd);
+        if (outcome == Outcome::request) reopened();
+    }
+}
+
+SingleInstance::Outcome SingleInstance::serve(Peer& peer) {
+    char buffer[256];
+    const ssize_t got = ::recv(peer.fd, buffer, sizeof buffer, 0);
+    if (got < 0 && (errno == EAGAIN || errno == EINTR)) return Outcome::waiting;
+    if (got <= 0) return Outcome::done;  // gone before it finished its line
+    peer.received.append(buffer, got);
+    if (!peer.received.contains('\n'))
+        // Nothing but the one short line is ever expected.
+        return peer.received.size() > 64 ? Outcome::done : Outcome::waiting;
+    if (firstLine(peer.received) != reopenMessage) return Outcome::done;
+    (void)::send(peer.fd, reopenAnswer, std::strlen(reopenAnswer), MSG_NOSIGNAL);
+    return Outcome::request;
+}
+
+void SingleInstance::keep(const Peer& incoming) {
+    auto peer = std::make_unique<Peer>(incoming);
+    Peer* raw = peer.get();
+    raw->notifier = new QSocketNotifier(raw->fd, QSocketNotifier::Read, this);
+    connect(raw->notifier, &QSocketNotifier::activated, this, [this, raw] { read(raw); });
+    // One that keeps silent is dropped in time.
+    raw->silence = new QTimer(this);
+    raw->silence->setSingleShot(true);
+    connect(raw->silence, &QTimer::timeout, this, [this, raw] { drop(raw); });
+    raw->silence->start(requestTimeout);
+    peers_.push_back(std::move(peer));
+    if (static_cast<int>(peers_.size()) > std::max(1, maxConnections)) makeRoom();
+}
+
+void SingleInstance::makeRoom() {
+    // Any of them may have sent its request since it was last read: read them
+    // all first, so that none holding one is closed in favour of an idle one.
+    std::vector<Peer*> open;
+    for (const auto& peer : peers_) open.push_back(peer.get());
+    for (Peer* peer : open) read(peer);
+    // Then the oldest that has sent nothing: a launch sends its request at once,
+    // so connections kept open idle cannot shut it out.
+    while (static_cast<int>(peers_.size()) > std::max(1, maxConnections)) {
+        const auto idle =
+            std::find_if(peers_.begin(), peers_.end(), [](const auto& p) { return p->received.isEmpty(); });
+        drop(idle != peers_.end() ? idle->get() : peers_.front().get());
     }
 }
 
 void SingleInstance::read(Peer* peer) {
-    char buffer[256];
-    const ssize_t got = ::recv(peer->fd, buffer, sizeof buffer, 0);
-    if (got < 0 && (errno == EAGAIN || errno == EINTR)) return;
-    if (got <= 0) return drop(peer);  // gone before it finished its line
-    peer->received.append(buffer, got);
-    if (!peer->received.contains('\n')) {
-        // Nothing but the one short line is ever expected.
-        if (peer->received.size() > 64) drop(peer);
-        return;
-    }
-    if (firstLine(peer->received) != reopenMessage) return drop(peer);
-    (void)::send(peer->fd, reopenAnswer, std::strlen(reopenAnswer), MSG_NOSIGNAL);
+    const auto found = std::find_if(peers_.begin(), peers_.end(), [&](const auto& p) { return p.get() == peer; });
+    if (found == peers_.end()) return;  // closed already
+    const Outcome outcome = serve(*peer);
+    if (outcome == Outcome::waiting) return;
     drop(peer);
+    if (outcome == Outcome::request) reopened();
+}
+
+void SingleInstance::reopened() {
     WindowLog::log([] { return std::string("reopen requested by a second launch"); });
     if (onReopen) onReopen();
 }
@@ -249,28 +288,44 @@ bool SingleInstance::askToReopen(double waitSeconds) {
     // The running one may hold the lock a moment before it listens: try again
     // until the deadline.
     while (!deadline.hasExpired()) {
-        const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
         if (fd < 0) return false;
+        // A connection waits for room while the running one's queue is full (a
+        // client that connects in a loop keeps it so), woken when there is some,
+        // where one that gave up at once would hardly ever find room.
+        const qint64 left = std::max<qint64>(1, deadline.remainingTime());
+        const timeval limit{static_cast<time_t>(left / 1000), static_cast<suseconds_t>(left % 1000 * 1000)};
+        ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit);
         if (::connect(fd, reinterpret_cast<const sockaddr*>(&*address), sizeof *address) == 0) {
-            bool answered = false;
+            ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
+            QByteArray received;
+            bool closed = false;  // by the running one, before it answered
             const size_t length = std::strlen(reopenMessage);
-            if (waitFor(fd, POLLOUT, deadline) &&
-                ::send(fd, reopenMessage, length, MSG_NOSIGNAL) == static_cast<ssize_t>(length)) {
-                QByteArray received;
-                char buffer[64];
-                while (!received.contains('\n') && waitFor(fd, POLLIN, deadline)) {
-                    const ssize_t got = ::recv(fd, buffer, sizeof buffer, 0);
-                    if (got < 0 && (errno == EAGAIN || errno == EINTR)) continue;
-                    if (got <= 0) break;
-                    received.append(buffer, got);
+            if (waitFor(fd, POLLOUT, deadline)) {
+                if (::send(fd, reopenMessage, length, MSG_NOSIGNAL) != static_cast<ssize_t>(length)) {
+                    closed = errno == EPIPE || errno == ECONNRESET;
+                } else {
+                    char buffer[64];
+                    while (!received.contains('\n') && waitFor(fd, POLLIN, deadline)) {
+                        const ssize_t got = ::recv(fd, buffer, sizeof buffer, 0);
+                        if (got < 0 && (errno == EAGAIN || errno == EINTR)) continue;
+                        closed = got <= 0 && received.isEmpty();
+                        if (got <= 0) break;
+                        received.append(buffer, got);
+                    }
                 }
-                answered = firstLine(received) == reopenAnswer;
             }
             ::close(fd);
-            return answered;
+            if (!closed) return firstLine(received) == reopenAnswer;
+            // Closed unread, making room for newer connections (a crowd of them
+            // came in before this one's request was read): ask again.
+            QThread::msleep(10);
+            continue;
         }
+        const int why = errno;
         ::close(fd);
-        QThread::msleep(50);
+        // Refused or not there: nobody listens yet.
+        if (why != EAGAIN && why != EINTR) QThread::msleep(50);
     }
     return false;
 }

@@ -53,10 +53,13 @@ public:
     std::function<void()> onReopen;
 
     // How long a connection to the primary may take to send its request, and how
-    // many may be open at once (a new one closes the oldest): idle ones would
-    // otherwise hold a descriptor each until the process has none left.
+    // many may be open at once (beyond them, the oldest that has sent nothing
+    // closes): idle ones would otherwise hold a descriptor each until the process
+    // has none left. A turn of the event loop takes in at most that many new ones.
     std::chrono::milliseconds requestTimeout{std::chrono::seconds(3)};
     int maxConnections = 16;
+    // How many connections may wait to be taken in.
+    static constexpr int listenQueue = 50;
 
     QString socketPath() const { return socketPath_; }
     QString lockPath() const { return lockPath_; }
@@ -65,10 +68,15 @@ private:
     bool askToReopen(double waitSeconds);
     bool takeOverOrphanedLock();
     struct Peer;
+    enum class Outcome { waiting, done, request };
     void listen();
     void accept();
+    Outcome serve(Peer& peer);
+    void keep(const Peer& peer);
+    void makeRoom();
     void read(Peer* peer);
     void drop(Peer* peer);
+    void reopened();
 
     QString lockPath_;
     QString socketPath_;
