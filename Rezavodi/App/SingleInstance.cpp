@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/time.h>
@@ -64,6 +65,29 @@ QByteArray firstLine(const QByteArray& bytes) {
     return bytes.left(std::min<qsizetype>(end < 0 ? bytes.size() : end + 1, 63));
 }
 
+// Whether a running process holds the lock of the file at `path`, as the
+// toolkit's lock files do for as long as they are locked.
+bool heldByAProcess(const QString& path) {
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat status {};
+    const bool held = ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) &&
+                      ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+    ::close(fd);  // and with it the lock, when this took it
+    return held;
+}
+
+// Whether a process listens on the socket at `address`: a connection to it is
+// taken, or waits for room in its queue.
+bool listenedOn(const sockaddr_un& address) {
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    if (fd < 0) return true;  // cannot tell: as if it were
+    const bool listened =
+        ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0 || errno == EAGAIN;
+    ::close(fd);
+    return listened;
+}
+
 // Waits until `fd` is ready for `events` or the deadline passes.
 bool waitFor(int fd, short events, const QDeadlineTimer& deadline) {
     pollfd entry{fd, events, 0};
@@ -114,7 +138,8 @@ Expected<QString> SingleInstance::privateFolder(const QString& runtime, const QS
 }
 
 SingleInstance::SingleInstance(const QString& folder, const QString& name)
-    : lockPath_(QDir(folder).filePath(name + QStringLiteral(".lock"))),
+    : folder_(folder),
+      lockPath_(QDir(folder).filePath(name + QStringLiteral(".lock"))),
       socketPath_(QDir(folder).filePath(name + QStringLiteral(".socket"))),
       lock_(lockPath_) {
     // Only a lock whose process is gone is stale, however old it is.
@@ -131,7 +156,7 @@ SingleInstance::~SingleInstance() {
 }
 
 SingleInstance::Role SingleInstance::claim(double waitSeconds) {
-    if (lock_.tryLock(0) || (lock_.error() == QLockFile::LockFailedError && takeOverOrphanedLock())) {
+    if (lock_.tryLock(0) || (lock_.error() == QLockFile::LockFailedError && takeOverLeftLock(false))) {
         listen();
         return Role::primary;
     }
@@ -140,26 +165,56 @@ SingleInstance::Role SingleInstance::claim(double waitSeconds) {
         WindowLog::log([&] { return "single instance: no lock in " + lockPath_.toStdString() + "; running anyway"; });
         return Role::primary;
     }
+    if (askToReopen(waitSeconds)) return Role::secondary;
+    // Nobody answered in time. What the lock names proves nothing then: a restart
+    // hands its process id to another program, and the machine may have another
+    // name by now. Whether a running process still holds it decides.
+    if (takeOverLeftLock(true)) {
+        listen();
+        return Role::primary;
+    }
+    // Its holder runs but is busy or hung, or another launch took the lock over
+    // meanwhile and answers once it listens.
     return askToReopen(waitSeconds) ? Role::secondary : Role::silent;
 }
 
-bool SingleInstance::takeOverOrphanedLock() {
-    // The lock file names its owner. One that cannot be read was cut short by a
-    // crash or a full disk; one that names a process that is gone was left by a
-    // crash, whatever host name it has. The removal succeeds only while no living
-    // process holds the file's own lock, so a launch that has just made the file
-    // and is still writing its owner keeps it. Two launches that find the same
-    // orphan take turns (under the lock beside it that the toolkit uses for the
-    // same purpose), so neither removes the lock the other has just made.
-    QLockFile removal(lockPath_ + QStringLiteral(".rmlock"));
-    if (!removal.tryLock(0)) return false;
-    qint64 pid = 0;
-    QString host;
-    QString application;
-    if (lock_.getLockInfo(&pid, &host, &application) && processRuns(pid)) return false;
+bool SingleInstance::takeOverLeftLock(bool unanswered) {
+    // Two launches that find the same leftover take turns, so neither removes the
+    // lock the other has just made. The turn is a lock on the folder itself: it
+    // goes with the process that holds it, where a file kept for the purpose can
+    // be left behind (empty, or a folder in its place) and shut every launch out.
+    const int folder = ::open(QFile::encodeName(folder_).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder < 0) return false;
+    const bool taken = ::flock(folder, LOCK_EX | LOCK_NB) == 0 && removeLeftLock(unanswered) && lock_.tryLock(0);
+    ::close(folder);  // and with it the turn
+    return taken;
+}
+
+bool SingleInstance::removeLeftLock(bool unanswered) {
+    // A launch in the toolkit's own removal of a lock it found stale holds the
+    // file beside the lock meanwhile.
+    if (heldByAProcess(lockPath_ + QStringLiteral(".rmlock"))) return false;
+    if (unanswered) {
+        // One that listens on the socket runs, even when it did not answer in time.
+        const std::optional<sockaddr_un> address = socketAddress(socketPath_);
+        if (address && listenedOn(*address)) return false;
+    } else {
+        // Before asking, only a lock that cannot be read (cut short by a crash or
+        // a full disk) or names a process that is gone, whatever its host name.
+        qint64 pid = 0;
+        QString host;
+        QString application;
+        if (lock_.getLockInfo(&pid, &host, &application) && processRuns(pid)) return false;
+    }
+    // The removal succeeds only while no running process holds the file's own
+    // lock: the holder keeps it from the moment it made the file (a launch still
+    // writing its owner into it, too) until it ends.
     if (!lock_.removeStaleLockFile()) return false;
-    WindowLog::log([&] { return "single instance: took over the orphaned lock " + lockPath_.toStdString(); });
-    return lock_.tryLock(0);
+    WindowLog::log([&] {
+        return "single instance: took over the lock " + lockPath_.toStdString() +
+               (unanswered ? " that nobody answered for" : " of a run that is gone");
+    });
+    return true;
 }
 
 // Plain sockets rather than the toolkit's network module: a start then maps

@@ -20,7 +20,9 @@ namespace corvane {
 // later launch finds the lock taken, asks the running one to reopen over the
 // socket and ends. A lock left by a crashed run, whether it names a process that
 // no longer exists or cannot be read at all (cut short by the crash or by a full
-// disk), is taken over, as is its socket.
+// disk), is taken over, as is its socket. So is any lock whose holder does not
+// answer in time once no running process holds it and nobody listens on its
+// socket, whatever process and host it names.
 class SingleInstance : public QObject {
 public:
     enum class Role {
@@ -66,7 +68,8 @@ public:
 
 private:
     bool askToReopen(double waitSeconds);
-    bool takeOverOrphanedLock();
+    bool takeOverLeftLock(bool unanswered);
+    bool removeLeftLock(bool unanswered);
     struct Peer;
     enum class Outcome { waiting, done, request };
     void listen();
@@ -78,6 +81,7 @@ private:
     void drop(Peer* peer);
     void reopened();
 
+    QString folder_;
     QString lockPath_;
     QString socketPath_;
     QLockFile lock_;

@@ -1,8 +1,9 @@
 // One running application per user: the roles two launches take, a lock and a
-// socket left by a crashed run, a holder that does not answer, a stranger
-// writing to the socket or keeping connections open idle, and the folder that
-// holds them. The second launch runs on a thread of its own while the first
-// serves its event loop, as two processes would.
+// socket left by a crashed run or another machine, a holder that does not
+// answer, a stranger writing to the socket, keeping connections open idle or
+// connecting in a loop, and the folder that holds them. The second launch runs
+// on a thread of its own while the first serves its event loop, as two
+// processes would.
 #include <poll.h>
 #include <sys/file.h>
 #include <sys/socket.h>
@@ -173,6 +174,78 @@ TEST_F(SingleInstanceTest, AStrangersWordsDoNotReopen) {
     EXPECT_EQ(claimElsewhere(3), Role::secondary);
     EXPECT_TRUE(pollUntil(5, [&] { return reopened >= 1; }));
     EXPECT_EQ(reopened, 1);
+}
+
+// A holder that runs but does not answer in time (its event loop is busy: here
+// it is this very thread, blocked in the later launch's claim) keeps its lock and
+// its socket: the later launch neither starts a second instance nor takes the
+// socket away from the one that answers once it is free again.
+TEST_F(SingleInstanceTest, ABusyHolderKeepsItsLockAndSocket) {
+    SingleInstance first(folder());
+    int reopened = 0;
+    first.onReopen = [&] { ++reopened; };
+    ASSERT_EQ(first.claim(), Role::primary);
+    {
+        SingleInstance later(folder());
+        EXPECT_EQ(later.claim(0.3), Role::silent);
+    }
+    EXPECT_TRUE(QFileInfo::exists(first.lockPath()));
+    EXPECT_TRUE(QFileInfo::exists(first.socketPath()));
+    const int before = reopened;
+    EXPECT_EQ(claimElsewhere(3), Role::secondary);
+    EXPECT_TRUE(pollUntil(5, [&] { return reopened > before; }));
+}
+
+// What a run, a crash or a machine of another name left behind keeps no launch
+// out when nobody answers for it: a lock that names a process that runs now under
+// another host name (a lock kept on disk across a restart that changed the name,
+// or written on another machine), the lock beside it that removals take turns
+// under, left as a folder or an empty file, and a socket file nobody listens on.
+// The launch starts, and serves.
+TEST_F(SingleInstanceTest, LeftoversNobodyAnswersForKeepNoLaunchOut) {
+    namespace fs = std::filesystem;
+    const std::string host = QSysInfo::machineHostName().toStdString();
+    // As the toolkit writes it on another machine (its id and its boot's id
+    // follow the host name), and as a lock of only three lines has it.
+    const std::string running = std::to_string(::getpid()) +
+                                "\nRezavodi\nanother-host-name\n0123456789abcdef0123456789abcdef\n"
+                                "01234567-89ab-cdef-0123-456789abcdef\n";
+    const std::string runningShort = std::to_string(::getpid()) + "\nRezavodi\nanother-host-name\n";
+    const std::string gone = std::to_string(endedProcess()) + "\nRezavodi\n" + host + "\n";
+    enum class Beside { nothing, folder, emptyFile };
+    const struct Case {
+        const char* what;
+        std::optional<std::string> lock;  // the lock file's text, when there is one
+        Beside removal;                   // what stands at "<lock>.rmlock"
+        bool socketFile;                  // a socket file nobody listens on
+    } cases[] = {
+        {"a running process under another host name", running, Beside::nothing, false},
+        {"the same, with the socket it had", running, Beside::nothing, true},
+        {"the same in three lines", runningShort, Beside::nothing, true},
+        {"a process gone, with a folder beside it", gone, Beside::folder, false},
+        {"a process gone, with an empty file beside it", gone, Beside::emptyFile, false},
+        {"a running process under another host name, with a folder beside it", running, Beside::folder, true},
+        {"a running process under another host name, with an empty file beside it", running, Beside::emptyFile,
+         false},
+        {"no lock, only a socket file", std::nullopt, Beside::nothing, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const auto& entry : fs::directory_iterator(directory.path())) fs::remove_all(entry.path());
+        if (c.lock) testing::writeFile(directory.path() / "rezavodi.lock", *c.lock);
+        if (c.removal == Beside::folder) fs::create_directory(directory.path() / "rezavodi.lock.rmlock");
+        if (c.removal == Beside::emptyFile) testing::writeFile(directory.path() / "rezavodi.lock.rmlock", "");
+        if (c.socketFile) leaveSocketFile(directory.path() / "rezavodi.socket");
+        SingleInstance next(folder());
+        int reopened = 0;
+        next.onReopen = [&] { ++reopened; };
+        const Role role = next.claim(0.5);
+        EXPECT_EQ(role, Role::primary);
+        if (role == Role::primary) {
+            EXPECT_EQ(claimElsewhere(3), Role::secondary);
+            EXPECT_TRUE(pollUntil(5, [&] { return reopened == 1; }));
+        }
+    }
 }
 
 // The socket only this user may connect to, whatever the umask, and gone with

@@ -5,9 +5,10 @@
 # second launch hand over and end, and on SIGTERM writes its settings and
 # history, which the next start reads again. It runs on X11 whatever
 # QT_QPA_PLATFORM names. Its guard against a second instance survives an empty
-# lock file, a crowd of idle connections, a client connecting in a loop and a
-# missing runtime folder. Every
-# wait is a bounded poll for a fact: a log line, a window, a file.
+# lock file, what a crash, a restart or another machine left in the runtime
+# folder, a crowd of idle connections, a client connecting in a loop and a
+# missing runtime folder. Every wait is a bounded poll for a fact: a log line, a
+# window, a file.
 set -uo pipefail
 [[ "${CORVANE_DESKTOP_SESSION:-}" == 1 ]] || exit 77
 program=${CORVANE_BUILD_DIR:?}/Rezavodi/Rezavodi
@@ -228,6 +229,37 @@ if start_app; then
   second_launch
   stop_app
 fi
+
+# ---- what a crash, a restart or another machine left beside the lock keeps no
+# launch out: each leftover is placed, then a launch starts and serves
+lock_naming() { printf '%s\nRezavodi\n%s\n' "$1" "$2" >"$XDG_RUNTIME_DIR/rezavodi.lock"; }
+ended_process() {
+  sh -c 'exit 0' &
+  local pid=$!
+  wait "$pid"
+  echo "$pid"
+}
+socket_file() {
+  python3 -c 'import socket, sys; socket.socket(socket.AF_UNIX).bind(sys.argv[1])' "$XDG_RUNTIME_DIR/rezavodi.socket"
+}
+beside=$XDG_RUNTIME_DIR/rezavodi.lock.rmlock
+leftovers=(
+  "a lock naming a running process under another host name, its socket|lock_naming $$ another-host; socket_file"
+  "a lock naming a process that is gone, a folder beside it|lock_naming $(ended_process) $(hostname); mkdir $beside"
+  "a lock naming a process that is gone, an empty file beside it|lock_naming $(ended_process) $(hostname); : >$beside"
+  "a socket file nobody listens on|socket_file"
+)
+for leftover in "${leftovers[@]}"; do
+  rm -rf "$XDG_RUNTIME_DIR"/rezavodi.*
+  eval "${leftover#*|}"
+  if start_app; then
+    second_launch
+    stop_app
+  else
+    fail "a launch did not start after ${leftover%%|*}"
+  fi
+done
+rm -rf "$XDG_RUNTIME_DIR"/rezavodi.*
 
 # ---- connections kept open idle: far more of them than the program may have
 # descriptors; it closes them, keeps its socket and still hears a later launch
