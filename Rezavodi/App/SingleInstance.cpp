@@ -1,9 +1,12 @@
 #include "Rezavodi/App/SingleInstance.h"
 
+#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/time.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -62,6 +65,29 @@ QByteArray firstLine(const QByteArray& bytes) {
     return bytes.left(std::min<qsizetype>(end < 0 ? bytes.size() : end + 1, 63));
 }
 
+// Whether a running process holds the lock of the file at `path`, as the
+// toolkit's lock files do for as long as they are locked.
+bool heldByAProcess(const QString& path) {
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat status {};
+    const bool held = ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) &&
+                      ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+    ::close(fd);  // and with it the lock, when this took it
+    return held;
+}
+
+// Whether a process listens on the socket at `address`: a connection to it is
+// taken, or waits for room in its queue.
+bool listenedOn(const sockaddr_un& address) {
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    if (fd < 0) return true;  // cannot tell: as if it were
+    const bool listened =
+        ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0 || errno == EAGAIN;
+    ::close(fd);
+    return listened;
+}
+
 // Waits until `fd` is ready for `events` or the deadline passes.
 bool waitFor(int fd, short events, const QDeadlineTimer& deadline) {
     pollfd entry{fd, events, 0};
@@ -112,7 +138,8 @@ Expected<QString> SingleInstance::privateFolder(const QString& runtime, const QS
 }
 
 SingleInstance::SingleInstance(const QString& folder, const QString& name)
-    : lockPath_(QDir(folder).filePath(name + QStringLiteral(".lock"))),
+    : folder_(folder),
+      lockPath_(QDir(folder).filePath(name + QStringLiteral(".lock"))),
       socketPath_(QDir(folder).filePath(name + QStringLiteral(".socket"))),
       lock_(lockPath_) {
     // Only a lock whose process is gone is stale, however old it is.
@@ -129,7 +156,7 @@ SingleInstance::~SingleInstance() {
 }
 
 SingleInstance::Role SingleInstance::claim(double waitSeconds) {
-    if (lock_.tryLock(0) || (lock_.error() == QLockFile::LockFailedError && takeOverOrphanedLock())) {
+    if (lock_.tryLock(0) || (lock_.error() == QLockFile::LockFailedError && takeOverLeftLock(false))) {
         listen();
         return Role::primary;
     }
@@ -138,26 +165,56 @@ SingleInstance::Role SingleInstance::claim(double waitSeconds) {
         WindowLog::log([&] { return "single instance: no lock in " + lockPath_.toStdString() + "; running anyway"; });
         return Role::primary;
     }
+    if (askToReopen(waitSeconds)) return Role::secondary;
+    // Nobody answered in time. What the lock names proves nothing then: a restart
+    // hands its process id to another program, and the machine may have another
+    // name by now. Whether a running process still holds it decides.
+    if (takeOverLeftLock(true)) {
+        listen();
+        return Role::primary;
+    }
+    // Its holder runs but is busy or hung, or another launch took the lock over
+    // meanwhile and answers once it listens.
     return askToReopen(waitSeconds) ? Role::secondary : Role::silent;
 }
 
-bool SingleInstance::takeOverOrphanedLock() {
-    // The lock file names its owner. One that cannot be read was cut short by a
-    // crash or a full disk; one that names a process that is gone was left by a
-    // crash, whatever host name it has. The removal succeeds only while no living
-    // process holds the file's own lock, so a launch that has just made the file
-    // and is still writing its owner keeps it. Two launches that find the same
-    // orphan take turns (under the lock beside it that the toolkit uses for the
-    // same purpose), so neither removes the lock the other has just made.
-    QLockFile removal(lockPath_ + QStringLiteral(".rmlock"));
-    if (!removal.tryLock(0)) return false;
-    qint64 pid = 0;
-    QString host;
-    QString application;
-    if (lock_.getLockInfo(&pid, &host, &application) && processRuns(pid)) return false;
+bool SingleInstance::takeOverLeftLock(bool unanswered) {
+    // Two launches that find the same leftover take turns, so neither removes the
+    // lock the other has just made. The turn is a lock on the folder itself: it
+    // goes with the process that holds it, where a file kept for the purpose can
+    // be left behind (empty, or a folder in its place) and shut every launch out.
+    const int folder = ::open(QFile::encodeName(folder_).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder < 0) return false;
+    const bool taken = ::flock(folder, LOCK_EX | LOCK_NB) == 0 && removeLeftLock(unanswered) && lock_.tryLock(0);
+    ::close(folder);  // and with it the turn
+    return taken;
+}
+
+bool SingleInstance::removeLeftLock(bool unanswered) {
+    // A launch in the toolkit's own removal of a lock it found stale holds the
+    // file beside the lock meanwhile.
+    if (heldByAProcess(lockPath_ + QStringLiteral(".rmlock"))) return false;
+    if (unanswered) {
+        // One that listens on the socket runs, even when it did not answer in time.
+        const std::optional<sockaddr_un> address = socketAddress(socketPath_);
+        if (address && listenedOn(*address)) return false;
+    } else {
+        // Before asking, only a lock that cannot be read (cut short by a crash or
+        // a full disk) or names a process that is gone, whatever its host name.
+        qint64 pid = 0;
+        QString host;
+        QString application;
+        if (lock_.getLockInfo(&pid, &host, &application) && processRuns(pid)) return false;
+    }
+    // The removal succeeds only while no running process holds the file's own
+    // lock: the holder keeps it from the moment it made the file (a launch still
+    // writing its owner into it, too) until it ends.
     if (!lock_.removeStaleLockFile()) return false;
-    WindowLog::log([&] { return "single instance: took over the orphaned lock " + lockPath_.toStdString(); });
-    return lock_.tryLock(0);
+    WindowLog::log([&] {
+        return "single instance: took over the lock " + lockPath_.toStdString() +
+               (unanswered ? " that nobody answered for" : " of a run that is gone");
+    });
+    return true;
 }
 
 // Plain sockets rather than the toolkit's network module: a start then maps
@@ -181,50 +238,87 @@ void SingleInstance::listen() {
     if (::bind(server_, reinterpret_cast<const sockaddr*>(&*address), sizeof *address) != 0) return fail("bind");
     // Only this user may connect, whatever the umask let through.
     ::chmod(address->sun_path, 0600);
-    if (::listen(server_, 50) != 0) return fail("listen");
+    if (::listen(server_, listenQueue) != 0) return fail("listen");
     serverNotifier_ = new QSocketNotifier(server_, QSocketNotifier::Read, this);
     connect(serverNotifier_, &QSocketNotifier::activated, this, [this] { accept(); });
 }
 
 void SingleInstance::accept() {
-    for (;;) {
+    // Only so many a turn: a client that connects in a loop would otherwise keep
+    // the event loop here, and the application with it.
+    for (int taken = 0; taken < std::max(1, maxConnections); ++taken) {
         const int fd = ::accept4(server_, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
         if (fd < 0) {
             if (errno == EINTR || errno == ECONNABORTED) continue;
             return;  // none waiting, or none can be taken now: the notifier calls again
         }
-        // The oldest connection makes room for a new one: a later launch sends
-        // its request at once, so connections kept open idle cannot shut it out.
-        while (!peers_.empty() && static_cast<int>(peers_.size()) >= std::max(1, maxConnections))
-            drop(peers_.front().get());
-        auto peer = std::make_unique<Peer>();
-        Peer* raw = peer.get();
-        raw->fd = fd;
-        raw->notifier = new QSocketNotifier(fd, QSocketNotifier::Read, this);
-        connect(raw->notifier, &QSocketNotifier::activated, this, [this, raw] { read(raw); });
-        // One that keeps silent is dropped in time.
-        raw->silence = new QTimer(this);
-        raw->silence->setSingleShot(true);
-        connect(raw->silence, &QTimer::timeout, this, [this, raw] { drop(raw); });
-        raw->silence->start(requestTimeout);
-        peers_.push_back(std::move(peer));
+        // A later launch sends its request as soon as it connects, so it is
+        // mostly here already and answered without keeping the connection.
+        Peer incoming;
+        incoming.fd = fd;
+        const Outcome outcome = serve(incoming);
+        if (outcome == Outcome::waiting) {
+            keep(incoming);
+            continue;
+        }
+        ::close(fd);
+        if (outcome == Outcome::request) reopened();
+    }
+}
+
+SingleInstance::Outcome SingleInstance::serve(Peer& peer) {
+    char buffer[256];
+    const ssize_t got = ::recv(peer.fd, buffer, sizeof buffer, 0);
+    if (got < 0 && (errno == EAGAIN || errno == EINTR)) return Outcome::waiting;
+    if (got <= 0) return Outcome::done;  // gone before it finished its line
+    peer.received.append(buffer, got);
+    if (!peer.received.contains('\n'))
+        // Nothing but the one short line is ever expected.
+        return peer.received.size() > 64 ? Outcome::done : Outcome::waiting;
+    if (firstLine(peer.received) != reopenMessage) return Outcome::done;
+    (void)::send(peer.fd, reopenAnswer, std::strlen(reopenAnswer), MSG_NOSIGNAL);
+    return Outcome::request;
+}
+
+void SingleInstance::keep(const Peer& incoming) {
+    auto peer = std::make_unique<Peer>(incoming);
+    Peer* raw = peer.get();
+    raw->notifier = new QSocketNotifier(raw->fd, QSocketNotifier::Read, this);
+    connect(raw->notifier, &QSocketNotifier::activated, this, [this, raw] { read(raw); });
+    // One that keeps silent is dropped in time.
+    raw->silence = new QTimer(this);
+    raw->silence->setSingleShot(true);
+    connect(raw->silence, &QTimer::timeout, this, [this, raw] { drop(raw); });
+    raw->silence->start(requestTimeout);
+    peers_.push_back(std::move(peer));
+    if (static_cast<int>(peers_.size()) > std::max(1, maxConnections)) makeRoom();
+}
+
+void SingleInstance::makeRoom() {
+    // Any of them may have sent its request since it was last read: read them
+    // all first, so that none holding one is closed in favour of an idle one.
+    std::vector<Peer*> open;
+    for (const auto& peer : peers_) open.push_back(peer.get());
+    for (Peer* peer : open) read(peer);
+    // Then the oldest that has sent nothing: a launch sends its request at once,
+    // so connections kept open idle cannot shut it out.
+    while (static_cast<int>(peers_.size()) > std::max(1, maxConnections)) {
+        const auto idle =
+            std::find_if(peers_.begin(), peers_.end(), [](const auto& p) { return p->received.isEmpty(); });
+        drop(idle != peers_.end() ? idle->get() : peers_.front().get());
     }
 }
 
 void SingleInstance::read(Peer* peer) {
-    char buffer[256];
-    const ssize_t got = ::recv(peer->fd, buffer, sizeof buffer, 0);
-    if (got < 0 && (errno == EAGAIN || errno == EINTR)) return;
-    if (got <= 0) return drop(peer);  // gone before it finished its line
-    peer->received.append(buffer, got);
-    if (!peer->received.contains('\n')) {
-        // Nothing but the one short line is ever expected.
-        if (peer->received.size() > 64) drop(peer);
-        return;
-    }
-    if (firstLine(peer->received) != reopenMessage) return drop(peer);
-    (void)::send(peer->fd, reopenAnswer, std::strlen(reopenAnswer), MSG_NOSIGNAL);
+    const auto found = std::find_if(peers_.begin(), peers_.end(), [&](const auto& p) { return p.get() == peer; });
+    if (found == peers_.end()) return;  // closed already
+    const Outcome outcome = serve(*peer);
+    if (outcome == Outcome::waiting) return;
     drop(peer);
+    if (outcome == Outcome::request) reopened();
+}
+
+void SingleInstance::reopened() {
     WindowLog::log([] { return std::string("reopen requested by a second launch"); });
     if (onReopen) onReopen();
 }
@@ -249,28 +343,44 @@ bool SingleInstance::askToReopen(double waitSeconds) {
     // The running one may hold the lock a moment before it listens: try again
     // until the deadline.
     while (!deadline.hasExpired()) {
-        const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
         if (fd < 0) return false;
+        // A connection waits for room while the running one's queue is full (a
+        // client that connects in a loop keeps it so), woken when there is some,
+        // where one that gave up at once would hardly ever find room.
+        const qint64 left = std::max<qint64>(1, deadline.remainingTime());
+        const timeval limit{static_cast<time_t>(left / 1000), static_cast<suseconds_t>(left % 1000 * 1000)};
+        ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit);
         if (::connect(fd, reinterpret_cast<const sockaddr*>(&*address), sizeof *address) == 0) {
-            bool answered = false;
+            ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
+            QByteArray received;
+            bool closed = false;  // by the running one, before it answered
             const size_t length = std::strlen(reopenMessage);
-            if (waitFor(fd, POLLOUT, deadline) &&
-                ::send(fd, reopenMessage, length, MSG_NOSIGNAL) == static_cast<ssize_t>(length)) {
-                QByteArray received;
-                char buffer[64];
-                while (!received.contains('\n') && waitFor(fd, POLLIN, deadline)) {
-                    const ssize_t got = ::recv(fd, buffer, sizeof buffer, 0);
-                    if (got < 0 && (errno == EAGAIN || errno == EINTR)) continue;
-                    if (got <= 0) break;
-                    received.append(buffer, got);
+            if (waitFor(fd, POLLOUT, deadline)) {
+                if (::send(fd, reopenMessage, length, MSG_NOSIGNAL) != static_cast<ssize_t>(length)) {
+                    closed = errno == EPIPE || errno == ECONNRESET;
+                } else {
+                    char buffer[64];
+                    while (!received.contains('\n') && waitFor(fd, POLLIN, deadline)) {
+                        const ssize_t got = ::recv(fd, buffer, sizeof buffer, 0);
+                        if (got < 0 && (errno == EAGAIN || errno == EINTR)) continue;
+                        closed = got <= 0 && received.isEmpty();
+                        if (got <= 0) break;
+                        received.append(buffer, got);
+                    }
                 }
-                answered = firstLine(received) == reopenAnswer;
             }
             ::close(fd);
-            return answered;
+            if (!closed) return firstLine(received) == reopenAnswer;
+            // Closed unread, making room for newer connections (a crowd of them
+            // came in before this one's request was read): ask again.
+            QThread::msleep(10);
+            continue;
         }
+        const int why = errno;
         ::close(fd);
-        QThread::msleep(50);
+        // Refused or not there: nobody listens yet.
+        if (why != EAGAIN && why != EINTR) QThread::msleep(50);
     }
     return false;
 }

@@ -20,7 +20,9 @@ namespace corvane {
 // later launch finds the lock taken, asks the running one to reopen over the
 // socket and ends. A lock left by a crashed run, whether it names a process that
 // no longer exists or cannot be read at all (cut short by the crash or by a full
-// disk), is taken over, as is its socket.
+// disk), is taken over, as is its socket. So is any lock whose holder does not
+// answer in time once no running process holds it and nobody listens on its
+// socket, whatever process and host it names.
 class SingleInstance : public QObject {
 public:
     enum class Role {
@@ -53,23 +55,33 @@ public:
     std::function<void()> onReopen;
 
     // How long a connection to the primary may take to send its request, and how
-    // many may be open at once (a new one closes the oldest): idle ones would
-    // otherwise hold a descriptor each until the process has none left.
+    // many may be open at once (beyond them, the oldest that has sent nothing
+    // closes): idle ones would otherwise hold a descriptor each until the process
+    // has none left. A turn of the event loop takes in at most that many new ones.
     std::chrono::milliseconds requestTimeout{std::chrono::seconds(3)};
     int maxConnections = 16;
+    // How many connections may wait to be taken in.
+    static constexpr int listenQueue = 50;
 
     QString socketPath() const { return socketPath_; }
     QString lockPath() const { return lockPath_; }
 
 private:
     bool askToReopen(double waitSeconds);
-    bool takeOverOrphanedLock();
+    bool takeOverLeftLock(bool unanswered);
+    bool removeLeftLock(bool unanswered);
     struct Peer;
+    enum class Outcome { waiting, done, request };
     void listen();
     void accept();
+    Outcome serve(Peer& peer);
+    void keep(const Peer& peer);
+    void makeRoom();
     void read(Peer* peer);
     void drop(Peer* peer);
+    void reopened();
 
+    QString folder_;
     QString lockPath_;
     QString socketPath_;
     QLockFile lock_;

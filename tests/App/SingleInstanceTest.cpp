@@ -1,19 +1,28 @@
 // One running application per user: the roles two launches take, a lock and a
-// socket left by a crashed run, a holder that does not answer, a stranger
-// writing to the socket or keeping connections open idle, and the folder that
-// holds them. The second launch runs on a thread of its own while the first
-// serves its event loop, as two processes would.
+// socket left by a crashed run or another machine, a holder that does not
+// answer, a stranger writing to the socket, keeping connections open idle or
+// connecting in a loop, and the folder that holds them. The second launch runs
+// on a thread of its own while the first serves its event loop, as two
+// processes would.
+#include <poll.h>
 #include <sys/file.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
+#include <cstring>
+#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <future>
 #include <memory>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -35,6 +44,20 @@ namespace {
 
 using testing::pollUntil;
 using Role = SingleInstance::Role;
+
+}  // namespace
+
+// Roles by name in failure messages.
+void PrintTo(SingleInstance::Role role, std::ostream* out) {
+    switch (role) {
+    case SingleInstance::Role::primary: *out << "primary"; return;
+    case SingleInstance::Role::secondary: *out << "secondary"; return;
+    case SingleInstance::Role::silent: *out << "silent"; return;
+    }
+    *out << static_cast<int>(role);
+}
+
+namespace {
 
 class SingleInstanceTest : public ::testing::Test {
 protected:
@@ -62,6 +85,33 @@ protected:
         int status = 0;
         waitpid(child, &status, 0);
         return child;
+    }
+
+    // A connected socket to `path`, or -1; blocking, so a full listen queue makes
+    // it wait (at most `timeout`) as a launch would.
+    static int connectTo(const QString& path, std::chrono::milliseconds timeout = std::chrono::seconds(2)) {
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        const QByteArray name = QFile::encodeName(path);
+        std::memcpy(address.sun_path, name.constData(), std::min<size_t>(name.size(), sizeof address.sun_path - 1));
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        const timeval limit{static_cast<time_t>(timeout.count() / 1000),
+                            static_cast<suseconds_t>(timeout.count() % 1000 * 1000)};
+        ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit);
+        if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0) return fd;
+        ::close(fd);
+        return -1;
+    }
+
+    // A socket file that nobody listens on any more, as a run that ended without
+    // tidying up leaves it.
+    static void leaveSocketFile(const std::filesystem::path& path) {
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        EXPECT_EQ(::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+        ::close(fd);
     }
 
     testing::TemporaryDirectory directory;
@@ -124,6 +174,78 @@ TEST_F(SingleInstanceTest, AStrangersWordsDoNotReopen) {
     EXPECT_EQ(claimElsewhere(3), Role::secondary);
     EXPECT_TRUE(pollUntil(5, [&] { return reopened >= 1; }));
     EXPECT_EQ(reopened, 1);
+}
+
+// A holder that runs but does not answer in time (its event loop is busy: here
+// it is this very thread, blocked in the later launch's claim) keeps its lock and
+// its socket: the later launch neither starts a second instance nor takes the
+// socket away from the one that answers once it is free again.
+TEST_F(SingleInstanceTest, ABusyHolderKeepsItsLockAndSocket) {
+    SingleInstance first(folder());
+    int reopened = 0;
+    first.onReopen = [&] { ++reopened; };
+    ASSERT_EQ(first.claim(), Role::primary);
+    {
+        SingleInstance later(folder());
+        EXPECT_EQ(later.claim(0.3), Role::silent);
+    }
+    EXPECT_TRUE(QFileInfo::exists(first.lockPath()));
+    EXPECT_TRUE(QFileInfo::exists(first.socketPath()));
+    const int before = reopened;
+    EXPECT_EQ(claimElsewhere(3), Role::secondary);
+    EXPECT_TRUE(pollUntil(5, [&] { return reopened > before; }));
+}
+
+// What a run, a crash or a machine of another name left behind keeps no launch
+// out when nobody answers for it: a lock that names a process that runs now under
+// another host name (a lock kept on disk across a restart that changed the name,
+// or written on another machine), the lock beside it that removals take turns
+// under, left as a folder or an empty file, and a socket file nobody listens on.
+// The launch starts, and serves.
+TEST_F(SingleInstanceTest, LeftoversNobodyAnswersForKeepNoLaunchOut) {
+    namespace fs = std::filesystem;
+    const std::string host = QSysInfo::machineHostName().toStdString();
+    // As the toolkit writes it on another machine (its id and its boot's id
+    // follow the host name), and as a lock of only three lines has it.
+    const std::string running = std::to_string(::getpid()) +
+                                "\nRezavodi\nanother-host-name\n0123456789abcdef0123456789abcdef\n"
+                                "01234567-89ab-cdef-0123-456789abcdef\n";
+    const std::string runningShort = std::to_string(::getpid()) + "\nRezavodi\nanother-host-name\n";
+    const std::string gone = std::to_string(endedProcess()) + "\nRezavodi\n" + host + "\n";
+    enum class Beside { nothing, folder, emptyFile };
+    const struct Case {
+        const char* what;
+        std::optional<std::string> lock;  // the lock file's text, when there is one
+        Beside removal;                   // what stands at "<lock>.rmlock"
+        bool socketFile;                  // a socket file nobody listens on
+    } cases[] = {
+        {"a running process under another host name", running, Beside::nothing, false},
+        {"the same, with the socket it had", running, Beside::nothing, true},
+        {"the same in three lines", runningShort, Beside::nothing, true},
+        {"a process gone, with a folder beside it", gone, Beside::folder, false},
+        {"a process gone, with an empty file beside it", gone, Beside::emptyFile, false},
+        {"a running process under another host name, with a folder beside it", running, Beside::folder, true},
+        {"a running process under another host name, with an empty file beside it", running, Beside::emptyFile,
+         false},
+        {"no lock, only a socket file", std::nullopt, Beside::nothing, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const auto& entry : fs::directory_iterator(directory.path())) fs::remove_all(entry.path());
+        if (c.lock) testing::writeFile(directory.path() / "rezavodi.lock", *c.lock);
+        if (c.removal == Beside::folder) fs::create_directory(directory.path() / "rezavodi.lock.rmlock");
+        if (c.removal == Beside::emptyFile) testing::writeFile(directory.path() / "rezavodi.lock.rmlock", "");
+        if (c.socketFile) leaveSocketFile(directory.path() / "rezavodi.socket");
+        SingleInstance next(folder());
+        int reopened = 0;
+        next.onReopen = [&] { ++reopened; };
+        const Role role = next.claim(0.5);
+        EXPECT_EQ(role, Role::primary);
+        if (role == Role::primary) {
+            EXPECT_EQ(claimElsewhere(3), Role::secondary);
+            EXPECT_TRUE(pollUntil(5, [&] { return reopened == 1; }));
+        }
+    }
 }
 
 // The socket only this user may connect to, whatever the umask, and gone with
@@ -264,12 +386,192 @@ TEST_F(SingleInstanceTest, ConnectionsKeptOpenIdleMakeRoomForNewOnes) {
     };
     const std::vector<bool> oldestSixClosed{true, true, true, true, true, true, false, false, false, false};
     EXPECT_TRUE(pollUntil(10, [&] { return closed() == oldestSixClosed; }));
-    // A later launch is heard while the four newest are still open, and its own
-    // connection closes the oldest of them.
+    // A later launch is heard while the four newest are still open (its request
+    // is mostly answered as it is taken in, and so takes no place), and new idle
+    // ones after it go on closing the oldest.
     EXPECT_EQ(claimElsewhere(3), Role::secondary);
     EXPECT_TRUE(pollUntil(5, [&] { return reopened == 1; }));
-    EXPECT_TRUE(pollUntil(5, [&] { return strangers[6]->state() == QLocalSocket::UnconnectedState; }));
+    for (int i = 0; i < 4; ++i) {
+        strangers.push_back(std::make_unique<QLocalSocket>());
+        strangers.back()->connectToServer(first.socketPath());
+        ASSERT_TRUE(strangers.back()->waitForConnected(2000));
+    }
+    std::vector<bool> allButTheNewestFourClosed(strangers.size(), true);
+    std::fill(allButTheNewestFourClosed.end() - 4, allButTheNewestFourClosed.end(), false);
+    EXPECT_TRUE(pollUntil(10, [&] { return closed() == allButTheNewestFourClosed; }));
     EXPECT_TRUE(QFileInfo::exists(first.socketPath()));
+}
+
+// Making room, the oldest that has sent nothing goes first: one that has sent
+// part of a line may be a launch whose request is still on its way.
+TEST_F(SingleInstanceTest, AnIdleConnectionMakesRoomBeforeOneThatHasBegunItsRequest) {
+    SingleInstance first(folder());
+    first.maxConnections = 2;
+    first.requestTimeout = std::chrono::minutes(1);  // none is closed for its silence here
+    ASSERT_EQ(first.claim(), Role::primary);
+    // All of them wait in the listen queue until this thread serves the loop.
+    const int begun = connectTo(first.socketPath());
+    ASSERT_GE(begun, 0);
+    ASSERT_EQ(::send(begun, "reop", 4, MSG_NOSIGNAL), 4);
+    std::vector<int> idle;
+    for (int i = 0; i < 2; ++i) {
+        idle.push_back(connectTo(first.socketPath()));
+        ASSERT_GE(idle.back(), 0);
+    }
+    const auto isClosed = [](int fd) {
+        pollfd entry{fd, POLLIN, 0};
+        char byte = 0;
+        return ::poll(&entry, 1, 0) == 1 && ::recv(fd, &byte, 1, MSG_DONTWAIT) == 0;
+    };
+    EXPECT_TRUE(pollUntil(5, [&] { return isClosed(idle[0]); }));
+    EXPECT_FALSE(isClosed(begun));
+    EXPECT_FALSE(isClosed(idle[1]));
+    // The rest of its line is heard.
+    ASSERT_EQ(::send(begun, "en\n", 3, MSG_NOSIGNAL), 3);
+    std::string answer;
+    EXPECT_TRUE(pollUntil(5, [&] {
+        char buffer[16];
+        const ssize_t got = ::recv(begun, buffer, sizeof buffer, MSG_DONTWAIT);
+        if (got > 0) answer.append(buffer, static_cast<size_t>(got));
+        return got == 0 || answer.find('\n') != std::string::npos;
+    }));
+    EXPECT_EQ(answer, SingleInstance::reopenAnswer);
+    ::close(begun);
+    for (const int fd : idle) ::close(fd);
+}
+
+// A launch's request that waits among idle connections is read before any of
+// them is closed to make room: here it was sent before the holder took in the
+// connection, and the idle ones that came after it are more than it may keep.
+TEST_F(SingleInstanceTest, ARequestAmongIdleConnectionsIsHeard) {
+    SingleInstance first(folder());
+    first.maxConnections = 4;
+    first.requestTimeout = std::chrono::minutes(1);  // none is closed for its silence here
+    int reopened = 0;
+    first.onReopen = [&] { ++reopened; };
+    ASSERT_EQ(first.claim(), Role::primary);
+    // All of them wait in the listen queue: this thread has not served the loop yet.
+    const int launch = connectTo(first.socketPath());
+    ASSERT_GE(launch, 0);
+    ASSERT_EQ(::send(launch, SingleInstance::reopenMessage, std::strlen(SingleInstance::reopenMessage), MSG_NOSIGNAL),
+              static_cast<ssize_t>(std::strlen(SingleInstance::reopenMessage)));
+    std::vector<int> idle;
+    for (int i = 0; i < 3 * first.maxConnections; ++i) {
+        idle.push_back(connectTo(first.socketPath()));
+        ASSERT_GE(idle.back(), 0);
+    }
+    ::fcntl(launch, F_SETFL, O_NONBLOCK);
+    std::string answer;
+    const auto answered = [&] {
+        char buffer[16];
+        const ssize_t got = ::recv(launch, buffer, sizeof buffer, 0);
+        if (got > 0) answer.append(buffer, static_cast<size_t>(got));
+        return got == 0 || answer.find('\n') != std::string::npos;  // closed, or a whole line
+    };
+    EXPECT_TRUE(pollUntil(5, answered));
+    EXPECT_EQ(answer, SingleInstance::reopenAnswer);
+    EXPECT_TRUE(pollUntil(5, [&] { return reopened == 1; }));
+    ::close(launch);
+    for (const int fd : idle) ::close(fd);
+}
+
+// A launch whose connection the running one closes with the request unread (it
+// made room for newer connections first) asks again while its wait lasts. The
+// running one here: a lock held, and a socket whose first connections are
+// closed once their request is there.
+TEST_F(SingleInstanceTest, ALaunchClosedUnreadAsksAgain) {
+    QLockFile held(QString::fromStdString((directory.path() / "rezavodi.lock").string()));
+    ASSERT_TRUE(held.tryLock(0));
+    const std::string socketPath = (directory.path() / "rezavodi.socket").string();
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, socketPath.c_str(), sizeof address.sun_path - 1);
+    const int server = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_EQ(::bind(server, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(::listen(server, 8), 0);
+    const auto ready = [](int fd) {
+        pollfd entry{fd, POLLIN, 0};
+        return ::poll(&entry, 1, 5000) == 1;
+    };
+    std::atomic<int> closedUnread{0};
+    std::thread holder([&] {
+        for (int connection = 0; connection < 4 && ready(server); ++connection) {
+            const int fd = ::accept(server, nullptr, nullptr);
+            if (fd < 0) break;
+            if (ready(fd) && connection < 3) {
+                ++closedUnread;
+            } else {
+                char buffer[64];
+                if (::recv(fd, buffer, sizeof buffer, 0) > 0)
+                    (void)::send(fd, SingleInstance::reopenAnswer, std::strlen(SingleInstance::reopenAnswer),
+                                 MSG_NOSIGNAL);
+            }
+            ::close(fd);
+        }
+    });
+    SingleInstance later(folder());
+    EXPECT_EQ(later.claim(3), Role::secondary);
+    EXPECT_EQ(closedUnread, 3);
+    holder.join();
+    ::close(server);
+}
+
+// A client that opens connections in a loop, keeping the latest ones open,
+// neither shuts out the launches that come meanwhile nor holds the event loop:
+// each turn of the loop takes in only so many connections, so the flood makes at
+// most a listen queue's worth and two turns' worth between two turns.
+TEST_F(SingleInstanceTest, AFloodOfConnectionsShutsOutNoLaunchAndLetsTheLoopTurn) {
+    SingleInstance first(folder());
+    int reopened = 0;
+    first.onReopen = [&] { ++reopened; };
+    ASSERT_EQ(first.claim(), Role::primary);
+
+    // Every turn of the loop serves the posted events once: this one marks it.
+    std::atomic<int> sinceTurn{0};
+    std::atomic<int> mostBetweenTurns{0};
+    std::atomic<bool> stop{false};
+    QObject turns;
+    std::function<void()> turn = [&] {
+        sinceTurn = 0;
+        if (!stop) QMetaObject::invokeMethod(&turns, turn, Qt::QueuedConnection);
+    };
+    turn();
+
+    std::atomic<int> made{0};
+    std::atomic<bool> flooding{true};
+    const QString socketPath = first.socketPath();
+    std::thread flood([&] {
+        std::deque<int> held;
+        // Bounded: it stops when told or after this many, whichever comes first.
+        while (!stop && made < 500000) {
+            const int fd = connectTo(socketPath, std::chrono::milliseconds(100));
+            if (fd < 0) continue;
+            ++made;
+            const int count = ++sinceTurn;
+            int most = mostBetweenTurns;
+            while (count > most && !mostBetweenTurns.compare_exchange_weak(most, count)) {}
+            held.push_back(fd);
+            if (held.size() > 64) {
+                ::close(held.front());
+                held.pop_front();
+            }
+        }
+        for (const int fd : held) ::close(fd);
+        flooding = false;
+    });
+    // The launches come once the flood is in full swing, and go on alongside it.
+    EXPECT_TRUE(pollUntil(60, [&] { return made >= 2000; }));
+    for (int launch = 0; launch < 10; ++launch) {
+        SCOPED_TRACE(launch);
+        EXPECT_EQ(claimElsewhere(3), Role::secondary);
+    }
+    stop = true;
+    EXPECT_TRUE(pollUntil(10, [&] { return !flooding; }));
+    flood.join();
+    EXPECT_TRUE(pollUntil(5, [&] { return reopened == 10; })) << reopened;
+    // The queue holds one more than its length; the connection made last may be
+    // counted just after the mark.
+    EXPECT_LE(mostBetweenTurns, SingleInstance::listenQueue + 1 + 2 * first.maxConnections + 1);
 }
 
 // The lock and the socket go into a folder only this user can reach: the

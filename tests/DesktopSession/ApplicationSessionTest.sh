@@ -5,8 +5,10 @@
 # second launch hand over and end, and on SIGTERM writes its settings and
 # history, which the next start reads again. It runs on X11 whatever
 # QT_QPA_PLATFORM names. Its guard against a second instance survives an empty
-# lock file, a crowd of idle connections and a missing runtime folder. Every
-# wait is a bounded poll for a fact: a log line, a window, a file.
+# lock file, what a crash, a restart or another machine left in the runtime
+# folder, a crowd of idle connections, a client connecting in a loop and a
+# missing runtime folder. Every wait is a bounded poll for a fact: a log line, a
+# window, a file.
 set -uo pipefail
 [[ "${CORVANE_DESKTOP_SESSION:-}" == 1 ]] || exit 77
 program=${CORVANE_BUILD_DIR:?}/Rezavodi/Rezavodi
@@ -228,6 +230,37 @@ if start_app; then
   stop_app
 fi
 
+# ---- what a crash, a restart or another machine left beside the lock keeps no
+# launch out: each leftover is placed, then a launch starts and serves
+lock_naming() { printf '%s\nRezavodi\n%s\n' "$1" "$2" >"$XDG_RUNTIME_DIR/rezavodi.lock"; }
+ended_process() {
+  sh -c 'exit 0' &
+  local pid=$!
+  wait "$pid"
+  echo "$pid"
+}
+socket_file() {
+  python3 -c 'import socket, sys; socket.socket(socket.AF_UNIX).bind(sys.argv[1])' "$XDG_RUNTIME_DIR/rezavodi.socket"
+}
+beside=$XDG_RUNTIME_DIR/rezavodi.lock.rmlock
+leftovers=(
+  "a lock naming a running process under another host name, its socket|lock_naming $$ another-host; socket_file"
+  "a lock naming a process that is gone, a folder beside it|lock_naming $(ended_process) $(hostname); mkdir $beside"
+  "a lock naming a process that is gone, an empty file beside it|lock_naming $(ended_process) $(hostname); : >$beside"
+  "a socket file nobody listens on|socket_file"
+)
+for leftover in "${leftovers[@]}"; do
+  rm -rf "$XDG_RUNTIME_DIR"/rezavodi.*
+  eval "${leftover#*|}"
+  if start_app; then
+    second_launch
+    stop_app
+  else
+    fail "a launch did not start after ${leftover%%|*}"
+  fi
+done
+rm -rf "$XDG_RUNTIME_DIR"/rezavodi.*
+
 # ---- connections kept open idle: far more of them than the program may have
 # descriptors; it closes them, keeps its socket and still hears a later launch
 rm -f "$XDG_RUNTIME_DIR/rezavodi.lock"
@@ -273,6 +306,42 @@ EOF
   grep -qx "open 0" "$home/idle.txt" || fail "idle connections were left open: $(cat "$home/idle.txt")"
   [[ -S "$XDG_RUNTIME_DIR/rezavodi.socket" ]] || fail "the socket is gone after the idle connections"
   second_launch
+  stop_app
+fi
+
+# ---- a client that connects in a loop, keeping its latest connections open:
+# every launch meanwhile hands over
+rm -f "$XDG_RUNTIME_DIR/rezavodi.lock"
+if start_app; then
+  python3 - "$XDG_RUNTIME_DIR/rezavodi.socket" "$home/flood" >"$home/flood.txt" 2>&1 <<'EOF' &
+import collections, os, socket, struct, sys, time
+path, marks = sys.argv[1], sys.argv[2]
+held, made = collections.deque(), 0
+end = time.monotonic() + 60  # bounded, even when nobody says stop
+while not os.path.exists(marks + ".stop") and time.monotonic() < end:
+    s = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+    s.setsockopt(socket.SOL_SOCKET, socket.SO_SNDTIMEO, struct.pack("ll", 0, 100000))
+    try:
+        s.connect(path)
+    except OSError:
+        s.close()
+        continue
+    made += 1
+    if made == 2000:
+        open(marks + ".going", "w").close()
+    held.append(s)
+    if len(held) > 64:
+        held.popleft().close()
+print("made", made)
+EOF
+  flood=$!
+  if wait_for 20 test -e "$home/flood.going"; then
+    for _ in 1 2 3 4 5 6 7 8 9 10; do second_launch; done
+  else
+    fail "the client connecting in a loop did not get going: $(cat "$home/flood.txt")"
+  fi
+  : >"$home/flood.stop"
+  wait "$flood"
   stop_app
 fi
 
