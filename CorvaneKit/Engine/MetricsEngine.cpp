@@ -270,8 +270,8 @@ void MetricsEngine::setSuspensionReason(SuspensionReason reason, bool active) {
     updateActivity();
 }
 
-// The first rule that matches wins. The Low Power Mode pause waits for two
-// snapshots, so the menu bar has something to show.
+// The first rule that matches wins. The power-saver pause waits for two
+// snapshots, so the status strip has something to show.
 void MetricsEngine::updateActivity() {
     SamplingActivity result = SamplingActivity::menuBar;
     if (suspensionReasons_ != 0) {

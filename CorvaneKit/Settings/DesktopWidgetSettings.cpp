@@ -17,9 +17,9 @@ constexpr const char* floatsAboveEverything = "floatsAboveEverything";
 
 std::string_view detail(DesktopWidgetDepth depth) {
     switch (depth) {
-    case DesktopWidgetDepth::aboveEverything: return "Stays visible over full-screen apps.";
+    case DesktopWidgetDepth::aboveEverything: return "Stays above other windows.";
     case DesktopWidgetDepth::withWindows: return "A normal floating window.";
-    case DesktopWidgetDepth::wallpaper: return "Behind every window, on the desktop picture.";
+    case DesktopWidgetDepth::wallpaper: return "Behind every window, on the wallpaper.";
     }
     return {};
 }

@@ -37,7 +37,8 @@ struct EnumTraits<DesktopWidgetDepth> {
     };
 };
 
-// The one-line help text shown with the depth choice.
+// The one-line help text of a depth: the pane's footnote under the choice and
+// the tooltip of its entry in the widget's menu.
 std::string_view detail(DesktopWidgetDepth depth);
 
 // The desktop widget: whether it shows, what it lists, where it sits and how it behaves.

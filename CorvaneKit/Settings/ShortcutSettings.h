@@ -22,7 +22,7 @@ struct EnumTraits<ShortcutAction> {
         EnumRow<A>{A::togglePanel, "togglePanel", "Show / Hide Panel"},
         // Stored under the widget's older name, so existing files keep their binding.
         EnumRow<A>{A::toggleDesktopWidget, "toggleOverlay", "Show / Hide Desktop Widget"},
-        EnumRow<A>{A::toggleMenuBarItem, "toggleMenuBarItem", "Show / Hide Menu Bar Item"},
+        EnumRow<A>{A::toggleMenuBarItem, "toggleMenuBarItem", "Show / Hide Status Strip"},
         EnumRow<A>{A::openSettings, "openSettings", "Open Settings"},
     };
 };

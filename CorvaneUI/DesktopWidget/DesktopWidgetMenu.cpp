@@ -6,15 +6,6 @@ namespace {
 
 Entry separator() { return Entry{.isSeparator = true}; }
 
-std::string depthToolTip(DesktopWidgetDepth depth) {
-    switch (depth) {
-    case DesktopWidgetDepth::aboveEverything: return "Stays visible over full-screen apps.";
-    case DesktopWidgetDepth::withWindows: return "A normal floating window.";
-    case DesktopWidgetDepth::wallpaper: return "Behind every window, on the desktop picture.";
-    }
-    return {};
-}
-
 }  // namespace
 
 std::vector<Entry> entries(const DesktopWidgetSettings& s, bool offersSettings) {
@@ -35,7 +26,7 @@ std::vector<Entry> entries(const DesktopWidgetSettings& s, bool offersSettings) 
                                       .action = Action::chooseDepth,
                                       .representedObject = std::string(row.raw),
                                       .isChecked = s.depth == row.value,
-                                      .toolTip = depthToolTip(row.value)});
+                                      .toolTip = std::string(detail(row.value))});
     }
     menu.push_back(std::move(layer));
     menu.push_back(Entry{.title = "Click-Through",

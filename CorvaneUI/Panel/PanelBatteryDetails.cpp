@@ -54,7 +54,7 @@ std::vector<PanelDetailEntry> PanelBatteryDetails::entriesOf(const PowerSnapshot
         entries.push_back(PanelDetailEntry::make("Health", formatter.percentValue(*p.healthPercent, 0)));
     if (p.cycleCount) entries.push_back(PanelDetailEntry::make("Cycles", formatter.count(*p.cycleCount)));
     if (p.condition) entries.push_back(PanelDetailEntry::make("Condition", *p.condition));
-    if (p.isLowPowerMode) entries.push_back(PanelDetailEntry::make("Low Power", "On"));
+    if (p.isLowPowerMode) entries.push_back(PanelDetailEntry::make("Power saver", "On"));
     return entries;
 }
 

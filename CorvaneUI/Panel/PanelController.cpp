@@ -199,7 +199,7 @@ void PanelController::installDismissMonitors() {
     handlers.escapeElsewhere = weakly([](PanelController& c) { c.hide(); });
     handlers.pressElsewhere = weakly([](PanelController& c) { c.hide(); });
     handlers.desktopChanged = weakly([](PanelController& c) {
-        WindowLog::log([] { return std::string("active space changed; dismissing panel"); });
+        WindowLog::log([] { return std::string("active workspace changed; dismissing panel"); });
         c.hide();
     });
     installed_ = services_.dismissEvents->install(std::move(handlers));
@@ -215,7 +215,7 @@ void PanelController::removeDismissMonitors() {
 
 void PanelController::windowDidResignKey() {
     if (!isVisible_) return;
-    WindowLog::log([] { return std::string("panel resigned key; dismissing"); });
+    WindowLog::log([] { return std::string("panel lost focus; dismissing"); });
     hide();
 }
 

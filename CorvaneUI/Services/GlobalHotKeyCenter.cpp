@@ -84,7 +84,7 @@ GlobalHotKeyCenter::~GlobalHotKeyCenter() {
 }
 
 std::string GlobalHotKeyCenter::unavailableReport(const KeyboardShortcut& shortcut, ShortcutAction action) {
-    return ShortcutDisplay::chord(shortcut) + " is already claimed by macOS or another app, " +
+    return ShortcutDisplay::chord(shortcut) + " is already claimed by the desktop or another app, " +
            "so it was not assigned to " + std::string(label(action)) + ". Record a different combination.";
 }
 

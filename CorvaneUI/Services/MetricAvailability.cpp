@@ -38,25 +38,27 @@ std::optional<std::string> MetricAvailability::note(MenuBarMetric metric) const 
         }
         return std::nullopt;
     case MenuBarMetric::cpuFrequency:
-        return "macOS does not report core frequency on Apple Silicon.";
+        return "Rezavodi does not read core frequency on Linux.";
     case MenuBarMetric::gpuUsage:
         if (const auto* gpu = snapshot.gpu.value()) {
             const auto primary = gpu->primary();
-            if (!primary || !primary->utilization) return "No GPU utilisation source on this Mac.";
+            if (!primary || !primary->utilization) return "No GPU utilisation source on this computer.";
         }
         return std::nullopt;
     case MenuBarMetric::battery:
     case MenuBarMetric::batteryTime:
-        if (const auto* power = snapshot.power.value(); power && !power->percentage) return "This Mac has no battery.";
+        if (const auto* power = snapshot.power.value(); power && !power->percentage) {
+            return "This computer has no battery.";
+        }
         return std::nullopt;
     case MenuBarMetric::systemPower:
         if (const auto* power = snapshot.power.value(); power && !power->systemWatts) {
-            return "This Mac does not report system power draw.";
+            return "Rezavodi does not read system power draw on Linux.";
         }
         return std::nullopt;
     case MenuBarMetric::fanSpeed:
         if (const auto* thermal = snapshot.thermal.value(); thermal && thermal->fans.empty()) {
-            return "This Mac has no fans.";
+            return "This computer reports no fans.";
         }
         return std::nullopt;
     case MenuBarMetric::cpuUsage:

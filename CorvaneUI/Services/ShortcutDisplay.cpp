@@ -58,9 +58,10 @@ std::string accessibleString(const KeyboardShortcut& shortcut) {
         spoken += ' ';
     };
     if (shortcut.modifierFlags & ModifierFlag::control) word("Control");
-    if (shortcut.modifierFlags & ModifierFlag::option) word("Option");
+    // The keys as this keyboard names them: the ⌥ bit is held with Alt, the ⌘ bit with Super.
+    if (shortcut.modifierFlags & ModifierFlag::option) word("Alt");
     if (shortcut.modifierFlags & ModifierFlag::shift) word("Shift");
-    if (shortcut.modifierFlags & ModifierFlag::command) word("Command");
+    if (shortcut.modifierFlags & ModifierFlag::command) word("Super");
     return spoken + keyName(shortcut);
 }
 

@@ -21,8 +21,8 @@ std::string modifierGlyphs(uint64_t modifierFlags);
 std::string keyName(const KeyboardShortcut& shortcut);
 // The glyphs followed by the key's name: ⌃⌥K.
 std::string chord(const KeyboardShortcut& shortcut);
-// "Control", "Option", "Shift", "Command" for the bits set, then the key's
-// name, joined by single spaces: "Control Option P".
+// "Control", "Alt", "Shift", "Super" for the bits set (the keys that hold
+// them here), then the key's name, joined by single spaces: "Control Alt P".
 std::string accessibleString(const KeyboardShortcut& shortcut);
 
 // The named keys: the name of a key code, when it has one.

@@ -44,7 +44,7 @@ std::string_view ThresholdAlert::title(ThresholdMetric metric) {
     case ThresholdMetric::batteryLow: return "Battery is low";
     case ThresholdMetric::batteryFull: return "Battery is charged";
     case ThresholdMetric::cpuTemperature: return "CPU is running hot";
-    case ThresholdMetric::thermalPressure: return "This Mac is under thermal pressure";
+    case ThresholdMetric::thermalPressure: return "This computer is under thermal pressure";
     }
     return {};
 }

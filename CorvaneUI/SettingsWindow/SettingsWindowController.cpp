@@ -36,7 +36,12 @@ SettingsPaneContext SettingsWindowController::context() const {
                                .dialogs = services_.dialogs,
                                .loginItem = services_.loginItem,
                                .colorSampler = services_.colorSampler,
-                               .suspendHotKeys = services_.suspendHotKeys};
+                               .suspendHotKeys = services_.suspendHotKeys,
+                               // The switch acts on the window the controller holds when it
+                               // is flipped; the next show() applies the setting anyway.
+                               .showInTaskbar = [this, alive = std::weak_ptr<int>(lifetime_)](bool shows) {
+                                   if (!alive.expired() && window_) window_->setSkipsTaskbar(!shows);
+                               }};
 }
 
 SettingsTab SettingsWindowController::firstTab() {
@@ -67,7 +72,7 @@ void SettingsWindowController::makeWindow() {
 
 void SettingsWindowController::applyProcessPreferences() {
     if (applyAppearance) applyAppearance();
-    // No Dock icon asked for: the window stays out of the taskbar too.
+    // Unless the taskbar is asked for (stored as showsDockIcon), the window stays out of it.
     window_->setSkipsTaskbar(!settings_.settings().general.showsDockIcon);
 }
 

@@ -14,8 +14,9 @@ namespace corvane {
 // front and centres it on every show(), and forgets it when it closes, so the
 // next show() builds a new one, on the tab CORVANE_SETTINGS_TAB names or
 // General. Each show() also applies the process preferences: the appearance
-// setting (through applyAppearance) and the Dock-icon setting as the window's
-// presence in the taskbar. Main thread only; the callbacks it hands out hold it
+// setting (through applyAppearance) and the taskbar setting as the window's
+// presence in the taskbar, which the General pane's switch also changes at once
+// on the open window. Main thread only; the callbacks it hands out hold it
 // through a lifetime token and do nothing once it is gone.
 class SettingsWindowController {
 public:

@@ -112,8 +112,8 @@ EOF2
 wait_for 10 recording || fail "the settings window does not have the keyboard"
 xdotool key ctrl+alt+k
 hears "the Open Settings field with the panel's combination, and the conflict" <<EOF2
-push button${T}Open Settings shortcut${T}Control Option K, Activate, then press a key combination
-push button${T}Show / Hide Panel shortcut${T}Control Option K, Activate, then press a key combination
+push button${T}Open Settings shortcut${T}Control Alt K, Activate, then press a key combination
+push button${T}Show / Hide Panel shortcut${T}Control Alt K, Activate, then press a key combination
 label${T}Conflicts${T}
 label${T}Warning. ⌃⌥K is assigned to Show / Hide Panel and Open Settings.${T}
 EOF2
@@ -174,7 +174,7 @@ start_app
 wait_for 10 logged "hot key rejected action=togglePanel chord=⌃⌥K status=-9878" || fail "the held combination was not refused"
 wait_for 10 file_has_no_panel_binding || fail "the refused binding is still in the settings file"
 logged "hot key alert shown" && fail "the alert came while the application was not active"
-report="⌃⌥K is already claimed by macOS or another app, so it was not assigned to Show / Hide Panel. Record a different combination."
+report="⌃⌥K is already claimed by the desktop or another app, so it was not assigned to Show / Hide Panel. Record a different combination."
 open_settings
 wait_for 20 logged "hot key alert shown text=$report" || fail "no alert with the refusal's text"
 alert_shown() { xdotool search --all --onlyvisible --pid "$app" --name '^Shortcut Unavailable$' >/dev/null 2>&1; }

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The settings window as a user meets it in the running application: opened
 # from the strip's menu with the keyboard, titled after its pane, a normal
-# window of fixed size in the middle of the screen and (with no Dock icon asked
-# for) out of the taskbar; a click on a sidebar row shows another pane; Ctrl+W
+# window of fixed size in the middle of the screen and out of the taskbar,
+# which the General pane's switch joins and leaves at each click, while the
+# window stays open; a click on a sidebar row shows another pane; Ctrl+W
 # closes it and the application runs on; the next "Settings…" builds it anew on
 # General, and Ctrl+Q there ends the application. Rows are found as a screen
 # reader finds them. Every wait is a bounded poll for a fact.
@@ -36,7 +37,7 @@ wait_for 10 title_is General || fail "the window is titled '$(xdotool getwindown
 logged "settings window built tab=general" || fail "no built line"
 
 # A normal window: 760 × 588, fixed, in the middle of the work area (under the
-# strip), and out of the taskbar while no Dock icon is asked for.
+# strip), and out of the taskbar while the General pane does not ask for it.
 [[ "$(field "$settings" "Width:")x$(field "$settings" "Height:")" == 760x588 ]] ||
   fail "the window is $(field "$settings" "Width:")x$(field "$settings" "Height:")"
 hints=$(xprop -id "$settings" WM_NORMAL_HINTS)
@@ -45,7 +46,7 @@ grep -q "minimum size: 760 by 588" <<<"$hints" && grep -q "maximum size: 760 by 
 xprop -id "$settings" _NET_WM_WINDOW_TYPE | grep -q _NET_WM_WINDOW_TYPE_NORMAL ||
   fail "not a normal window: $(xprop -id "$settings" _NET_WM_WINDOW_TYPE)"
 skips_taskbar() { xprop -id "$settings" _NET_WM_STATE | grep -q _NET_WM_STATE_SKIP_TASKBAR; }
-wait_for 10 skips_taskbar || fail "in the taskbar without a Dock icon: $(xprop -id "$settings" _NET_WM_STATE)"
+wait_for 10 skips_taskbar || fail "in the taskbar though not asked for: $(xprop -id "$settings" _NET_WM_STATE)"
 centred() {
   local x y screen_w screen_h dx dy
   x=$(field "$settings" "Absolute upper-left X:")
@@ -59,6 +60,22 @@ centred() {
   ((dx >= -8 && dx <= 8 && dy >= -40 && dy <= 40))
 }
 wait_for 10 centred || fail "not centred: at $(field "$settings" "Absolute upper-left X:"),$(field "$settings" "Absolute upper-left Y:")"
+
+# ---- the General pane's taskbar switch acts on the open window at each click
+taskbar_switch="Show the settings window in the taskbar"
+switch_checked() { [[ "$(settings_control "check box" "$taskbar_switch" | awk '{print $4}')" == "$1" ]]; }
+in_taskbar() { xprop -id "$settings" _NET_WM_STATE >/dev/null && ! skips_taskbar; }
+if wait_for 20 settings_control "check box" "$taskbar_switch"; then
+  read -r tx ty _ < <(settings_control "check box" "$taskbar_switch")
+  xdotool mousemove "$tx" "$ty" click 1
+  wait_for 10 switch_checked 1 || fail "the taskbar switch did not turn on"
+  wait_for 10 in_taskbar || fail "switched on, the window stays out of the taskbar: $(xprop -id "$settings" _NET_WM_STATE)"
+  xdotool mousemove "$tx" "$ty" click 1
+  wait_for 10 switch_checked 0 || fail "the taskbar switch did not turn off"
+  wait_for 10 skips_taskbar || fail "switched off, the window stays in the taskbar: $(xprop -id "$settings" _NET_WM_STATE)"
+else
+  fail "no taskbar switch for a screen reader"
+fi
 
 # ---- a click on a sidebar row shows that pane and titles the window after it
 wait_for 20 row_found Notifications || fail "no Notifications row for a screen reader"

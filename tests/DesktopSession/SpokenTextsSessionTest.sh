@@ -88,19 +88,23 @@ combo box${T}Temperature${T}Celsius \(°C\)
 combo box${T}Network rate${T}Bytes per second \(MB/s\)
 combo box${T}Storage sizes${T}Decimal \(1 GB = 1000 MB\)
 check box${T}Open Rezavodi at login${T}
+check box${T}Show the settings window in the taskbar${T}
+check box${T}Slow down when the status strip is hidden${T}
+check box${T}Pause sampling in power-saver mode${T}
 push button${T}Check Now…${T}This build checks for no updates: it has no update feed\.
 push button${T}Restore Defaults${T}Restores General to its default values
 EOF2
 
 show_pane "Menu Bar" || exit 1
 hears "Menu Bar" "the Menu Bar pane" <<EOF2
-image${T}Menu bar preview${T}CPU [0-9]+%, .+
+image${T}Status strip preview${T}CPU [0-9]+%, .+
+check box${T}Show in the status strip${T}
 panel${T}CPU Usage${T}Shown, Text style
 panel${T}CPU Temperature${T}Shown, Text style
 panel${T}GPU Usage${T}Shown, Text style
 panel${T}Battery${T}Shown, Battery Indicator style
-check box${T}Show CPU Usage${T}Show CPU Usage in the menu bar
-push button${T}Remove CPU Usage${T}Remove CPU Usage from the menu bar
+check box${T}Show CPU Usage${T}Show CPU Usage in the status strip
+push button${T}Remove CPU Usage${T}Remove CPU Usage from the status strip
 push button${T}Add a readout${T}
 push button${T}Restore Defaults${T}Restores Menu Bar to its default values
 EOF2
@@ -159,7 +163,7 @@ push button${T}Open Settings shortcut${T}Recording, Press the key combination to
 EOF2
 xdotool key ctrl+alt+k
 hears "Shortcuts" "the recorded shortcut field" <<EOF2
-push button${T}Open Settings shortcut${T}Control Option K, Activate, then press a key combination
+push button${T}Open Settings shortcut${T}Control Alt K, Activate, then press a key combination
 EOF2
 
 show_pane "About" || exit 1
@@ -173,6 +177,7 @@ label${T}Memory${T}[0-9.]+ [KMGT]?B
 label${T}System${T}.+ \(.+\)
 label${T}Uptime${T}[0-9]+[a-z].*
 label${T}Location${T}.*Rezavodi/settings\.json
+push button${T}Show in File Manager${T}
 push button${T}Export…${T}Writes your settings to a JSON file
 push button${T}Import…${T}Replaces your settings from a JSON file
 EOF2

@@ -35,7 +35,11 @@ TEST(DesktopWidgetMenu, ItemsInOrderWithTheirMarks) {
               (std::vector<std::string>{"Top Right", "Compact", "Dim When Inactive", "Layer/Above Everything"}));
     EXPECT_EQ(titles(menu[7].submenu),
               (std::vector<std::string>{"Above Everything", "With Other Windows", "On the Wallpaper"}));
-    EXPECT_EQ(menu[7].submenu[2].toolTip, "Behind every window, on the desktop picture.");
+    EXPECT_EQ(menu[7].submenu[0].toolTip, "Stays above other windows.");
+    EXPECT_EQ(menu[7].submenu[2].toolTip, "Behind every window, on the wallpaper.");
+    // Each layer's tooltip is the very sentence the settings pane shows under that layer.
+    for (size_t i = 0; i < allCases<DesktopWidgetDepth>().size(); ++i)
+        EXPECT_EQ(menu[7].submenu[i].toolTip, detail(allCases<DesktopWidgetDepth>()[i])) << i;
     EXPECT_EQ(menu[7].submenu[0].representedObject, "aboveEverything");
     EXPECT_EQ(menu[1].representedObject, "topRight");
     EXPECT_EQ(menu[8].toolTip, DesktopWidgetMenu::clickThroughToolTip);

@@ -212,14 +212,14 @@ TEST(PanelController, StateTable) {
              r.dismiss->changeDesktop();
          },
          {true, false}, true, true, 1,
-         {"panel monitors installed", "panel shown", "active space changed; dismissing panel", "panel hidden"}},
+         {"panel monitors installed", "panel shown", "active workspace changed; dismissing panel", "panel hidden"}},
         {"the keyboard gone to another application",
          [](auto& r) {
              r.controller->show(anchor, std::nullopt);
              r.window->onResignKey();
          },
          {true, false}, true, true, 1,
-         {"panel monitors installed", "panel shown", "panel resigned key; dismissing", "panel hidden"}},
+         {"panel monitors installed", "panel shown", "panel lost focus; dismissing", "panel hidden"}},
         {"the dismiss action of the views",
          [](auto& r) {
              r.controller->show(anchor, std::nullopt);
@@ -255,7 +255,7 @@ TEST(PanelController, HiddenPanelIgnoresReanchorAndStaysHiddenOnDismissals) {
     EXPECT_EQ(rig.controller->lastAnchor(), anchor);
     rig.window->onResignKey();  // no second line, no callback
     EXPECT_EQ(rig.visibility, (std::vector<bool>{true, false}));
-    EXPECT_FALSE(rig.logged("panel resigned key"));
+    EXPECT_FALSE(rig.logged("panel lost focus"));
 }
 
 TEST(PanelController, ReanchorMovesAVisiblePanel) {

@@ -486,7 +486,7 @@ TEST(PanelBatteryDetails, FirstEntryFollowsTheChargingState) {
         }
         const auto tail = std::vector<PanelDetailEntry>(entries.end() - 4, entries.end());
         EXPECT_EQ(tail, (std::vector<PanelDetailEntry>{e("Health", "92%"), e("Cycles", "1,203"),
-                                                       e("Condition", "Normal"), e("Low Power", "On")}));
+                                                       e("Condition", "Normal"), e("Power saver", "On")}));
     }
 }
 

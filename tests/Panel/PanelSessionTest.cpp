@@ -235,7 +235,7 @@ TEST_F(PanelSession, AChangeOfDesktopHidesIt) {
     ASSERT_TRUE(showByClick());
     ASSERT_TRUE(act({QStringLiteral("set_desktop"), QStringLiteral("1")}));
     EXPECT_TRUE(pollUntil(10, [&] { return panelGone(); }));
-    EXPECT_TRUE(logged("active space changed; dismissing panel"));
+    EXPECT_TRUE(logged("active workspace changed; dismissing panel"));
     ASSERT_TRUE(act({QStringLiteral("set_desktop"), QStringLiteral("0")}));
 }
 
@@ -257,7 +257,7 @@ TEST_F(PanelSession, TheKeyboardGoingToAnotherApplicationHidesIt) {
     ASSERT_TRUE(showByClick());
     ASSERT_TRUE(act({QStringLiteral("windowactivate"), id}));
     EXPECT_TRUE(pollUntil(10, [&] { return panelGone(); }));
-    EXPECT_TRUE(logged("panel resigned key; dismissing"));
+    EXPECT_TRUE(logged("panel lost focus; dismissing"));
     other.kill();
     other.waitForFinished(5000);
 }

@@ -205,7 +205,7 @@ TEST_F(GlobalHotKeyCenterTest, ARefusedCombinationLeavesTheSettingsAndTheLaterRe
     EXPECT_TRUE(stored().contains(A::toggleDesktopWidget));
     EXPECT_EQ(center->activeRegistrationCount(), 1);
     EXPECT_EQ(alerts, (std::vector<std::string>{
-                          "Shortcut Unavailable | ⌃⌥P is already claimed by macOS or another app, so it was not "
+                          "Shortcut Unavailable | ⌃⌥P is already claimed by the desktop or another app, so it was not "
                           "assigned to Open Settings. Record a different combination."}));
     EXPECT_FALSE(center->pendingReport());
     const auto messages = log.messages();
@@ -288,8 +288,8 @@ TEST_F(GlobalHotKeyCenterTest, TheAlertIsAPlainTextWarningSoAKeyNameCannotBringM
     EXPECT_EQ(format, Qt::PlainText);
     EXPECT_TRUE(warning);
     EXPECT_EQ(informative.toStdString(),
-              "⌃<A HREF=HTTPS://EXAMPLE.INVALID>X</A> is already claimed by macOS or another app, so it was not "
-              "assigned to Show / Hide Menu Bar Item. Record a different combination.");
+              "⌃<A HREF=HTTPS://EXAMPLE.INVALID>X</A> is already claimed by the desktop or another app, so it was not "
+              "assigned to Show / Hide Status Strip. Record a different combination.");
 }
 
 TEST_F(GlobalHotKeyCenterTest, APressedHotKeyFiresItsActionAndOthersArePassedOn) {

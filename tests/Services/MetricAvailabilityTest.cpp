@@ -13,7 +13,7 @@ using MB = MenuBarMetric;
 using TM = ThresholdMetric;
 using Note = std::optional<std::string>;
 const Note none = std::nullopt;
-const std::string frequencyNote = "macOS does not report core frequency on Apple Silicon.";
+const std::string frequencyNote = "Rezavodi does not read core frequency on Linux.";
 
 struct Expectation {
     MB metric;
@@ -127,21 +127,23 @@ TEST(MetricAvailabilityTest, HardwareMissingFromAValue) {
         std::vector<Expectation> expectations;
     };
     const Case cases[] = {
-        {"no CPU temperature: the collector's reason", noSensor, {{MB::cpuTemperature, "R"}, {MB::fanSpeed, "This Mac has no fans."}}},
+        {"no CPU temperature: the collector's reason", noSensor,
+         {{MB::cpuTemperature, "R"}, {MB::fanSpeed, "This computer reports no fans."}}},
         {"no CPU temperature and no reason", noSensorNoReason,
          {{MB::cpuTemperature, "No readable CPU temperature sensor."}, {MB::fanSpeed, none}}},
         {"a temperature and a fan", sensor, {{MB::cpuTemperature, none}, {MB::fanSpeed, none}}},
         {"no battery", desktop,
-         {{MB::battery, "This Mac has no battery."}, {MB::batteryTime, "This Mac has no battery."},
-          {MB::systemPower, "This Mac does not report system power draw."}}},
+         {{MB::battery, "This computer has no battery."}, {MB::batteryTime, "This computer has no battery."},
+          {MB::systemPower, "Rezavodi does not read system power draw on Linux."}}},
         {"a battery without a system power reading", laptop,
          {{MB::battery, none}, {MB::batteryTime, none},
-          {MB::systemPower, "This Mac does not report system power draw."}}},
+          {MB::systemPower, "Rezavodi does not read system power draw on Linux."}}},
         {"system power without a battery", powered,
-         {{MB::systemPower, none}, {MB::battery, "This Mac has no battery."}}},
-        {"the primary GPU decides, not another one", twoGPUs, {{MB::gpuUsage, "No GPU utilisation source on this Mac."}}},
+         {{MB::systemPower, none}, {MB::battery, "This computer has no battery."}}},
+        {"the primary GPU decides, not another one", twoGPUs,
+         {{MB::gpuUsage, "No GPU utilisation source on this computer."}}},
         {"the primary GPU reports", primaryReports, {{MB::gpuUsage, none}}},
-        {"no GPU device", noGPU, {{MB::gpuUsage, "No GPU utilisation source on this Mac."}}},
+        {"no GPU device", noGPU, {{MB::gpuUsage, "No GPU utilisation source on this computer."}}},
         {"a failed family gives no note", powerFailed,
          {{MB::battery, none}, {MB::batteryTime, none}, {MB::systemPower, none}}},
     };

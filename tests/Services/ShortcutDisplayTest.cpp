@@ -57,12 +57,12 @@ TEST(ShortcutDisplay, ChordsAndTheirSpokenForm) {
         const char* spoken;
     };
     const Case cases[] = {
-        {{40, command, "k"}, "⌘K", "Command K"},
-        {{35, control | option, "p"}, "⌃⌥P", "Control Option P"},
-        {{49, control | option, " "}, "⌃⌥Space", "Control Option Space"},
-        {{53, control | option, "\x1b"}, "⌃⌥⎋", "Control Option ⎋"},
+        {{40, command, "k"}, "⌘K", "Super K"},
+        {{35, control | option, "p"}, "⌃⌥P", "Control Alt P"},
+        {{49, control | option, " "}, "⌃⌥Space", "Control Alt Space"},
+        {{53, control | option, "\x1b"}, "⌃⌥⎋", "Control Alt ⎋"},
         {{0, control | shift, "a"}, "⌃⇧A", "Control Shift A"},
-        {{122, command | option | control | shift, ""}, "⌃⌥⇧⌘F1", "Control Option Shift Command F1"},
+        {{122, command | option | control | shift, ""}, "⌃⌥⇧⌘F1", "Control Alt Shift Super F1"},
         {{10, 0, ""}, "Key 10", "Key 10"},
     };
     for (const Case& c : cases) {

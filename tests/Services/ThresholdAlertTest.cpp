@@ -32,7 +32,7 @@ TEST(ThresholdAlertTest, TitlesAndBodiesByMetric) {
         {ThresholdMetric::batteryLow, 19.5, 20, "Battery is low", "Battery is at 20%, below your 20% threshold."},
         {ThresholdMetric::batteryFull, 100, 100, "Battery is charged", "Battery is at 100%. You can unplug."},
         {ThresholdMetric::cpuTemperature, 96.2, 95, "CPU is running hot", "CPU is at 96°, above your 95° threshold."},
-        {ThresholdMetric::thermalPressure, 3, 2, "This Mac is under thermal pressure",
+        {ThresholdMetric::thermalPressure, 3, 2, "This computer is under thermal pressure",
          "Thermal pressure is critical, at or past your serious threshold."},
         // A threshold from a hand-edited file: the body is still built, and reads.
         {ThresholdMetric::diskFree, 8.2, 1e300, "Startup disk is running out of space",
@@ -41,7 +41,7 @@ TEST(ThresholdAlertTest, TitlesAndBodiesByMetric) {
          "8 GB free on the startup disk, below your ∞ GB threshold."},
         {ThresholdMetric::cpuUsage, kNaN, -kInf, "CPU usage is high",
          "CPU is at —%, above your -∞% threshold."},
-        {ThresholdMetric::thermalPressure, 0, -1e30, "This Mac is under thermal pressure",
+        {ThresholdMetric::thermalPressure, 0, -1e30, "This computer is under thermal pressure",
          "Thermal pressure is nominal, at or past your -1e+30 threshold."},
     };
     for (const auto& c : cases) {

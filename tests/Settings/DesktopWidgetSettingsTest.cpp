@@ -20,8 +20,8 @@ TEST(DesktopWidgetSettingsTest, CornersAndDepthsHaveTheirTexts) {
     EXPECT_EQ(label(DesktopWidgetCorner::bottomLeft), "Bottom Left");
     EXPECT_EQ(allCases<D>(), (std::array{D::aboveEverything, D::withWindows, D::wallpaper}));
     EXPECT_EQ(label(D::withWindows), "With Other Windows");
-    EXPECT_EQ(detail(D::aboveEverything), "Stays visible over full-screen apps.");
-    EXPECT_EQ(detail(D::wallpaper), "Behind every window, on the desktop picture.");
+    EXPECT_EQ(detail(D::aboveEverything), "Stays above other windows.");
+    EXPECT_EQ(detail(D::wallpaper), "Behind every window, on the wallpaper.");
     EXPECT_EQ(fromRawValue<DesktopWidgetCorner>("TopLeft"), std::nullopt);
 }
 

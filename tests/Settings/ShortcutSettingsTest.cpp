@@ -21,7 +21,7 @@ TEST(ShortcutActionTest, ActionsInOrderWithTheWidgetStoredUnderItsOlderName) {
     EXPECT_EQ(fromRawValue<A>("toggleDesktopWidget"), std::nullopt);
     EXPECT_EQ(label(A::togglePanel), "Show / Hide Panel");
     EXPECT_EQ(label(A::toggleDesktopWidget), "Show / Hide Desktop Widget");
-    EXPECT_EQ(label(A::toggleMenuBarItem), "Show / Hide Menu Bar Item");
+    EXPECT_EQ(label(A::toggleMenuBarItem), "Show / Hide Status Strip");
     EXPECT_EQ(label(A::openSettings), "Open Settings");
 }
 

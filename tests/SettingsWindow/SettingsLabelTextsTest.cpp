@@ -1,19 +1,38 @@
-// The labels Qt reads for mnemonics in the settings window, offscreen: every
-// pane is built with readouts whose names and styles hold an "&", and no menu
-// entry, button, check box or buddied label hides one; the Menu Bar pane's menus
-// show the model's own texts.
+// The settings window's texts, offscreen. The labels Qt reads for mnemonics:
+// every pane is built with readouts whose names and styles hold an "&", and no
+// menu entry, button, check box or buddied label hides one; the Menu Bar pane's
+// menus show the model's own texts. The words on this desktop: every pane, over a
+// machine with no battery, fans, temperature sensor or GPU utilisation source,
+// with the notification server still to answer or not answering at all, shows,
+// tips and speaks no word for a place or a part this desktop does not have (a
+// Dock, a Finder, a menu bar as a place, Spaces, Low Power Mode, macOS, the
+// Option and Command keys); the pane named "Menu Bar" keeps its name.
 #include <algorithm>
 #include <string>
 #include <vector>
 
+#include <optional>
+
+#include <QAbstractButton>
+#include <QAccessible>
+#include <QAction>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QLabel>
 #include <QMenu>
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
 #include "CorvaneKit/Fixtures/SnapshotFixtures.h"
+#include "CorvaneUI/Desktop/Fake/NotificationCenterFake.h"
+#include "CorvaneUI/Desktop/GlobalInputMonitor.h"
 #include "CorvaneUI/Services/MetricAvailability.h"
+#include "CorvaneUI/Services/NotificationAuthority.h"
 #include "CorvaneUI/SettingsWindow/Controls/ListPaneParts.h"
 #include "CorvaneUI/SettingsWindow/Controls/RowMenu.h"
+#include "CorvaneUI/SettingsWindow/Panes/About/AboutPaneModel.h"
+#include "CorvaneUI/SettingsWindow/Panes/General/GeneralPaneModel.h"
 #include "CorvaneUI/SettingsWindow/Panes/MenuBar/MenuBarPane.h"
 #include "CorvaneUI/SettingsWindow/Panes/MenuBar/MenuBarPaneModel.h"
 #include "CorvaneUI/SettingsWindow/SettingsPreview.h"
@@ -92,6 +111,175 @@ TEST_F(SettingsLabelTexts, TheMenuBarPanesMenusShowTheModelsTexts) {
     for (const MenuBarPaneModel::AddEntry& entry : MenuBarPaneModel::addEntries(availability))
         added.push_back(entry.title);
     EXPECT_EQ(shown(pane.addMenu()->itemMenu()), added);
+}
+
+// MARK: the words on this desktop
+
+
+// Whole words and phrases that name what only a Mac has. Case matters: "Menu
+// Bar" is the pane's name, "menu bar" a place.
+const QRegularExpression& macWords() {
+    static const QRegularExpression words(QStringLiteral(
+        "\\b(Mac|macOS|Dock|Finder|Option|Command|Metal|AppleSMC)\\b|[Mm]enu bar|Low Power Mode|Apple Silicon|"
+        "all spaces|active space|full-screen apps|desktop picture|permission prompt"));
+    return words;
+}
+
+std::vector<std::string> withMacWords(const std::vector<QString>& texts) {
+    std::vector<std::string> found;
+    for (const QString& text : texts)
+        if (macWords().match(text).hasMatch()) found.push_back(text.toStdString());
+    return found;
+}
+
+void addWord(const QString& text, std::vector<QString>& out) {
+    if (!text.trimmed().isEmpty()) out.push_back(text);
+}
+
+void addMenuWords(const QMenu* menu, std::vector<QString>& out) {
+    for (const QAction* action : menu->actions()) {
+        addWord(action->text(), out);
+        addWord(action->toolTip(), out);
+        if (action->menu()) addMenuWords(action->menu(), out);
+    }
+}
+
+// What a person meets under `root`: the shown texts, the tooltips, the menus'
+// entries and what a screen reader is given (name, description, value, help).
+std::vector<QString> wordsUnder(QWidget* root) {
+    std::vector<QString> out;
+    QList<QWidget*> widgets = root->findChildren<QWidget*>();
+    widgets.prepend(root);
+    for (QWidget* widget : widgets) {
+        addWord(widget->toolTip(), out);
+        addWord(widget->accessibleName(), out);
+        addWord(widget->accessibleDescription(), out);
+        if (const auto* label = qobject_cast<QLabel*>(widget)) addWord(label->text(), out);
+        if (const auto* button = qobject_cast<QAbstractButton*>(widget)) addWord(button->text(), out);
+        if (const auto* combo = qobject_cast<QComboBox*>(widget))
+            for (int i = 0; i < combo->count(); ++i) addWord(combo->itemText(i), out);
+        if (const auto* menu = qobject_cast<QMenu*>(widget)) addMenuWords(menu, out);
+        for (const QAction* action : widget->actions()) {
+            addWord(action->text(), out);
+            addWord(action->toolTip(), out);
+        }
+        if (QAccessibleInterface* face = QAccessible::queryAccessibleInterface(widget)) {
+            for (const QAccessible::Text kind : {QAccessible::Name, QAccessible::Description, QAccessible::Value,
+                                                 QAccessible::Help})
+                addWord(face->text(kind), out);
+        }
+    }
+    return out;
+}
+
+bool sawText(const std::vector<QString>& texts, const char* text) {
+    for (const QString& seen : texts)
+        if (seen == QString::fromUtf8(text)) return true;
+    return false;
+}
+
+// A Linux machine that reports what the sample's counters say, but no battery,
+// no fan, no temperature sensor and no graphics device.
+SystemSnapshot linuxMachineWithoutExtras() {
+    SystemSnapshot snapshot = SnapshotFixtures::nominal();
+    snapshot.system = SystemInfoSnapshot{.hostName = "workstation",
+                                         .computerName = "workstation",
+                                         .modelName = "OptiPlex 7010",
+                                         .chipName = "Intel(R) Core(TM) i5-3470 CPU @ 3.20GHz",
+                                         .osName = "Debian GNU/Linux",
+                                         .osVersion = "12",
+                                         .uptime = 3600,
+                                         .physicalCores = 4,
+                                         .logicalCores = 4,
+                                         .totalMemoryBytes = 8ull << 30};
+    snapshot.power = PowerSnapshot{};
+    snapshot.thermal = ThermalSnapshot{};
+    snapshot.gpu = GPUSnapshot{};
+    return snapshot;
+}
+
+// Readouts whose metrics this machine cannot show, so their rows carry the
+// unavailable badge and its reason.
+std::vector<MenuBarItemConfig> readoutsItCannotShow() {
+    std::vector<MenuBarItemConfig> items;
+    uint8_t n = 0;
+    for (const MenuBarMetric metric : {MenuBarMetric::cpuUsage, MenuBarMetric::cpuFrequency, MenuBarMetric::gpuUsage,
+                                       MenuBarMetric::battery, MenuBarMetric::systemPower, MenuBarMetric::fanSpeed,
+                                       MenuBarMetric::cpuTemperature}) {
+        MenuBarItemConfig item{.metric = metric, .isEnabled = true};
+        item.id.bytes[15] = ++n;
+        items.push_back(item);
+    }
+    return items;
+}
+
+TEST(SettingsWords, NoPaneNamesWhatOnlyAMacHas) {
+    struct Case {
+        SettingsTab tab;
+        std::optional<bool> serverAnswer;  // none: the notification server has not answered yet
+        std::vector<const char*> meets;    // texts that must be among what is met
+    };
+    const Case cases[] = {
+        {SettingsTab::general, std::nullopt,
+         {"Show the settings window in the taskbar", "Slow down when the status strip is hidden",
+          "Pause sampling in power-saver mode"}},
+        {SettingsTab::menuBar, std::nullopt,
+         {"Show in the status strip", "Combine into one strip item", "Status strip readouts", "Status strip preview",
+          "Not available on this computer", "Rezavodi does not read core frequency on Linux.",
+          "No GPU utilisation source on this computer.", "This computer has no battery.",
+          "Rezavodi does not read system power draw on Linux.", "This computer reports no fans.",
+          "Show CPU Usage in the status strip", "Remove CPU Usage from the status strip"}},
+        {SettingsTab::desktopWidget, std::nullopt, {"Show on all workspaces", "Stays above other windows."}},
+        {SettingsTab::notifications, std::nullopt, {"Waiting for the desktop's notification server to answer."}},
+        {SettingsTab::notifications, false,
+         {"No notification server answers on this desktop, so these rules cannot alert you."}},
+        {SettingsTab::appearance, std::nullopt, {}},
+        {SettingsTab::shortcuts, std::nullopt, {"Show / Hide Status Strip", "Control Alt K"}},
+        {SettingsTab::about, std::nullopt, {"This Computer", "Show in File Manager"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(label(c.tab)) + (c.serverAnswer ? ", the server answered" : ""));
+        testing::SettingsStoreRig rig(linuxMachineWithoutExtras());
+        rig.store->update([](Settings& s) {
+            s.menuBar.items = readoutsItCannotShow();
+            s.notifications.isEnabled = true;
+            s.shortcuts.bindings[ShortcutAction::openSettings] =
+                KeyboardShortcut{40, ModifierFlag::control | ModifierFlag::option, "k"};
+        });
+        NotificationCenterFake center;
+        NotificationAuthority authority(center);
+        authority.request(std::string("threshold alerts"));
+        if (c.serverAnswer) {
+            ASSERT_TRUE(center.answer(*c.serverAnswer));
+        }
+        rig.deliver();
+
+        SettingsRootView view({.settings = rig.store.get(), .engine = rig.engine.get(), .authority = &authority},
+                              c.tab);
+        view.setAttribute(Qt::WA_DontShowOnScreen);
+        view.show();
+        for (int i = 0; i < 2; ++i) {
+            rig.deliver();
+            QCoreApplication::processEvents();
+        }
+        const std::vector<QString> texts = wordsUnder(&view);
+        EXPECT_EQ(withMacWords(texts), std::vector<std::string>());
+        for (const char* text : c.meets) EXPECT_TRUE(sawText(texts, text)) << "not met: " << text;
+    }
+}
+
+// Texts that show only after an action (a refused login item, the confirmation
+// of a full reset, the help of the last shown readout).
+TEST(SettingsWords, TextsShownLaterNameNothingOnlyAMacHas) {
+    const std::vector<QString> texts{
+        QString::fromStdString(GeneralPaneModel::loginItemRefusal(true, "cannot create the folder /x/autostart")),
+        QString::fromStdString(GeneralPaneModel::loginItemRefusal(false, "cannot remove /x/autostart/r.desktop")),
+        QString::fromUtf8(AboutPaneModel::resetQuestion.data(), AboutPaneModel::resetQuestion.size()),
+        QString::fromUtf8(AboutPaneModel::resetExplanation.data(), AboutPaneModel::resetExplanation.size()),
+        QString::fromUtf8(MenuBarPaneModel::lastEnabledHelp.data(), MenuBarPaneModel::lastEnabledHelp.size()),
+        QString::fromUtf8(MenuBarPaneModel::layoutFootnote.data(), MenuBarPaneModel::layoutFootnote.size()),
+    };
+    EXPECT_EQ(withMacWords(texts), std::vector<std::string>());
 }
 
 }  // namespace

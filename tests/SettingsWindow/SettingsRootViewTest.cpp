@@ -9,6 +9,7 @@
 #include <vector>
 
 #include <QAbstractButton>
+#include <QCheckBox>
 #include <QAccessible>
 #include <QApplication>
 #include <QImage>
@@ -292,6 +293,43 @@ TEST(SettingsWindowController, CtrlQInTheWindowAsksToQuitAndCtrlWOnlyClosesIt) {
         EXPECT_EQ(rig.controller->window() != nullptr, c.staysOpen);
         rig.time.runUntilIdle();
     }
+}
+
+// The General pane's taskbar switch, flipped in the shown window, changes that
+// window's place in the taskbar at once, not only at the next show; the stored
+// value is what it applies. Once the window is closed, or the controller gone, a
+// flip reaches no window.
+TEST(SettingsWindowController, TheTaskbarSwitchChangesTheShownWindowAtOnce) {
+    EnvironmentVariable variable(SettingsWindowController::tabVariable);
+    variable.set(nullptr);
+    ControllerRig rig;
+    rig.controller->show();
+    SettingsWindow* window = rig.shown();
+    ASSERT_NE(window, nullptr);
+    ASSERT_EQ(window->rootView().tab(), SettingsTab::general);
+    EXPECT_TRUE(window->skipsTaskbar()) << "out of the taskbar by default";
+    auto* box = window->findChild<QCheckBox*>("showsDockIcon");
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->text(), QStringLiteral("Show the settings window in the taskbar"));
+
+    QTest::mouseClick(box, Qt::LeftButton);
+    EXPECT_TRUE(rig.store.settings().general.showsDockIcon);
+    EXPECT_FALSE(window->skipsTaskbar()) << "in the taskbar at the click";
+    QTest::mouseClick(box, Qt::LeftButton);
+    EXPECT_FALSE(rig.store.settings().general.showsDockIcon);
+    EXPECT_TRUE(window->skipsTaskbar()) << "out again at the second click";
+
+    // What the panes were given, used after the window closed (it still exists
+    // until the queue runs): the closed window is no longer the controller's.
+    const auto showInTaskbar = rig.controller->context().showInTaskbar;
+    ASSERT_TRUE(showInTaskbar);
+    window->close();
+    ASSERT_EQ(rig.controller->window(), nullptr);
+    showInTaskbar(true);
+    EXPECT_TRUE(window->skipsTaskbar());
+    rig.time.runUntilIdle();
+    rig.controller.reset();
+    showInTaskbar(true);  // the controller is gone: nothing happens, nothing fails
 }
 
 TEST(SettingsWindowController, TheDockIconSettingDecidesTheTaskbarAtEveryShow) {

@@ -24,7 +24,7 @@ double sliderValue(int position, ClosedRange range) {
 
 QString unavailableText() { return QStringLiteral("Unavailable"); }
 
-QString unavailableAccessibilityLabel() { return QStringLiteral("Not available on this Mac"); }
+QString unavailableAccessibilityLabel() { return QStringLiteral("Not available on this computer"); }
 
 QString cautionAccessibilityLabel(const QString& text) { return QStringLiteral("Warning. ") + text; }
 

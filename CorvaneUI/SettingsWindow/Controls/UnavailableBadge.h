@@ -10,7 +10,7 @@ class SymbolView;
 
 // "Unavailable" after a minus-in-a-circle, in the callout font and tertiary text,
 // with the reason as its tooltip. A screen reader hears "Not available on this
-// Mac" with the reason as the value.
+// computer" with the reason as the value.
 class UnavailableBadge : public QWidget {
     Q_OBJECT
 public:

@@ -23,7 +23,10 @@ class SoftwareUpdater;
 // the desktop's screen colour picker, absent where there is none to ask
 // (previews), which leaves the eyedropper disabled. `suspendHotKeys` lets the
 // global hot keys go for as long as a shortcut recorder holds what it returns;
-// without it (previews) nothing holds them.
+// without it (previews) nothing holds them. `showInTaskbar` is what the
+// General pane's taskbar switch does at once with the value it stored: the
+// settings window joins the taskbar or leaves it; without it (previews) the
+// switch only edits the setting.
 struct SettingsPaneContext {
     SettingsStore* settings = nullptr;  // required
     const MetricsEngine* engine = nullptr;
@@ -33,6 +36,7 @@ struct SettingsPaneContext {
     LoginItemService* loginItem = nullptr;
     ScreenColorSampler* colorSampler = nullptr;
     std::function<HotKeySuspension()> suspendHotKeys;
+    std::function<void(bool showsInTaskbar)> showInTaskbar;
 };
 
 }  // namespace corvane

@@ -552,7 +552,7 @@ TEST_F(SettingsControls, BadgeAndCautionReadAsOneElement) {
     EXPECT_EQ(badge.toolTip(), QStringLiteral("No GPU statistics on this machine."));
     QAccessibleInterface* face = QAccessible::queryAccessibleInterface(&badge);
     ASSERT_NE(face, nullptr);
-    EXPECT_EQ(face->text(QAccessible::Name), QStringLiteral("Not available on this Mac"));
+    EXPECT_EQ(face->text(QAccessible::Name), QStringLiteral("Not available on this computer"));
     EXPECT_EQ(face->text(QAccessible::Value), QStringLiteral("No GPU statistics on this machine."));
     EXPECT_EQ(face->childCount(), 0);
 

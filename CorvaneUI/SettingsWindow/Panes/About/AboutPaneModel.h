@@ -14,7 +14,7 @@ namespace corvane {
 namespace AboutPaneModel {
 
 inline constexpr std::string_view applicationName = "Rezavodi";
-inline constexpr std::string_view machineHeader = "This Mac";
+inline constexpr std::string_view machineHeader = "This Computer";
 inline constexpr std::string_view settingsFileHeader = "Settings File";
 inline constexpr std::string_view resetHeader = "Reset";
 
@@ -23,12 +23,12 @@ inline constexpr std::string_view exportHint = "Writes your settings to a JSON f
 inline constexpr std::string_view importTitle = "Import…";
 inline constexpr std::string_view importHint = "Replaces your settings from a JSON file";
 inline constexpr std::string_view locationTitle = "Location";
-inline constexpr std::string_view revealTitle = "Show in Finder";
+inline constexpr std::string_view revealTitle = "Show in File Manager";
 inline constexpr std::string_view resetTitle = "Restore All Settings…";
 
 inline constexpr std::string_view resetQuestion = "Restore every setting to its defaults?";
 inline constexpr std::string_view resetExplanation =
-    "Your menu bar readouts, desktop widget, colours, notification rules and shortcuts all go back to how "
+    "Your status strip readouts, desktop widget, colours, notification rules and shortcuts all go back to how "
     "Rezavodi shipped.";
 inline constexpr std::string_view resetAction = "Restore All Settings";
 
@@ -42,7 +42,7 @@ std::string identityAccessibleLabel(std::string_view versionText);
 // core where the machine has them, and the graphics cores where they are known.
 std::string coreText(const SystemInfoSnapshot& system);
 
-// One row of "This Mac".
+// One row of "This Computer".
 struct MachineRow {
     std::string title;
     std::string value;

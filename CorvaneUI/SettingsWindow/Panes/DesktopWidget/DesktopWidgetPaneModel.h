@@ -37,7 +37,7 @@ inline constexpr std::string_view savedPositionTitle = "Saved position";
 inline constexpr std::string_view forgetTitle = "Forget Saved Position";
 inline constexpr std::string_view layerTitle = "Layer";
 inline constexpr std::string_view clickThroughTitle = "Click through the desktop widget";
-inline constexpr std::string_view allSpacesTitle = "Show on all spaces";
+inline constexpr std::string_view allSpacesTitle = "Show on all workspaces";
 
 // The sliders' steps; the ranges are the settings' own.
 inline constexpr double widthStep = 4;

@@ -42,6 +42,7 @@ GeneralPane::GeneralPane(const SettingsPaneContext& context, QWidget* parent)
         setLoginItem({.synchronize = [service](bool enabled) { return corvane::LoginItem::synchronize(*service, enabled); },
                       .isEnabled = [service] { return corvane::LoginItem::isEnabled(*service); }});
     }
+    if (context.showInTaskbar) setDockIconAction(context.showInTaskbar);
     build();
     refreshNotes();
     refreshUpdates();

@@ -37,8 +37,9 @@ public:
     ~GeneralPane() override;
 
     void setLoginItem(LoginItem loginItem);
-    // Called with the stored value after the Dock switch changed, so the windows
-    // show in the taskbar or leave it at once. None: only the setting changes.
+    // Called with the stored value after the taskbar switch changed, so the
+    // settings window shows in the taskbar or leaves it at once. None: only the
+    // setting changes. A context that can reach the window sets this up by itself.
     void setDockIconAction(std::function<void(bool showsIcon)> action);
 
     // The caution under the login switch; none while it is not shown.

@@ -32,7 +32,7 @@ std::optional<size_t> intervalRow(double stored) {
 }
 
 std::string loginItemRefusal(bool enabled, std::string_view description) {
-    return std::string("macOS refused to ") + (enabled ? "register" : "remove") + " the login item: " +
+    return std::string("The login item could not be ") + (enabled ? "registered" : "removed") + ": " +
            std::string(description);
 }
 

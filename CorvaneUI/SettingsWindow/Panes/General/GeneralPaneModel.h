@@ -19,10 +19,10 @@ inline constexpr std::string_view updatesHeader = "Updates";
 inline constexpr std::string_view privacyHeader = "Privacy";
 
 inline constexpr std::string_view launchAtLoginTitle = "Open Rezavodi at login";
-inline constexpr std::string_view dockIconTitle = "Show icon in the Dock";
+inline constexpr std::string_view dockIconTitle = "Show the settings window in the taskbar";
 inline constexpr std::string_view updateIntervalTitle = "Update interval";
-inline constexpr std::string_view throttlesTitle = "Slow down when the menu bar is hidden";
-inline constexpr std::string_view pausesTitle = "Pause sampling on Low Power Mode";
+inline constexpr std::string_view throttlesTitle = "Slow down when the status strip is hidden";
+inline constexpr std::string_view pausesTitle = "Pause sampling in power-saver mode";
 inline constexpr std::string_view temperatureTitle = "Temperature";
 inline constexpr std::string_view networkRateTitle = "Network rate";
 inline constexpr std::string_view storageTitle = "Storage sizes";
@@ -55,8 +55,9 @@ std::vector<IntervalChoice> intervalChoices();
 // from an edited file), which stays stored as it is until the user picks a row.
 std::optional<size_t> intervalRow(double stored);
 
-// The caution under the login switch when the system refused the change to
-// `enabled`, with the system's description of why.
+// The caution under the login switch when the change to `enabled` could not be
+// made, with the autostart writer's description of why ("cannot create the
+// folder …").
 std::string loginItemRefusal(bool enabled, std::string_view description);
 
 // What the pane reads of the software updater, while there is one.

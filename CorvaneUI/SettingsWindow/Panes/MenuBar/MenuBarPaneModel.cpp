@@ -96,7 +96,7 @@ std::string rowAccessibilityValue(const MenuBarItemConfig& item) {
 
 std::string enableHelp(const MenuBarItemConfig& item, bool isLastEnabled) {
     if (isLastEnabled) return text(lastEnabledHelp);
-    return "Show " + labelOf(item.metric) + " in the menu bar";
+    return "Show " + labelOf(item.metric) + " in the status strip";
 }
 
 std::string enableLabel(MenuBarMetric metric) { return "Show " + labelOf(metric); }
@@ -104,7 +104,7 @@ std::string removeLabel(MenuBarMetric metric) { return "Remove " + labelOf(metri
 
 std::string removeHelp(MenuBarMetric metric, size_t count) {
     if (count < 2) return text(lastReadoutHelp);
-    return "Remove " + labelOf(metric) + " from the menu bar";
+    return "Remove " + labelOf(metric) + " from the status strip";
 }
 
 std::string metricMenuLabel(MenuBarMetric metric) { return labelOf(metric) + " metric"; }

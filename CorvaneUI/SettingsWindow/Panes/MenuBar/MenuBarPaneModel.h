@@ -20,21 +20,21 @@ struct MetricAvailability;
 // another readout; the pane runs each inside one SettingsStore::update.
 namespace MenuBarPaneModel {
 
-inline constexpr std::string_view showTitle = "Show in the menu bar";
+inline constexpr std::string_view showTitle = "Show in the status strip";
 inline constexpr std::string_view previewHeader = "Preview";
 inline constexpr std::string_view readoutsHeader = "Readouts";
 inline constexpr std::string_view layoutHeader = "Layout";
-inline constexpr std::string_view combineTitle = "Combine into one menu bar item";
+inline constexpr std::string_view combineTitle = "Combine into one strip item";
 inline constexpr std::string_view layoutFootnote =
-    "One item keeps the readouts together and in order. Separate items can be rearranged among your other menu "
-    "bar icons, and macOS hides them one at a time when the bar runs out of room.";
-inline constexpr std::string_view listLabel = "Menu bar readouts";
+    "One item keeps the readouts together and opens the panel from one place. Separate items each open the panel "
+    "under themselves; when the strip is wider than the screen, the readouts at its left end are cut off.";
+inline constexpr std::string_view listLabel = "Status strip readouts";
 inline constexpr std::string_view addTitle = "Add Readout";
 inline constexpr std::string_view addLabel = "Add a readout";
 inline constexpr std::string_view metricPickerTitle = "Metric";
 inline constexpr std::string_view stylePickerTitle = "Display as";
 inline constexpr std::string_view lastEnabledHelp =
-    "At least one readout must stay visible so the menu bar item remains clickable.";
+    "At least one readout must stay visible so the status strip remains clickable.";
 inline constexpr std::string_view lastReadoutHelp = "The last readout cannot be removed.";
 inline constexpr double metricMenuWidth = 175;
 

@@ -8,7 +8,7 @@ namespace corvane {
 
 class MenuBarContentView;
 
-// The widths and words of the menu bar preview strip. Widths come from one hidden
+// The widths and words of the status strip preview. Widths come from one hidden
 // content view kept for the life of the process, so measuring the same model again
 // costs one comparison. Main thread only.
 namespace MenuBarPreviewMetrics {
@@ -24,7 +24,7 @@ double measuredWidth(const MenuBarRenderModel& model);
 bool overflows(double measuredWidth, double slotWidth);
 
 inline constexpr const char* emptyText = "No readouts are enabled.";
-inline constexpr const char* accessibilityLabel = "Menu bar preview";
+inline constexpr const char* accessibilityLabel = "Status strip preview";
 
 // "No readouts enabled" when empty; else the readouts' description, with
 // ". Scroll the preview to see the rest" when they overflow.

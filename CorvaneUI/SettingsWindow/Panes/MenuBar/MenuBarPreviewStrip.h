@@ -14,11 +14,11 @@ namespace corvane {
 class MenuBarContentView;
 class SymbolView;
 
-// A piece of the menu bar in the Menu Bar pane: the enabled readouts drawn by the
+// A piece of the status strip in the Menu Bar pane: the enabled readouts drawn by the
 // status strip's own content view at the strip's thickness, then a decorative
 // Wi-Fi and battery symbol and a clock, on a faint rounded band. Readouts wider
 // than the room scroll sideways, an ellipsis marks the overflow and the spoken
-// value says so. One element for a screen reader, "Menu bar preview".
+// value says so. One element for a screen reader, "Status strip preview".
 class MenuBarPreviewStrip : public QWidget {
     Q_OBJECT
 public:

@@ -21,9 +21,9 @@ namespace NotificationsPaneModel {
 inline constexpr std::string_view masterTitle = "Notify me about these conditions";
 inline constexpr std::string_view rulesHeader = "Rules";
 inline constexpr std::string_view requestReason = "Rezavodi alerts you when a metric crosses a threshold you set.";
-inline constexpr std::string_view waitingNotice = "Waiting for your answer to the macOS permission prompt.";
+inline constexpr std::string_view waitingNotice = "Waiting for the desktop's notification server to answer.";
 inline constexpr std::string_view refusedCaution =
-    "macOS is not allowing Rezavodi to send notifications, so these rules cannot alert you.";
+    "No notification server answers on this desktop, so these rules cannot alert you.";
 inline constexpr std::string_view openSettingsTitle = "Open Notification Settings…";
 inline constexpr std::string_view holdTitle = "Only after it holds for";
 inline constexpr std::string_view quietTitle = "Then stay quiet for";

@@ -371,8 +371,8 @@ TEST_F(DesktopWidgetPaneTest, TheLayerFootnoteDescribesTheChosenLayer) {
         const char* footnote;
     } cases[] = {
         {DesktopWidgetDepth::withWindows, "A normal floating window."},
-        {DesktopWidgetDepth::wallpaper, "Behind every window, on the desktop picture."},
-        {DesktopWidgetDepth::aboveEverything, "Stays visible over full-screen apps."},
+        {DesktopWidgetDepth::wallpaper, "Behind every window, on the wallpaper."},
+        {DesktopWidgetDepth::aboveEverything, "Stays above other windows."},
     };
     for (const auto& c : cases) {
         pane->layerPicker()->setCurrentIndex(static_cast<int>(c.depth));

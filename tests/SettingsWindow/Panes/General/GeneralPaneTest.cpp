@@ -60,9 +60,9 @@ TEST(GeneralPaneModelTest, AStoredIntervalSelectsItsRowOrNone) {
 
 TEST(GeneralPaneModelTest, TheLoginItemRefusalNamesWhatWasRefused) {
     EXPECT_EQ(GeneralPaneModel::loginItemRefusal(true, "Operation not permitted"),
-              "macOS refused to register the login item: Operation not permitted");
+              "The login item could not be registered: Operation not permitted");
     EXPECT_EQ(GeneralPaneModel::loginItemRefusal(false, "No space left on device"),
-              "macOS refused to remove the login item: No space left on device");
+              "The login item could not be removed: No space left on device");
 }
 
 TEST(GeneralPaneModelTest, TheCheckNowHintNamesTheFeedsServerOrSaysThatNothingIsChecked) {
@@ -290,7 +290,7 @@ TEST_F(GeneralPaneTest, ARefusedLoginItemSpringsBackWithItsCautionUntilAChangeSu
     EXPECT_TRUE(general().launchAtLogin);
     EXPECT_TRUE(box->isChecked());
     ASSERT_TRUE(pane->loginItemError());
-    EXPECT_EQ(*pane->loginItemError(), "macOS refused to remove the login item: Permission denied");
+    EXPECT_EQ(*pane->loginItemError(), "The login item could not be removed: Permission denied");
     auto* caution = pane->findChild<SettingsCaution*>();
     ASSERT_NE(caution, nullptr);
     EXPECT_EQ(caution->text().toStdString(), *pane->loginItemError());
@@ -310,7 +310,7 @@ TEST_F(GeneralPaneTest, ARefusedLoginItemSpringsBackWithItsCautionUntilAChangeSu
     QTest::mouseClick(box, Qt::LeftButton);
     EXPECT_FALSE(general().launchAtLogin);
     EXPECT_FALSE(box->isChecked());
-    EXPECT_EQ(pane->loginItemError(), "macOS refused to register the login item: No such service");
+    EXPECT_EQ(pane->loginItemError(), "The login item could not be registered: No such service");
 }
 
 TEST_F(GeneralPaneTest, AContextWithTheDesktopsLoginItemAppliesTheSwitchToIt) {
@@ -330,7 +330,7 @@ TEST_F(GeneralPaneTest, AContextWithTheDesktopsLoginItemAppliesTheSwitchToIt) {
     EXPECT_FALSE(general().launchAtLogin) << "the desktop's real state, not the click";
     EXPECT_FALSE(box->isChecked());
     EXPECT_EQ(pane->loginItemError(),
-              "macOS refused to register the login item: cannot create the folder /x/autostart: Not a directory");
+              "The login item could not be registered: cannot create the folder /x/autostart: Not a directory");
 }
 
 TEST_F(GeneralPaneTest, WithoutALoginItemTheSwitchOnlyEditsTheSetting) {
@@ -373,7 +373,7 @@ TEST_F(GeneralPaneTest, ALongLoginCautionShowsAllItsLinesInsideThePane) {
         ASSERT_NE(caution, nullptr);
         QLabel* label = caution->label();
         const QString text = caution->text();
-        ASSERT_EQ(text.toStdString(), "macOS refused to remove the login item: " + c.refusal);
+        ASSERT_EQ(text.toStdString(), "The login item could not be removed: " + c.refusal);
 
         // Inside the pane: the page is no wider than what shows of it.
         auto* scroll = pane->findChild<QScrollArea*>();

@@ -247,10 +247,10 @@ TEST(MenuBarPaneModelTest, RowsSpeakTheirStateAndStyleAndExplainDisabledControls
     EXPECT_EQ(MenuBarPaneModel::rowAccessibilityValue(readout(1, Metric::battery, false, Style::battery)),
               "Hidden, Battery Indicator style");
     EXPECT_EQ(MenuBarPaneModel::enableHelp(readout(1, Metric::cpuUsage), true),
-              "At least one readout must stay visible so the menu bar item remains clickable.");
-    EXPECT_EQ(MenuBarPaneModel::enableHelp(readout(1, Metric::uptime), false), "Show Uptime in the menu bar");
+              "At least one readout must stay visible so the status strip remains clickable.");
+    EXPECT_EQ(MenuBarPaneModel::enableHelp(readout(1, Metric::uptime), false), "Show Uptime in the status strip");
     EXPECT_EQ(MenuBarPaneModel::removeHelp(Metric::uptime, 1), "The last readout cannot be removed.");
-    EXPECT_EQ(MenuBarPaneModel::removeHelp(Metric::uptime, 2), "Remove Uptime from the menu bar");
+    EXPECT_EQ(MenuBarPaneModel::removeHelp(Metric::uptime, 2), "Remove Uptime from the status strip");
     EXPECT_EQ(MenuBarPaneModel::removeLabel(Metric::fanSpeed), "Remove Fan Speed");
     EXPECT_EQ(MenuBarPaneModel::enableLabel(Metric::fanSpeed), "Show Fan Speed");
     EXPECT_EQ(MenuBarPaneModel::metricMenuLabel(Metric::gpuUsage), "GPU Usage metric");
@@ -375,11 +375,11 @@ TEST_F(MenuBarPreviewStripTest, WideEnoughTheReadoutsShowWholeAtTheBarsThickness
     EXPECT_FALSE(strip.overflows());
     EXPECT_FALSE(strip.ellipsis()->isVisibleTo(&strip));
     EXPECT_EQ(AccessibleValue::of(&strip), QString::fromStdString(model.accessibilityDescription()));
-    EXPECT_EQ(strip.accessibleName(), "Menu bar preview");
+    EXPECT_EQ(strip.accessibleName(), "Status strip preview");
     // A screen reader meets one element with that name and value, no children.
     QAccessibleInterface* element = QAccessible::queryAccessibleInterface(&strip);
     ASSERT_NE(element, nullptr);
-    EXPECT_EQ(element->text(QAccessible::Name), "Menu bar preview");
+    EXPECT_EQ(element->text(QAccessible::Name), "Status strip preview");
     EXPECT_EQ(element->text(QAccessible::Value), QString::fromStdString(model.accessibilityDescription()));
     EXPECT_EQ(element->childCount(), 0);
 }
@@ -483,7 +483,7 @@ protected:
 TEST_F(MenuBarPaneTest, OneRowPerReadoutWithItsControlsAndSpokenState) {
     build({readout(1, Metric::cpuUsage, true, Style::bar), readout(2, Metric::uptime, false)});
     ASSERT_EQ(pane->rows().size(), 2u);
-    EXPECT_EQ(pane->readoutList()->accessibleName(), "Menu bar readouts");
+    EXPECT_EQ(pane->readoutList()->accessibleName(), "Status strip readouts");
     EXPECT_EQ(row(0).content->accessibleName(), "CPU Usage");
     EXPECT_EQ(AccessibleValue::of(row(0).content), "Shown, Compact Bar style");
     EXPECT_EQ(AccessibleValue::of(row(1).content), "Hidden, Text style");
@@ -502,11 +502,11 @@ TEST_F(MenuBarPaneTest, OneRowPerReadoutWithItsControlsAndSpokenState) {
     // The only enabled readout keeps its checkbox; the hidden one can be shown.
     EXPECT_FALSE(row(0).enable->isEnabled());
     EXPECT_EQ(row(0).enable->toolTip(),
-              "At least one readout must stay visible so the menu bar item remains clickable.");
+              "At least one readout must stay visible so the status strip remains clickable.");
     EXPECT_TRUE(row(1).enable->isEnabled());
-    EXPECT_EQ(row(1).enable->toolTip(), "Show Uptime in the menu bar");
+    EXPECT_EQ(row(1).enable->toolTip(), "Show Uptime in the status strip");
     EXPECT_TRUE(row(1).remove->isEnabled());
-    EXPECT_EQ(row(1).remove->toolTip(), "Remove Uptime from the menu bar");
+    EXPECT_EQ(row(1).remove->toolTip(), "Remove Uptime from the status strip");
     EXPECT_FALSE(row(0).reorder->upButton()->isEnabled());
     EXPECT_TRUE(row(0).reorder->downButton()->isEnabled());
     EXPECT_TRUE(row(1).reorder->upButton()->isEnabled());
@@ -691,7 +691,7 @@ TEST_F(MenuBarPaneWithoutBatteryTest, BatteryRowsShowTheBadgeAndTheEntryStillAdd
     EXPECT_EQ(row(0).badge, nullptr);
     ASSERT_NE(row(1).badge, nullptr);
     EXPECT_EQ(row(1).styleMenu, nullptr);
-    EXPECT_EQ(row(1).badge->reason(), "This Mac has no battery.");
+    EXPECT_EQ(row(1).badge->reason(), "This computer has no battery.");
     QAction* entry = pane->addMenu()->itemMenu()->actions()[static_cast<qsizetype>(Metric::battery)];
     EXPECT_EQ(entry->text(), "Battery (unavailable here)");
     entry->trigger();

@@ -52,7 +52,7 @@ TEST(ShortcutRecorderModelTest, TheFieldSaysWhatItHolds) {
     EXPECT_EQ(R::fieldTitle(false, bound), "⌃⌥P");
     EXPECT_EQ(R::fieldTitle(false, std::nullopt), "Record Shortcut");
     EXPECT_EQ(R::accessibleValue(true, bound), "Recording");
-    EXPECT_EQ(R::accessibleValue(false, bound), "Control Option P");
+    EXPECT_EQ(R::accessibleValue(false, bound), "Control Alt P");
     EXPECT_EQ(R::accessibleValue(false, std::nullopt), "None");
     EXPECT_EQ(R::accessibleLabel(A::togglePanel), "Show / Hide Panel shortcut");
     EXPECT_EQ(R::clearLabel(A::toggleDesktopWidget), "Remove the Show / Hide Desktop Widget shortcut");
@@ -146,15 +146,15 @@ TEST(ShortcutsPaneModelTest, SharedCombinationsMakeOneSortedLineEach) {
          {"⌃⌥P is assigned to Show / Hide Panel and Open Settings."}},
         {"other characters, same keys: the earlier action's text",
          {{A::toggleMenuBarItem, KeyboardShortcut{35, control | option, "п"}}, {A::toggleDesktopWidget, p}},
-         {"⌃⌥P is assigned to Show / Hide Desktop Widget and Show / Hide Menu Bar Item."}},
+         {"⌃⌥P is assigned to Show / Hide Desktop Widget and Show / Hide Status Strip."}},
         {"a difference the glyphs do not show", {{A::togglePanel, p}, {A::openSettings, {35, control | option | capsLock, "p"}}},
          {}},
         {"all four", {{A::togglePanel, k}, {A::toggleDesktopWidget, k}, {A::toggleMenuBarItem, k}, {A::openSettings, k}},
-         {"⌘K is assigned to Show / Hide Panel and Show / Hide Desktop Widget and Show / Hide Menu Bar Item and Open "
+         {"⌘K is assigned to Show / Hide Panel and Show / Hide Desktop Widget and Show / Hide Status Strip and Open "
           "Settings."}},
         {"two shared combinations",
          {{A::togglePanel, p}, {A::toggleDesktopWidget, k}, {A::toggleMenuBarItem, p}, {A::openSettings, k}},
-         {"⌃⌥P is assigned to Show / Hide Panel and Show / Hide Menu Bar Item.",
+         {"⌃⌥P is assigned to Show / Hide Panel and Show / Hide Status Strip.",
           "⌘K is assigned to Show / Hide Desktop Widget and Open Settings."}},
     };
     for (const auto& c : cases) EXPECT_EQ(ShortcutsPaneModel::conflicts(c.bindings), c.lines) << c.what;
@@ -222,7 +222,7 @@ TEST_F(ShortcutRecorderTest, AClickRecordsTheNextCombinationAndStoresIt) {
     EXPECT_EQ(stored(), (KeyboardShortcut{40, control | option, "k"}));
     EXPECT_EQ(title(), "⌃⌥K");
     EXPECT_TRUE(field->clearButton()->isEnabled());
-    EXPECT_EQ(SettingsControlsAccessibility::value(field->field()), "Control Option K");
+    EXPECT_EQ(SettingsControlsAccessibility::value(field->field()), "Control Alt K");
     EXPECT_EQ(field->field()->toolTip(), "Click to record a shortcut");
 
     // Once stopped, keys go where they belong again.
