@@ -30,9 +30,9 @@ void runProbe(const std::vector<std::string>& words) {
 const std::string& usage() {
     static const std::string text = [] {
         std::string s =
-            "Rezavodi — macOS system statistics\n"
+            "Rezavodi — system statistics\n"
             "\n"
-            "  Rezavodi                                launch the menu bar app\n"
+            "  Rezavodi                                launch the monitor\n"
             "  Rezavodi --probe [collectors…] [flags]  sample collectors and print results\n"
             "  Rezavodi --render [surfaces…] [flags]   render UI surfaces to PNG (no screen needed)\n"
             "\n"

@@ -30,11 +30,6 @@ std::string errnoText(int error) {
 
 }  // namespace
 
-std::string machMessage(int32_t result) {
-    if (const auto text = KernelResult::text(result)) return std::string(*text) + " (" + std::to_string(result) + ")";
-    return "kern_return " + std::to_string(result);
-}
-
 CPUCollector::CPUCollector()
     : CPUCollector(Backends{std::make_unique<LinuxProcessorTicks>(), std::make_unique<LinuxSystemControls>(),
                             std::make_unique<LinuxSystemLoad>(), std::make_unique<LinuxProcessTable>()}) {}
@@ -71,8 +66,10 @@ MetricState<CPUSnapshot> CPUCollector::collect(const SampleContext& context) {
     if (!started_) start();
 
     const ProcessorTicks::Reading reading = platform_.ticks->read();
-    if (reading.result != KernelResult::success || reading.counters == nullptr || reading.processorCount == 0)
-        return MetricFailure::failed("host_processor_info: " + machMessage(reading.result));
+    if (reading.result != KernelResult::success)
+        return MetricFailure::failed("processor ticks unreadable (/proc/stat)");
+    if (reading.counters == nullptr || reading.processorCount == 0)
+        return MetricFailure::failed("no processors in /proc/stat");
 
     const size_t processors = reading.processorCount;
     const size_t n = processors * kStates;
@@ -121,7 +118,7 @@ MetricState<CPUSnapshot> CPUCollector::collect(const SampleContext& context) {
     std::array<double, 3> averages{0, 0, 0};
     if (platform_.load->loadAverage(averages.data(), 3) != 3) {
         advanceBaseline();
-        return MetricFailure::failed("getloadavg failed");
+        return MetricFailure::failed("load averages unreadable (/proc/loadavg)");
     }
 
     // Counting processes lists the whole process table, the dearest read of a
@@ -132,7 +129,7 @@ MetricState<CPUSnapshot> CPUCollector::collect(const SampleContext& context) {
     const auto threads = threadCount();
     if (!processCount || !threads) {
         advanceBaseline();
-        return MetricFailure::failed("proc_listpids failed: " + errnoText(listErrno_));
+        return MetricFailure::failed("listing /proc failed: " + errnoText(listErrno_));
     }
 
     snapshot.coreKinds = kindsFit ? coreKinds_ : std::vector<CoreKind>(processors, CoreKind::unknown);

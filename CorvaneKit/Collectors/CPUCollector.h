@@ -83,8 +83,4 @@ private:
     int listErrno_ = 0;  // errno of the last failed listing
 };
 
-// The text of a kernel result: the system's text with the code in brackets, or
-// "kern_return " and the code when the system has no text for it.
-std::string machMessage(int32_t result);
-
 }  // namespace corvane

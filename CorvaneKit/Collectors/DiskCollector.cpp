@@ -87,7 +87,7 @@ MetricState<DiskSnapshot> DiskCollector::collect(const SampleContext& context) {
         scanVolumes();
         refreshDrives();
     }
-    if (drives_.empty()) return MetricFailure::failed("no IOBlockStorageDriver services matched");
+    if (drives_.empty()) return MetricFailure::failed("no physical disks under /sys/block");
 
     uint64_t totalRead = 0, totalWritten = 0;
     uint64_t readDelta = 0, writtenDelta = 0, readOpsDelta = 0, writeOpsDelta = 0;
@@ -106,7 +106,7 @@ MetricState<DiskSnapshot> DiskCollector::collect(const SampleContext& context) {
         readOpsDelta += advance(drive.counters.reads, statistics->readOperations);
         writeOpsDelta += advance(drive.counters.writes, statistics->writeOperations);
     }
-    if (!anyReadable) return MetricFailure::failed("IOBlockStorageDriver Statistics unreadable");
+    if (!anyReadable) return MetricFailure::failed("disk statistics unreadable (/proc/diskstats)");
     if (context.isFirstSample || context.didWakeFromSleep) return MetricState<DiskSnapshot>::pending();
     // `!(elapsed > 0.001)` also turns away a NaN interval.
     if (!(context.elapsed > 0.001)) return MetricState<DiskSnapshot>::pending();

@@ -117,7 +117,7 @@ MetricState<GPUSnapshot> GPUCollector::collect(const SampleContext& context) {
         rescan(list);
         needsRescan_ = false;
     }
-    if (devices_.empty()) return MetricFailure::failed("No Metal device available");
+    if (devices_.empty()) return MetricFailure::failed("No graphics device under /sys/class/drm");
 
     const bool fresh = lastReadInstant_ && Monotonic::seconds(*lastReadInstant_) >= freshnessInterval;
     lastReadInstant_ = Monotonic::now();

@@ -56,15 +56,15 @@ void MemoryCollector::stop() {
 MetricState<MemorySnapshot> MemoryCollector::collect(const SampleContext& context) {
     // A value that could not be learnt at start is tried again on every sample.
     if (!started_ || pageSize_ == 0 || totalBytes_ == 0) start();
-    if (pageSize_ == 0) return MetricFailure::failed("host_page_size failed");
-    if (totalBytes_ == 0) return MetricFailure::failed("sysctl hw.memsize failed");
+    if (pageSize_ == 0) return MetricFailure::failed("page size unknown");
+    if (totalBytes_ == 0) return MetricFailure::failed("total memory unreadable (/proc/meminfo)");
 
     const auto stats = host_->vmStatistics64();
-    if (!stats) return MetricFailure::failed("host_statistics64(HOST_VM_INFO64) failed");
+    if (!stats) return MetricFailure::failed("memory statistics unreadable (/proc/meminfo, /proc/vmstat)");
     const auto swap = swap_->read();
-    if (!swap) return MetricFailure::failed("sysctl vm.swapusage failed");
+    if (!swap) return MetricFailure::failed("swap usage unreadable (/proc/meminfo)");
     const auto kernelLevel = controls_->integer("kern.memorystatus_vm_pressure_level");
-    if (!kernelLevel) return MetricFailure::failed("sysctl kern.memorystatus_vm_pressure_level failed");
+    if (!kernelLevel) return MetricFailure::failed("memory pressure unreadable (/proc/pressure/memory, /proc/meminfo)");
 
     // Every read succeeded: only now do the counters move, so that after a
     // failure the next rates are measured from the last good sample.

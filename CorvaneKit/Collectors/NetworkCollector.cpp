@@ -46,8 +46,8 @@ constexpr int64_t initialLinkBufferSize = 16384;
 constexpr double portScanInterval = 5.0;
 constexpr double wifiCacheInterval = 10.0;
 constexpr std::string_view sessionName = "com.corvane.network";
-constexpr std::string_view readFailedPrefix = "sysctl(net.link.generic.ifalldata) failed: ";
-constexpr std::string_view sizingFailedPrefix = "sysctl(net.link.generic.ifalldata) sizing failed: ";
+constexpr std::string_view readFailedPrefix = "reading /proc/net/dev failed: ";
+constexpr std::string_view sizingFailedPrefix = "sizing the interface list from /proc/net/dev failed: ";
 
 // The kind of each interface type of a hardware port; any other type is `other`.
 const std::map<std::string_view, ConnectionType>& portTypes() {
@@ -204,7 +204,7 @@ NetworkCollector::LinkResult NetworkCollector::readLinks() {
 NetworkCollector::LinkResult NetworkCollector::parseLinks(const std::byte* buffer, size_t count) {
     constexpr size_t record = InterfaceLinkRecords::recordSize;
     if (count % record != 0)
-        return ReadFailure{"ifalldata returned " + std::to_string(count) + " bytes, not a multiple of " +
+        return ReadFailure{"the interface list held " + std::to_string(count) + " bytes, not a multiple of " +
                            std::to_string(record)};
     std::vector<Link> links;
     links.reserve(count / record);

@@ -187,8 +187,8 @@ MetricState<PowerSnapshot> PowerCollector::collect(const SampleContext&) {
     if (!didLookUpBattery_) openBattery();
 
     const auto info = sources_->powerSourcesInfo();
-    if (!info) return MetricFailure::failed("IOPSCopyPowerSourcesInfo returned no snapshot");
-    if (!info->sources) return MetricFailure::failed("IOPSCopyPowerSourcesList returned no list");
+    if (!info) return MetricFailure::failed("/sys/class/power_supply is missing");
+    if (!info->sources) return MetricFailure::failed("the power supplies could not be listed");
 
     const PowerDescription* battery = nullptr;
     for (const auto& description : *info->sources) {

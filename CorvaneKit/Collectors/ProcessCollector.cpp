@@ -24,7 +24,7 @@ std::string decodeName(std::string_view raw, size_t limit) {
     return utf8::displayText(raw.substr(0, std::min(raw.find('\0'), limit)));
 }
 
-std::string listingFailure(int error) { return std::string("proc_listpids failed: ") + std::strerror(error); }
+std::string listingFailure(int error) { return std::string("listing /proc failed: ") + std::strerror(error); }
 
 }  // namespace
 

@@ -15,14 +15,15 @@ std::optional<std::string> SMCAccess::open() {
     request_ = std::make_unique<SMCParameterBlock>();
     reply_ = std::make_unique<SMCParameterBlock>();
     const auto service = client_->matchingService();
-    if (service == 0) return std::string("no AppleSMC service on this machine");
+    if (service == 0) return std::string("no temperature sensors or fans under /sys/class/hwmon");
     SMCUserClient::Connection connection = 0;
     const int32_t status = client_->open(service, 0, connection);
     client_->releaseService(service);
     if (status != SMCUserClient::kSuccess) {
         connection_ = 0;
         char text[64];
-        std::snprintf(text, sizeof text, "AppleSMC could not be opened (0x%08x)", static_cast<uint32_t>(status));
+        std::snprintf(text, sizeof text, "the hwmon sensors could not be opened (0x%08x)",
+                      static_cast<uint32_t>(status));
         return std::string(text);
     }
     connection_ = connection;

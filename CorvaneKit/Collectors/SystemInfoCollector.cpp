@@ -88,7 +88,7 @@ void SystemInfoCollector::stop() { identity_.reset(); }
 
 MetricState<SystemInfoSnapshot> SystemInfoCollector::collect(const SampleContext&) {
     if (!identity_) identity_ = resolveIdentity();
-    if (!identity_) return MetricFailure::failed("sysctl could not read machine identity");
+    if (!identity_) return MetricFailure::failed("machine identity unreadable (/proc, /sys)");
     SystemInfoSnapshot snapshot = *identity_;
     snapshot.uptime = std::max(0.0, std::chrono::duration<double>(WallClock::now() - snapshot.bootTime).count());
     return snapshot;

@@ -105,7 +105,7 @@ std::vector<std::string> ThermalCollector::evenlySampled(const std::vector<std::
 void ThermalCollector::discoverSensors() {
     const auto count = smc_.keyCount();
     if (!count) {
-        setupFailure_ = "SMC key directory unreadable";
+        setupFailure_ = "hwmon sensor list unreadable";
         return;
     }
     std::map<SensorCategory, std::vector<std::string>> byCategory;
@@ -184,7 +184,7 @@ MetricState<ThermalSnapshot> ThermalCollector::collect(const SampleContext&) {
     snapshot.pressure = thermalPressureFromRawValue(state).value_or(ThermalPressure::nominal);
 
     if (!smc_.isOpen()) {
-        snapshot.sensorsUnavailableReason = setupFailure_.value_or("SMC not open");
+        snapshot.sensorsUnavailableReason = setupFailure_.value_or("sensors not open");
         return snapshot;
     }
 
@@ -221,10 +221,11 @@ MetricState<ThermalSnapshot> ThermalCollector::collect(const SampleContext&) {
 
     if (sensors_.empty())
         snapshot.sensorsUnavailableReason =
-            setupFailure_.value_or("this Mac's SMC exposes no recognised temperature keys");
+            setupFailure_.value_or("no recognised temperature sensors under /sys/class/hwmon");
     else if (snapshot.sensors.empty())
         snapshot.sensorsUnavailableReason =
-            readFailures > 0 ? "SMC stopped responding to sensor reads" : "all sensor domains are powered down";
+            readFailures > 0 ? "the hwmon sensors stopped answering reads"
+                             : "every sensor reads outside 1–130 °C";
     return snapshot;
 }
 

@@ -83,9 +83,9 @@ SystemSnapshot charging() {
 
 SystemSnapshot degraded() {
     return scenario(cpu(0.12), memory(0.41, 0.2),
-                    MetricFailure::unsupported("No GPU utilisation source on this Mac"),
+                    MetricFailure::unsupported("No GPU utilisation source on this computer"),
                     MetricFailure::failed("No active network interface"), disk(0, 0, 0.33), desktopPower(),
-                    MetricFailure::unsupported("Temperature sensors are not readable on this Mac"),
+                    MetricFailure::unsupported("no temperature sensors or fans under /sys/class/hwmon"),
                     MetricFailure::denied("Process information requires additional permission"));
 }
 

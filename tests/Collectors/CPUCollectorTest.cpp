@@ -248,7 +248,7 @@ TEST_F(CPUCollectorTest, CoreKindsAreResolvedAgainAtEachStart) {
 
 // A failed tick reading changes nothing: the next collection measures from the
 // last good baseline.
-TEST_F(CPUCollectorTest, TickReadingFailuresNameTheCallAndKeepTheBaseline) {
+TEST_F(CPUCollectorTest, TickReadingFailuresNameTheFileAndKeepTheBaseline) {
     struct Case {
         const char* name;
         int32_t result;
@@ -257,10 +257,10 @@ TEST_F(CPUCollectorTest, TickReadingFailuresNameTheCallAndKeepTheBaseline) {
         const char* text;
     };
     const Case cases[] = {
-        {"kernel failure", KernelResult::failure, false, false, "host_processor_info: (os/kern) failure (5)"},
-        {"code without a text", 268435459, false, false, "host_processor_info: kern_return 268435459"},
-        {"no array", KernelResult::success, true, false, "host_processor_info: (os/kern) successful (0)"},
-        {"no processors", KernelResult::success, false, true, "host_processor_info: (os/kern) successful (0)"},
+        {"unreadable", KernelResult::failure, false, false, "processor ticks unreadable (/proc/stat)"},
+        {"any other failure code", 268435459, false, false, "processor ticks unreadable (/proc/stat)"},
+        {"no array", KernelResult::success, true, false, "no processors in /proc/stat"},
+        {"no processors", KernelResult::success, false, true, "no processors in /proc/stat"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -292,10 +292,10 @@ TEST_F(CPUCollectorTest, LaterFailuresAdvanceTheBaseline) {
         const char* text;
     };
     const Case cases[] = {
-        {"no load averages", {}, 0, 0, true, "getloadavg failed"},
-        {"two load averages", {1, 2}, 0, 0, true, "getloadavg failed"},
-        {"process listing", {1, 2, 3}, EPERM, 0, true, "proc_listpids failed: Operation not permitted"},
-        {"both thread sources", {1, 2, 3}, 0, EACCES, false, "proc_listpids failed: Permission denied"},
+        {"no load averages", {}, 0, 0, true, "load averages unreadable (/proc/loadavg)"},
+        {"two load averages", {1, 2}, 0, 0, true, "load averages unreadable (/proc/loadavg)"},
+        {"process listing", {1, 2, 3}, EPERM, 0, true, "listing /proc failed: Operation not permitted"},
+        {"both thread sources", {1, 2, 3}, 0, EACCES, false, "listing /proc failed: Permission denied"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

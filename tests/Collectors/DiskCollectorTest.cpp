@@ -178,11 +178,11 @@ TEST_F(DiskCollectorTest, MissingOrNegativeStatisticsCountAsZeroWithoutLosingThe
 
 TEST_F(DiskCollectorTest, FailuresWhenNoDriveCanBeMatchedOrRead) {
     storage->drives.clear();
-    EXPECT_EQ(failureText(collector.collect(firstSample())), "no IOBlockStorageDriver services matched");
+    EXPECT_EQ(failureText(collector.collect(firstSample())), "no physical disks under /sys/block");
 
     storage->drives = {{.entryID = 7, .statistics = std::nullopt}};
     const int matchesBefore = storage->matchCount;
-    EXPECT_EQ(failureText(collector.collect(after(1))), "IOBlockStorageDriver Statistics unreadable");
+    EXPECT_EQ(failureText(collector.collect(after(1))), "disk statistics unreadable (/proc/diskstats)");
     // The unreadable drive forces a re-match on the next sample.
     storage->drive(7).statistics = DriveStatistics{1, 1, 1, 1};
     EXPECT_TRUE(isPending(collector.collect(firstSample())));
@@ -466,7 +466,7 @@ TEST_F(DiskCollectorLinuxTest, ShortOrGarbledDiskLinesAreNotReadAsZeros) {
         tree.write("/proc/diskstats", c.sdaLine);  // sda is the only drive listed
         const auto state = collector.collect(after(2));
         ASSERT_NE(state.failure(), nullptr);
-        EXPECT_EQ(state.failure()->text(), "IOBlockStorageDriver Statistics unreadable");
+        EXPECT_EQ(state.failure()->text(), "disk statistics unreadable (/proc/diskstats)");
     }
 }
 
@@ -520,7 +520,7 @@ TEST(DiskCollectorLiveTest, TheRootVolumeHasTheSizeStatvfsGives) {
     collector.stop();
     if (!state.value()) {
         // A machine whose disks all hide behind virtual devices has no drive counters.
-        EXPECT_EQ(failureText(state), "no IOBlockStorageDriver services matched");
+        EXPECT_EQ(failureText(state), "no physical disks under /sys/block");
         GTEST_SKIP() << "no block-storage drive here";
     }
     const auto root = state.value()->rootVolume();

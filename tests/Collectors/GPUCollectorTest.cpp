@@ -196,7 +196,7 @@ TEST_F(GPUCollectorTest, ThePrimaryDevice) {
 TEST_F(GPUCollectorTest, NoDeviceIsAFailure) {
     graphics->devices.clear();
     collector.start();
-    EXPECT_EQ(failureText(collector.collect(sample())), "No Metal device available");
+    EXPECT_EQ(failureText(collector.collect(sample())), "No graphics device under /sys/class/drm");
 }
 
 TEST_F(GPUCollectorTest, AChangedDeviceListIsRebuilt) {
@@ -311,7 +311,7 @@ TEST(GPUCollectorLinuxTest, ReadsTheDrmCards) {
     EXPECT_EQ(state.value()->devices[0].name, "i915 (8086:9A49)");
 
     tree.remove("/sys/class/drm");
-    EXPECT_EQ(failureText(collector.collect(sample())), "No Metal device available");
+    EXPECT_EQ(failureText(collector.collect(sample())), "No graphics device under /sys/class/drm");
 }
 
 TEST(GPUCollectorLiveTest, GivesDevicesOrItsFailure) {
@@ -321,7 +321,7 @@ TEST(GPUCollectorLiveTest, GivesDevicesOrItsFailure) {
     collector.stop();
     const bool hasCards = !LinuxGraphicsDevices().allDevices().empty();
     if (!hasCards) {
-        EXPECT_EQ(failureText(state), "No Metal device available");
+        EXPECT_EQ(failureText(state), "No graphics device under /sys/class/drm");
         return;
     }
     ASSERT_TRUE(state.value()) << failureText(state);

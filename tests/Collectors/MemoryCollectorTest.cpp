@@ -168,7 +168,7 @@ TEST_F(MemoryCollectorTreeTest, APartialKernelFileFailsTheSample) {
         auto collector = linuxCollector(root.string());
         const auto state = collector.collect(first());
         ASSERT_NE(state.failure(), nullptr);
-        EXPECT_EQ(*state.failure(), MetricFailure::failed("host_statistics64(HOST_VM_INFO64) failed"));
+        EXPECT_EQ(*state.failure(), MetricFailure::failed("memory statistics unreadable (/proc/meminfo, /proc/vmstat)"));
     }
     // The figures a kernel may lack (no zswap, no reclaim write count) leave the
     // collection whole.
@@ -209,7 +209,7 @@ TEST_F(MemoryCollectorTreeTest, AnUnreadableVmstatFailsTheSample) {
     auto collector = linuxCollector(root.string());
     const auto state = collector.collect(first());
     ASSERT_NE(state.failure(), nullptr);
-    EXPECT_EQ(*state.failure(), MetricFailure::failed("host_statistics64(HOST_VM_INFO64) failed"));
+    EXPECT_EQ(*state.failure(), MetricFailure::failed("memory statistics unreadable (/proc/meminfo, /proc/vmstat)"));
 }
 
 TEST(MemoryCollectorTest, FailuresAreCheckedInOrder) {
@@ -219,12 +219,14 @@ TEST(MemoryCollectorTest, FailuresAreCheckedInOrder) {
         const char* text;
     };
     const Case cases[] = {
-        {"page size", [](Scripted& s) { s.host->pageSizeAnswer.reset(); }, "host_page_size failed"},
-        {"memory size", [](Scripted& s) { s.controls->integers.erase("hw.memsize"); }, "sysctl hw.memsize failed"},
-        {"statistics", [](Scripted& s) { s.host->statistics.reset(); }, "host_statistics64(HOST_VM_INFO64) failed"},
-        {"swap", [](Scripted& s) { s.swap->record.reset(); }, "sysctl vm.swapusage failed"},
+        {"page size", [](Scripted& s) { s.host->pageSizeAnswer.reset(); }, "page size unknown"},
+        {"memory size", [](Scripted& s) { s.controls->integers.erase("hw.memsize"); },
+         "total memory unreadable (/proc/meminfo)"},
+        {"statistics", [](Scripted& s) { s.host->statistics.reset(); },
+         "memory statistics unreadable (/proc/meminfo, /proc/vmstat)"},
+        {"swap", [](Scripted& s) { s.swap->record.reset(); }, "swap usage unreadable (/proc/meminfo)"},
         {"pressure", [](Scripted& s) { s.controls->integers.erase("kern.memorystatus_vm_pressure_level"); },
-         "sysctl kern.memorystatus_vm_pressure_level failed"},
+         "memory pressure unreadable (/proc/pressure/memory, /proc/meminfo)"},
     };
     // Each case breaks its own read and every read after it: the earliest one names the failure.
     for (size_t i = 0; i < std::size(cases); ++i) {
@@ -241,8 +243,8 @@ TEST(MemoryCollectorTest, APageSizeThatFailedAtStartIsAskedForAgainOnEveryCollec
     Scripted s;
     s.host->pageSizeAnswer.reset();
     s.collector.start();
-    EXPECT_EQ(s.collector.collect(first()).failure()->text(), "host_page_size failed");
-    EXPECT_EQ(s.collector.collect(after(1)).failure()->text(), "host_page_size failed");
+    EXPECT_EQ(s.collector.collect(first()).failure()->text(), "page size unknown");
+    EXPECT_EQ(s.collector.collect(after(1)).failure()->text(), "page size unknown");
     EXPECT_EQ(s.host->pageSizeReads, 3);
     EXPECT_EQ(s.host->statisticsReads, 0);
 

@@ -297,7 +297,7 @@ TEST(NetworkCollectorTest, AFailedReadLosesNothing) {
     rig.links->data.clear();
     rig.links->add("en0", upRunning, 3000, 100);
     rig.links->errors = {EIO};
-    EXPECT_EQ(rig.sample(1), Snapshot(MetricFailure::failed("sysctl(net.link.generic.ifalldata) failed: Input/output error")));
+    EXPECT_EQ(rig.sample(1), Snapshot(MetricFailure::failed("reading /proc/net/dev failed: Input/output error")));
     const auto state = rig.sample(1);
     ASSERT_TRUE(state.isAvailable());
     EXPECT_EQ(state.value()->sessionDownloadBytes, 2000u);
@@ -324,11 +324,11 @@ TEST(NetworkCollectorTest, ReportsEachReadFailure) {
         std::string message;
     };
     const Case cases[] = {
-        {"error", {EPERM}, 0, 0, "sysctl(net.link.generic.ifalldata) failed: Operation not permitted"},
-        {"sizing", {ENOMEM}, EINVAL, 0, "sysctl(net.link.generic.ifalldata) sizing failed: Invalid argument"},
-        {"no second retry", {ENOMEM, ENOMEM}, 0, 0, "sysctl(net.link.generic.ifalldata) failed: Cannot allocate memory"},
-        {"error on the retry", {ENOMEM, EIO}, 0, 0, "sysctl(net.link.generic.ifalldata) failed: Input/output error"},
-        {"torn record", {}, 0, 820, "ifalldata returned 1000 bytes, not a multiple of 180"},
+        {"error", {EPERM}, 0, 0, "reading /proc/net/dev failed: Operation not permitted"},
+        {"sizing", {ENOMEM}, EINVAL, 0, "sizing the interface list from /proc/net/dev failed: Invalid argument"},
+        {"no second retry", {ENOMEM, ENOMEM}, 0, 0, "reading /proc/net/dev failed: Cannot allocate memory"},
+        {"error on the retry", {ENOMEM, EIO}, 0, 0, "reading /proc/net/dev failed: Input/output error"},
+        {"torn record", {}, 0, 820, "the interface list held 1000 bytes, not a multiple of 180"},
     };
     for (const auto& c : cases) {
         Rig rig(Rig::Records::scripted);

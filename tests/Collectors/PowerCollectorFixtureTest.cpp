@@ -148,7 +148,7 @@ TEST(PowerCollectorFixtureTest, WithoutThePowerSupplyClass) {
     testing::ScratchTree tree;
     const auto state = sampleAt(tree.root());
     ASSERT_TRUE(state.failure());
-    EXPECT_EQ(*state.failure(), MetricFailure::failed("IOPSCopyPowerSourcesInfo returned no snapshot"));
+    EXPECT_EQ(*state.failure(), MetricFailure::failed("/sys/class/power_supply is missing"));
 }
 
 // This machine: a value whose battery flag agrees with /sys, or the documented failure.
@@ -164,7 +164,7 @@ TEST(PowerCollectorFixtureTest, LiveOnThisMachine) {
     std::error_code ec;
     if (!fs::is_directory(supplies, ec)) {
         ASSERT_TRUE(state.failure());
-        EXPECT_EQ(*state.failure(), MetricFailure::failed("IOPSCopyPowerSourcesInfo returned no snapshot"));
+        EXPECT_EQ(*state.failure(), MetricFailure::failed("/sys/class/power_supply is missing"));
         return;
     }
     ASSERT_TRUE(state.value()) << state.failure()->message();

@@ -333,12 +333,12 @@ TEST(PowerCollectorTest, FailuresOfThePowerSourcesSnapshot) {
     s.sources->info.reset();
     auto state = s.collector.collect(SampleContext{});
     ASSERT_TRUE(state.failure());
-    EXPECT_EQ(*state.failure(), MetricFailure::failed("IOPSCopyPowerSourcesInfo returned no snapshot"));
+    EXPECT_EQ(*state.failure(), MetricFailure::failed("/sys/class/power_supply is missing"));
 
     s.sources->info = PowerSourcesInfo{std::nullopt};
     state = s.collector.collect(SampleContext{});
     ASSERT_TRUE(state.failure());
-    EXPECT_EQ(*state.failure(), MetricFailure::failed("IOPSCopyPowerSourcesList returned no list"));
+    EXPECT_EQ(*state.failure(), MetricFailure::failed("the power supplies could not be listed"));
 }
 
 TEST(PowerCollectorTest, TheBatteryServiceIsHeldFromStartToStop) {

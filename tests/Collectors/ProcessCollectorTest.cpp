@@ -264,7 +264,7 @@ TEST(ProcessCollectorTest, ListingFailures) {
         const auto state = s.collector.collect(first());
         ASSERT_NE(state.failure(), nullptr);
         EXPECT_EQ(*state.failure(),
-                  MetricFailure::failed(std::string("proc_listpids failed: ") + std::strerror(c.error)));
+                  MetricFailure::failed(std::string("listing /proc failed: ") + std::strerror(c.error)));
     }
 }
 

@@ -159,18 +159,18 @@ TEST_F(SMCAccessExchangeTest, TheKeyCountNeedsFourBytes) {
 
 TEST_F(SMCAccessExchangeTest, OpeningFailuresAreWorded) {
     fake->hasService = false;
-    EXPECT_EQ(smc.open(), "no AppleSMC service on this machine");
+    EXPECT_EQ(smc.open(), "no temperature sensors or fans under /sys/class/hwmon");
     EXPECT_FALSE(smc.isOpen());
     EXPECT_EQ(fake->opens, 0);
 
     fake->hasService = true;
     fake->openStatus = static_cast<int32_t>(0xE00002C7u);
-    EXPECT_EQ(smc.open(), "AppleSMC could not be opened (0xe00002c7)");
+    EXPECT_EQ(smc.open(), "the hwmon sensors could not be opened (0xe00002c7)");
     EXPECT_FALSE(smc.isOpen());
     EXPECT_EQ(fake->serviceReleases, 1);
 
     fake->openStatus = 5;
-    EXPECT_EQ(smc.open(), "AppleSMC could not be opened (0x00000005)");
+    EXPECT_EQ(smc.open(), "the hwmon sensors could not be opened (0x00000005)");
     // Nothing goes to the driver without a connection.
     const int calls = fake->calls;
     EXPECT_EQ(smc.keyInfo(code("TC0P")), std::nullopt);

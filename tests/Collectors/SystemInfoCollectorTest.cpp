@@ -21,7 +21,7 @@
 namespace corvane {
 namespace {
 
-constexpr const char* kIdentityFailure = "sysctl could not read machine identity";
+constexpr const char* kIdentityFailure = "machine identity unreadable (/proc, /sys)";
 const SampleContext kContext{.elapsed = 30, .isFirstSample = false};
 
 std::string failureText(const MetricState<SystemInfoSnapshot>& state) {

@@ -73,10 +73,10 @@ TEST(ThermalCollectorFixtureTest, SensorsThatChangeAfterTheStart) {
          std::nullopt, 8},
         {"every sensor gone",
          [&](const testing::ScratchTree& t) { eachInput(t, [&](const std::string& f) { t.remove(f); }); },
-         "SMC stopped responding to sensor reads", 0},
+         "the hwmon sensors stopped answering reads", 0},
         {"every sensor powered down",
          [&](const testing::ScratchTree& t) { eachInput(t, [&](const std::string& f) { t.write(f, "0\n"); }); },
-         "all sensor domains are powered down", 0},
+         "every sensor reads outside 1–130 °C", 0},
     };
     for (const auto& c : cases) {
         testing::ScratchTree tree;
@@ -103,21 +103,22 @@ TEST(ThermalCollectorFixtureTest, MachinesWithoutUsableTemperatures) {
         size_t fans;
     };
     const Case cases[] = {
-        {"nothing at all", [](const testing::ScratchTree&) {}, "no AppleSMC service on this machine", 0},
+        {"nothing at all", [](const testing::ScratchTree&) {}, "no temperature sensors or fans under /sys/class/hwmon",
+         0},
         {"an empty hwmon class", [](const testing::ScratchTree& t) { t.makeDirectory("/sys/class/hwmon"); },
-         "no AppleSMC service on this machine", 0},
+         "no temperature sensors or fans under /sys/class/hwmon", 0},
         {"fans only",
          [](const testing::ScratchTree& t) {
              t.write("/sys/class/hwmon/hwmon0/name", "nct6798\n");
              t.write("/sys/class/hwmon/hwmon0/fan1_input", "900\n");
          },
-         "this Mac's SMC exposes no recognised temperature keys", 1},
+         "no recognised temperature sensors under /sys/class/hwmon", 1},
         {"an unrecognised sensor only",
          [](const testing::ScratchTree& t) {
              t.write("/sys/class/hwmon/hwmon0/name", "iwlwifi_1\n");
              t.write("/sys/class/hwmon/hwmon0/temp1_input", "41000\n");
          },
-         "this Mac's SMC exposes no recognised temperature keys", 0},
+         "no recognised temperature sensors under /sys/class/hwmon", 0},
     };
     for (const auto& c : cases) {
         testing::ScratchTree tree;
@@ -136,7 +137,7 @@ TEST(ThermalCollectorFixtureTest, MachinesWithoutUsableTemperatures) {
 TEST(ThermalCollectorFixtureTest, LiveOnThisMachine) {
     namespace fs = std::filesystem;
     ThermalCollector collector;
-    EXPECT_EQ(sample(collector).sensorsUnavailableReason, "SMC not open");
+    EXPECT_EQ(sample(collector).sensorsUnavailableReason, "sensors not open");
     collector.start();
     const auto first = sample(collector);
     const auto second = sample(collector);
@@ -152,13 +153,13 @@ TEST(ThermalCollectorFixtureTest, LiveOnThisMachine) {
             anyInput = true;
     }
     if (!anyInput) {
-        EXPECT_EQ(first.sensorsUnavailableReason, "no AppleSMC service on this machine");
+        EXPECT_EQ(first.sensorsUnavailableReason, "no temperature sensors or fans under /sys/class/hwmon");
         EXPECT_TRUE(first.sensors.empty());
         EXPECT_TRUE(first.fans.empty());
     }
     const std::set<std::string> documented{
-        "SMC key directory unreadable", "this Mac's SMC exposes no recognised temperature keys",
-        "SMC stopped responding to sensor reads", "all sensor domains are powered down"};
+        "hwmon sensor list unreadable", "no recognised temperature sensors under /sys/class/hwmon",
+        "the hwmon sensors stopped answering reads", "every sensor reads outside 1–130 °C"};
     for (const auto& snapshot : {first, second}) {
         if (snapshot.sensorsUnavailableReason && anyInput) {
             EXPECT_TRUE(documented.count(*snapshot.sensorsUnavailableReason)) << *snapshot.sensorsUnavailableReason;

@@ -150,7 +150,7 @@ TEST(ThermalCollectorTest, Fans) {
     EXPECT_EQ(snapshot.fans[0], (FanInfo{0, "Fan 1", 1850.0, 1200.0, 6000.0}));
     EXPECT_EQ(snapshot.fans[1], (FanInfo{1, "Fan 2", 0.0, std::nullopt, std::nullopt}));
     // Fans alone: the temperatures are explained.
-    EXPECT_EQ(snapshot.sensorsUnavailableReason, "this Mac's SMC exposes no recognised temperature keys");
+    EXPECT_EQ(snapshot.sensorsUnavailableReason, "no recognised temperature sensors under /sys/class/hwmon");
 
     // The third fan was discovered; once it reads in range it is back.
     s.smc->table.addFloat("F2Ac", 2100.0f);
@@ -206,10 +206,11 @@ TEST(ThermalCollectorTest, ReasonsWhenNothingCanBeRead) {
         std::optional<std::string> reason;
     };
     const Case cases[] = {
-        {"no controller", [](Scripted& s) { s.smc->hasService = false; }, "no AppleSMC service on this machine"},
+        {"no controller", [](Scripted& s) { s.smc->hasService = false; },
+         "no temperature sensors or fans under /sys/class/hwmon"},
         {"connection refused", [](Scripted& s) { s.smc->openStatus = static_cast<int32_t>(0xE00002E2u); },
-         "AppleSMC could not be opened (0xe00002e2)"},
-        {"key directory unreadable", [](Scripted& s) { s.smc->table.remove("#KEY"); }, "SMC key directory unreadable"},
+         "the hwmon sensors could not be opened (0xe00002e2)"},
+        {"key directory unreadable", [](Scripted& s) { s.smc->table.remove("#KEY"); }, "hwmon sensor list unreadable"},
         {"no recognised key",
          [](Scripted& s) {
              s.smc->table.remove("TC0P");
@@ -217,14 +218,14 @@ TEST(ThermalCollectorTest, ReasonsWhenNothingCanBeRead) {
              s.temperature("TW0P", 50.0f);
              s.smc->table.addKeyCount();
          },
-         "this Mac's SMC exposes no recognised temperature keys"},
+         "no recognised temperature sensors under /sys/class/hwmon"},
         {"some sensors out of range", [](Scripted& s) { s.temperature("TC0P", 0.0f); }, std::nullopt},
         {"all out of range",
          [](Scripted& s) {
              s.temperature("TC0P", 0.0f);
              s.temperature("TG0P", 140.0f);
          },
-         "all sensor domains are powered down"},
+         "every sensor reads outside 1–130 °C"},
         {"a type that decodes nothing", [](Scripted& s) { s.smc->table.addValue("TC0P", "fpe2", 2, {}); },
          std::nullopt},
     };
@@ -247,14 +248,14 @@ TEST(ThermalCollectorTest, ReadsThatStopAnsweringAreCounted) {
     s.smc->resultByte = 0x84;
     auto snapshot = s.sample();
     EXPECT_TRUE(snapshot.sensors.empty());
-    EXPECT_EQ(snapshot.sensorsUnavailableReason, "SMC stopped responding to sensor reads");
+    EXPECT_EQ(snapshot.sensorsUnavailableReason, "the hwmon sensors stopped answering reads");
 
     // One failed read among readings that are all out of range still counts as failure.
     s.smc->resultByte.reset();
     s.smc->table.addValue("TC0P", "sp78", 2, {0x00, 0x80});  // 0.5 °C
     s.smc->table.remove("TG0P");
     snapshot = s.sample();
-    EXPECT_EQ(snapshot.sensorsUnavailableReason, "SMC stopped responding to sensor reads");
+    EXPECT_EQ(snapshot.sensorsUnavailableReason, "the hwmon sensors stopped answering reads");
 }
 
 TEST(ThermalCollectorTest, NeverStartedOrStoppedIsNotOpen) {
@@ -264,7 +265,7 @@ TEST(ThermalCollectorTest, NeverStartedOrStoppedIsNotOpen) {
     s.smc->table.addFloat("F0Ac", 1000.0f);
     s.smc->table.addKeyCount();
     auto snapshot = s.sample();
-    EXPECT_EQ(snapshot.sensorsUnavailableReason, "SMC not open");
+    EXPECT_EQ(snapshot.sensorsUnavailableReason, "sensors not open");
     EXPECT_TRUE(snapshot.sensors.empty());
     EXPECT_EQ(s.smc->lookups, 0);  // collecting alone opens nothing
 
@@ -276,14 +277,14 @@ TEST(ThermalCollectorTest, NeverStartedOrStoppedIsNotOpen) {
     s.collector.stop();
     EXPECT_EQ(s.smc->closes, 1);
     snapshot = s.sample();
-    EXPECT_EQ(snapshot, (ThermalSnapshot{.sensorsUnavailableReason = "SMC not open"}));
+    EXPECT_EQ(snapshot, (ThermalSnapshot{.sensorsUnavailableReason = "sensors not open"}));
 
     // A failed opening is forgotten on stop as well.
     s.smc->hasService = false;
     s.collector.start();
-    EXPECT_EQ(s.sample().sensorsUnavailableReason, "no AppleSMC service on this machine");
+    EXPECT_EQ(s.sample().sensorsUnavailableReason, "no temperature sensors or fans under /sys/class/hwmon");
     s.collector.stop();
-    EXPECT_EQ(s.sample().sensorsUnavailableReason, "SMC not open");
+    EXPECT_EQ(s.sample().sensorsUnavailableReason, "sensors not open");
 }
 
 TEST(ThermalCollectorTest, DiscoveryRunsOncePerStartAndASampleReadsOnlyTheChosenKeys) {

@@ -312,9 +312,9 @@ TEST(SnapshotFixturesTest, SampleMachine) {
 
 TEST(SnapshotFixturesTest, DegradedAndPendingFailures) {
     const SystemSnapshot d = fx::degraded();
-    EXPECT_EQ(*d.gpu.failure(), MetricFailure::unsupported("No GPU utilisation source on this Mac"));
+    EXPECT_EQ(*d.gpu.failure(), MetricFailure::unsupported("No GPU utilisation source on this computer"));
     EXPECT_EQ(*d.network.failure(), MetricFailure::failed("No active network interface"));
-    EXPECT_EQ(*d.thermal.failure(), MetricFailure::unsupported("Temperature sensors are not readable on this Mac"));
+    EXPECT_EQ(*d.thermal.failure(), MetricFailure::unsupported("no temperature sensors or fans under /sys/class/hwmon"));
     EXPECT_EQ(*d.processes.failure(), MetricFailure::denied("Process information requires additional permission"));
     EXPECT_TRUE(d.cpu.isAvailable() && d.memory.isAvailable() && d.disk.isAvailable() && d.system.isAvailable());
     EXPECT_FALSE(d.power.value()->hasBattery);

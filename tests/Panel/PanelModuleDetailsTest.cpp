@@ -185,7 +185,7 @@ TEST(PanelModuleDetails, FailuresShowTheirNote) {
     draw(gpu, Appearance::light, 1, "gpu-degraded");
     const auto notes = all<UnavailableNote>(gpu);
     ASSERT_EQ(notes.size(), 1u);
-    EXPECT_EQ(notes[0]->text(), QStringLiteral("No GPU utilisation source on this Mac"));
+    EXPECT_EQ(notes[0]->text(), QStringLiteral("No GPU utilisation source on this computer"));
     EXPECT_EQ(gpu.chart(), nullptr);
 
     PanelData pending(SnapshotFixtures::pending());

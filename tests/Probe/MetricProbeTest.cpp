@@ -210,10 +210,10 @@ TEST_F(MetricProbeRunTest, FailureLinesCarryTheKindWordAndMessage) {
         const char* expected;
     };
     const Case cases[] = {
-        {MetricFailure::unsupported("No GPU utilisation source on this Mac"),
-         "\n[gpu]  0.25 ms\n  UNAVAILABLE (unsupported): No GPU utilisation source on this Mac\n"},
-        {MetricFailure::failed("host_statistics64: (os/kern) failure"),
-         "\n[gpu]  0.25 ms\n  UNAVAILABLE (failed): host_statistics64: (os/kern) failure\n"},
+        {MetricFailure::unsupported("No GPU utilisation source on this computer"),
+         "\n[gpu]  0.25 ms\n  UNAVAILABLE (unsupported): No GPU utilisation source on this computer\n"},
+        {MetricFailure::failed("No graphics device under /sys/class/drm"),
+         "\n[gpu]  0.25 ms\n  UNAVAILABLE (failed): No graphics device under /sys/class/drm\n"},
         {MetricFailure::denied("not permitted"), "\n[gpu]  0.25 ms\n  UNAVAILABLE (denied): not permitted\n"},
         {MetricFailure::pending(), "\n[gpu]  0.25 ms\n  UNAVAILABLE (pending): Collecting…\n"},
     };

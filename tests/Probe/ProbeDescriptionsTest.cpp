@@ -263,7 +263,7 @@ TEST(ProbeDescriptionsTest, Thermal) {
 TEST(ProbeDescriptionsTest, ThermalWithoutSensorsAndOddFans) {
     ThermalSnapshot s;
     s.pressure = ThermalPressure::serious;
-    s.sensorsUnavailableReason = "SMC not open";
+    s.sensorsUnavailableReason = "sensors not open";
     s.fans = {
         FanInfo{.id = 2, .currentRPM = 1499.5, .minRPM = 1200.9},
         FanInfo{.id = 3, .currentRPM = -1, .maxRPM = std::numeric_limits<double>::quiet_NaN()},
@@ -271,7 +271,7 @@ TEST(ProbeDescriptionsTest, ThermalWithoutSensorsAndOddFans) {
     EXPECT_EQ(MetricProbe::describeThermal(s, kFormat),
               (Lines{
                   "pressure     Serious",
-                  "sensors      unavailable: SMC not open",
+                  "sensors      unavailable: sensors not open",
                   "  fan 2      1500 RPM min 1200",
                   "  fan 3      — max —",
               }));

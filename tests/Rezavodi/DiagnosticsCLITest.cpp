@@ -9,6 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "CorvaneKit/Platform/FileTree.h"
+#include "CorvaneKit/Platform/Linux/LinuxGraphicsDevices.h"
+#include "CorvaneKit/Platform/Linux/LinuxSMCUserClient.h"
 #include "tests/Probe/CommaLocale.h"
 #include "tests/Rezavodi/RunProgram.h"
 #include "tests/Support/TemporaryDirectory.h"
@@ -287,6 +290,27 @@ TEST_F(DiagnosticsCLITest, LiveProbeOfEveryCollector) {
     // The second pass has rates to report, so these two are values, not failures.
     EXPECT_NE(result.out.find("%  user="), std::string::npos);
     EXPECT_NE(result.out.find("\n    PID     CPU%    MEM        THR  NAME\n"), std::string::npos);
+}
+
+// What the probe says this machine lacks names the place it looked in: a machine
+// without graphics cards or hwmon sensors is told so in those words, and one
+// that has them is never told they are missing.
+TEST_F(DiagnosticsCLITest, LiveProbeNamesWhereItFoundNoGraphicsOrSensors) {
+    const ProgramResult result = rezavodi({"--probe", "gpu", "thermal", "--repeat", "1"});
+    expectFrame(result);
+    const bool hasCards = !LinuxGraphicsDevices().allDevices().empty();
+    const bool hasSensors = LinuxSMCUserClient::keyTable(FileTree()).has_value();
+    const struct {
+        const char* line;
+        bool expected;
+    } cases[] = {
+        {"\n  UNAVAILABLE (failed): No graphics device under /sys/class/drm\n", !hasCards},
+        {"\n  sensors      unavailable: no temperature sensors or fans under /sys/class/hwmon\n", !hasSensors},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        EXPECT_EQ(result.out.find(c.line) != std::string::npos, c.expected) << result.out;
+    }
 }
 
 TEST_F(DiagnosticsCLITest, VerboseProbeReportsEveryPass) {

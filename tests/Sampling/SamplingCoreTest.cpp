@@ -212,7 +212,7 @@ TEST_F(SamplingCoreTest, PublishesOneSnapshotPerPassInWhichSomethingChanged) {
     sources.cpu->fallback = cpuBusy(0.07);
     sources.disk->fallback = DiskSnapshot{.readBytesPerSecond = 42};
     sources.power->script = {PowerSnapshot{.hasBattery = true}};
-    sources.power->fallback = MetricFailure::failed("IOPSCopyPowerSourcesInfo returned no snapshot");
+    sources.power->fallback = MetricFailure::failed("/sys/class/power_supply is missing");
     auto& sampling = makeCore();
     sampling.apply({1.0, allCollectors(), false});
     sampling.start();
@@ -258,7 +258,7 @@ TEST_F(SamplingCoreTest, FailuresBackOffAndUnsupportedRetires) {
     Times everySecond;
     for (int t = 0; t <= 31; ++t) everySecond.push_back(t);
     const Case cases[] = {
-        {"failed", MetricFailure::failed("host_processor_info: 5"), {0, 2, 6, 14, 30}, {}},
+        {"failed", MetricFailure::failed("processor ticks unreadable (/proc/stat)"), {0, 2, 6, 14, 30}, {}},
         {"denied", MetricFailure::denied("no access"), {0, 2, 6, 14, 30}, {}},
         {"unsupported", MetricFailure::unsupported("no such counters"), {0}, {0}},
         {"pending", MetricState<CPUSnapshot>::pending(), everySecond, {}},
@@ -278,7 +278,7 @@ TEST_F(SamplingCoreTest, FailuresBackOffAndUnsupportedRetires) {
 
 TEST_F(SamplingCoreTest, ForcedPassReadsThroughABackOffButNeverARetiredSource) {
     sources.cpu->fallback = MetricFailure::failed("boom");
-    sources.gpu->fallback = MetricFailure::unsupported("No Metal device available");
+    sources.gpu->fallback = MetricFailure::unsupported("No graphics device under /sys/class/drm");
     sources.memory->script = {memoryUnder(0.1), memoryUnder(0.2)};
     auto& sampling = makeCore();
     sampling.start();
@@ -290,7 +290,8 @@ TEST_F(SamplingCoreTest, ForcedPassReadsThroughABackOffButNeverARetiredSource) {
     EXPECT_EQ(std::find(lines.begin(), lines.end(), "collect gpu"), lines.end());
     // The retired source's failure goes on being published.
     ASSERT_EQ(snapshots.size(), 1u);
-    EXPECT_EQ(snapshots.back().gpu, MetricState<GPUSnapshot>(MetricFailure::unsupported("No Metal device available")));
+    EXPECT_EQ(snapshots.back().gpu,
+              MetricState<GPUSnapshot>(MetricFailure::unsupported("No graphics device under /sys/class/drm")));
 }
 
 TEST_F(SamplingCoreTest, OccludedSamplesFourTimesLessOften) {

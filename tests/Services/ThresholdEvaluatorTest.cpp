@@ -56,7 +56,7 @@ TEST(ThresholdEvaluatorReadingsTest, OneReadingPerMetricTheSnapshotCanAnswer) {
     failed.cpu = MetricFailure::failed("read failed");
     failed.memory = MetricFailure::unsupported("no memory");
     failed.disk = MetricFailure::denied("denied");
-    failed.thermal = MetricFailure::failed("SMC not open");
+    failed.thermal = MetricFailure::failed("sensors not open");
 
     struct Case {
         const char* name;
