@@ -33,15 +33,7 @@ QPalette picturePalette(Appearance appearance) {
     return p;
 }
 
-class StaticUpdates : public PanelUpdateSource {
-public:
-    explicit StaticUpdates(std::optional<PanelPendingUpdate> update) : pending_(std::move(update)) {}
-    const Observable<std::optional<PanelPendingUpdate>>& pending() const override { return pending_; }
-    void installPending() override {}
-
-private:
-    Observable<std::optional<PanelPendingUpdate>> pending_;
-};
+using testing::StaticUpdates;
 
 struct Picture {
     const char* name;

@@ -13,6 +13,7 @@
 #include "CorvaneKit/Engine/MetricsEngine.h"
 #include "CorvaneKit/Fixtures/SnapshotFixtures.h"
 #include "CorvaneKit/Settings/SettingsStore.h"
+#include "CorvaneUI/Panel/PanelUpdateSource.h"
 #include "tests/Support/QtTestApplication.h"
 #include "tests/Support/TemporaryDirectory.h"
 
@@ -51,6 +52,17 @@ public:
     TemporaryDirectory folder;
     std::unique_ptr<SettingsStore> store;
     std::unique_ptr<MetricsEngine> engine;
+};
+
+// An update that waits, or none, for as long as the source lives; installs nothing.
+class StaticUpdates : public PanelUpdateSource {
+public:
+    explicit StaticUpdates(std::optional<PanelPendingUpdate> update) : pending_(std::move(update)) {}
+    const Observable<std::optional<PanelPendingUpdate>>& pending() const override { return pending_; }
+    void installPending() override {}
+
+private:
+    Observable<std::optional<PanelPendingUpdate>> pending_;
 };
 
 // A widget drawn offscreen at a scale over a white (or given) background.

@@ -4,6 +4,7 @@
 
 #include "tests/Support/TextLines.h"
 
+#include <functional>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -12,8 +13,11 @@
 #include "CorvaneKit/Platform/FileTree.h"
 #include "CorvaneKit/Platform/Linux/LinuxGraphicsDevices.h"
 #include "CorvaneKit/Platform/Linux/LinuxSMCUserClient.h"
+#include "CorvaneKit/Probe/MetricProbe.h"
 #include "tests/Probe/CommaLocale.h"
 #include "tests/Rezavodi/RunProgram.h"
+#include "tests/Support/EmptyRootSources.h"
+#include "tests/Support/MacOnlyWords.h"
 #include "tests/Support/TemporaryDirectory.h"
 
 // Read by the leak checker of sanitizer builds: glibc's own allocation under LOCPATH.
@@ -310,6 +314,47 @@ TEST_F(DiagnosticsCLITest, LiveProbeNamesWhereItFoundNoGraphicsOrSensors) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);
         EXPECT_EQ(result.out.find(c.line) != std::string::npos, c.expected) << result.out;
+    }
+}
+
+// The help and the probe's reports say nothing a Linux desktop does not have:
+// the help, this machine's probe as it is (whatever it finds), and the report
+// of collectors that find nothing to read, where every family says what it
+// missed. Each line is judged whole.
+TEST_F(DiagnosticsCLITest, HelpAndProbeNameNothingOnlyAMacHas) {
+    const testing::TemporaryDirectory emptyRoot;
+    struct Case {
+        const char* what;
+        std::function<std::string()> output;
+        std::vector<std::string> meets;  // printed somewhere: the report reached them
+    };
+    const Case cases[] = {
+        {"--help", [] { return rezavodi({"--help"}).out; }, {"Rezavodi — system statistics"}},
+        {"--probe of this machine",
+         [] { return rezavodi({"--probe"}).out; },
+         {"\n[system]  ", "\n[thermal]  ", "\n[processes]  "}},
+        {"--probe of this machine, every pass",
+         [] { return rezavodi({"--probe", "--repeat", "2", "--interval", "0.05", "--verbose"}).out; },
+         {"\n  UNAVAILABLE (pending): Collecting…\n"}},
+        {"probe of collectors with nothing to read",
+         [&] {
+             const std::string root = emptyRoot.path().string();
+             return MetricProbe::run(MetricProbe::Options(allCollectors(), 2, 0.05, false),
+                                     MetricProbe::Environment{
+                                         .makeSources = [root] { return testing::emptyRootSources(root); },
+                                         .locale = {},
+                                         .sleep = [](double) {},
+                                     });
+         },
+         {"\n  UNAVAILABLE (failed): No graphics device under /sys/class/drm\n",
+          "\n  sensors      unavailable: no temperature sensors or fans under /sys/class/hwmon\n"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string output = c.output();
+        EXPECT_EQ(testing::textsNamingMacOnlyThings(splitLines(output)), std::vector<std::string>());
+        for (const std::string& part : c.meets)
+            EXPECT_NE(output.find(part), std::string::npos) << "not printed: " << ::testing::PrintToString(part);
     }
 }
 

@@ -13,14 +13,9 @@
 
 #include <optional>
 
-#include <QAbstractButton>
-#include <QAccessible>
 #include <QAction>
-#include <QComboBox>
 #include <QCoreApplication>
-#include <QLabel>
 #include <QMenu>
-#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
@@ -39,6 +34,8 @@
 #include "CorvaneUI/SettingsWindow/SettingsRootView.h"
 #include "tests/SettingsWindow/SettingsStoreRig.h"
 #include "tests/Support/LabelTexts.h"
+#include "tests/Support/MacOnlyWords.h"
+#include "tests/Support/WidgetTexts.h"
 
 namespace corvane {
 namespace {
@@ -114,63 +111,6 @@ TEST_F(SettingsLabelTexts, TheMenuBarPanesMenusShowTheModelsTexts) {
 }
 
 // MARK: the words on this desktop
-
-
-// Whole words and phrases that name what only a Mac has. Case matters: "Menu
-// Bar" is the pane's name, "menu bar" a place.
-const QRegularExpression& macWords() {
-    static const QRegularExpression words(QStringLiteral(
-        "\\b(Mac|macOS|Dock|Finder|Option|Command|Metal|AppleSMC)\\b|[Mm]enu bar|Low Power Mode|Apple Silicon|"
-        "all spaces|active space|full-screen apps|desktop picture|permission prompt"));
-    return words;
-}
-
-std::vector<std::string> withMacWords(const std::vector<QString>& texts) {
-    std::vector<std::string> found;
-    for (const QString& text : texts)
-        if (macWords().match(text).hasMatch()) found.push_back(text.toStdString());
-    return found;
-}
-
-void addWord(const QString& text, std::vector<QString>& out) {
-    if (!text.trimmed().isEmpty()) out.push_back(text);
-}
-
-void addMenuWords(const QMenu* menu, std::vector<QString>& out) {
-    for (const QAction* action : menu->actions()) {
-        addWord(action->text(), out);
-        addWord(action->toolTip(), out);
-        if (action->menu()) addMenuWords(action->menu(), out);
-    }
-}
-
-// What a person meets under `root`: the shown texts, the tooltips, the menus'
-// entries and what a screen reader is given (name, description, value, help).
-std::vector<QString> wordsUnder(QWidget* root) {
-    std::vector<QString> out;
-    QList<QWidget*> widgets = root->findChildren<QWidget*>();
-    widgets.prepend(root);
-    for (QWidget* widget : widgets) {
-        addWord(widget->toolTip(), out);
-        addWord(widget->accessibleName(), out);
-        addWord(widget->accessibleDescription(), out);
-        if (const auto* label = qobject_cast<QLabel*>(widget)) addWord(label->text(), out);
-        if (const auto* button = qobject_cast<QAbstractButton*>(widget)) addWord(button->text(), out);
-        if (const auto* combo = qobject_cast<QComboBox*>(widget))
-            for (int i = 0; i < combo->count(); ++i) addWord(combo->itemText(i), out);
-        if (const auto* menu = qobject_cast<QMenu*>(widget)) addMenuWords(menu, out);
-        for (const QAction* action : widget->actions()) {
-            addWord(action->text(), out);
-            addWord(action->toolTip(), out);
-        }
-        if (QAccessibleInterface* face = QAccessible::queryAccessibleInterface(widget)) {
-            for (const QAccessible::Text kind : {QAccessible::Name, QAccessible::Description, QAccessible::Value,
-                                                 QAccessible::Help})
-                addWord(face->text(kind), out);
-        }
-    }
-    return out;
-}
 
 bool sawText(const std::vector<QString>& texts, const char* text) {
     for (const QString& seen : texts)
@@ -262,8 +202,8 @@ TEST(SettingsWords, NoPaneNamesWhatOnlyAMacHas) {
             rig.deliver();
             QCoreApplication::processEvents();
         }
-        const std::vector<QString> texts = wordsUnder(&view);
-        EXPECT_EQ(withMacWords(texts), std::vector<std::string>());
+        const std::vector<QString> texts = testing::textsUnder(&view);
+        EXPECT_EQ(testing::textsNamingMacOnlyThings(testing::standardStrings(texts)), std::vector<std::string>());
         for (const char* text : c.meets) EXPECT_TRUE(sawText(texts, text)) << "not met: " << text;
     }
 }
@@ -271,15 +211,15 @@ TEST(SettingsWords, NoPaneNamesWhatOnlyAMacHas) {
 // Texts that show only after an action (a refused login item, the confirmation
 // of a full reset, the help of the last shown readout).
 TEST(SettingsWords, TextsShownLaterNameNothingOnlyAMacHas) {
-    const std::vector<QString> texts{
-        QString::fromStdString(GeneralPaneModel::loginItemRefusal(true, "cannot create the folder /x/autostart")),
-        QString::fromStdString(GeneralPaneModel::loginItemRefusal(false, "cannot remove /x/autostart/r.desktop")),
-        QString::fromUtf8(AboutPaneModel::resetQuestion.data(), AboutPaneModel::resetQuestion.size()),
-        QString::fromUtf8(AboutPaneModel::resetExplanation.data(), AboutPaneModel::resetExplanation.size()),
-        QString::fromUtf8(MenuBarPaneModel::lastEnabledHelp.data(), MenuBarPaneModel::lastEnabledHelp.size()),
-        QString::fromUtf8(MenuBarPaneModel::layoutFootnote.data(), MenuBarPaneModel::layoutFootnote.size()),
+    const std::vector<std::string> texts{
+        GeneralPaneModel::loginItemRefusal(true, "cannot create the folder /x/autostart"),
+        GeneralPaneModel::loginItemRefusal(false, "cannot remove /x/autostart/r.desktop"),
+        std::string(AboutPaneModel::resetQuestion),
+        std::string(AboutPaneModel::resetExplanation),
+        std::string(MenuBarPaneModel::lastEnabledHelp),
+        std::string(MenuBarPaneModel::layoutFootnote),
     };
-    EXPECT_EQ(withMacWords(texts), std::vector<std::string>());
+    EXPECT_EQ(testing::textsNamingMacOnlyThings(texts), std::vector<std::string>());
 }
 
 }  // namespace
