@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <iterator>
+#include <mutex>
 #include <optional>
 #include <set>
 #include <stdexcept>
@@ -70,7 +71,8 @@ double SamplingCore::thermalCadenceMultiplier(ThermalPressure pressure) {
     return 1.0;
 }
 
-// Everything the core does happens here, on the sampling queue: no locks.
+// Everything the core does happens here, on the sampling queue: no locks, but
+// the one around the main queue, which the owner's thread takes away.
 class SamplingCore::State : public std::enable_shared_from_this<State> {
 public:
     State(SamplingSources sources, std::shared_ptr<MainQueue> mainQueue, SnapshotCallback onSnapshot,
@@ -91,6 +93,14 @@ public:
           queue_(std::move(queue)) {}
 
     Executor& queue() { return *queue_; }
+
+    // Called on the owner's thread as the core goes; a pass running meanwhile
+    // finishes its post first. What the queue's last owner destroys goes with it
+    // there, not on the sampling thread the core's last request may run on.
+    std::shared_ptr<MainQueue> releaseMainQueue() {
+        std::lock_guard lock(mainQueueLock_);
+        return std::move(mainQueue_);
+    }
 
     void start() {
         if (isRunning_) return;
@@ -343,7 +353,9 @@ private:
         snapshot.capturedAt = WallClock::now();
         snapshot.capturedInstant = now;
         // The snapshot crosses as a value; the main-queue block needs nothing of the core.
-        mainQueue_->post([callback = onSnapshot_, snapshot = std::move(snapshot)] { (*callback)(snapshot); });
+        std::lock_guard lock(mainQueueLock_);
+        if (mainQueue_)
+            mainQueue_->post([callback = onSnapshot_, snapshot = std::move(snapshot)] { (*callback)(snapshot); });
     }
 
     SourceSlot<CPUSnapshot> cpuSlot_;
@@ -357,7 +369,10 @@ private:
     SourceSlot<SystemInfoSnapshot> systemSlot_;
     NetworkSource& network_;  // the network slot's source, which owns the public-address lookup
 
-    std::shared_ptr<MainQueue> mainQueue_;
+    // The one field both threads touch: the owner's thread takes the main queue
+    // away when the core goes, so this thread never ends up letting go of it.
+    std::mutex mainQueueLock_;
+    std::shared_ptr<MainQueue> mainQueue_;  // guarded by mainQueueLock_
     std::shared_ptr<const SnapshotCallback> onSnapshot_;
     std::optional<Executor::TimerID> timer_;
     std::optional<Executor::TimerID> owedPass_;  // one firing, for readings put off
@@ -386,7 +401,11 @@ SamplingCore::SamplingCore(const SamplingSourceFactory& makeSources, std::shared
                                      std::move(queue));
 }
 
-SamplingCore::~SamplingCore() = default;
+SamplingCore::~SamplingCore() {
+    // The main queue belongs to the main thread; requests still queued keep the
+    // state, but no longer the queue, so snapshots built after this are dropped.
+    const std::shared_ptr<MainQueue> mainQueue = state_->releaseMainQueue();
+}
 
 namespace {
 

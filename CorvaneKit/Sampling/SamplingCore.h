@@ -26,8 +26,10 @@ namespace corvane {
 // Every public operation only enqueues work on the sampling queue and returns at
 // once; it may be called from any thread. Each enqueued operation keeps the
 // core's state alive until it has run, so operations requested just before the
-// core is destroyed (typically stop()) still take effect. The timer holds the
-// state weakly: the timer alone keeps nothing alive.
+// core is destroyed (typically stop()) still take effect. The main queue is not
+// kept with it: the core lets go of it as it is destroyed, on that thread, and a
+// snapshot built after that is dropped. The timer holds the state weakly: the
+// timer alone keeps nothing alive.
 class SamplingCore {
 public:
     struct Configuration {

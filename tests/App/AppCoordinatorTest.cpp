@@ -484,6 +484,20 @@ TEST(AppCoordinator, APendingSettingsEditIsWrittenAtShutDown) {
     EXPECT_EQ(reread.settings().general.updateInterval, 3);
 }
 
+// The application lets go of its main queue last, on the main thread, before the
+// toolkit goes. The engine's stop is still waiting on the sampling queue when the
+// coordinator is gone (a busy machine runs that thread late): it must not hold the
+// main queue, or that thread would destroy it, and the work still queued in it,
+// while the main thread tears the toolkit down.
+TEST(AppCoordinator, OnceItIsGoneOnlyItsOwnerHoldsTheMainQueue) {
+    CoordinatorRig rig;
+    rig.started().shutdown();
+    rig.coordinator.reset();
+    EXPECT_EQ(rig.mainQueue.use_count(), 1);
+    rig.time.runUntilIdle();
+    EXPECT_EQ(rig.sources.cpu->stops, 1) << "the stop it asked for did not run";
+}
+
 TEST(AppCoordinator, WhatCouldNotBeReadAsItWasIsSaidInTheLog) {
     CoordinatorRig rig;
     // A settings file cut short, and a history that ends a day ahead of the clock.

@@ -18,9 +18,17 @@ namespace {
 using testing::ScriptedSamplingSources;
 
 // A main queue for a test thread: other threads post, the test thread runs the
-// tasks when it asks for them.
+// tasks when it asks for them. It tells `destroyedOn`, when given, the thread that
+// destroyed it.
 class TestThreadMainQueue final : public MainQueue {
 public:
+    TestThreadMainQueue() = default;
+    explicit TestThreadMainQueue(std::shared_ptr<std::promise<std::thread::id>> destroyedOn)
+        : destroyedOn_(std::move(destroyedOn)) {}
+    ~TestThreadMainQueue() override {
+        if (destroyedOn_) destroyedOn_->set_value(std::this_thread::get_id());
+    }
+
     void post(Task task) override {
         {
             std::lock_guard lock(mutex_);
@@ -48,6 +56,7 @@ public:
     }
 
 private:
+    std::shared_ptr<std::promise<std::thread::id>> destroyedOn_;
     std::mutex mutex_;
     std::condition_variable ready_;
     std::deque<Task> tasks_;
@@ -72,6 +81,26 @@ public:
 private:
     std::unique_ptr<MetricSource<CPUSnapshot>> inner_;
     std::shared_ptr<std::promise<void>> gone_;
+};
+
+// A cpu source whose stop does not return until the test opens `gate` (or ten
+// seconds passed): the core's last request still runs on the sampling thread.
+class StopWaitsForGate final : public MetricSource<CPUSnapshot> {
+public:
+    StopWaitsForGate(std::unique_ptr<MetricSource<CPUSnapshot>> inner, std::shared_future<void> gate)
+        : inner_(std::move(inner)), gate_(std::move(gate)) {}
+    CollectorID identifier() const override { return inner_->identifier(); }
+    double preferredInterval() const override { return inner_->preferredInterval(); }
+    void start() override { inner_->start(); }
+    void stop() override {
+        inner_->stop();
+        gate_.wait_for(std::chrono::seconds(10));
+    }
+    MetricState<CPUSnapshot> collect(const SampleContext& context) override { return inner_->collect(context); }
+
+private:
+    std::unique_ptr<MetricSource<CPUSnapshot>> inner_;
+    std::shared_future<void> gate_;
 };
 
 // The real serial queue: the first pass runs on the sampling thread, its snapshot
@@ -116,6 +145,44 @@ TEST(SamplingCoreThreadTest, RealQueueDeliversToTheMainQueueAndShutsDownCleanly)
     EXPECT_EQ(scripted.cpu->stops, 1);
     EXPECT_EQ(scripted.disk->stops, 1);
     EXPECT_EQ(*scripted.publicIPSwitchCalls, (std::vector<bool>{true}));
+}
+
+// The main queue is the main thread's (in the application, an object of its event
+// loop that holds work still waiting, windows among it). Its owner lets go of it
+// while the core's stop still runs on a late sampling thread: it goes at once, on
+// the owner's thread, never later on the sampling thread.
+TEST(SamplingCoreThreadTest, TheMainQueueGoesWithItsOwnerNotWithTheSamplingThread) {
+    ScriptedSamplingSources scripted;
+    scripted.answerValues();
+    auto gone = std::make_shared<std::promise<void>>();
+    auto goneFuture = gone->get_future();
+    std::promise<void> gate;
+    SamplingSourceFactory factory = [base = scripted.factory(), gone, opened = gate.get_future().share()] {
+        SamplingSources sources = base();
+        sources.cpu = std::make_unique<SignalOnDestruction>(
+            std::make_unique<StopWaitsForGate>(std::move(sources.cpu), opened), gone);
+        return sources;
+    };
+    auto destroyedOn = std::make_shared<std::promise<std::thread::id>>();
+    auto destroyed = destroyedOn->get_future();
+
+    auto mainQueue = std::make_shared<TestThreadMainQueue>(destroyedOn);
+    auto core = std::make_unique<SamplingCore>(factory, mainQueue, [](const SystemSnapshot&) {});
+    core->apply({60, allCollectors(), false});
+    core->start();
+    // The first snapshot: the sources have started, so the stop below stops them.
+    ASSERT_TRUE(mainQueue->runOne(std::chrono::seconds(10))) << "no snapshot arrived";
+
+    core->stop();
+    core.reset();
+    mainQueue.reset();
+    const bool goneAtOnce = destroyed.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+    gate.set_value();
+    ASSERT_EQ(goneFuture.wait_for(std::chrono::seconds(10)), std::future_status::ready)
+        << "the core outlived its last request";
+    EXPECT_TRUE(goneAtOnce) << "the core's last request still held the main queue";
+    EXPECT_EQ(destroyed.get(), std::this_thread::get_id());
+    EXPECT_EQ(scripted.cpu->stops, 1);
 }
 
 }  // namespace
