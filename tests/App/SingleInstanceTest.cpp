@@ -78,6 +78,21 @@ protected:
         return role.get();
     }
 
+    // A launch that met what an earlier run left claims the lock, and the launch
+    // after it is handed over to it.
+    void expectStartsAndServes(const std::function<void()>& leaveBehind) {
+        leaveBehind();
+        SingleInstance next(folder());
+        int reopened = 0;
+        next.onReopen = [&] { ++reopened; };
+        const Role role = next.claim(0.5);
+        EXPECT_EQ(role, Role::primary);
+        if (role == Role::primary) {
+            EXPECT_EQ(claimElsewhere(3), Role::secondary);
+            EXPECT_TRUE(pollUntil(5, [&] { return reopened == 1; }));
+        }
+    }
+
     // A process id that no process has now: a child that has already ended.
     static pid_t endedProcess() {
         const pid_t child = fork();
@@ -231,20 +246,13 @@ TEST_F(SingleInstanceTest, LeftoversNobodyAnswersForKeepNoLaunchOut) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        for (const auto& entry : fs::directory_iterator(directory.path())) fs::remove_all(entry.path());
-        if (c.lock) testing::writeFile(directory.path() / "rezavodi.lock", *c.lock);
-        if (c.removal == Beside::folder) fs::create_directory(directory.path() / "rezavodi.lock.rmlock");
-        if (c.removal == Beside::emptyFile) testing::writeFile(directory.path() / "rezavodi.lock.rmlock", "");
-        if (c.socketFile) leaveSocketFile(directory.path() / "rezavodi.socket");
-        SingleInstance next(folder());
-        int reopened = 0;
-        next.onReopen = [&] { ++reopened; };
-        const Role role = next.claim(0.5);
-        EXPECT_EQ(role, Role::primary);
-        if (role == Role::primary) {
-            EXPECT_EQ(claimElsewhere(3), Role::secondary);
-            EXPECT_TRUE(pollUntil(5, [&] { return reopened == 1; }));
-        }
+        expectStartsAndServes([&] {
+            for (const auto& entry : fs::directory_iterator(directory.path())) fs::remove_all(entry.path());
+            if (c.lock) testing::writeFile(directory.path() / "rezavodi.lock", *c.lock);
+            if (c.removal == Beside::folder) fs::create_directory(directory.path() / "rezavodi.lock.rmlock");
+            if (c.removal == Beside::emptyFile) testing::writeFile(directory.path() / "rezavodi.lock.rmlock", "");
+            if (c.socketFile) leaveSocketFile(directory.path() / "rezavodi.socket");
+        });
     }
 }
 
@@ -286,18 +294,7 @@ TEST_F(SingleInstanceTest, AnOrphanedLockIsTakenOver) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        testing::writeFile(directory.path() / "rezavodi.lock", c.text);
-        {
-            SingleInstance next(folder());
-            int reopened = 0;
-            next.onReopen = [&] { ++reopened; };
-            const Role role = next.claim(0.5);
-            EXPECT_EQ(role, Role::primary);
-            if (role == Role::primary) {
-                EXPECT_EQ(claimElsewhere(3), Role::secondary);
-                EXPECT_TRUE(pollUntil(5, [&] { return reopened == 1; }));
-            }
-        }
+        expectStartsAndServes([&] { testing::writeFile(directory.path() / "rezavodi.lock", c.text); });
         std::filesystem::remove(directory.path() / "rezavodi.lock");
     }
 }
