@@ -43,5 +43,5 @@ stamp "tests"
 ctest --test-dir build/main --output-on-failure --parallel "$jobs" --timeout 300 --label-exclude DesktopSession
 stamp "desktop-session tests (Xvfb, openbox, private buses, dunst)"
 # One at a time: they share the session's screen and notification server.
-bash scripts/desktop-session.sh ctest --test-dir build/main --output-on-failure --timeout 120 --label-regex DesktopSession
+bash scripts/desktop-session.sh ctest --test-dir build/main --output-on-failure --timeout 300 --label-regex DesktopSession
 stamp "done"

@@ -17,14 +17,16 @@ unset CORVANE_SETTINGS_TAB
 
 file=$XDG_CONFIG_HOME/Rezavodi/settings.json
 mkdir -p "$(dirname "$file")"
+# Written as text rather than through json.dumps: a quarter of a million
+# entries built as objects cost seconds, many more on a loaded machine.
 /usr/bin/python3 - "$file" <<'EOF'
-import json, sys
+import sys
 limit = 16 * 1024 * 1024
-colours = {"c%07d" % i: {"red": 1, "green": 0, "blue": 0} for i in range(250_000)}
-text = json.dumps({"theme": {"metrics": colours}}, separators=(",", ":"))
-# What the program writes back: every component with a fraction, sorted keys.
-written = {"c%07d" % i: {"blue": 0.0, "green": 0.0, "red": 1.0} for i in range(250_000)}
-indented = json.dumps({"theme": {"metrics": written}}, indent=2, sort_keys=True)
+names = ["c%07d" % i for i in range(250_000)]
+text = '{"theme":{"metrics":{' + ",".join('"%s":{"red":1,"green":0,"blue":0}' % n for n in names) + "}}}"
+# What the program writes back: sorted keys, every component with a fraction, indented.
+entry = '      "%s": {\n        "blue": 0.0,\n        "green": 0.0,\n        "red": 1.0\n      }'
+indented = '{\n  "theme": {\n    "metrics": {\n' + ",\n".join(entry % n for n in names) + "\n    }\n  }\n}"
 assert len(text) < limit < len(indented), (len(text), len(indented))
 open(sys.argv[1], "w").write(text)
 EOF
@@ -63,7 +65,9 @@ percent_sign_checked 1 || fail "the percent sign reads as off before any change:
 read -r x y _ < <(percent_sign)
 xdotool mousemove "$x" "$y" click 1
 wait_for 10 percent_sign_checked 0 || fail "the click left the box at $(percent_sign)"
-wait_for 20 saved_off || fail "the change never reached the settings file"
+# The save encodes, reads back and keeps aside some 30 MB of text: on a loaded
+# machine that takes a good while.
+wait_for 90 saved_off || fail "the change never reached the settings file"
 (($(wc -l <"$file") == 0)) || fail "the file was written indented, $(wc -c <"$file") bytes"
 (($(wc -c <"$file") <= 16 * 1024 * 1024)) || fail "the file was written longer than it may be read"
 logged "settings:" && fail "saving drew a settings line"

@@ -7,6 +7,9 @@
 # Every *Test.cpp here joins DesktopSessionTests; every *Test.sh and *Test.py
 # here becomes a test of its own under the same label, run inside the session with
 # the build directory in CORVANE_BUILD_DIR (exit status 77 = skipped).
+# Each script's own bounded polls say which fact failed to come; the timeout only
+# ends one that hangs, and leaves room for a loaded machine, where a script that
+# takes a quarter of a minute on a quiet one takes a minute or more.
 target_link_libraries(${target} PRIVATE corvane_Design Qt6::Widgets Qt6::DBus)
 if(TARGET corvane_Desktop)
   target_link_libraries(${target} PRIVATE corvane_Desktop)
@@ -22,7 +25,7 @@ foreach(script IN LISTS session_scripts)
   endif()
   add_test(NAME DesktopSession.${script_name} COMMAND ${runner} ${script})
   set_tests_properties(DesktopSession.${script_name} PROPERTIES
-    LABELS DesktopSession SKIP_RETURN_CODE 77 TIMEOUT 120
+    LABELS DesktopSession SKIP_RETURN_CODE 77 TIMEOUT 300
     ENVIRONMENT "CORVANE_BUILD_DIR=${PROJECT_BINARY_DIR};CORVANE_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
 endforeach()
 # The application's own session tests start the real executable.
