@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <limits>
 #include <optional>
@@ -19,7 +20,10 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QLockFile>
 #include <QSocketNotifier>
+#include <QSysInfo>
 #include <QThread>
 #include <QTimer>
 
@@ -98,6 +102,80 @@ bool waitFor(int fd, short events, const QDeadlineTimer& deadline) {
     return ready > 0;
 }
 
+// Whether two status records are of the same file: a name may stand for another
+// file by now.
+bool sameFile(const struct stat& one, const struct stat& other) {
+    return one.st_dev == other.st_dev && one.st_ino == other.st_ino;
+}
+
+// The file name of the program process `pid` ("self" for this one) runs, as the
+// toolkit's lock files name their owner, or nothing when it cannot be read.
+QString programOf(const QByteArray& pid) {
+    char target[PATH_MAX];
+    const ssize_t length = ::readlink(("/proc/" + pid + "/exe").constData(), target, sizeof target);
+    if (length <= 0) return {};
+    QByteArray path(target, length);
+    // A program replaced on disk while it runs.
+    if (path.endsWith(" (deleted)")) path.chop(10);
+    return QFileInfo(QFile::decodeName(path)).fileName();
+}
+
+// Whether process `pid` runs a program other than `program`, the one its lock
+// names; one that cannot be read (another user's) may be it.
+bool runsAnotherProgram(qint64 pid, const QString& program) {
+    const QString running = programOf(QByteArray::number(pid));
+    return !running.isEmpty() && running != QFileInfo(program).fileName();
+}
+
+// The owner a lock file names, in the toolkit's lines, which earlier builds read:
+// process id, program, host name, the machine's id and its boot's id.
+QByteArray ownerText() {
+    return QByteArray::number(static_cast<qint64>(::getpid())) + '\n' + programOf("self").toUtf8() + '\n' +
+           QSysInfo::machineHostName().toUtf8() + '\n' + QSysInfo::machineUniqueId() + '\n' +
+           QSysInfo::bootUniqueId() + '\n';
+}
+
+// The turn launches take to make the lock file, lock it and write it, and to
+// take a leftover over: a lock on the folder itself. It goes with the process
+// that holds it, where a file kept for the purpose could be left behind (empty,
+// or a folder in its place) and shut every launch out.
+class Turn {
+public:
+    enum class State {
+        taken,
+        busy,  // another process held it all the while
+        none,  // the folder cannot be locked
+    };
+
+    // Waits at most `seconds` for the turn.
+    Turn(const QString& folder, double seconds) {
+        fd_ = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd_ < 0) return;
+        const QDeadlineTimer deadline(static_cast<qint64>(seconds * 1000));
+        while (::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
+            if (errno == EINTR) continue;
+            if (errno != EWOULDBLOCK) return;
+            if (deadline.hasExpired()) {
+                state_ = State::busy;
+                return;
+            }
+            QThread::msleep(5);
+        }
+        state_ = State::taken;
+    }
+    ~Turn() {
+        if (fd_ >= 0) ::close(fd_);  // and with it the turn
+    }
+    Turn(const Turn&) = delete;
+    Turn& operator=(const Turn&) = delete;
+
+    State state() const { return state_; }
+
+private:
+    int fd_ = -1;
+    State state_ = State::none;
+};
+
 }  // namespace
 
 // A connection from a later launch (or anyone else who may reach the folder):
@@ -140,36 +218,52 @@ Expected<QString> SingleInstance::privateFolder(const QString& runtime, const QS
 SingleInstance::SingleInstance(const QString& folder, const QString& name)
     : folder_(folder),
       lockPath_(QDir(folder).filePath(name + QStringLiteral(".lock"))),
-      socketPath_(QDir(folder).filePath(name + QStringLiteral(".socket"))),
-      lock_(lockPath_) {
-    // Only a lock whose process is gone is stale, however old it is.
-    lock_.setStaleLockTime(0);
-}
+      socketPath_(QDir(folder).filePath(name + QStringLiteral(".socket"))) {}
 
 SingleInstance::~SingleInstance() {
     while (!peers_.empty()) drop(peers_.front().get());
     if (server_ >= 0) {
         delete serverNotifier_;
         ::close(server_);
-        ::unlink(QFile::encodeName(socketPath_).constData());
+        // Only the socket file it bound: one in its place is another guard's,
+        // made after this one's was removed behind its back.
+        struct stat named {};
+        if (socketFile_ && ::lstat(QFile::encodeName(socketPath_).constData(), &named) == 0 &&
+            FileId{named.st_dev, named.st_ino} == *socketFile_)
+            ::unlink(QFile::encodeName(socketPath_).constData());
+    }
+    if (lock_ >= 0) {
+        // Removed while still held, and only while it is this guard's own: once
+        // let go, the file is a leftover that another launch may take over and
+        // make its own lock in its place, which must stay.
+        struct stat held {};
+        struct stat named {};
+        if (::fstat(lock_, &held) == 0 && ::lstat(QFile::encodeName(lockPath_).constData(), &named) == 0 &&
+            sameFile(held, named))
+            ::unlink(QFile::encodeName(lockPath_).constData());
+        ::close(lock_);
     }
 }
 
 SingleInstance::Role SingleInstance::claim(double waitSeconds) {
-    if (lock_.tryLock(0) || (lock_.error() == QLockFile::LockFailedError && takeOverLeftLock(false))) {
+    // A launch deciding meanwhile holds the turn for a few system calls, unless
+    // it is stopped: it is waited for as long as a holder's answer would be.
+    switch (settle(false, waitSeconds)) {
+    case Claim::owned:
         listen();
         return Role::primary;
-    }
-    if (lock_.error() != QLockFile::LockFailedError) {
+    case Claim::noLock:
         // The folder cannot hold a lock: run without the guard rather than not at all.
         WindowLog::log([&] { return "single instance: no lock in " + lockPath_.toStdString() + "; running anyway"; });
         return Role::primary;
+    case Claim::held:
+        break;
     }
     if (askToReopen(waitSeconds)) return Role::secondary;
     // Nobody answered in time. What the lock names proves nothing then: a restart
     // hands its process id to another program, and the machine may have another
     // name by now. Whether a running process still holds it decides.
-    if (takeOverLeftLock(true)) {
+    if (settle(true, 0) == Claim::owned) {
         listen();
         return Role::primary;
     }
@@ -178,43 +272,83 @@ SingleInstance::Role SingleInstance::claim(double waitSeconds) {
     return askToReopen(waitSeconds) ? Role::secondary : Role::silent;
 }
 
-bool SingleInstance::takeOverLeftLock(bool unanswered) {
-    // Two launches that find the same leftover take turns, so neither removes the
-    // lock the other has just made. The turn is a lock on the folder itself: it
-    // goes with the process that holds it, where a file kept for the purpose can
-    // be left behind (empty, or a folder in its place) and shut every launch out.
-    const int folder = ::open(QFile::encodeName(folder_).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folder < 0) return false;
-    const bool taken = ::flock(folder, LOCK_EX | LOCK_NB) == 0 && removeLeftLock(unanswered) && lock_.tryLock(0);
-    ::close(folder);  // and with it the turn
-    return taken;
-}
-
-bool SingleInstance::removeLeftLock(bool unanswered) {
-    // A launch in the toolkit's own removal of a lock it found stale holds the
-    // file beside the lock meanwhile.
-    if (heldByAProcess(lockPath_ + QStringLiteral(".rmlock"))) return false;
-    if (unanswered) {
-        // One that listens on the socket runs, even when it did not answer in time.
-        const std::optional<sockaddr_un> address = socketAddress(socketPath_);
-        if (address && listenedOn(*address)) return false;
-    } else {
-        // Before asking, only a lock that cannot be read (cut short by a crash or
-        // a full disk) or names a process that is gone, whatever its host name.
-        qint64 pid = 0;
-        QString host;
-        QString application;
-        if (lock_.getLockInfo(&pid, &host, &application) && processRuns(pid)) return false;
-    }
-    // The removal succeeds only while no running process holds the file's own
-    // lock: the holder keeps it from the moment it made the file (a launch still
-    // writing its owner into it, too) until it ends.
-    if (!lock_.removeStaleLockFile()) return false;
+SingleInstance::Claim SingleInstance::settle(bool unanswered, double turnSeconds) {
+    const Turn turn(folder_, turnSeconds);
+    // Another launch is deciding: the one that makes the lock answers once it listens.
+    if (turn.state() == Turn::State::busy) return Claim::held;
+    const Made made = makeLock();
+    if (made != Made::exists) return made == Made::made ? Claim::owned : Claim::noLock;
+    // Without turns (a folder that cannot be locked) nothing is taken over: a
+    // lock another launch has just made would look the same as a leftover.
+    if (turn.state() != Turn::State::taken || !isLeftover(unanswered) || !removeLeftover()) return Claim::held;
     WindowLog::log([&] {
         return "single instance: took over the lock " + lockPath_.toStdString() +
                (unanswered ? " that nobody answered for" : " of a run that is gone");
     });
-    return true;
+    const Made again = makeLock();
+    if (again == Made::failed) return Claim::noLock;
+    return again == Made::made ? Claim::owned : Claim::held;
+}
+
+SingleInstance::Made SingleInstance::makeLock() {
+    const QByteArray path = QFile::encodeName(lockPath_);
+    const int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0) return errno == EEXIST ? Made::exists : Made::failed;
+    // Held from the start, so that no launch takes it for a leftover while this
+    // one runs, and let go only as it ends.
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        const std::string why = std::strerror(errno);
+        WindowLog::log([&] { return "single instance: cannot lock " + lockPath_.toStdString() + ": " + why; });
+    }
+    const QByteArray text = ownerText();
+    for (qsizetype written = 0; written < text.size();) {
+        const ssize_t wrote = ::write(fd, text.constData() + written, static_cast<size_t>(text.size() - written));
+        if (wrote < 0 && errno == EINTR) continue;
+        if (wrote <= 0) {
+            // A full disk: no lock rather than one cut short.
+            ::unlink(path.constData());
+            ::close(fd);
+            return Made::failed;
+        }
+        written += wrote;
+    }
+    lock_ = fd;
+    return Made::made;
+}
+
+bool SingleInstance::isLeftover(bool unanswered) const {
+    // A launch of an earlier build, in the toolkit's own removal of a lock it
+    // found stale, holds the file beside the lock meanwhile.
+    if (heldByAProcess(lockPath_ + QStringLiteral(".rmlock"))) return false;
+    if (unanswered) {
+        // One that listens on the socket runs, even when it did not answer in time.
+        const std::optional<sockaddr_un> address = socketAddress(socketPath_);
+        return !address || !listenedOn(*address);
+    }
+    // Before asking, only a lock that cannot be read (cut short by a crash or a
+    // full disk) or names a process that is gone or runs another program,
+    // whatever its host name.
+    qint64 pid = 0;
+    QString host;
+    QString program;
+    return !QLockFile(lockPath_).getLockInfo(&pid, &host, &program) || !processRuns(pid) ||
+           runsAnotherProgram(pid, program);
+}
+
+bool SingleInstance::removeLeftover() const {
+    // Only while no running process holds the file's own lock (its holder keeps
+    // it from the moment it made the file until it ends), and only the file that
+    // was locked here, not one made in its place meanwhile.
+    const QByteArray path = QFile::encodeName(lockPath_);
+    const int fd = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat opened {};
+    struct stat named {};
+    const bool removed = ::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) &&
+                         ::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::lstat(path.constData(), &named) == 0 &&
+                         sameFile(opened, named) && ::unlink(path.constData()) == 0;
+    ::close(fd);  // and with it the lock on the file that is gone now
+    return removed;
 }
 
 // Plain sockets rather than the toolkit's network module: a start then maps
@@ -236,6 +370,8 @@ void SingleInstance::listen() {
     server_ = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
     if (server_ < 0) return fail("socket");
     if (::bind(server_, reinterpret_cast<const sockaddr*>(&*address), sizeof *address) != 0) return fail("bind");
+    struct stat bound {};
+    if (::lstat(address->sun_path, &bound) == 0) socketFile_ = FileId{bound.st_dev, bound.st_ino};
     // Only this user may connect, whatever the umask let through.
     ::chmod(address->sun_path, 0600);
     if (::listen(server_, listenQueue) != 0) return fail("listen");

@@ -3,9 +3,9 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
-#include <QLockFile>
 #include <QObject>
 #include <QString>
 
@@ -19,10 +19,15 @@ namespace corvane {
 // listens on a local socket beside it (in a folder only this user can reach); a
 // later launch finds the lock taken, asks the running one to reopen over the
 // socket and ends. A lock left by a crashed run, whether it names a process that
-// no longer exists or cannot be read at all (cut short by the crash or by a full
-// disk), is taken over, as is its socket. So is any lock whose holder does not
-// answer in time once no running process holds it and nobody listens on its
-// socket, whatever process and host it names.
+// no longer exists or now runs another program, or cannot be read at all (cut
+// short by the crash or by a full disk), is taken over, as is its socket. So is
+// any lock whose holder does not answer in time once no running process holds it
+// and nobody listens on its socket, whatever process and host it names.
+//
+// Launches take turns under a lock on the folder to make the lock file, lock it
+// and write it, and to take a leftover over, so none ever finds another's lock
+// between its making and its locking and takes it for a leftover. A guard that
+// ends removes the socket and the lock only while they are still its own.
 class SingleInstance : public QObject {
 public:
     enum class Role {
@@ -67,9 +72,17 @@ public:
     QString lockPath() const { return lockPath_; }
 
 private:
+    enum class Claim {
+        owned,   // this guard holds the lock now
+        held,    // another process holds it, or is deciding whether to
+        noLock,  // the folder cannot hold a lock
+    };
+    Claim settle(bool unanswered, double turnSeconds);
+    enum class Made { made, exists, failed };
+    Made makeLock();
+    bool isLeftover(bool unanswered) const;
+    bool removeLeftover() const;
     bool askToReopen(double waitSeconds);
-    bool takeOverLeftLock(bool unanswered);
-    bool removeLeftLock(bool unanswered);
     struct Peer;
     enum class Outcome { waiting, done, request };
     void listen();
@@ -84,8 +97,15 @@ private:
     QString folder_;
     QString lockPath_;
     QString socketPath_;
-    QLockFile lock_;
+    int lock_ = -1;    // the lock file this guard made and holds, or -1
     int server_ = -1;  // the listening socket, or -1
+    // The socket file this guard bound, by device and inode: the one it removes.
+    struct FileId {
+        quint64 device = 0;
+        quint64 inode = 0;
+        bool operator==(const FileId&) const = default;
+    };
+    std::optional<FileId> socketFile_;
     QSocketNotifier* serverNotifier_ = nullptr;
     std::vector<std::unique_ptr<Peer>> peers_;  // the open connections, oldest first
 };

@@ -1,9 +1,10 @@
 // One running application per user: the roles two launches take, a lock and a
 // socket left by a crashed run or another machine, a holder that does not
 // answer, a stranger writing to the socket, keeping connections open idle or
-// connecting in a loop, and the folder that holds them. The second launch runs
-// on a thread of its own while the first serves its event loop, as two
-// processes would.
+// connecting in a loop, launches whose steps interleave, and the folder that
+// holds them. The second launch runs on a thread of its own while the first
+// serves its event loop, as two processes would.
+#include <dlfcn.h>
 #include <poll.h>
 #include <sys/file.h>
 #include <sys/socket.h>
@@ -15,6 +16,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <climits>
 #include <cstring>
 #include <deque>
 #include <filesystem>
@@ -30,6 +32,7 @@
 #include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <QLockFile>
 #include <QSysInfo>
 
 #include <gtest/gtest.h>
@@ -45,7 +48,47 @@ namespace {
 using testing::pollUntil;
 using Role = SingleInstance::Role;
 
+// A call on a file at which the launch making it stops, and what runs meanwhile
+// before the call goes on: as a loaded machine may stop a process between any
+// two of its steps and run another.
+struct Stop {
+    const char* call;  // "flock" or "unlink"
+    std::string name;  // the file's name
+    std::function<void()> meanwhile;
+};
+std::atomic<Stop*> armedStop{nullptr};
+
+// Runs what the armed stop holds when `call` on `path` is the one it waits for,
+// once: the launch that runs meanwhile makes the same calls.
+void stopAt(const char* call, const std::string& path) {
+    Stop* stop = armedStop.load();
+    if (!stop || std::strcmp(stop->call, call) != 0 || std::filesystem::path(path).filename() != stop->name) return;
+    if (armedStop.compare_exchange_strong(stop, nullptr)) stop->meanwhile();
+}
+
 }  // namespace
+}  // namespace corvane
+
+// A launch's calls on its lock file reach these first (the program's own come
+// before the C library's), so a test can stop a launch at one of them; unarmed,
+// they only pass the call on.
+extern "C" int flock(int fd, int operation) noexcept {
+    static const auto next = reinterpret_cast<int (*)(int, int)>(::dlsym(RTLD_NEXT, "flock"));
+    if (corvane::armedStop.load()) {
+        char target[PATH_MAX];
+        const ssize_t length = ::readlink(("/proc/self/fd/" + std::to_string(fd)).c_str(), target, sizeof target);
+        if (length > 0) corvane::stopAt("flock", std::string(target, static_cast<size_t>(length)));
+    }
+    return next(fd, operation);
+}
+
+extern "C" int unlink(const char* path) noexcept {
+    static const auto next = reinterpret_cast<int (*)(const char*)>(::dlsym(RTLD_NEXT, "unlink"));
+    if (corvane::armedStop.load()) corvane::stopAt("unlink", path);
+    return next(path);
+}
+
+namespace corvane {
 
 // Roles by name in failure messages.
 void PrintTo(SingleInstance::Role role, std::ostream* out) {
@@ -254,6 +297,88 @@ TEST_F(SingleInstanceTest, LeftoversNobodyAnswersForKeepNoLaunchOut) {
             if (c.socketFile) leaveSocketFile(directory.path() / "rezavodi.socket");
         });
     }
+}
+
+// However the steps of two launches interleave, one monitor runs at a time and a
+// later launch is handed over to it. The first stops at a call on its lock file
+// while a second launches: between making the lock file and locking it (a
+// second could take the file, still empty, for a crash's leftover and make its
+// own in its place), between opening a leftover and locking it to remove it (a
+// second could take it over first, and lose its new lock to that removal), and,
+// running, as it removes its lock as it ends (a second could take the lock over
+// once it is let go, and lose its new one to that removal).
+TEST_F(SingleInstanceTest, InterleavedLaunchesLeaveOneMonitor) {
+    const struct Case {
+        const char* what;
+        const char* call;  // the call on the lock file the first one stops at
+        bool leftover;     // an empty lock file, as a crash leaves it, is there before
+        bool firstEnds;    // the first one runs, and stops as it ends rather than as it starts
+    } cases[] = {
+        {"the first launch between making its lock file and locking it", "flock", false, false},
+        {"the first launch taking a leftover over, before it locks it to remove it", "flock", true, false},
+        {"the running one ending, as it removes its lock", "unlink", false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const auto& entry : std::filesystem::directory_iterator(directory.path()))
+            std::filesystem::remove_all(entry.path());
+        if (c.leftover) testing::writeFile(directory.path() / "rezavodi.lock", "");
+        std::optional<SingleInstance> first(std::in_place, folder());
+        std::optional<SingleInstance> second;
+        std::optional<Role> firstRole;
+        std::optional<Role> secondRole;
+        if (c.firstEnds) {
+            ASSERT_EQ(first->claim(0.3), Role::primary);
+        }
+        bool stopped = false;
+        Stop stop{c.call, "rezavodi.lock", [&] {
+                      stopped = true;
+                      second.emplace(folder());
+                      secondRole = second->claim(0.3);
+                  }};
+        armedStop = &stop;
+        if (c.firstEnds)
+            first.reset();
+        else
+            firstRole = first->claim(0.3);
+        armedStop = nullptr;
+        ASSERT_TRUE(stopped);
+        EXPECT_FALSE(firstRole == Role::primary && secondRole == Role::primary) << "two monitors run";
+        // A launch after them is handed over to the one that runs, or runs when none does.
+        SingleInstance* running = firstRole == Role::primary    ? &*first
+                                  : secondRole == Role::primary ? &*second
+                                                                : nullptr;
+        std::optional<SingleInstance> next;
+        if (!running) {
+            next.emplace(folder());
+            ASSERT_EQ(next->claim(0.3), Role::primary);
+            running = &*next;
+        }
+        int reopened = 0;
+        running->onReopen = [&] { ++reopened; };
+        EXPECT_EQ(claimElsewhere(3), Role::secondary);
+        EXPECT_TRUE(pollUntil(5, [&] { return reopened == 1; }));
+    }
+}
+
+// A monitor whose lock and socket were removed behind its back (by a cleaner of
+// old temporary files, say) cannot keep a new launch from running too; when it
+// ends, it leaves the new one's lock and socket alone, so later launches are
+// still handed over to that one.
+TEST_F(SingleInstanceTest, AnEndingMonitorRemovesOnlyItsOwnLockAndSocket) {
+    std::optional<SingleInstance> first(std::in_place, folder());
+    ASSERT_EQ(first->claim(), Role::primary);
+    ASSERT_TRUE(QFile::remove(first->lockPath()));
+    ASSERT_TRUE(QFile::remove(first->socketPath()));
+    SingleInstance second(folder());
+    int reopened = 0;
+    second.onReopen = [&] { ++reopened; };
+    ASSERT_EQ(second.claim(0.3), Role::primary);
+    first.reset();
+    EXPECT_TRUE(QFileInfo::exists(second.lockPath()));
+    EXPECT_TRUE(QFileInfo::exists(second.socketPath()));
+    EXPECT_EQ(claimElsewhere(3), Role::secondary);
+    EXPECT_TRUE(pollUntil(5, [&] { return reopened == 1; }));
 }
 
 // The socket only this user may connect to, whatever the umask, and gone with
