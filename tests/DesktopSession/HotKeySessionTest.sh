@@ -115,7 +115,7 @@ hears "the Open Settings field with the panel's combination, and the conflict" <
 push button${T}Open Settings shortcut${T}Control Alt K, Activate, then press a key combination
 push button${T}Show / Hide Panel shortcut${T}Control Alt K, Activate, then press a key combination
 label${T}Conflicts${T}
-label${T}Warning. ⌃⌥K is assigned to Show / Hide Panel and Open Settings.${T}
+label${T}Warning. Control Alt K is assigned to Show / Hide Panel and Open Settings.${T}
 EOF2
 file_binds_both() { grep -q '"togglePanel"' "$file" && grep -q '"openSettings"' "$file"; }
 wait_for 10 file_binds_both || fail "the settings file does not hold both bindings"

@@ -56,6 +56,7 @@ ShortcutRecorderField::ShortcutRecorderField(ShortcutAction action, SettingsStor
     rejectionLabel_->setTextFormat(Qt::PlainText);
     rejectionLabel_->setFont(Design::Text::caption());
     rejectionLabel_->setAlignment(Qt::AlignRight);
+    rejectionLabel_->setAccessibleName(qs(std::string(ShortcutRecorderModel::spokenRejectionText)));
     rejectionLabel_->hide();
     column->addWidget(rejectionLabel_, 0, Qt::AlignRight);
     SettingsBindings::follow(this, settings_, [this] { refresh(); });

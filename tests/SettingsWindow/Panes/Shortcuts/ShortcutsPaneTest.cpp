@@ -4,7 +4,7 @@
 // cancelling, removing, the application's shortcuts kept quiet while recording,
 // the global hot keys let go while a recorder takes the keys and given back
 // however the recording ends, and the Conflicts section coming and going with
-// the bindings.
+// the bindings, shown with glyphs and spoken in words.
 #include <map>
 #include <optional>
 #include <string>
@@ -133,31 +133,50 @@ TEST(ShortcutRecorderModelTest, AKeyEventIsReadByItsPlaceOnTheKeyboard) {
 // MARK: the conflict lines
 
 TEST(ShortcutsPaneModelTest, SharedCombinationsMakeOneSortedLineEach) {
+    using C = ShortcutsPaneModel::Conflict;
     const KeyboardShortcut p{35, control | option, "p"};
     const KeyboardShortcut k{40, command, "k"};
+    const KeyboardShortcut escape{53, control | option, "\x1b"};
     const struct {
         const char* what;
         std::map<A, KeyboardShortcut> bindings;
-        std::vector<std::string> lines;
+        std::vector<C> lines;
     } cases[] = {
         {"no bindings", {}, {}},
         {"all different", {{A::togglePanel, p}, {A::openSettings, k}}, {}},
         {"two actions, one combination", {{A::togglePanel, p}, {A::openSettings, p}},
-         {"⌃⌥P is assigned to Show / Hide Panel and Open Settings."}},
+         {{"⌃⌥P is assigned to Show / Hide Panel and Open Settings.",
+           "Control Alt P is assigned to Show / Hide Panel and Open Settings."}}},
         {"other characters, same keys: the earlier action's text",
          {{A::toggleMenuBarItem, KeyboardShortcut{35, control | option, "п"}}, {A::toggleDesktopWidget, p}},
-         {"⌃⌥P is assigned to Show / Hide Desktop Widget and Show / Hide Status Strip."}},
+         {{"⌃⌥P is assigned to Show / Hide Desktop Widget and Show / Hide Status Strip.",
+           "Control Alt P is assigned to Show / Hide Desktop Widget and Show / Hide Status Strip."}}},
         {"a difference the glyphs do not show", {{A::togglePanel, p}, {A::openSettings, {35, control | option | capsLock, "p"}}},
          {}},
+        {"a named key: its glyph shown, its name spoken", {{A::togglePanel, escape}, {A::openSettings, escape}},
+         {{"⌃⌥⎋ is assigned to Show / Hide Panel and Open Settings.",
+           "Control Alt Escape is assigned to Show / Hide Panel and Open Settings."}}},
         {"all four", {{A::togglePanel, k}, {A::toggleDesktopWidget, k}, {A::toggleMenuBarItem, k}, {A::openSettings, k}},
-         {"⌘K is assigned to Show / Hide Panel and Show / Hide Desktop Widget and Show / Hide Status Strip and Open "
-          "Settings."}},
-        {"two shared combinations",
+         {{"⌘K is assigned to Show / Hide Panel and Show / Hide Desktop Widget and Show / Hide Status Strip and Open "
+           "Settings.",
+           "Super K is assigned to Show / Hide Panel and Show / Hide Desktop Widget and Show / Hide Status Strip and "
+           "Open Settings."}}},
+        {"two shared combinations, sorted by the shown line",
          {{A::togglePanel, p}, {A::toggleDesktopWidget, k}, {A::toggleMenuBarItem, p}, {A::openSettings, k}},
-         {"⌃⌥P is assigned to Show / Hide Panel and Show / Hide Status Strip.",
-          "⌘K is assigned to Show / Hide Desktop Widget and Open Settings."}},
+         {{"⌃⌥P is assigned to Show / Hide Panel and Show / Hide Status Strip.",
+           "Control Alt P is assigned to Show / Hide Panel and Show / Hide Status Strip."},
+          {"⌘K is assigned to Show / Hide Desktop Widget and Open Settings.",
+           "Super K is assigned to Show / Hide Desktop Widget and Open Settings."}}},
     };
-    for (const auto& c : cases) EXPECT_EQ(ShortcutsPaneModel::conflicts(c.bindings), c.lines) << c.what;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::vector<C> lines = ShortcutsPaneModel::conflicts(c.bindings);
+        ASSERT_EQ(lines.size(), c.lines.size());
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            EXPECT_EQ(lines[i].line, c.lines[i].line);
+            EXPECT_EQ(lines[i].spoken, c.lines[i].spoken);
+        }
+    }
 }
 
 // MARK: the recorder
@@ -252,6 +271,7 @@ TEST_F(ShortcutRecorderTest, ARefusedCombinationKeepsRecordingUntilEscape) {
     EXPECT_EQ(*field->rejection(), "Include ⌘, ⌃ or ⌥.");
     EXPECT_FALSE(field->rejectionLabel()->isHidden());
     EXPECT_EQ(field->rejectionLabel()->text(), "Include ⌘, ⌃ or ⌥.");
+    EXPECT_EQ(field->rejectionLabel()->accessibleName(), "Include Super, Control or Alt.");
 
     // Escape with Caps Lock lit is refused as well.
     press(Qt::Key_Escape, Qt::NoModifier, 9, xLock);
@@ -324,7 +344,9 @@ public:  // the table of ways to end a recording reaches in
             onActiveChange = std::move(changed);
             return std::function<void()>([this] { onActiveChange = nullptr; });
         };
-        services.presentAlert = [this](const std::string&, const std::string& text) { alerts.push_back(text); };
+        services.presentAlert = [this](const std::string&, const std::string& text, const std::string&) {
+            alerts.push_back(text);
+        };
         center = std::make_unique<GlobalHotKeyCenter>(*rig.store, std::move(services));
         center->onAction = [this](A action) { fired.push_back(action); };
         center->start();
@@ -543,6 +565,8 @@ TEST(ShortcutsPaneTest, OneRecorderPerActionAndConflictsComeAndGo) {
     const auto cautions = pane.findChildren<SettingsCaution*>();
     ASSERT_EQ(cautions.size(), 1);
     EXPECT_EQ(cautions.front()->text().toStdString(), "⌃⌥P is assigned to Show / Hide Panel and Open Settings.");
+    EXPECT_EQ(cautions.front()->accessibleName().toStdString(),
+              "Warning. Control Alt P is assigned to Show / Hide Panel and Open Settings.");
     EXPECT_EQ(pane.recorder(A::openSettings)->field()->text(), "⌃⌥P");
 
     rig.store->update([](Settings& s) { s.shortcuts.bindings.erase(A::openSettings); });
