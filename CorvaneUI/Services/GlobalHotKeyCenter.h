@@ -59,7 +59,8 @@ public:
 
     // Lets every hot key go while the returned hold lives and the application
     // is active: a shortcut recorder in one of its windows then receives the
-    // combinations bound here as plain key presses, and records them. While the
+    // combinations bound here as plain key presses, and records them. A
+    // recorder holds it only while its own window has the keyboard. While the
     // application is not active no key can reach the recorder, so the hot keys
     // work again. When the last hold goes they are registered as the settings
     // say then; a hold that outlives the centre, or is dropped after stop(),
