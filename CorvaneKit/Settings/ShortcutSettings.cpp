@@ -30,16 +30,25 @@ Json KeyboardShortcut::toJSON() const {
 
 namespace {
 
-std::optional<std::map<ShortcutAction, KeyboardShortcut>> readBindings(const Json& list) {
-    if (!list.is_array() || list.size() % 2 != 0) return std::nullopt;
-    std::map<ShortcutAction, KeyboardShortcut> bindings;
-    for (size_t i = 0; i < list.size(); i += 2) {
-        auto action = readEnum<ShortcutAction>(list[i]);
-        auto shortcut = KeyboardShortcut::fromJSON(list[i + 1]);
-        if (!action || !shortcut) return std::nullopt;
-        bindings.insert_or_assign(*action, std::move(*shortcut));  // a later pair wins
+void readBindings(const Json& list, ShortcutSettings& s) {
+    if (!list.is_array()) return;
+    for (size_t i = 0; i + 1 < list.size(); i += 2) {
+        const Json& name = list[i];
+        const Json& shortcut = list[i + 1];
+        if (!name.is_string()) continue;
+        if (const auto action = readEnum<ShortcutAction>(name)) {
+            // Damaged: the action keeps what an earlier pair gave it, if anything;
+            // nothing is guessed, so no key fires that the user did not choose.
+            if (auto read = KeyboardShortcut::fromJSON(shortcut))
+                s.bindings.insert_or_assign(*action, std::move(*read));  // a later pair wins
+            continue;
+        }
+        if (s.otherBindings.size() >= ShortcutSettings::maximumOtherBindings) continue;
+        ShortcutSettings::OtherBinding other{name.get<std::string>(),
+                                             shortcut.dump(-1, ' ', false, Json::error_handler_t::replace)};
+        if (other.action.size() + other.shortcut.size() > ShortcutSettings::maximumOtherBindingBytes) continue;
+        s.otherBindings.push_back(std::move(other));
     }
-    return bindings;
 }
 
 }  // namespace
@@ -47,9 +56,7 @@ std::optional<std::map<ShortcutAction, KeyboardShortcut>> readBindings(const Jso
 std::optional<ShortcutSettings> ShortcutSettings::fromJSON(const Json& object) {
     if (!object.is_object()) return std::nullopt;
     ShortcutSettings s;
-    if (const Json* list = member(object, "bindings")) {
-        if (auto bindings = readBindings(*list)) s.bindings = std::move(*bindings);
-    }
+    if (const Json* list = member(object, "bindings")) readBindings(*list, s);
     return s;
 }
 
@@ -58,6 +65,12 @@ Json ShortcutSettings::toJSON() const {
     for (const auto& [action, shortcut] : bindings) {
         list.push_back(writeEnum(action));
         list.push_back(shortcut.toJSON());
+    }
+    for (const OtherBinding& other : otherBindings) {
+        Json shortcut = Json::parse(other.shortcut, nullptr, false);
+        if (shortcut.is_discarded()) continue;
+        list.push_back(other.action);
+        list.push_back(std::move(shortcut));
     }
     Json object = Json::object();
     object["bindings"] = std::move(list);

@@ -1,10 +1,12 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json_fwd.hpp>
 
@@ -43,10 +45,28 @@ struct KeyboardShortcut {
 
 // At most one global shortcut per action.
 struct ShortcutSettings {
+    // A pair whose action this build does not know, such as one a newer build
+    // wrote: kept as it was read and written back after the known ones, so that
+    // build finds its binding again.
+    struct OtherBinding {
+        std::string action;
+        std::string shortcut;  // the shortcut's JSON, compact, as read
+
+        bool operator==(const OtherBinding&) const = default;
+    };
+    // How much of what this build does not know is kept: a file cannot make the
+    // settings large through it. Pairs beyond these are dropped.
+    static constexpr std::size_t maximumOtherBindings = 32;
+    static constexpr std::size_t maximumOtherBindingBytes = 1024;  // action and shortcut together
+
     std::map<ShortcutAction, KeyboardShortcut> bindings;
+    std::vector<OtherBinding> otherBindings;
 
     // None when `value` is not a JSON object. The bindings are stored as an array
-    // of alternating action strings and shortcut objects; one bad pair empties the map.
+    // of alternating action strings and shortcut objects, read pair by pair: a
+    // pair that cannot be read (a shortcut lacking a key or holding a bad value, a
+    // first element that is no string, a last element without its partner) is
+    // skipped, and every other binding is kept.
     static std::optional<ShortcutSettings> fromJSON(const nlohmann::json& value);
     nlohmann::json toJSON() const;
 

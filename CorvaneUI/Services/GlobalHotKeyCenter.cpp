@@ -4,6 +4,7 @@
 #include <utility>
 
 #include <QGuiApplication>
+#include <QLabel>
 #include <QMessageBox>
 
 #include "CorvaneUI/Design/PlainMessageBox.h"
@@ -52,12 +53,15 @@ std::function<void()> observeApplicationActiveChanges(std::function<void()> chan
     return [connection] { QObject::disconnect(connection); };
 }
 
-void showWarning(const std::string& message, const std::string& informative) {
+void showWarning(const std::string& message, const std::string& informative, const std::string& spokenInformative) {
     QMessageBox box;
     box.setIcon(QMessageBox::Warning);
     box.setWindowTitle(QString::fromStdString(message));
     // The key's name may come from an imported settings file.
     PlainMessageBox::setTexts(box, QString::fromStdString(message), QString::fromStdString(informative));
+    // Read out, the combination is words, not the names of its glyphs.
+    if (auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel")))
+        label->setAccessibleName(QString::fromStdString(spokenInformative));
     box.setStandardButtons(QMessageBox::Ok);
     box.exec();
 }
@@ -83,9 +87,21 @@ GlobalHotKeyCenter::~GlobalHotKeyCenter() {
     if (eventHandler_) services_.keys->removeHandler(*eventHandler_);
 }
 
+namespace {
+
+std::string reportNaming(const std::string& combination, ShortcutAction action) {
+    return combination + " is already claimed by the desktop or another app, so it was not assigned to " +
+           std::string(label(action)) + ". Record a different combination.";
+}
+
+}  // namespace
+
 std::string GlobalHotKeyCenter::unavailableReport(const KeyboardShortcut& shortcut, ShortcutAction action) {
-    return ShortcutDisplay::chord(shortcut) + " is already claimed by the desktop or another app, " +
-           "so it was not assigned to " + std::string(label(action)) + ". Record a different combination.";
+    return reportNaming(ShortcutDisplay::chord(shortcut), action);
+}
+
+std::string GlobalHotKeyCenter::spokenUnavailableReport(const KeyboardShortcut& shortcut, ShortcutAction action) {
+    return reportNaming(ShortcutDisplay::accessibleString(shortcut), action);
 }
 
 int32_t GlobalHotKeyCenter::handleEvent(const std::optional<HotKeyID>& event) {
@@ -169,6 +185,7 @@ void GlobalHotKeyCenter::unregister(ShortcutAction action) {
 
 void GlobalHotKeyCenter::reportUnavailable(const KeyboardShortcut& shortcut, ShortcutAction action) {
     pendingReport_ = unavailableReport(shortcut, action);
+    pendingSpokenReport_ = spokenUnavailableReport(shortcut, action);
     settings_.update([action](Settings& s) { s.shortcuts.bindings.erase(action); });
 }
 
@@ -179,8 +196,9 @@ void GlobalHotKeyCenter::presentPendingReport() {
         return;
     }
     const std::string report = *std::exchange(pendingReport_, std::nullopt);
+    const std::string spoken = std::exchange(pendingSpokenReport_, std::string());
     WindowLog::log([&] { return std::string("hot key alert shown text=") + report; });
-    services_.presentAlert(alertTitle, report);
+    services_.presentAlert(alertTitle, report, spoken);
 }
 
 void GlobalHotKeyCenter::observeActivation() {

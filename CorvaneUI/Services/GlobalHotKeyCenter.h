@@ -31,8 +31,11 @@ public:
         // Calls the given function each time the application becomes active
         // until the returned function is called.
         std::function<std::function<void()>(std::function<void()>)> observeActivation;
-        // Shows the alert, modally: its message and its informative text.
-        std::function<void(const std::string& message, const std::string& informative)> presentAlert;
+        // Shows the alert, modally: its message and its informative text, which
+        // a screen reader hears as `spokenInformative` (the combination in words).
+        std::function<void(const std::string& message, const std::string& informative,
+                           const std::string& spokenInformative)>
+            presentAlert;
         // Calls the given function each time the application becomes active or
         // stops being active, until the returned function is called.
         std::function<std::function<void()>(std::function<void()>)> observeActiveChanges;
@@ -56,7 +59,8 @@ public:
 
     // Lets every hot key go while the returned hold lives and the application
     // is active: a shortcut recorder in one of its windows then receives the
-    // combinations bound here as plain key presses, and records them. While the
+    // combinations bound here as plain key presses, and records them. A
+    // recorder holds it only while its own window has the keyboard. While the
     // application is not active no key can reach the recorder, so the hot keys
     // work again. When the last hold goes they are registered as the settings
     // say then; a hold that outlives the centre, or is dropped after stop(),
@@ -70,8 +74,9 @@ public:
     // Ends all of that; the centre can be started again. A waiting report survives.
     void stop();
 
-    // The alert's text for a refused combination.
+    // The alert's text for a refused combination, as shown and as spoken.
     static std::string unavailableReport(const KeyboardShortcut& shortcut, ShortcutAction action);
+    static std::string spokenUnavailableReport(const KeyboardShortcut& shortcut, ShortcutAction action);
 
     // The handler the centre installs: an event of this program's signature
     // reaches the active centre (the one started last and not yet stopped) and
@@ -104,6 +109,7 @@ private:
     std::optional<ChangeLoop> observation_;
     std::function<void()> activationObserver_;  // removes the observer
     std::optional<std::string> pendingReport_;
+    std::string pendingSpokenReport_;  // the same report in words, while one waits
     bool started_ = false;
     int holds_ = 0;
     bool suspended_ = false;

@@ -5,28 +5,45 @@
 
 #include <QString>
 
+#include "CorvaneKit/Model/UTF8.h"
 #include "CorvaneUI/Desktop/GlobalInputMonitor.h"
 
 namespace corvane::ShortcutDisplay {
 
 namespace {
 
-// Keys named by their place on the keyboard, whatever they type.
-const std::map<uint16_t, std::string_view>& namedKeys() {
-    static const std::map<uint16_t, std::string_view> table{
-        {36, "↩"},   {48, "⇥"},   {49, "Space"}, {51, "⌫"},   {53, "⎋"},   {76, "⌤"},   {117, "⌦"},
-        {122, "F1"}, {120, "F2"}, {99, "F3"},    {118, "F4"}, {96, "F5"},  {97, "F6"},  {98, "F7"},
-        {100, "F8"}, {101, "F9"}, {109, "F10"},  {103, "F11"}, {111, "F12"}, {115, "↖"}, {116, "⇞"},
-        {119, "↘"},  {121, "⇟"},  {123, "←"},    {124, "→"},  {125, "↓"},  {126, "↑"},
+// Keys named by their place on the keyboard, whatever they type: as shown, and
+// in the words a screen reader speaks in place of the glyph.
+struct NamedKey {
+    std::string_view shown;
+    std::string_view spoken;
+};
+
+const std::map<uint16_t, NamedKey>& namedKeys() {
+    static const std::map<uint16_t, NamedKey> table{
+        {36, {"↩", "Return"}},      {48, {"⇥", "Tab"}},          {49, {"Space", "Space"}},
+        {51, {"⌫", "Backspace"}},   {53, {"⎋", "Escape"}},       {76, {"⌤", "Enter"}},
+        {117, {"⌦", "Delete"}},     {122, {"F1", "F1"}},         {120, {"F2", "F2"}},
+        {99, {"F3", "F3"}},         {118, {"F4", "F4"}},         {96, {"F5", "F5"}},
+        {97, {"F6", "F6"}},         {98, {"F7", "F7"}},          {100, {"F8", "F8"}},
+        {101, {"F9", "F9"}},        {109, {"F10", "F10"}},       {103, {"F11", "F11"}},
+        {111, {"F12", "F12"}},      {115, {"↖", "Home"}},        {116, {"⇞", "Page Up"}},
+        {119, {"↘", "End"}},        {121, {"⇟", "Page Down"}},   {123, {"←", "Left Arrow"}},
+        {124, {"→", "Right Arrow"}}, {125, {"↓", "Down Arrow"}}, {126, {"↑", "Up Arrow"}},
     };
     return table;
+}
+
+const NamedKey* findNamedKey(uint16_t keyCode) {
+    const auto& table = namedKeys();
+    const auto found = table.find(keyCode);
+    return found == table.end() ? nullptr : &found->second;
 }
 
 }  // namespace
 
 std::optional<std::string> namedKey(uint16_t keyCode) {
-    const auto& table = namedKeys();
-    if (const auto found = table.find(keyCode); found != table.end()) return std::string(found->second);
+    if (const NamedKey* named = findNamedKey(keyCode)) return std::string(named->shown);
     return std::nullopt;
 }
 
@@ -40,11 +57,17 @@ std::string modifierGlyphs(uint64_t modifierFlags) {
 }
 
 std::string keyName(const KeyboardShortcut& shortcut) {
-    if (auto name = namedKey(shortcut.keyCode)) return *name;
-    // Qt's trimming knows every Unicode space and line break.
+    if (const NamedKey* named = findNamedKey(shortcut.keyCode)) return std::string(named->shown);
+    // Qt's trimming knows every Unicode space and line break. The characters come
+    // from the settings file: a control character among them is shown as U+FFFD.
     const QString characters = QString::fromStdString(shortcut.characters).trimmed().toUpper();
-    if (!characters.isEmpty()) return characters.toStdString();
+    if (!characters.isEmpty()) return utf8::displayText(characters.toStdString());
     return "Key " + std::to_string(shortcut.keyCode);
+}
+
+std::string spokenKeyName(const KeyboardShortcut& shortcut) {
+    if (const NamedKey* named = findNamedKey(shortcut.keyCode)) return std::string(named->spoken);
+    return keyName(shortcut);
 }
 
 std::string chord(const KeyboardShortcut& shortcut) {
@@ -62,7 +85,7 @@ std::string accessibleString(const KeyboardShortcut& shortcut) {
     if (shortcut.modifierFlags & ModifierFlag::option) word("Alt");
     if (shortcut.modifierFlags & ModifierFlag::shift) word("Shift");
     if (shortcut.modifierFlags & ModifierFlag::command) word("Super");
-    return spoken + keyName(shortcut);
+    return spoken + spokenKeyName(shortcut);
 }
 
 }  // namespace corvane::ShortcutDisplay

@@ -19,10 +19,16 @@ std::string modifierGlyphs(uint64_t modifierFlags);
 // The named-key table's name of the key code; else the characters trimmed and
 // upper-cased; else "Key " and the key code.
 std::string keyName(const KeyboardShortcut& shortcut);
+// The key's name in words, as a screen reader should speak it: "Escape",
+// "Backspace", "Return", "Page Up", "Left Arrow" where keyName() shows a glyph;
+// otherwise keyName().
+std::string spokenKeyName(const KeyboardShortcut& shortcut);
 // The glyphs followed by the key's name: ⌃⌥K.
 std::string chord(const KeyboardShortcut& shortcut);
 // "Control", "Alt", "Shift", "Super" for the bits set (the keys that hold
-// them here), then the key's name, joined by single spaces: "Control Alt P".
+// them here), then the key's name in words, joined by single spaces: "Control
+// Alt P", "Control Alt Escape". Every text a screen reader hears a combination
+// in says it so, never with the glyphs of chord().
 std::string accessibleString(const KeyboardShortcut& shortcut);
 
 // The named keys: the name of a key code, when it has one.

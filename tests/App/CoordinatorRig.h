@@ -91,7 +91,9 @@ public:
         services.hotKeys.isApplicationActive = [this] { return hotKeysSeeActive; };
         services.hotKeys.observeActivation = [](std::function<void()>) { return std::function<void()>([] {}); };
         services.hotKeys.observeActiveChanges = [](std::function<void()>) { return std::function<void()>([] {}); };
-        services.hotKeys.presentAlert = [this](const std::string&, const std::string& text) { alerts.push_back(text); };
+        services.hotKeys.presentAlert = [this](const std::string&, const std::string& text, const std::string&) {
+            alerts.push_back(text);
+        };
         services.terminate = [this] { ++terminations; };
         services.trace = [this](std::string_view step) { steps.emplace_back(step); };
         coordinator = std::make_unique<AppCoordinator>(std::move(services));

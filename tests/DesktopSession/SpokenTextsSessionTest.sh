@@ -2,11 +2,11 @@
 # What a screen reader hears of the running application, read over the
 # accessibility bus as a reader reads it: the status strip, the panel (with the
 # CPU section opened by a click on its header), every pane of the settings
-# window (with a shortcut recorded) and the desktop widget. Each element is
-# heard as its name, then its description, where its value comes first and its
-# hint after it; the tables give the texts the interface is written to speak,
-# with a pattern where the value is the machine's own. Every wait is a bounded
-# poll.
+# window (with shortcuts recorded, keys shown as glyphs among them, and one
+# shared) and the desktop widget. Each element is heard as its name, then its
+# description, where its value comes first and its hint after it; the tables
+# give the texts the interface is written to speak, with a pattern where the
+# value is the machine's own. Every wait is a bounded poll.
 set -uo pipefail
 [[ "${CORVANE_DESKTOP_SESSION:-}" == 1 ]] || exit 77
 program=${CORVANE_BUILD_DIR:?}/Rezavodi/Rezavodi
@@ -35,6 +35,7 @@ click_element() {
   xdotool mousemove "$x" "$y" click 1
 }
 element_found() { settings_control "$1" "$2" >/dev/null; }
+at_least() { (($(logged_count "$2") >= $1)); }
 
 T=$'\t'
 CORVANE_WINDOW_LOG=1 "$program" 2>>"$log" &
@@ -164,6 +165,32 @@ EOF2
 xdotool key ctrl+alt+k
 hears "Shortcuts" "the recorded shortcut field" <<EOF2
 push button${T}Open Settings shortcut${T}Control Alt K, Activate, then press a key combination
+EOF2
+# A key shown as a glyph is heard by its name, and so is a shared combination.
+click_element "push button" "Open Settings shortcut"
+hears "Shortcuts" "the recording shortcut field" <<EOF2
+push button${T}Open Settings shortcut${T}Recording, Press the key combination to assign, or press Escape to cancel
+EOF2
+xdotool key super+Return
+hears "Shortcuts" "Super and Return recorded" <<EOF2
+push button${T}Open Settings shortcut${T}Super Return, Activate, then press a key combination
+EOF2
+click_element "push button" "Show / Hide Panel shortcut"
+hears "Shortcuts" "the recording panel field" <<EOF2
+push button${T}Show / Hide Panel shortcut${T}Recording, Press the key combination to assign, or press Escape to cancel
+EOF2
+xdotool key ctrl+alt+Escape
+hears "Shortcuts" "Control, Alt and Escape recorded" <<EOF2
+push button${T}Show / Hide Panel shortcut${T}Control Alt Escape, Activate, then press a key combination
+EOF2
+# The panel's combination is a hot key now: the field holds it while it records.
+suspended=$(logged_count "hot keys suspended")
+click_element "push button" "Open Settings shortcut"
+wait_for 10 at_least $((suspended + 1)) "hot keys suspended" || fail "the recording field did not hold the hot keys"
+xdotool key ctrl+alt+Escape
+hears "Shortcuts" "the shared combination" <<EOF2
+push button${T}Open Settings shortcut${T}Control Alt Escape, Activate, then press a key combination
+label${T}Warning. Control Alt Escape is assigned to Show / Hide Panel and Open Settings.${T}
 EOF2
 
 show_pane "About" || exit 1

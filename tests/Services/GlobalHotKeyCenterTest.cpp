@@ -5,7 +5,9 @@
 #include <string>
 #include <vector>
 
+#include <QAccessible>
 #include <QApplication>
+#include <QLabel>
 #include <QMessageBox>
 #include <QTimer>
 
@@ -92,8 +94,10 @@ protected:
                 onActivation = nullptr;
             });
         };
-        services.presentAlert = [this](const std::string& message, const std::string& informative) {
+        services.presentAlert = [this](const std::string& message, const std::string& informative,
+                                       const std::string& spokenInformative) {
             alerts.push_back(message + " | " + informative);
+            spokenAlerts.push_back(spokenInformative);
         };
         services.observeActiveChanges = [this](std::function<void()> changed) {
             onActiveChange = std::move(changed);
@@ -134,6 +138,7 @@ protected:
     int observersAdded = 0;
     int observersRemoved = 0;
     std::vector<std::string> alerts;
+    std::vector<std::string> spokenAlerts;
     std::vector<A> fired;
     std::unique_ptr<GlobalHotKeyCenter> center;
 };
@@ -207,6 +212,9 @@ TEST_F(GlobalHotKeyCenterTest, ARefusedCombinationLeavesTheSettingsAndTheLaterRe
     EXPECT_EQ(alerts, (std::vector<std::string>{
                           "Shortcut Unavailable | ⌃⌥P is already claimed by the desktop or another app, so it was not "
                           "assigned to Open Settings. Record a different combination."}));
+    EXPECT_EQ(spokenAlerts, (std::vector<std::string>{
+                                "Control Alt P is already claimed by the desktop or another app, so it was not "
+                                "assigned to Open Settings. Record a different combination."}));
     EXPECT_FALSE(center->pendingReport());
     const auto messages = log.messages();
     EXPECT_NE(std::find(messages.begin(), messages.end(),
@@ -290,6 +298,35 @@ TEST_F(GlobalHotKeyCenterTest, TheAlertIsAPlainTextWarningSoAKeyNameCannotBringM
     EXPECT_EQ(informative.toStdString(),
               "⌃<A HREF=HTTPS://EXAMPLE.INVALID>X</A> is already claimed by the desktop or another app, so it was not "
               "assigned to Show / Hide Status Strip. Record a different combination.");
+}
+
+TEST_F(GlobalHotKeyCenterTest, TheAlertShowsTheGlyphsAndAScreenReaderHearsWords) {
+    // Super and Escape: as glyphs, a reader would say "place of interest sign" and
+    // "broken circle with northwest arrow".
+    const KeyboardShortcut superEscape{53, command, "\x1b"};
+    keys.refusals[{53, 0x100}] = HotKeyStatus::hotKeyExists;
+    bind({{A::openSettings, superEscape}});
+    GlobalHotKeyCenter::Services services;
+    services.keys = &keys;
+    services.isApplicationActive = [] { return true; };
+    center = std::make_unique<GlobalHotKeyCenter>(*store, std::move(services));
+
+    QString shown, heard;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        if (auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel"))) {
+            shown = label->text();
+            if (QAccessibleInterface* spoken = QAccessible::queryAccessibleInterface(label))
+                heard = spoken->text(QAccessible::Name);
+        }
+        box->accept();
+    });
+    start();
+    EXPECT_EQ(shown.toStdString(), "⌘⎋ is already claimed by the desktop or another app, so it was not assigned to "
+                                   "Open Settings. Record a different combination.");
+    EXPECT_EQ(heard.toStdString(), "Super Escape is already claimed by the desktop or another app, so it was not "
+                                   "assigned to Open Settings. Record a different combination.");
 }
 
 TEST_F(GlobalHotKeyCenterTest, APressedHotKeyFiresItsActionAndOthersArePassedOn) {
@@ -480,7 +517,9 @@ TEST_F(GlobalHotKeyCenterTest, WithoutADisplayEveryBindingIsKept) {
         GlobalHotKeyCenter::Services services;
         services.keys = &desktop;
         services.isApplicationActive = [] { return true; };
-        services.presentAlert = [this](const std::string&, const std::string& text) { alerts.push_back(text); };
+        services.presentAlert = [this](const std::string&, const std::string& text, const std::string&) {
+            alerts.push_back(text);
+        };
         GlobalHotKeyCenter withoutDisplay(*store, std::move(services));
         withoutDisplay.start();
         time.runUntilIdle();

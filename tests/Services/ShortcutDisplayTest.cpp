@@ -29,25 +29,61 @@ TEST(ShortcutDisplay, GlyphsComeInTheirFixedOrderAndOtherBitsShowNothing) {
 }
 
 TEST(ShortcutDisplay, KeysAreNamedByTheTableElseByTheirCharactersElseByNumber) {
+    // Shown with the glyph, spoken in words: a screen reader reads a glyph as the
+    // character's name ("erase to the left", "broken circle with northwest arrow").
     struct Case {
         uint16_t keyCode;
         const char* characters;
         const char* name;
+        const char* spoken;
     };
     const Case cases[] = {
-        {36, "\r", "↩"},   {48, "\t", "⇥"},   {49, " ", "Space"}, {51, "", "⌫"},    {53, "\x1b", "⎋"},
-        {76, "", "⌤"},     {117, "", "⌦"},    {122, "", "F1"},    {120, "", "F2"},  {99, "", "F3"},
-        {118, "", "F4"},   {96, "", "F5"},    {97, "", "F6"},     {98, "", "F7"},   {100, "", "F8"},
-        {101, "", "F9"},   {109, "", "F10"},  {103, "", "F11"},   {111, "", "F12"}, {115, "", "↖"},
-        {116, "", "⇞"},    {119, "", "↘"},    {121, "", "⇟"},     {123, "", "←"},   {124, "", "→"},
-        {125, "", "↓"},    {126, "", "↑"},
+        {36, "\r", "↩", "Return"},
+        {48, "\t", "⇥", "Tab"},
+        {49, " ", "Space", "Space"},
+        {51, "", "⌫", "Backspace"},
+        {53, "\x1b", "⎋", "Escape"},
+        {76, "", "⌤", "Enter"},
+        {117, "", "⌦", "Delete"},
+        {122, "", "F1", "F1"},
+        {120, "", "F2", "F2"},
+        {99, "", "F3", "F3"},
+        {118, "", "F4", "F4"},
+        {96, "", "F5", "F5"},
+        {97, "", "F6", "F6"},
+        {98, "", "F7", "F7"},
+        {100, "", "F8", "F8"},
+        {101, "", "F9", "F9"},
+        {109, "", "F10", "F10"},
+        {103, "", "F11", "F11"},
+        {111, "", "F12", "F12"},
+        {115, "", "↖", "Home"},
+        {116, "", "⇞", "Page Up"},
+        {119, "", "↘", "End"},
+        {121, "", "⇟", "Page Down"},
+        {123, "", "←", "Left Arrow"},
+        {124, "", "→", "Right Arrow"},
+        {125, "", "↓", "Down Arrow"},
+        {126, "", "↑", "Up Arrow"},
         // Not in the table: the characters, trimmed and upper-cased.
-        {40, "k", "K"},    {40, " k\n", "K"}, {27, "-", "-"},     {41, "ö", "Ö"},
+        {40, "k", "K", "K"},
+        {40, " k\n", "K", "K"},
+        {27, "-", "-", "-"},
+        {41, "ö", "Ö", "Ö"},
+        // From a settings file: a control character is not passed on.
+        {40, "k\x07", "K\uFFFD", "K\uFFFD"},
         // Nothing left: the number.
-        {10, "", "Key 10"}, {10, " \t\n", "Key 10"}, {200, "\u00a0", "Key 200"},
+        {10, "", "Key 10", "Key 10"},
+        {10, " \t\n", "Key 10", "Key 10"},
+        {200, "\u00a0", "Key 200", "Key 200"},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(ShortcutDisplay::keyName(KeyboardShortcut{c.keyCode, 0, c.characters}), c.name) << c.keyCode;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.keyCode);
+        const KeyboardShortcut shortcut{c.keyCode, 0, c.characters};
+        EXPECT_EQ(ShortcutDisplay::keyName(shortcut), c.name);
+        EXPECT_EQ(ShortcutDisplay::spokenKeyName(shortcut), c.spoken);
+        EXPECT_EQ(ShortcutDisplay::accessibleString(shortcut), c.spoken);
+    }
 }
 
 TEST(ShortcutDisplay, ChordsAndTheirSpokenForm) {
@@ -60,7 +96,10 @@ TEST(ShortcutDisplay, ChordsAndTheirSpokenForm) {
         {{40, command, "k"}, "⌘K", "Super K"},
         {{35, control | option, "p"}, "⌃⌥P", "Control Alt P"},
         {{49, control | option, " "}, "⌃⌥Space", "Control Alt Space"},
-        {{53, control | option, "\x1b"}, "⌃⌥⎋", "Control Alt ⎋"},
+        {{53, control | option, "\x1b"}, "⌃⌥⎋", "Control Alt Escape"},
+        {{51, control | option, "\b"}, "⌃⌥⌫", "Control Alt Backspace"},
+        {{36, command, "\r"}, "⌘↩", "Super Return"},
+        {{116, control | shift, ""}, "⌃⇧⇞", "Control Shift Page Up"},
         {{0, control | shift, "a"}, "⌃⇧A", "Control Shift A"},
         {{122, command | option | control | shift, ""}, "⌃⌥⇧⌘F1", "Control Alt Shift Super F1"},
         {{10, 0, ""}, "Key 10", "Key 10"},

@@ -17,9 +17,11 @@ namespace corvane {
 
 namespace M = SettingsControlsModel;
 
-SettingsCaution::SettingsCaution(const QString& text, QWidget* parent) : QWidget(parent) {
+SettingsCaution::SettingsCaution(const QString& text, QWidget* parent) : SettingsCaution(text, text, parent) {}
+
+SettingsCaution::SettingsCaution(const QString& text, const QString& spokenText, QWidget* parent) : QWidget(parent) {
     SettingsControlsAccessibility::install();
-    setAccessibleName(M::cautionAccessibilityLabel(text));
+    setAccessibleName(M::cautionAccessibilityLabel(spokenText));
 
     const QFont font = M::calloutFont();
     const qreal side = M::calloutStyle.size;

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include "CorvaneKit/Settings/SettingsStore.h"
 #include "CorvaneUI/Design/DesignTokens.h"
@@ -56,6 +57,7 @@ ShortcutRecorderField::ShortcutRecorderField(ShortcutAction action, SettingsStor
     rejectionLabel_->setTextFormat(Qt::PlainText);
     rejectionLabel_->setFont(Design::Text::caption());
     rejectionLabel_->setAlignment(Qt::AlignRight);
+    rejectionLabel_->setAccessibleName(qs(std::string(ShortcutRecorderModel::spokenRejectionText)));
     rejectionLabel_->hide();
     column->addWidget(rejectionLabel_, 0, Qt::AlignRight);
     SettingsBindings::follow(this, settings_, [this] { refresh(); });
@@ -75,13 +77,31 @@ void ShortcutRecorderField::startRecording() {
     rejection_.reset();
     recording_ = true;
     stopMonitor();
-    if (qApp) {
-        qApp->installEventFilter(this);
-        monitoring_ = true;
-        // A hot key's grab takes its combination before any window sees it.
-        if (suspendHotKeys_) hotKeysHeld_ = suspendHotKeys_();
-    }
+    followKeyboard();
     refresh();
+}
+
+void ShortcutRecorderField::followKeyboard() {
+    // The window with the keyboard is the application's active window.
+    const bool wanted =
+        recording_ && qApp && !hiddenBySystem_ && isVisible() && QApplication::activeWindow() == window();
+    if (wanted == monitoring_) return;
+    if (!wanted) {
+        stopMonitor();
+        return;
+    }
+    qApp->installEventFilter(this);
+    monitoring_ = true;
+    // A hot key's grab takes its combination before any window sees it.
+    if (suspendHotKeys_) hotKeysHeld_ = suspendHotKeys_();
+}
+
+bool ShortcutRecorderField::isInOwnWindow(QObject* object) const {
+    const QWidget* own = window();
+    if (const auto* widget = qobject_cast<const QWidget*>(object)) return widget->window() == own;
+    // A key press comes to the window's handle first, then to its focus widget.
+    if (const auto* handle = qobject_cast<const QWindow*>(object)) return handle == own->windowHandle();
+    return false;
 }
 
 void ShortcutRecorderField::stopRecording() {
@@ -103,7 +123,8 @@ void ShortcutRecorderField::clear() {
 }
 
 bool ShortcutRecorderField::eventFilter(QObject* watched, QEvent* event) {
-    if (!monitoring_) return QWidget::eventFilter(watched, event);
+    // Another window's keys are its own: the panel's, a dialog's.
+    if (!monitoring_ || !isInOwnWindow(watched)) return QWidget::eventFilter(watched, event);
     switch (event->type()) {
     case QEvent::ShortcutOverride:
         // Taken, so no shortcut of the application fires: the key comes as a press.
@@ -144,15 +165,34 @@ void ShortcutRecorderField::handle(const QKeyEvent& event) {
     }
 }
 
+void ShortcutRecorderField::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    hiddenBySystem_ = false;
+    followKeyboard();
+}
+
 void ShortcutRecorderField::hideEvent(QHideEvent* event) {
-    // Gone from the screen: nothing is recorded any more.
-    stopMonitor();
     QWidget::hideEvent(event);
+    if (event->spontaneous()) {
+        // Its window minimised: the recording waits for it to come back.
+        hiddenBySystem_ = true;
+        followKeyboard();
+        return;
+    }
+    // Taken off the screen: shown again, it must not read "Recording…" and take nothing.
+    if (recording_) stopRecording();
 }
 
 void ShortcutRecorderField::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
     if (event->type() == QEvent::PaletteChange) refresh();
+}
+
+bool ShortcutRecorderField::event(QEvent* event) {
+    const bool handled = QWidget::event(event);
+    // Its window gained or lost the keyboard (told to every shown widget in it).
+    if (event->type() == QEvent::WindowActivate || event->type() == QEvent::WindowDeactivate) followKeyboard();
+    return handled;
 }
 
 void ShortcutRecorderField::refresh() {

@@ -17,6 +17,8 @@ namespace ShortcutRecorderModel {
 inline constexpr std::string_view recordingTitle = "Recording…";
 inline constexpr std::string_view emptyTitle = "Record Shortcut";
 inline constexpr std::string_view rejectionText = "Include ⌘, ⌃ or ⌥.";
+// The same as a screen reader should say it: the keys, not the glyphs' names.
+inline constexpr std::string_view spokenRejectionText = "Include Super, Control or Alt.";
 inline constexpr std::string_view clearHelp = "Remove this shortcut";
 inline constexpr uint16_t escapeKey = 53;
 inline constexpr uint16_t deleteKey = 51;

@@ -34,21 +34,28 @@ ShortcutsPane::~ShortcutsPane() = default;
 
 ShortcutRecorderField* ShortcutsPane::recorder(ShortcutAction action) const { return recorders_.at(action); }
 
-std::vector<std::string> ShortcutsPane::shownConflicts() const { return showsConflicts() ? shown_ : std::vector<std::string>{}; }
+std::vector<std::string> ShortcutsPane::shownConflicts() const {
+    std::vector<std::string> lines;
+    if (!showsConflicts()) return lines;
+    for (const ShortcutsPaneModel::Conflict& conflict : shown_) lines.push_back(conflict.line);
+    return lines;
+}
 
 bool ShortcutsPane::showsConflicts() const { return !conflictsSection_->isHidden(); }
 
 void ShortcutsPane::refreshConflicts() {
-    const std::vector<std::string> lines = ShortcutsPaneModel::conflicts(settings_.settings().shortcuts.bindings);
-    if (lines == shown_ && conflictRows_->count() == static_cast<int>(lines.size())) return;
-    shown_ = lines;
+    const std::vector<ShortcutsPaneModel::Conflict> conflicts =
+        ShortcutsPaneModel::conflicts(settings_.settings().shortcuts.bindings);
+    if (conflicts == shown_ && conflictRows_->count() == static_cast<int>(conflicts.size())) return;
+    shown_ = conflicts;
     while (QLayoutItem* item = conflictRows_->takeAt(0)) {
         delete item->widget();
         delete item;
     }
-    for (const std::string& line : lines)
-        conflictRows_->addWidget(PaneForm::row(new SettingsCaution(QString::fromStdString(line))));
-    conflictsSection_->setVisible(!lines.empty());
+    for (const ShortcutsPaneModel::Conflict& conflict : conflicts)
+        conflictRows_->addWidget(PaneForm::row(
+            new SettingsCaution(QString::fromStdString(conflict.line), QString::fromStdString(conflict.spoken))));
+    conflictsSection_->setVisible(!conflicts.empty());
     update();
 }
 

@@ -7,6 +7,7 @@
 #include <QWidget>
 
 #include "CorvaneKit/Settings/ShortcutSettings.h"
+#include "CorvaneUI/SettingsWindow/Panes/Shortcuts/ShortcutsPaneModel.h"
 #include "CorvaneUI/SettingsWindow/Panes/SettingsPaneContext.h"
 
 class QVBoxLayout;
@@ -38,7 +39,7 @@ private:
     std::map<ShortcutAction, ShortcutRecorderField*> recorders_;
     QWidget* conflictsSection_ = nullptr;
     QVBoxLayout* conflictRows_ = nullptr;
-    std::vector<std::string> shown_;
+    std::vector<ShortcutsPaneModel::Conflict> shown_;
 };
 
 }  // namespace corvane

@@ -7,11 +7,12 @@
 
 namespace corvane::ShortcutsPaneModel {
 
-std::vector<std::string> conflicts(const std::map<ShortcutAction, KeyboardShortcut>& bindings) {
-    // Keyed by what makes two combinations the same; the display text is the
-    // first action's, so characters recorded under another layout do not matter.
+std::vector<Conflict> conflicts(const std::map<ShortcutAction, KeyboardShortcut>& bindings) {
+    // Keyed by what makes two combinations the same; the texts are the first
+    // action's, so characters recorded under another layout do not matter.
     struct Users {
         std::string display;
+        std::string spoken;
         std::vector<ShortcutAction> actions;
     };
     std::map<std::pair<uint16_t, uint64_t>, Users> byCombination;
@@ -20,20 +21,24 @@ std::vector<std::string> conflicts(const std::map<ShortcutAction, KeyboardShortc
         if (bound == bindings.end()) continue;
         const KeyboardShortcut& shortcut = bound->second;
         Users& users = byCombination[{shortcut.keyCode, shortcut.modifierFlags}];
-        if (users.actions.empty()) users.display = ShortcutDisplay::chord(shortcut);
+        if (users.actions.empty()) {
+            users.display = ShortcutDisplay::chord(shortcut);
+            users.spoken = ShortcutDisplay::accessibleString(shortcut);
+        }
         users.actions.push_back(action);
     }
-    std::vector<std::string> lines;
+    std::vector<Conflict> lines;
     for (const auto& [combination, users] : byCombination) {
         if (users.actions.size() < 2) continue;
-        std::string line = users.display + " is assigned to ";
+        std::string assigned = " is assigned to ";
         for (std::size_t i = 0; i < users.actions.size(); ++i) {
-            if (i > 0) line += " and ";
-            line += label(users.actions[i]);
+            if (i > 0) assigned += " and ";
+            assigned += label(users.actions[i]);
         }
-        lines.push_back(line + ".");
+        assigned += ".";
+        lines.push_back({users.display + assigned, users.spoken + assigned});
     }
-    std::sort(lines.begin(), lines.end());
+    std::sort(lines.begin(), lines.end(), [](const Conflict& a, const Conflict& b) { return a.line < b.line; });
     return lines;
 }
 

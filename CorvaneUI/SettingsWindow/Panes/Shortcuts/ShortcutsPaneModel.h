@@ -14,10 +14,19 @@ namespace ShortcutsPaneModel {
 
 inline constexpr std::string_view conflictsHeader = "Conflicts";
 
+// One conflict line: as shown, with the combination's glyphs, and as a screen
+// reader speaks it, with its words.
+struct Conflict {
+    std::string line;
+    std::string spoken;
+
+    bool operator==(const Conflict&) const = default;
+};
+
 // One line per key combination that two or more actions share (same key code,
 // same stored modifier bits): the chord of the first of them, " is assigned to ",
-// their labels joined by " and ", and a full stop; sorted as strings.
-std::vector<std::string> conflicts(const std::map<ShortcutAction, KeyboardShortcut>& bindings);
+// their labels joined by " and ", and a full stop; sorted by the shown line.
+std::vector<Conflict> conflicts(const std::map<ShortcutAction, KeyboardShortcut>& bindings);
 
 }  // namespace ShortcutsPaneModel
 

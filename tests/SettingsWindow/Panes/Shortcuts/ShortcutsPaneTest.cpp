@@ -2,9 +2,10 @@
 // and the pane's conflict lines as tables, the reading of a key event, then the
 // recorder and the pane offscreen over a real store: recording, refusing,
 // cancelling, removing, the application's shortcuts kept quiet while recording,
-// the global hot keys let go while a recorder takes the keys and given back
-// however the recording ends, and the Conflicts section coming and going with
-// the bindings.
+// the global hot keys let go while a recorder takes the keys (only while its
+// window has the keyboard) and given back however the recording ends or
+// waits, and the Conflicts section coming and going with the bindings, shown
+// with glyphs and spoken in words.
 #include <map>
 #include <optional>
 #include <string>
@@ -14,6 +15,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 
@@ -133,31 +135,50 @@ TEST(ShortcutRecorderModelTest, AKeyEventIsReadByItsPlaceOnTheKeyboard) {
 // MARK: the conflict lines
 
 TEST(ShortcutsPaneModelTest, SharedCombinationsMakeOneSortedLineEach) {
+    using C = ShortcutsPaneModel::Conflict;
     const KeyboardShortcut p{35, control | option, "p"};
     const KeyboardShortcut k{40, command, "k"};
+    const KeyboardShortcut escape{53, control | option, "\x1b"};
     const struct {
         const char* what;
         std::map<A, KeyboardShortcut> bindings;
-        std::vector<std::string> lines;
+        std::vector<C> lines;
     } cases[] = {
         {"no bindings", {}, {}},
         {"all different", {{A::togglePanel, p}, {A::openSettings, k}}, {}},
         {"two actions, one combination", {{A::togglePanel, p}, {A::openSettings, p}},
-         {"⌃⌥P is assigned to Show / Hide Panel and Open Settings."}},
+         {{"⌃⌥P is assigned to Show / Hide Panel and Open Settings.",
+           "Control Alt P is assigned to Show / Hide Panel and Open Settings."}}},
         {"other characters, same keys: the earlier action's text",
          {{A::toggleMenuBarItem, KeyboardShortcut{35, control | option, "п"}}, {A::toggleDesktopWidget, p}},
-         {"⌃⌥P is assigned to Show / Hide Desktop Widget and Show / Hide Status Strip."}},
+         {{"⌃⌥P is assigned to Show / Hide Desktop Widget and Show / Hide Status Strip.",
+           "Control Alt P is assigned to Show / Hide Desktop Widget and Show / Hide Status Strip."}}},
         {"a difference the glyphs do not show", {{A::togglePanel, p}, {A::openSettings, {35, control | option | capsLock, "p"}}},
          {}},
+        {"a named key: its glyph shown, its name spoken", {{A::togglePanel, escape}, {A::openSettings, escape}},
+         {{"⌃⌥⎋ is assigned to Show / Hide Panel and Open Settings.",
+           "Control Alt Escape is assigned to Show / Hide Panel and Open Settings."}}},
         {"all four", {{A::togglePanel, k}, {A::toggleDesktopWidget, k}, {A::toggleMenuBarItem, k}, {A::openSettings, k}},
-         {"⌘K is assigned to Show / Hide Panel and Show / Hide Desktop Widget and Show / Hide Status Strip and Open "
-          "Settings."}},
-        {"two shared combinations",
+         {{"⌘K is assigned to Show / Hide Panel and Show / Hide Desktop Widget and Show / Hide Status Strip and Open "
+           "Settings.",
+           "Super K is assigned to Show / Hide Panel and Show / Hide Desktop Widget and Show / Hide Status Strip and "
+           "Open Settings."}}},
+        {"two shared combinations, sorted by the shown line",
          {{A::togglePanel, p}, {A::toggleDesktopWidget, k}, {A::toggleMenuBarItem, p}, {A::openSettings, k}},
-         {"⌃⌥P is assigned to Show / Hide Panel and Show / Hide Status Strip.",
-          "⌘K is assigned to Show / Hide Desktop Widget and Open Settings."}},
+         {{"⌃⌥P is assigned to Show / Hide Panel and Show / Hide Status Strip.",
+           "Control Alt P is assigned to Show / Hide Panel and Show / Hide Status Strip."},
+          {"⌘K is assigned to Show / Hide Desktop Widget and Open Settings.",
+           "Super K is assigned to Show / Hide Desktop Widget and Open Settings."}}},
     };
-    for (const auto& c : cases) EXPECT_EQ(ShortcutsPaneModel::conflicts(c.bindings), c.lines) << c.what;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::vector<C> lines = ShortcutsPaneModel::conflicts(c.bindings);
+        ASSERT_EQ(lines.size(), c.lines.size());
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            EXPECT_EQ(lines[i].line, c.lines[i].line);
+            EXPECT_EQ(lines[i].spoken, c.lines[i].spoken);
+        }
+    }
 }
 
 // MARK: the recorder
@@ -252,6 +273,7 @@ TEST_F(ShortcutRecorderTest, ARefusedCombinationKeepsRecordingUntilEscape) {
     EXPECT_EQ(*field->rejection(), "Include ⌘, ⌃ or ⌥.");
     EXPECT_FALSE(field->rejectionLabel()->isHidden());
     EXPECT_EQ(field->rejectionLabel()->text(), "Include ⌘, ⌃ or ⌥.");
+    EXPECT_EQ(field->rejectionLabel()->accessibleName(), "Include Super, Control or Alt.");
 
     // Escape with Caps Lock lit is refused as well.
     press(Qt::Key_Escape, Qt::NoModifier, 9, xLock);
@@ -297,11 +319,20 @@ TEST_F(ShortcutRecorderTest, DeleteAndTheClearButtonRemoveTheBinding) {
     EXPECT_EQ(title(), "⌃⌥Space");
 }
 
-TEST_F(ShortcutRecorderTest, HidingTheFieldStopsTakingKeys) {
+TEST_F(ShortcutRecorderTest, HidingTheFieldEndsItsRecording) {
     QTest::mouseClick(field->field(), Qt::LeftButton);
     field->hide();
+    EXPECT_FALSE(field->isRecording());
     QTest::keyClick(other, Qt::Key_Q, Qt::ControlModifier);
     EXPECT_EQ(quits, 1);
+    // Shown again, it says what it does: it records nothing until clicked.
+    field->show();
+    EXPECT_EQ(title(), "Record Shortcut");
+    EXPECT_EQ(SettingsControlsAccessibility::value(field->field()), "None");
+    EXPECT_FALSE(field->isTakingKeys());
+    QTest::mouseClick(field->field(), Qt::LeftButton);
+    press(Qt::Key_K, Qt::ControlModifier | Qt::AltModifier, 45, xControl | xAlt);
+    EXPECT_EQ(stored(), (KeyboardShortcut{40, control | option, "k"}));
 }
 
 // MARK: the recorder and the global hot keys
@@ -324,7 +355,9 @@ public:  // the table of ways to end a recording reaches in
             onActiveChange = std::move(changed);
             return std::function<void()>([this] { onActiveChange = nullptr; });
         };
-        services.presentAlert = [this](const std::string&, const std::string& text) { alerts.push_back(text); };
+        services.presentAlert = [this](const std::string&, const std::string& text, const std::string&) {
+            alerts.push_back(text);
+        };
         center = std::make_unique<GlobalHotKeyCenter>(*rig.store, std::move(services));
         center->onAction = [this](A action) { fired.push_back(action); };
         center->start();
@@ -412,47 +445,40 @@ TEST_F(RecorderHotKeysTest, TheKeysComeBackHoweverTheRecordingEnds) {
     const struct {
         const char* what;
         std::function<void(RecorderHotKeysTest&)> end;
-        bool stillRecording;
         std::optional<KeyboardShortcut> settingsBinding;
     } cases[] = {
         {"another combination recorded",
          [](RecorderHotKeysTest& t) { t.press(Qt::Key_K, Qt::ControlModifier | Qt::AltModifier, 45, xControl | xAlt); },
-         false, KeyboardShortcut{40, control | option, "k"}},
-        {"Escape", [](RecorderHotKeysTest& t) { t.press(Qt::Key_Escape, Qt::NoModifier, 9, 0); }, false,
-         std::nullopt},
-        {"Delete", [](RecorderHotKeysTest& t) { t.press(Qt::Key_Backspace, Qt::NoModifier, 22, 0); }, false,
-         std::nullopt},
+         KeyboardShortcut{40, control | option, "k"}},
+        {"Escape", [](RecorderHotKeysTest& t) { t.press(Qt::Key_Escape, Qt::NoModifier, 9, 0); }, std::nullopt},
+        {"Delete", [](RecorderHotKeysTest& t) { t.press(Qt::Key_Backspace, Qt::NoModifier, 22, 0); }, std::nullopt},
         {"a second click on the field",
-         [](RecorderHotKeysTest& t) { QTest::mouseClick(t.field->field(), Qt::LeftButton); }, false, std::nullopt},
-        // The field still reads "Recording…", but no key reaches it any more.
-        {"the window hidden", [](RecorderHotKeysTest& t) { t.window.hide(); }, true, std::nullopt},
+         [](RecorderHotKeysTest& t) { QTest::mouseClick(t.field->field(), Qt::LeftButton); }, std::nullopt},
+        // Shown again, it must not read "Recording…" while it takes no key.
+        {"the window closed", [](RecorderHotKeysTest& t) { t.window.hide(); }, std::nullopt},
         {"the field gone with its pane",
          [](RecorderHotKeysTest& t) {
              delete t.field;
              t.field = nullptr;
          },
-         true, std::nullopt},
+         std::nullopt},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         if (!field) field = new ShortcutRecorderField(A::openSettings, *rig.store, [this] { return center->suspend(); }, &window);
         rig.store->update([](Settings& s) { s.shortcuts.bindings.erase(A::openSettings); });
         window.show();
+        QApplication::setActiveWindow(&window);
         rig.deliver();
         QTest::mouseClick(field->field(), Qt::LeftButton);
         ASSERT_TRUE(field->isTakingKeys());
         ASSERT_FALSE(panelKeyGrabbed());
         c.end(*this);
         if (field) {
-            EXPECT_EQ(field->isRecording(), c.stillRecording);
+            EXPECT_FALSE(field->isRecording());
             EXPECT_FALSE(field->isTakingKeys());
-            if (c.stillRecording) {
-                // Shown again, a click ends the recording; the keys stay.
-                window.show();
-                QTest::mouseClick(field->field(), Qt::LeftButton);
-                EXPECT_FALSE(field->isRecording());
-                EXPECT_TRUE(panelKeyGrabbed());
-            }
+            EXPECT_EQ(field->field()->text().toStdString(),
+                      c.settingsBinding ? "⌃⌥K" : "Record Shortcut") << "the field claims to record";
         }
         EXPECT_FALSE(center->isSuspended());
         EXPECT_TRUE(panelKeyGrabbed());
@@ -494,18 +520,87 @@ TEST_F(RecorderHotKeysTest, WhileTwoFieldsTakeKeysTheKeysComeBackAfterBoth) {
 TEST_F(RecorderHotKeysTest, InAnotherProgramTheHotKeysWorkWhileTheFieldWaits) {
     QTest::mouseClick(field->field(), Qt::LeftButton);
     ASSERT_FALSE(panelKeyGrabbed());
-    // A click in another program: no key can reach the field there.
+    // A click in another program: no window of this one has the keyboard.
+    QApplication::setActiveWindow(nullptr);
     setActive(false);
     EXPECT_TRUE(field->isRecording());
+    EXPECT_FALSE(field->isTakingKeys());
     EXPECT_TRUE(panelKeyGrabbed());
     EXPECT_EQ(keys.press(35, 0x1800), (std::vector<int32_t>{0}));
     EXPECT_EQ(fired, (std::vector<A>{A::togglePanel}));
-    // Back in the application the field takes the keys again.
+    // Back in the window the field takes the keys again.
+    QApplication::setActiveWindow(&window);
     setActive(true);
     EXPECT_FALSE(panelKeyGrabbed());
     pressPanelKeys();
     EXPECT_EQ(bound(A::openSettings), panelKeys);
     EXPECT_EQ(fired.size(), 1u);
+    EXPECT_TRUE(panelKeyGrabbed());
+}
+
+TEST_F(RecorderHotKeysTest, WhileAnotherWindowOfTheProgramHasTheKeyboardTheHotKeysAndItsKeysAreItsOwn) {
+    // The panel, opened by its hot key from another program, makes the
+    // application active with a window of its own; the field's window stays in
+    // the background and records nothing.
+    QLineEdit panel;
+    panel.show();
+    QTest::mouseClick(field->field(), Qt::LeftButton);
+    ASSERT_TRUE(field->isTakingKeys());
+    QApplication::setActiveWindow(&panel);
+    panel.setFocus();
+    rig.deliver();
+    EXPECT_TRUE(field->isRecording());
+    EXPECT_FALSE(field->isTakingKeys());
+    EXPECT_FALSE(center->isSuspended());
+    EXPECT_TRUE(panelKeyGrabbed());
+    // Pressed twice, the hot key opens the panel and closes it.
+    EXPECT_EQ(keys.press(35, 0x1800), (std::vector<int32_t>{0}));
+    EXPECT_EQ(keys.press(35, 0x1800), (std::vector<int32_t>{0}));
+    EXPECT_EQ(fired, (std::vector<A>{A::togglePanel, A::togglePanel}));
+    // What the panel's window receives is the panel's, not the field's.
+    QTest::keyClick(&panel, Qt::Key_A);
+    QKeyEvent chord = keyEvent(Qt::Key_K, Qt::ControlModifier | Qt::AltModifier, 45, xControl | xAlt);
+    QApplication::sendEvent(&panel, &chord);
+    rig.deliver();
+    EXPECT_EQ(panel.text(), "a");
+    EXPECT_FALSE(field->rejection());
+    EXPECT_EQ(bound(A::openSettings), std::nullopt);
+    EXPECT_FALSE(center->isSuspended());
+
+    // Its own window back with the keyboard, one press records.
+    QApplication::setActiveWindow(&window);
+    rig.deliver();
+    EXPECT_TRUE(field->isTakingKeys());
+    EXPECT_FALSE(panelKeyGrabbed());
+    pressPanelKeys();
+    EXPECT_EQ(bound(A::openSettings), panelKeys);
+    EXPECT_EQ(fired.size(), 2u);
+    EXPECT_TRUE(panelKeyGrabbed());
+}
+
+TEST_F(RecorderHotKeysTest, AfterAMinimiseTheRecordingGoesOnFully) {
+    QTest::mouseClick(field->field(), Qt::LeftButton);
+    ASSERT_TRUE(field->isTakingKeys());
+    window.showMinimized();
+    rig.deliver();
+    // Nothing of it is on the screen: the hot keys work meanwhile.
+    EXPECT_FALSE(field->isTakingKeys());
+    EXPECT_TRUE(panelKeyGrabbed());
+    EXPECT_EQ(keys.press(35, 0x1800), (std::vector<int32_t>{0}));
+    EXPECT_EQ(fired, (std::vector<A>{A::togglePanel}));
+
+    window.showNormal();
+    QApplication::setActiveWindow(&window);
+    rig.deliver();
+    // It says it records, and it does: one press, no click.
+    EXPECT_EQ(field->field()->text(), "Recording…");
+    EXPECT_EQ(SettingsControlsAccessibility::value(field->field()), "Recording");
+    EXPECT_TRUE(field->isTakingKeys());
+    EXPECT_FALSE(panelKeyGrabbed());
+    pressPanelKeys();
+    EXPECT_EQ(bound(A::openSettings), panelKeys);
+    EXPECT_EQ(fired.size(), 1u);
+    EXPECT_FALSE(field->isRecording());
     EXPECT_TRUE(panelKeyGrabbed());
 }
 
@@ -543,6 +638,8 @@ TEST(ShortcutsPaneTest, OneRecorderPerActionAndConflictsComeAndGo) {
     const auto cautions = pane.findChildren<SettingsCaution*>();
     ASSERT_EQ(cautions.size(), 1);
     EXPECT_EQ(cautions.front()->text().toStdString(), "⌃⌥P is assigned to Show / Hide Panel and Open Settings.");
+    EXPECT_EQ(cautions.front()->accessibleName().toStdString(),
+              "Warning. Control Alt P is assigned to Show / Hide Panel and Open Settings.");
     EXPECT_EQ(pane.recorder(A::openSettings)->field()->text(), "⌃⌥P");
 
     rig.store->update([](Settings& s) { s.shortcuts.bindings.erase(A::openSettings); });
