@@ -35,9 +35,11 @@ struct Entry {
     bool operator==(const Entry&) const = default;
 };
 
+// In words: a tooltip is read out to screen readers, which name ⌥ and ⌘ by the
+// shapes of the glyphs.
 inline constexpr const char* clickThroughToolTip =
-    "Clicks pass through to the window below. Hold ⌥⌘ to grab the desktop widget again, or turn this off in "
-    "Settings.";
+    "Clicks pass through to the window below. Hold Alt and Super to grab the desktop widget again, or turn this "
+    "off in Settings.";
 
 // `offersSettings`: whether a "Settings…" item is shown (someone can open them).
 std::vector<Entry> entries(const DesktopWidgetSettings& settings, bool offersSettings);

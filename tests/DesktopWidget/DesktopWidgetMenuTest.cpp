@@ -42,7 +42,9 @@ TEST(DesktopWidgetMenu, ItemsInOrderWithTheirMarks) {
         EXPECT_EQ(menu[7].submenu[i].toolTip, detail(allCases<DesktopWidgetDepth>()[i])) << i;
     EXPECT_EQ(menu[7].submenu[0].representedObject, "aboveEverything");
     EXPECT_EQ(menu[1].representedObject, "topRight");
-    EXPECT_EQ(menu[8].toolTip, DesktopWidgetMenu::clickThroughToolTip);
+    EXPECT_EQ(menu[8].toolTip,
+              "Clicks pass through to the window below. Hold Alt and Super to grab the desktop widget again, or "
+              "turn this off in Settings.");
 }
 
 TEST(DesktopWidgetMenu, AFreeWidgetMarksNoCornerAndWithoutSettingsTheMenuIsShorter) {
