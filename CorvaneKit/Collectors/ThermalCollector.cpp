@@ -180,8 +180,12 @@ void ThermalCollector::discoverFans() {
 
 MetricState<ThermalSnapshot> ThermalCollector::collect(const SampleContext&) {
     ThermalSnapshot snapshot;
-    const int64_t state = pressure_->thermalState();
-    snapshot.pressure = thermalPressureFromRawValue(state).value_or(ThermalPressure::nominal);
+    if (const auto state = pressure_->thermalState()) {
+        snapshot.pressure = thermalPressureFromRawValue(*state).value_or(ThermalPressure::nominal);
+    } else {
+        snapshot.pressure.reset();
+        snapshot.pressureUnavailableReason = "no readable thermal zone under /sys/class/thermal";
+    }
 
     if (!smc_.isOpen()) {
         snapshot.sensorsUnavailableReason = setupFailure_.value_or("sensors not open");

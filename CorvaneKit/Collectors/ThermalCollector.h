@@ -18,7 +18,8 @@ namespace corvane {
 // the thermal pressure. At start it opens the controller and chooses, once, a
 // small evenly spread set of temperature keys per category; each sample reads
 // only those. Always a value: when no temperature can be had, the snapshot's
-// sensorsUnavailableReason tells why.
+// sensorsUnavailableReason tells why; when nothing measures the pressure, it is
+// absent and pressureUnavailableReason tells why.
 class ThermalCollector final : public MetricSource<ThermalSnapshot> {
 public:
     // Reads the running system.

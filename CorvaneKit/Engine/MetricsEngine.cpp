@@ -206,7 +206,8 @@ void MetricsEngine::checkPlatformState(bool forceThermal) {
         });
     platformStateCheckedAt_ = Monotonic::now();
     setLowPowerMode(services_.lowPowerMode->isEnabled());
-    const int64_t state = services_.thermalState->thermalState();
+    // Without a source the sources keep their nominal pace.
+    const int64_t state = services_.thermalState->thermalState().value_or(0);
     if (!forceThermal && state == lastThermalState_) return;
     lastThermalState_ = state;
     if (core_) core_->setThermalPressure(thermalPressureFromRawValue(state).value_or(ThermalPressure::nominal));

@@ -70,6 +70,10 @@ std::string_view label(ThermalPressure pressure) {
     return {};
 }
 
+std::string_view ThermalSnapshot::pressureLabel() const {
+    return pressure ? label(*pressure) : MetricFailure::unsupported({}).shortLabel();
+}
+
 std::optional<double> FanInfo::loadFraction() const {
     if (!minRPM || !maxRPM || !(*minRPM < *maxRPM)) return std::nullopt;
     return clampUnit((currentRPM - *minRPM) / (*maxRPM - *minRPM));

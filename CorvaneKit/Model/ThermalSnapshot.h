@@ -58,13 +58,21 @@ struct FanInfo {
 
 // Always a value: missing sensors are told through sensorsUnavailableReason, so
 // pressure and fans stay available on machines without readable temperatures.
+// The pressure is absent when nothing on the machine measures it, and
+// pressureUnavailableReason then tells why.
 struct ThermalSnapshot {
-    ThermalPressure pressure = ThermalPressure::nominal;
+    std::optional<ThermalPressure> pressure = ThermalPressure::nominal;
     std::vector<TemperatureSensor> sensors;
     std::vector<FanInfo> fans;
     std::optional<double> cpuCelsius;
     std::optional<double> gpuCelsius;
     std::optional<std::string> sensorsUnavailableReason;
+    std::optional<std::string> pressureUnavailableReason;
+
+    // What a view shows for the pressure: its label ("Nominal"…), or, when
+    // nothing measures it, the short label of every reading without a source
+    // ("Unavailable").
+    std::string_view pressureLabel() const;
 
     bool operator==(const ThermalSnapshot&) const = default;
 };

@@ -232,7 +232,11 @@ std::vector<std::string> describePower(const PowerSnapshot& s, const MetricForma
 }
 
 std::vector<std::string> describeThermal(const ThermalSnapshot& s, const MetricFormatter& format) {
-    std::vector<std::string> lines{line("pressure", label(s.pressure))};
+    // Told like the sensors when nothing measures it.
+    const std::string pressure =
+        s.pressure ? std::string(label(*s.pressure))
+                   : "unavailable" + (s.pressureUnavailableReason ? ": " + *s.pressureUnavailableReason : std::string());
+    std::vector<std::string> lines{line("pressure", pressure)};
     if (s.sensorsUnavailableReason) lines.push_back(line("sensors", "unavailable: " + *s.sensorsUnavailableReason));
     if (s.cpuCelsius) lines.push_back(line("cpu", format.temperature(s.cpuCelsius, 1)));
     if (s.gpuCelsius) lines.push_back(line("gpu", format.temperature(s.gpuCelsius, 1)));

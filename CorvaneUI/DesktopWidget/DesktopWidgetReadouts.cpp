@@ -113,7 +113,7 @@ DesktopWidgetReadout battery(const PowerSnapshot& power, const MetricFormatter& 
 
 DesktopWidgetReadout thermal(const ThermalSnapshot& thermal, const MetricFormatter& f, QColor tint) {
     auto r = DesktopWidgetReadout::make(PanelModule::thermal, f.temperature(thermal.cpuCelsius, 0), tint);
-    r.details = {{"pressure", "Pressure", std::string(label(thermal.pressure))}};
+    r.details = {{"pressure", "Pressure", std::string(thermal.pressureLabel())}};
     if (!thermal.fans.empty()) {
         const FanInfo& fan = thermal.fans.front();
         r.details.push_back({"fan", fan.name, f.rpm(fan.currentRPM)});

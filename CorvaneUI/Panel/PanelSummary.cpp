@@ -69,7 +69,7 @@ PanelSummary batterySummary(const PowerSnapshot& power, const MetricFormatter& f
 
 PanelSummary thermalSummary(const ThermalSnapshot& thermal, const MetricFormatter& f) {
     if (thermal.cpuCelsius) return valueOnly(f.temperature(thermal.cpuCelsius, 0));
-    return valueOnly(std::string(label(thermal.pressure)), std::nullopt, Emphasis::state);
+    return valueOnly(std::string(thermal.pressureLabel()), std::nullopt, Emphasis::state);
 }
 
 }  // namespace

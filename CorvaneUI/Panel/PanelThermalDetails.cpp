@@ -5,7 +5,7 @@
 namespace corvane {
 
 std::vector<PanelDetailEntry> PanelThermalDetails::entriesOf(const ThermalSnapshot& t, const MetricFormatter& formatter) {
-    std::vector<PanelDetailEntry> entries{PanelDetailEntry::make("Pressure", label(t.pressure))};
+    std::vector<PanelDetailEntry> entries{PanelDetailEntry::make("Pressure", t.pressureLabel())};
     if (t.gpuCelsius) entries.push_back(PanelDetailEntry::make("GPU", formatter.temperature(t.gpuCelsius, 0)));
     for (const FanInfo& fan : t.fans)
         entries.push_back(PanelDetailEntry::make(fan.name, formatter.rpm(fan.currentRPM)));

@@ -75,4 +75,14 @@ std::optional<std::string> MetricAvailability::note(MenuBarMetric metric) const 
     return std::nullopt;
 }
 
+std::optional<std::string> MetricAvailability::note(ThresholdMetric metric) const {
+    if (auto collectorNote = note(requiredSource(metric))) return collectorNote;
+    if (metric == ThresholdMetric::thermalPressure) {
+        if (const auto* thermal = snapshot.thermal.value(); thermal && !thermal->pressure) {
+            return thermal->pressureUnavailableReason.value_or("This computer reports no thermal pressure.");
+        }
+    }
+    return std::nullopt;
+}
+
 }  // namespace corvane

@@ -21,8 +21,9 @@ struct MetricAvailability {
     // The collector's own message when its family failed as unsupported.
     std::optional<std::string> note(CollectorID collector) const;
     std::optional<std::string> note(MenuBarMetric metric) const;
-    // A threshold rule's note: the collector note of the metric's source.
-    std::optional<std::string> note(ThresholdMetric metric) const { return note(requiredSource(metric)); }
+    // A threshold rule's note: the collector note of the metric's source, and for
+    // thermal pressure, when nothing on this machine measures it, why.
+    std::optional<std::string> note(ThresholdMetric metric) const;
 };
 
 }  // namespace corvane

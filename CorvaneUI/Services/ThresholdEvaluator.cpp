@@ -28,7 +28,9 @@ ThresholdEvaluator::Readings ThresholdEvaluator::readings(const SystemSnapshot& 
     }
     if (const auto* thermal = snapshot.thermal.value()) {
         if (thermal->cpuCelsius) result[ThresholdMetric::cpuTemperature] = *thermal->cpuCelsius;
-        result[ThresholdMetric::thermalPressure] = static_cast<double>(static_cast<int>(thermal->pressure));
+        // A pressure nothing measures is no reading: its rules are not judged.
+        if (thermal->pressure)
+            result[ThresholdMetric::thermalPressure] = static_cast<double>(static_cast<int>(*thermal->pressure));
     }
     return result;
 }

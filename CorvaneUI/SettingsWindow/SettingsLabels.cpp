@@ -25,7 +25,7 @@ std::string duration(double seconds) {
     return counted(minutes, "minute", "minutes");
 }
 
-std::string points(double value) { return rounded(value) + " pt"; }
+std::string pixels(double value) { return rounded(value) + " px"; }
 
 std::string percent(double fraction) { return rounded(fraction * 100) + "%"; }
 

@@ -15,8 +15,9 @@ namespace SettingsLabels {
 // whole hours from 60 minutes on ("1 second", "15 minutes", "24 hours").
 std::string duration(double seconds);
 
-// A length, rounded half away from zero: "220 pt".
-std::string points(double value);
+// A length in logical pixels (the unit this desktop sizes windows in), rounded
+// half away from zero: "220 px".
+std::string pixels(double value);
 
 // A fraction as a whole percentage, rounded half away from zero: "55%".
 std::string percent(double fraction);

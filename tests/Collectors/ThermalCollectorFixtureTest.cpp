@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <set>
 #include <string>
@@ -95,12 +96,17 @@ TEST(ThermalCollectorFixtureTest, SensorsThatChangeAfterTheStart) {
     }
 }
 
+// Without usable temperatures the reason says what was missing; the pressure
+// comes from the thermal zones alone, and without a zone the kernel reads
+// nothing measures it: no pressure, and why.
 TEST(ThermalCollectorFixtureTest, MachinesWithoutUsableTemperatures) {
+    const std::string noZone = "no readable thermal zone under /sys/class/thermal";
     struct Case {
         const char* name;
         std::function<void(const testing::ScratchTree&)> build;
         std::optional<std::string> reason;
         size_t fans;
+        std::optional<ThermalPressure> pressure = std::nullopt;
     };
     const Case cases[] = {
         {"nothing at all", [](const testing::ScratchTree&) {}, "no temperature sensors or fans under /sys/class/hwmon",
@@ -119,16 +125,40 @@ TEST(ThermalCollectorFixtureTest, MachinesWithoutUsableTemperatures) {
              t.write("/sys/class/hwmon/hwmon0/temp1_input", "41000\n");
          },
          "no recognised temperature sensors under /sys/class/hwmon", 0},
+        {"an empty thermal class", [](const testing::ScratchTree& t) { t.makeDirectory("/sys/class/thermal"); },
+         "no temperature sensors or fans under /sys/class/hwmon", 0},
+        {"only a disabled zone",
+         [](const testing::ScratchTree& t) {
+             t.write("/sys/class/thermal/thermal_zone0/mode", "disabled\n");
+             t.write("/sys/class/thermal/thermal_zone0/temp", "41000\n");
+         },
+         "no temperature sensors or fans under /sys/class/hwmon", 0},
+        {"a zone below its trips, no hwmon",
+         [](const testing::ScratchTree& t) {
+             t.write("/sys/class/thermal/thermal_zone0/temp", "41000\n");
+             t.write("/sys/class/thermal/thermal_zone0/trip_point_0_type", "critical\n");
+             t.write("/sys/class/thermal/thermal_zone0/trip_point_0_temp", "105000\n");
+         },
+         "no temperature sensors or fans under /sys/class/hwmon", 0, ThermalPressure::nominal},
+        {"a zone past its throttling trip, no hwmon",
+         [](const testing::ScratchTree& t) {
+             t.write("/sys/class/thermal/thermal_zone0/temp", "96000\n");
+             t.write("/sys/class/thermal/thermal_zone0/trip_point_0_type", "passive\n");
+             t.write("/sys/class/thermal/thermal_zone0/trip_point_0_temp", "95000\n");
+         },
+         "no temperature sensors or fans under /sys/class/hwmon", 0, ThermalPressure::serious},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
         testing::ScratchTree tree;
         c.build(tree);
         auto collector = collectorAt(tree.root());
         collector->start();
         const auto snapshot = sample(*collector);
-        EXPECT_EQ(snapshot.sensorsUnavailableReason, c.reason) << c.name;
-        EXPECT_EQ(snapshot.fans.size(), c.fans) << c.name;
-        EXPECT_EQ(snapshot.pressure, ThermalPressure::nominal) << c.name;
+        EXPECT_EQ(snapshot.sensorsUnavailableReason, c.reason);
+        EXPECT_EQ(snapshot.fans.size(), c.fans);
+        EXPECT_EQ(snapshot.pressure, c.pressure);
+        EXPECT_EQ(snapshot.pressureUnavailableReason, c.pressure ? std::nullopt : std::optional(noZone));
     }
 }
 
@@ -156,6 +186,21 @@ TEST(ThermalCollectorFixtureTest, LiveOnThisMachine) {
         EXPECT_EQ(first.sensorsUnavailableReason, "no temperature sensors or fans under /sys/class/hwmon");
         EXPECT_TRUE(first.sensors.empty());
         EXPECT_TRUE(first.fans.empty());
+    }
+    // A pressure exactly when an enabled thermal zone reads a temperature.
+    bool anyZone = false;
+    std::error_code zonesError;  // no thermal class: no zone
+    for (const auto& zone : fs::directory_iterator("/sys/class/thermal", zonesError)) {
+        const std::string name = zone.path().filename().string();
+        if (name.rfind("thermal_zone", 0) != 0) continue;
+        std::string mode;
+        std::ifstream(zone.path() / "mode") >> mode;
+        long long millidegrees = 0;
+        if (mode != "disabled" && (std::ifstream(zone.path() / "temp") >> millidegrees)) anyZone = true;
+    }
+    for (const auto& snapshot : {first, second}) {
+        EXPECT_EQ(snapshot.pressure.has_value(), anyZone);
+        EXPECT_EQ(snapshot.pressureUnavailableReason.has_value(), !anyZone);
     }
     const std::set<std::string> documented{
         "hwmon sensor list unreadable", "no recognised temperature sensors under /sys/class/hwmon",

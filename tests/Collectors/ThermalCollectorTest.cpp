@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -185,17 +186,27 @@ TEST(ThermalCollectorTest, FanCountLimits) {
     EXPECT_EQ(snapshot.fans[0].name, "Fan 2");
 }
 
+// No state at all (nothing measures it) is no pressure, with the reason; any
+// state is a pressure and no reason.
 TEST(ThermalCollectorTest, ThermalPressure) {
+    const std::string noZone = "no readable thermal zone under /sys/class/thermal";
     struct Case {
-        int64_t state;
-        ThermalPressure pressure;
+        std::optional<int64_t> state;
+        std::optional<ThermalPressure> pressure;
     };
-    const Case cases[] = {{0, ThermalPressure::nominal}, {1, ThermalPressure::fair},   {2, ThermalPressure::serious},
-                          {3, ThermalPressure::critical}, {4, ThermalPressure::nominal}, {-1, ThermalPressure::nominal}};
+    const Case cases[] = {{0, ThermalPressure::nominal},  {1, ThermalPressure::fair},
+                          {2, ThermalPressure::serious},  {3, ThermalPressure::critical},
+                          {4, ThermalPressure::nominal},  {-1, ThermalPressure::nominal},
+                          {std::nullopt, std::nullopt}};
     for (const auto& c : cases) {
-        Scripted s;
-        s.pressure->state = c.state;
-        EXPECT_EQ(s.sample().pressure, c.pressure) << c.state;  // also without a controller
+        SCOPED_TRACE(c.state ? std::to_string(*c.state) : "no state");
+        for (const bool started : {false, true}) {  // also without a controller
+            Scripted s;
+            s.pressure->state = c.state;
+            const ThermalSnapshot snapshot = started ? s.startAndSample() : s.sample();
+            EXPECT_EQ(snapshot.pressure, c.pressure);
+            EXPECT_EQ(snapshot.pressureUnavailableReason, c.pressure ? std::nullopt : std::optional(noZone));
+        }
     }
 }
 

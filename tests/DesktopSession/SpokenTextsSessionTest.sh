@@ -112,9 +112,9 @@ EOF2
 
 show_pane "Desktop Widget" || exit 1
 hears "Desktop Widget" "the Desktop Widget pane" <<EOF2
-image${T}Desktop Widget preview${T}CPU, Memory, Network\. compact, 220 points wide, 90 percent opaque
+image${T}Desktop Widget preview${T}CPU, Memory, Network\. compact, 220 pixels wide, 90 percent opaque
 panel${T}CPU${T}
-slider${T}Width${T}220 pt
+slider${T}Width${T}220 px
 slider${T}Opacity${T}90%
 slider${T}Faded opacity${T}55%
 combo box${T}Position${T}Top Right
@@ -133,13 +133,29 @@ label${T}Network${T}↓ [0-9.]+ [KMG]?B/s
 label${T}Upload${T}[0-9.]+ [KMG]?B/s
 EOF2
 
+# Thermal pressure is measured where an enabled thermal zone reads a
+# temperature; on a machine without one its rule is unavailable and says why.
+pressure_measured() {
+  local zone
+  for zone in /sys/class/thermal/thermal_zone*; do
+    [[ -d "$zone" && "$(cat "$zone/mode" 2>/dev/null)" != disabled ]] || continue
+    cat "$zone/temp" >/dev/null 2>&1 && return 0
+  done
+  return 1
+}
+if pressure_measured; then
+  pressure_rule="check box${T}Thermal pressure reaches${T}Off
+combo box${T}Thermal pressure reaches level${T}Serious"
+else
+  pressure_rule="check box${T}Thermal pressure reaches${T}no readable thermal zone under /sys/class/thermal
+label${T}Not available on this computer${T}no readable thermal zone under /sys/class/thermal"
+fi
 show_pane "Notifications" || exit 1
 hears "Notifications" "the Notifications pane" <<EOF2
 check box${T}Sustained CPU usage above${T}Off
 check box${T}Startup disk free space below${T}Off
-check box${T}Thermal pressure reaches${T}Off
 spin button${T}Sustained CPU usage above threshold in percent${T}
-combo box${T}Thermal pressure reaches level${T}Serious
+$pressure_rule
 EOF2
 
 show_pane "Appearance" || exit 1

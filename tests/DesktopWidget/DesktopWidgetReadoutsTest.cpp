@@ -212,6 +212,14 @@ std::vector<ReadoutCase> readoutCases() {
         {"thermal without sensors or fans", PanelModule::thermal,
          [](SystemSnapshot& s) { s.thermal = ThermalSnapshot{}; },
          "—", std::nullopt, {{"pressure", "Pressure", "Nominal"}}},
+        {"thermal where nothing measures the pressure", PanelModule::thermal,
+         [](SystemSnapshot& s) {
+             ThermalSnapshot t;
+             t.pressure.reset();
+             t.pressureUnavailableReason = "no readable thermal zone under /sys/class/thermal";
+             s.thermal = t;
+         },
+         "—", std::nullopt, {{"pressure", "Pressure", "Unavailable"}}},
         {"processes: the four busiest, equal shares in snapshot order", PanelModule::processes,
          [](SystemSnapshot& s) {
              ProcessSnapshot p;

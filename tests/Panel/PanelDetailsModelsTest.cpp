@@ -513,7 +513,7 @@ TEST(PanelBatteryDetails, AccessoryParts) {
 // --- Temperature and system ---------------------------------------------------------
 
 TEST(PanelThermalDetails, NoSensorsAndManySensors) {
-    // This machine: no temperatures, only the pressure, and the collector's reason.
+    // A machine without temperatures: only the pressure, and the collector's reason.
     ThermalSnapshot bare;
     bare.sensorsUnavailableReason = "No temperature sensors";
     const auto none = PanelThermalDetails::make(bare, kFormatter);
@@ -522,6 +522,14 @@ TEST(PanelThermalDetails, NoSensorsAndManySensors) {
     EXPECT_EQ(none.note->kind(), MetricFailure::Kind::unsupported);
     EXPECT_EQ(none.note->message(), "No temperature sensors");
     EXPECT_FALSE(none.chartAvailable);
+
+    // A machine where nothing measures the pressure either: its row says so.
+    ThermalSnapshot sourceless = bare;
+    sourceless.pressure.reset();
+    sourceless.pressureUnavailableReason = "no readable thermal zone under /sys/class/thermal";
+    const auto nothing = PanelThermalDetails::make(sourceless, kFormatter);
+    EXPECT_EQ(nothing.entries, (std::vector<PanelDetailEntry>{e("Pressure", "Unavailable")}));
+    EXPECT_EQ(nothing.note, none.note);
 
     ThermalSnapshot rich;
     rich.pressure = ThermalPressure::serious;

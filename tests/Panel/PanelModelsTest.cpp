@@ -222,6 +222,16 @@ TEST(PanelSummary, ModuleTable) {
              s.thermal = t;
          }),
          summary("Serious", std::nullopt, Emphasis::state)},
+        // Nothing measures the pressure and no temperature reads: unavailable,
+        // not a pressure nobody measured.
+        {"thermal without a source", PanelModule::thermal, nominalWith([](auto& s) {
+             ThermalSnapshot t;
+             t.pressure.reset();
+             t.pressureUnavailableReason = "no readable thermal zone under /sys/class/thermal";
+             t.sensorsUnavailableReason = "no temperature sensors or fans under /sys/class/hwmon";
+             s.thermal = t;
+         }),
+         summary("Unavailable", std::nullopt, Emphasis::state)},
         {"processes", PanelModule::processes, nominalWith([](auto& s) {
              ProcessSnapshot p;
              p.totalProcessCount = 1234;

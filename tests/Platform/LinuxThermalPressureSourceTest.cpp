@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -31,14 +32,16 @@ void writeZone(const testing::ScratchTree& tree, int n, const Zone& zone) {
     }
 }
 
+// The worst trip reached over the zones the kernel reads; without such a zone
+// nothing measures the state and there is none, which is not nominal.
 TEST(LinuxThermalPressureSourceTest, TheWorstTripReachedDecides) {
     struct Case {
         const char* name;
         std::vector<Zone> zones;
-        int64_t state;
+        std::optional<int64_t> state;
     };
     const Case cases[] = {
-        {"no zones", {}, 0},
+        {"no zones", {}, std::nullopt},
         {"below every trip", {{"50000", {{"active", "60000"}, {"passive", "90000"}, {"critical", "105000"}}}}, 0},
         {"fan trip reached", {{"60000", {{"active", "60000"}, {"passive", "90000"}}}}, 1},
         {"throttling trip reached", {{"91000", {{"active", "60000"}, {"passive", "90000"}}}}, 2},
@@ -46,8 +49,13 @@ TEST(LinuxThermalPressureSourceTest, TheWorstTripReachedDecides) {
         {"critical trip reached", {{"106000", {{"critical", "105000"}}}}, 3},
         {"worst over zones", {{"61000", {{"active", "60000"}}}, {"95000", {{"passive", "90000"}}}}, 2},
         {"unset trips never count", {{"30000", {{"passive", "0"}, {"active", "-273200"}}}}, 0},
-        {"disabled zone ignored", {{"99000", {{"passive", "90000"}}, "disabled"}}, 0},
-        {"unreadable temperature ignored", {{nullptr, {{"passive", "90000"}}}}, 0},
+        {"a zone without trips", {{"45000", {}}}, 0},
+        {"only a disabled zone", {{"99000", {{"passive", "90000"}}, "disabled"}}, std::nullopt},
+        {"only an unreadable temperature", {{nullptr, {{"passive", "90000"}}}}, std::nullopt},
+        {"a disabled zone beside one that is read",
+         {{"99000", {{"passive", "90000"}}, "disabled"}, {"40000", {{"active", "60000"}}, "enabled"}}, 0},
+        {"an unreadable zone beside one that is read", {{nullptr, {{"passive", "90000"}}}, {"61000", {{"active", "60000"}}}},
+         1},
         {"unknown trip kind", {{"99000", {{"mystery", "90000"}}}}, 0},
     };
     for (const auto& c : cases) {
@@ -59,9 +67,9 @@ TEST(LinuxThermalPressureSourceTest, TheWorstTripReachedDecides) {
     }
 }
 
-TEST(LinuxThermalPressureSourceTest, NoThermalClassIsNominal) {
+TEST(LinuxThermalPressureSourceTest, NoThermalClassIsNoState) {
     testing::ScratchTree tree;
-    EXPECT_EQ(LinuxThermalPressureSource(FileTree(tree.root())).thermalState(), 0);
+    EXPECT_EQ(LinuxThermalPressureSource(FileTree(tree.root())).thermalState(), std::nullopt);
 }
 
 }  // namespace

@@ -277,6 +277,22 @@ TEST(ProbeDescriptionsTest, ThermalWithoutSensorsAndOddFans) {
               }));
 }
 
+// A machine where nothing measures the pressure or a temperature: both are told
+// unavailable, with why, and a pressure is never made up.
+TEST(ProbeDescriptionsTest, ThermalWithoutAPressureSource) {
+    ThermalSnapshot s;
+    s.pressure.reset();
+    s.pressureUnavailableReason = "no readable thermal zone under /sys/class/thermal";
+    s.sensorsUnavailableReason = "no temperature sensors or fans under /sys/class/hwmon";
+    EXPECT_EQ(MetricProbe::describeThermal(s, kFormat),
+              (Lines{
+                  "pressure     unavailable: no readable thermal zone under /sys/class/thermal",
+                  "sensors      unavailable: no temperature sensors or fans under /sys/class/hwmon",
+              }));
+    s.pressureUnavailableReason.reset();
+    EXPECT_EQ(MetricProbe::describeThermal(s, kFormat).front(), "pressure     unavailable");
+}
+
 TEST(ProbeDescriptionsTest, ThermalListsAtMost24Sensors) {
     struct Case {
         std::size_t sensors;

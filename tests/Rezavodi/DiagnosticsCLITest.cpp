@@ -13,6 +13,7 @@
 #include "CorvaneKit/Platform/FileTree.h"
 #include "CorvaneKit/Platform/Linux/LinuxGraphicsDevices.h"
 #include "CorvaneKit/Platform/Linux/LinuxSMCUserClient.h"
+#include "CorvaneKit/Platform/Linux/LinuxThermalPressureSource.h"
 #include "CorvaneKit/Probe/MetricProbe.h"
 #include "tests/Probe/CommaLocale.h"
 #include "tests/Rezavodi/RunProgram.h"
@@ -297,19 +298,21 @@ TEST_F(DiagnosticsCLITest, LiveProbeOfEveryCollector) {
 }
 
 // What the probe says this machine lacks names the place it looked in: a machine
-// without graphics cards or hwmon sensors is told so in those words, and one
-// that has them is never told they are missing.
+// without graphics cards, hwmon sensors or a thermal zone is told so in those
+// words, and one that has them is never told they are missing.
 TEST_F(DiagnosticsCLITest, LiveProbeNamesWhereItFoundNoGraphicsOrSensors) {
     const ProgramResult result = rezavodi({"--probe", "gpu", "thermal", "--repeat", "1"});
     expectFrame(result);
     const bool hasCards = !LinuxGraphicsDevices().allDevices().empty();
     const bool hasSensors = LinuxSMCUserClient::keyTable(FileTree()).has_value();
+    const bool hasThermalZone = LinuxThermalPressureSource().thermalState().has_value();
     const struct {
         const char* line;
         bool expected;
     } cases[] = {
         {"\n  UNAVAILABLE (failed): No graphics device under /sys/class/drm\n", !hasCards},
         {"\n  sensors      unavailable: no temperature sensors or fans under /sys/class/hwmon\n", !hasSensors},
+        {"\n  pressure     unavailable: no readable thermal zone under /sys/class/thermal\n", !hasThermalZone},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);
@@ -347,7 +350,8 @@ TEST_F(DiagnosticsCLITest, HelpAndProbeNameNothingOnlyAMacHas) {
                                      });
          },
          {"\n  UNAVAILABLE (failed): No graphics device under /sys/class/drm\n",
-          "\n  sensors      unavailable: no temperature sensors or fans under /sys/class/hwmon\n"}},
+          "\n  sensors      unavailable: no temperature sensors or fans under /sys/class/hwmon\n",
+          "\n  pressure     unavailable: no readable thermal zone under /sys/class/thermal\n"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

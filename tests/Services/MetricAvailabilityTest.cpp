@@ -153,6 +153,44 @@ TEST(MetricAvailabilityTest, HardwareMissingFromAValue) {
     }
 }
 
+// A threshold rule on a reading nothing measures cannot alert: thermal
+// pressure without a thermal source has the collector's reason as its note.
+TEST(MetricAvailabilityTest, ThresholdRulesOnAPressureNothingMeasures) {
+    const ThermalSnapshot measured{.pressure = ThermalPressure::nominal,
+                                   .sensorsUnavailableReason = "no temperature sensors or fans under /sys/class/hwmon"};
+    ThermalSnapshot sourceless = measured;
+    sourceless.pressure.reset();
+    sourceless.pressureUnavailableReason = "no readable thermal zone under /sys/class/thermal";
+    ThermalSnapshot noReason = sourceless;
+    noReason.pressureUnavailableReason.reset();
+    struct Case {
+        const char* name;
+        MetricState<ThermalSnapshot> thermal;
+        Note pressureNote;
+    };
+    const Case cases[] = {
+        {"a measured pressure", measured, none},
+        {"nothing measures it: the collector's reason", sourceless,
+         "no readable thermal zone under /sys/class/thermal"},
+        {"nothing measures it, no reason", noReason, "This computer reports no thermal pressure."},
+        {"the collector's own note first", MetricFailure::unsupported("M"), "M"},
+        {"a failed family gives no note", MetricFailure::failed("read failed"), none},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SystemSnapshot s;
+        s.thermal = c.thermal;
+        const MetricAvailability availability{s};
+        EXPECT_EQ(availability.note(TM::thermalPressure), c.pressureNote);
+        // The pressure has no other reader among the rules and readouts.
+        for (TM metric : allCases<TM>()) {
+            if (metric != TM::thermalPressure) {
+                EXPECT_EQ(availability.note(metric), availability.note(requiredSource(metric))) << rawValue(metric);
+            }
+        }
+    }
+}
+
 TEST(MetricAvailabilityTest, MetricsThatNeverHaveANote) {
     // Every family a value, and a machine with no battery, fans, sensors or GPU.
     SystemSnapshot s;

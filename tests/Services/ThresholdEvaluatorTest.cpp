@@ -52,6 +52,8 @@ TEST(ThresholdEvaluatorReadingsTest, OneReadingPerMetricTheSnapshotCanAnswer) {
     hot.thermal = ThermalSnapshot{.pressure = ThermalPressure::serious, .cpuCelsius = 71.5};
     SystemSnapshot noSensor;
     noSensor.thermal = ThermalSnapshot{.pressure = ThermalPressure::critical};
+    SystemSnapshot sourceless;  // nothing measures the pressure
+    sourceless.thermal = ThermalSnapshot{.pressure = std::nullopt, .cpuCelsius = 48};
     SystemSnapshot failed;
     failed.cpu = MetricFailure::failed("read failed");
     failed.memory = MetricFailure::unsupported("no memory");
@@ -76,6 +78,7 @@ TEST(ThresholdEvaluatorReadingsTest, OneReadingPerMetricTheSnapshotCanAnswer) {
         {"no battery, no reading", desktop, {}},
         {"temperature and pressure level", hot, {{M::cpuTemperature, 71.5}, {M::thermalPressure, 2}}},
         {"pressure without a temperature sensor", noSensor, {{M::thermalPressure, 3}}},
+        {"a pressure nothing measures is no reading", sourceless, {{M::cpuTemperature, 48}}},
         {"failed families give nothing", failed, {}},
         {"all pending gives nothing", SystemSnapshot{}, {}},
     };

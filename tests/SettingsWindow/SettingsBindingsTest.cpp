@@ -168,10 +168,10 @@ TEST(SettingsBindings, ACheckBoxWritesItsStateAndFollowsEditsMadeElsewhere) {
 TEST(SettingsBindings, ASliderStoresTheSteppedValueAndShowsWhatWasStored) {
     SettingsStoreRig rig;
     SettingsStore& store = *rig.store;
-    SettingsSlider slider(QStringLiteral("Width"), {160, 480}, SettingsLabels::points);
+    SettingsSlider slider(QStringLiteral("Width"), {160, 480}, SettingsLabels::pixels);
     B::bindSlider(&slider, B::quantized(store, widgetWidth, 4));
     EXPECT_EQ(slider.value(), 220);
-    EXPECT_EQ(slider.valueText(), QStringLiteral("220 pt"));
+    EXPECT_EQ(slider.valueText(), QStringLiteral("220 px"));
 
     // A drag to 221.76 (track position 193 of 1000 over 160...480).
     slider.track()->setValue(193);
@@ -179,13 +179,13 @@ TEST(SettingsBindings, ASliderStoresTheSteppedValueAndShowsWhatWasStored) {
     EXPECT_EQ(slider.value(), 220);
     slider.track()->setValue(195);  // 222.4
     EXPECT_EQ(store.settings().desktopWidget.width, 224);
-    EXPECT_EQ(slider.valueText(), QStringLiteral("224 pt"));
+    EXPECT_EQ(slider.valueText(), QStringLiteral("224 px"));
 
     // A drag of the widget's edge stores 301 (no step there).
     store.update([](Settings& s) { s.desktopWidget.width = 301; });
     rig.deliver();
     EXPECT_EQ(slider.value(), 301);
-    EXPECT_EQ(slider.valueText(), QStringLiteral("301 pt"));
+    EXPECT_EQ(slider.valueText(), QStringLiteral("301 px"));
     EXPECT_EQ(store.settings().desktopWidget.width, 301);
 }
 

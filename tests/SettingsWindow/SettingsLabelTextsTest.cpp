@@ -6,7 +6,8 @@
 // with the notification server still to answer or not answering at all, shows,
 // tips and speaks no word for a place or a part this desktop does not have (a
 // Dock, a Finder, a menu bar as a place, Spaces, Low Power Mode, macOS, the
-// Option and Command keys); the pane named "Menu Bar" keeps its name.
+// Option and Command keys, sizes in points); the pane named "Menu Bar" keeps its
+// name.
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -169,7 +170,9 @@ TEST(SettingsWords, NoPaneNamesWhatOnlyAMacHas) {
           "No GPU utilisation source on this computer.", "This computer has no battery.",
           "Rezavodi does not read system power draw on Linux.", "This computer reports no fans.",
           "Show CPU Usage in the status strip", "Remove CPU Usage from the status strip"}},
-        {SettingsTab::desktopWidget, std::nullopt, {"Show on all workspaces", "Stays above other windows."}},
+        {SettingsTab::desktopWidget, std::nullopt,
+         {"Show on all workspaces", "Stays above other windows.", "160 px", "480 px", "220 px",
+          "CPU, Memory, Network. compact, 220 pixels wide, 90 percent opaque"}},
         {SettingsTab::notifications, std::nullopt, {"Waiting for the desktop's notification server to answer."}},
         {SettingsTab::notifications, false,
          {"No notification server answers on this desktop, so these rules cannot alert you."}},

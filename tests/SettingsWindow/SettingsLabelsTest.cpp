@@ -42,14 +42,14 @@ TEST(SettingsLabels, DurationTruncatesWithinEachUnitAndSwitchesUnitAtTheBoundary
               });
 }
 
-TEST(SettingsLabels, PointsRoundHalfAwayFromZero) {
-    expectAll("points", SettingsLabels::points,
+TEST(SettingsLabels, PixelsRoundHalfAwayFromZero) {
+    expectAll("pixels", SettingsLabels::pixels,
               {
-                  {219.5, "220 pt"},
-                  {220.49, "220 pt"},
-                  {160, "160 pt"},
-                  {0.4, "0 pt"},
-                  {-0.5, "-1 pt"},
+                  {219.5, "220 px"},
+                  {220.49, "220 px"},
+                  {160, "160 px"},
+                  {0.4, "0 px"},
+                  {-0.5, "-1 px"},
               });
 }
 
@@ -79,7 +79,7 @@ TEST(SettingsLabels, IntervalIsMillisecondsBelowASecondAndWholeSecondsFromOne) {
 
 TEST(SettingsLabels, LargeValuesKeepEveryDigitWithoutGrouping) {
     // No thousands separator, whatever the locale.
-    EXPECT_EQ(SettingsLabels::points(12345), "12345 pt");
+    EXPECT_EQ(SettingsLabels::pixels(12345), "12345 px");
     EXPECT_EQ(SettingsLabels::interval(1500), "1500 seconds");
     EXPECT_EQ(SettingsLabels::duration(360000), "100 hours");
 }

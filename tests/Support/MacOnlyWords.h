@@ -8,8 +8,9 @@ namespace corvane::testing {
 
 // Whole words and phrases that name what only a Mac has: the system and its
 // maker, its file browser and dock, its graphics and sensor interfaces, its
-// desktops ("Spaces"), its key names, its settings program and power mode, and
-// its menu bar as a place. Case matters: "Menu Bar" alone is the settings
+// desktops ("Spaces"), its key names, its settings program and power mode, its
+// menu bar as a place, and its points as the unit of a size on screen (sizes
+// here are in pixels; a point is a unit of type). Case matters: "Menu Bar" alone is the settings
 // pane's name, "menu bar" a place; "Option" and "Command" are key names where
 // "options" and "commands" are not. No Qt, so the programs that only run the
 // executable use it too.
@@ -17,7 +18,8 @@ inline const std::regex& macOnlyWords() {
     static const std::regex words(
         R"(\b(Mac|macOS|Apple|AppleSMC|SMC|Finder|Dock|Metal|Option|Command|Spaces)\b)"
         R"(|[Mm]enu bar|Menu Bar [Ii]tem|System Settings|System Preferences|Low Power Mode)"
-        R"(|all spaces|active space|full-screen apps|desktop picture|permission prompt)");
+        R"(|all spaces|active space|full-screen apps|desktop picture|permission prompt)"
+        R"(|\b[0-9]+ ?pt\b|\bpoints? (wide|high|tall)\b)");
     return words;
 }
 

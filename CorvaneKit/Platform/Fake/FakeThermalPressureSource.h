@@ -6,8 +6,8 @@ namespace corvane {
 
 class FakeThermalPressureSource final : public ThermalPressureSource {
 public:
-    int64_t state = 0;
-    int64_t thermalState() const override { return state; }
+    std::optional<int64_t> state = 0;  // none: no source on this machine
+    std::optional<int64_t> thermalState() const override { return state; }
 };
 
 }  // namespace corvane

@@ -19,8 +19,8 @@ int64_t levelOfTrip(const std::string& type) {
 LinuxThermalPressureSource::LinuxThermalPressureSource(FileTree tree)
     : tree_(std::move(tree)), zones_(tree_, "/sys/class/thermal") {}
 
-int64_t LinuxThermalPressureSource::thermalState() const {
-    int64_t state = 0;
+std::optional<int64_t> LinuxThermalPressureSource::thermalState() const {
+    std::optional<int64_t> state;
     const std::lock_guard lock(zonesLock_);
     zones_.list(zoneNames_);
     for (const auto& zone : zoneNames_) {
@@ -29,6 +29,7 @@ int64_t LinuxThermalPressureSource::thermalState() const {
         if (tree_.readLine(base + "mode") == "disabled") continue;
         const auto temperature = tree_.readInteger(base + "temp");  // millidegrees
         if (!temperature) continue;
+        if (!state) state = 0;  // a zone that is read: the state is measured
         for (int trip = 0;; ++trip) {
             const std::string prefix = base + "trip_point_" + std::to_string(trip) + "_";
             const auto type = tree_.readLine(prefix + "type");
@@ -36,7 +37,7 @@ int64_t LinuxThermalPressureSource::thermalState() const {
             const auto tripTemperature = tree_.readInteger(prefix + "temp");
             // Unset trips read as 0 or below (or absurdly high); they are never reached.
             if (!tripTemperature || *tripTemperature <= 0) continue;
-            if (*temperature >= *tripTemperature) state = std::max(state, levelOfTrip(*type));
+            if (*temperature >= *tripTemperature) state = std::max(*state, levelOfTrip(*type));
         }
     }
     return state;

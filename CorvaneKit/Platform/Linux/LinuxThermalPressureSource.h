@@ -13,11 +13,13 @@ namespace corvane {
 // The thermal state from the trip points of /sys/class/thermal zones: the worst
 // over the enabled zones of the trip each has reached. An active (cooling) trip
 // is fair, a passive (throttling) trip serious, a hot or critical trip critical;
-// no zone, or no trip reached, is nominal.
+// no trip reached is nominal. The kernel watches only the enabled zones whose
+// temperature it reads: without one (no thermal class, no zone, every zone
+// disabled or unreadable) nothing measures the state, and there is none.
 class LinuxThermalPressureSource final : public ThermalPressureSource {
 public:
     explicit LinuxThermalPressureSource(FileTree tree = FileTree());
-    int64_t thermalState() const override;
+    std::optional<int64_t> thermalState() const override;
 
 private:
     FileTree tree_;

@@ -6,12 +6,12 @@
 #include <QEvent>
 #include <QFontMetricsF>
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QVBoxLayout>
 
 #include "CorvaneUI/Design/SymbolView.h"
 #include "CorvaneUI/SettingsWindow/Controls/SettingsControlsAccessibility.h"
 #include "CorvaneUI/SettingsWindow/Controls/SettingsControlsModel.h"
+#include "CorvaneUI/SettingsWindow/Controls/WrappingLabel.h"
 
 namespace corvane {
 
@@ -26,19 +26,8 @@ SettingsCaution::SettingsCaution(const QString& text, const QString& spokenText,
     const QFont font = M::calloutFont();
     const qreal side = M::calloutStyle.size;
     symbol_ = new SymbolView(QStringLiteral("exclamationmark.triangle.fill"), side, QColor(), this);
-    label_ = new QLabel(this);
-    label_->setTextFormat(Qt::PlainText);
-    label_->setText(text);
+    label_ = new WrappingLabel(text, this);
     label_->setFont(font);
-    label_->setWordWrap(true);
-    label_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    // Its height follows its width: the toolkit's word wrap marks the label so,
-    // and a policy set after it must keep the mark. No maximum height either,
-    // which would hold it to the lines of its preferred width: a narrower pane,
-    // or a long path, would lose the last lines.
-    QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    policy.setHeightForWidth(true);
-    label_->setSizePolicy(policy);
 
     // The symbol sits on the first line: centred in that line's height.
     const qreal lineHeight = QFontMetricsF(font).height();

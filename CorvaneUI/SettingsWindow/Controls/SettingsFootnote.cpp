@@ -8,14 +8,8 @@
 
 namespace corvane {
 
-SettingsFootnote::SettingsFootnote(const QString& text, QWidget* parent) : QLabel(parent) {
-    setTextFormat(Qt::PlainText);  // texts may carry what a user or a file wrote
-    setText(text);
+SettingsFootnote::SettingsFootnote(const QString& text, QWidget* parent) : WrappingLabel(text, parent) {
     setFont(SettingsControlsModel::calloutFont());
-    setWordWrap(true);
-    setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    // As tall as its wrapped lines, never taller: spare height in a form is not ours.
-    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Maximum);
     applyColours();
 }
 
@@ -29,7 +23,7 @@ void SettingsFootnote::applyColours() {
 }
 
 void SettingsFootnote::changeEvent(QEvent* event) {
-    QLabel::changeEvent(event);
+    WrappingLabel::changeEvent(event);
     if (event->type() == QEvent::PaletteChange && !tinting_) applyColours();
 }
 

@@ -1,13 +1,13 @@
 #pragma once
 
-#include <QLabel>
+#include "CorvaneUI/SettingsWindow/Controls/WrappingLabel.h"
 
 namespace corvane {
 
 // A note under a group of settings: plain text in the callout font and secondary
 // text, leading-aligned over the full width, wrapping onto more lines rather than
 // being cut short.
-class SettingsFootnote : public QLabel {
+class SettingsFootnote : public WrappingLabel {
     Q_OBJECT
 public:
     explicit SettingsFootnote(const QString& text, QWidget* parent = nullptr);

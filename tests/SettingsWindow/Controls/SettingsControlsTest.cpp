@@ -235,16 +235,16 @@ TEST_F(SettingsControls, TheMessageBoxIsPlainTextAndEscapeCancels) {
 // MARK: slider
 
 TEST_F(SettingsControls, SliderShowsFormattedEndsAndValueAndReportsOnlyTheUsersMoves) {
-    SettingsSlider slider(QStringLiteral("Width"), {160, 480}, SettingsLabels::points);
+    SettingsSlider slider(QStringLiteral("Width"), {160, 480}, SettingsLabels::pixels);
     QSignalSpy edited(&slider, &SettingsSlider::edited);
-    EXPECT_EQ(slider.minimumLabel()->text(), QStringLiteral("160 pt"));
-    EXPECT_EQ(slider.maximumLabel()->text(), QStringLiteral("480 pt"));
+    EXPECT_EQ(slider.minimumLabel()->text(), QStringLiteral("160 px"));
+    EXPECT_EQ(slider.maximumLabel()->text(), QStringLiteral("480 px"));
 
     struct Case {
         double value;
         QString text;
     };
-    for (const Case& c : {Case{219.5, "220 pt"}, Case{160, "160 pt"}, Case{480, "480 pt"}, Case{301.2, "301 pt"}}) {
+    for (const Case& c : {Case{219.5, "220 px"}, Case{160, "160 px"}, Case{480, "480 px"}, Case{301.2, "301 px"}}) {
         slider.setValue(c.value);
         EXPECT_EQ(slider.value(), c.value);
         EXPECT_EQ(slider.valueText(), c.text);
@@ -257,7 +257,7 @@ TEST_F(SettingsControls, SliderShowsFormattedEndsAndValueAndReportsOnlyTheUsersM
     ASSERT_EQ(edited.count(), 2);
     EXPECT_EQ(edited.at(0).at(0).toDouble(), 480);
     EXPECT_EQ(edited.at(1).at(0).toDouble(), 160);
-    EXPECT_EQ(slider.valueText(), QStringLiteral("160 pt"));
+    EXPECT_EQ(slider.valueText(), QStringLiteral("160 px"));
 
     EXPECT_EQ(slider.valueLabel()->width(), 52);
     EXPECT_EQ(slider.valueLabel()->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignRight);
@@ -303,7 +303,7 @@ TEST_F(SettingsControls, ADisabledSliderAndItsTextsAreDimmedInBothAppearances) {
             QWidget section;
             section.setPalette(WidgetPalette::make(appearance));
             section.setAutoFillBackground(true);
-            auto* slider = new SettingsSlider(QStringLiteral("Width"), {160, 480}, SettingsLabels::points, &section);
+            auto* slider = new SettingsSlider(QStringLiteral("Width"), {160, 480}, SettingsLabels::pixels, &section);
             slider->setValue(320);
             QLabel* suffix = PaneForm::secondaryLabel(QStringLiteral("GB"));
             suffix->setParent(&section);

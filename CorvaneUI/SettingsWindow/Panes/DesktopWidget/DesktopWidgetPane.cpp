@@ -113,7 +113,7 @@ void DesktopWidgetPane::build() {
 
     const PaneForm::Section size = PaneForm::section(page, DesktopWidgetPaneModel::sizeHeader);
     sizeSection_ = ListPaneParts::sectionGroup(size);
-    width_ = slider(size.rows, DesktopWidgetPaneModel::widthTitle, D::minimumWidth, D::maximumWidth, SettingsLabels::points,
+    width_ = slider(size.rows, DesktopWidgetPaneModel::widthTitle, D::minimumWidth, D::maximumWidth, SettingsLabels::pixels,
                     quantized(store, widget(&D::width), DesktopWidgetPaneModel::widthStep));
     SettingsBindings::bindCheckBox(PaneForm::toggle(size.rows, DesktopWidgetPaneModel::compactTitle, "isCompact"),
                                    binding(store, widget(&D::isCompact)));

@@ -90,7 +90,7 @@ std::string previewAccessibilityValue(const DesktopWidgetSettings& settings) {
     }
     value += ". ";
     value += settings.isCompact ? "compact" : "expanded";
-    value += ", " + std::to_string(rounded(settings.width)) + " points wide, ";
+    value += ", " + std::to_string(rounded(settings.width)) + " pixels wide, ";
     value += std::to_string(rounded(settings.opacity * 100)) + " percent opaque";
     return value;
 }

@@ -78,8 +78,8 @@ std::string removeHelp(PanelModule module, size_t count);
 // edited file) reads "Unusable"; the stored value is left as it is.
 std::string savedPositionText(const std::optional<double>& originX, const std::optional<double>& originY);
 
-// The spoken summary of the preview: "CPU, Memory, Network. compact, 220 points
-// wide, 90 percent opaque".
+// The spoken summary of the preview, the unit in words: "CPU, Memory, Network.
+// compact, 220 pixels wide, 90 percent opaque".
 std::string previewAccessibilityValue(const DesktopWidgetSettings& settings);
 
 // The preview: the card at 65 % in a well padded by 8 on every side, at most

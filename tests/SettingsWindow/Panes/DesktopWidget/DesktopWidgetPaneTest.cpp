@@ -152,13 +152,13 @@ TEST(DesktopWidgetPaneModelTest, ThePreviewSpeaksItsModulesLayoutWidthAndOpacity
     settings.isCompact = true;
     settings.width = 220;
     settings.opacity = 0.9;
-    EXPECT_EQ(DesktopWidgetPaneModel::previewAccessibilityValue(settings), "CPU, Memory, Network. compact, 220 points wide, 90 percent opaque");
+    EXPECT_EQ(DesktopWidgetPaneModel::previewAccessibilityValue(settings), "CPU, Memory, Network. compact, 220 pixels wide, 90 percent opaque");
     settings.modules = {P::processes, P::processes};
     settings.isCompact = false;
     settings.width = 301.5;
     settings.opacity = 0.55;
     EXPECT_EQ(DesktopWidgetPaneModel::previewAccessibilityValue(settings),
-              "Top Processes, Top Processes. expanded, 302 points wide, 55 percent opaque");
+              "Top Processes, Top Processes. expanded, 302 pixels wide, 55 percent opaque");
 }
 
 TEST(DesktopWidgetPaneModelTest, TheWellShowsTheScaledCardUpTo200By240) {
@@ -300,7 +300,7 @@ TEST_F(DesktopWidgetPaneTest, TheSlidersStoreQuantisedValues) {
         EXPECT_NEAR(widget().*c.field, c.stored, 1e-9) << slider->title().toStdString() << " " << c.moved;
         EXPECT_NEAR(slider->value(), c.stored, 1e-9);
     }
-    EXPECT_EQ(pane->widthSlider()->valueText(), "480 pt");
+    EXPECT_EQ(pane->widthSlider()->valueText(), "480 px");
     EXPECT_EQ(pane->opacitySlider()->valueText(), "90%");
 }
 
@@ -415,7 +415,7 @@ TEST_F(DesktopWidgetPaneTest, ThePreviewHostsTheWidgetsCardScaledInItsWell) {
     ASSERT_NE(preview, nullptr);
     ASSERT_NE(preview->card(), nullptr);
     EXPECT_EQ(preview->accessibleName(), "Desktop Widget preview");
-    EXPECT_EQ(AccessibleValue::of(preview), "CPU, Memory, Network. compact, 220 points wide, 90 percent opaque");
+    EXPECT_EQ(AccessibleValue::of(preview), "CPU, Memory, Network. compact, 220 pixels wide, 90 percent opaque");
     QAccessibleInterface* element = QAccessible::queryAccessibleInterface(preview);
     ASSERT_NE(element, nullptr);
     EXPECT_EQ(element->text(QAccessible::Name), "Desktop Widget preview");
@@ -457,7 +457,7 @@ TEST_F(DesktopWidgetPaneTest, ThePreviewFollowsWidthOpacityAndModulesAtOnce) {
     QApplication::processEvents();
     QApplication::sendPostedEvents();
     EXPECT_LT(preview->contentHeight(), threeModules);
-    EXPECT_EQ(AccessibleValue::of(preview), "CPU. compact, 480 points wide, 55 percent opaque");
+    EXPECT_EQ(AccessibleValue::of(preview), "CPU. compact, 480 pixels wide, 55 percent opaque");
 }
 
 // A scroll bar takes room beside the card on this platform: the well grows by
