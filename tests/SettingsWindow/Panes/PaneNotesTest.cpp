@@ -159,7 +159,12 @@ std::vector<PaneState> paneStates() {
          {std::string(AppearancePaneModel::allMetricsFootnote)}},
         {"Shortcuts: two conflicts", SettingsTab::shortcuts,
          [conflicting](NotesRig& r) { r.rig.store->update([&](Settings& s) { s.shortcuts.bindings = conflicting; }); },
-         noMore, ShortcutsPaneModel::conflicts(conflicting)},
+         noMore,
+         [&conflicting] {
+             std::vector<std::string> lines;
+             for (const auto& conflict : ShortcutsPaneModel::conflicts(conflicting)) lines.push_back(conflict.line);
+             return lines;
+         }()},
         {"About: a damaged file and a refused import", SettingsTab::about,
          [](NotesRig& r) {
              std::ofstream(r.rig.store->settingsFileURL()) << "{ damaged";
