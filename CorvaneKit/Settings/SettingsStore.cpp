@@ -233,6 +233,9 @@ SettingsStore::SettingsStore(MainQueue& mainQueue, Executor& saveQueue, std::opt
     channel_->mainQueue = &mainQueue_;
     channel_->report = report_;
 
+    // Before anything is read or written: nothing of ours is running in this
+    // folder that such a file could belong to.
+    SettingsFiles::removeLeftovers(folder, {fileURL_.filename().string(), backupURL_.filename().string()});
     Loaded loaded = load(fileURL_, backupURL_, maximumFileBytes_);
     settings_.set(std::move(loaded.settings));  // nobody observes yet: no change handling
     loadDiagnostic_ = std::move(loaded.diagnostic);

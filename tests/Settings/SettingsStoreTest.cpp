@@ -1,12 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <future>
 #include <limits>
+#include <set>
 
 #include <nlohmann/json.hpp>
 
@@ -352,6 +356,63 @@ TEST(SettingsFilesTest, AtomicWritesLeaveTheOldFileAndNoTemporaryFileOnFailure) 
     for (const auto& entry : fs::directory_iterator(dir.path())) names.push_back(entry.path().filename().string());
     std::sort(names.begin(), names.end());
     EXPECT_EQ(names, (std::vector<std::string>{"blocked.json", "settings.json"}));
+}
+
+// A save cut short by the end of its process leaves its temporary file; the next
+// start removes such files, and only those: names of the exact pattern the
+// writer makes, plain files, not held by a write still running.
+TEST_F(SettingsStoreTest, TheNextStartRemovesTheTemporaryFilesOfSavesCutShort) {
+    TemporaryDirectory elsewhere;
+    writeFile(elsewhere.path() / "target", "not ours");
+    const struct {
+        const char* name;
+        bool removed;
+    } cases[] = {
+        {".settings.json.AbC123", true},
+        {".settings.backup.json.x9Y8z7", true},
+        {".settings.json.zzzzzz", true},
+        {".settings.json.AbC12", false},       // five characters
+        {".settings.json.AbC1234", false},     // seven
+        {".settings.json.AbC-23", false},      // not a letter or a digit
+        {".settings.json.0000000000000000", false},  // another writer's pattern
+        {"settings.json.AbC123", false},       // not hidden
+        {".defaults.json.AbC123", false},      // another file's
+        {".settings.corrupt-1.json.AbC123", false},
+        {".settings.json.Held00", false},      // locked by a write in progress
+        {".settings.json.Link00", false},      // a link
+        {".settings.json.Fold00", false},      // a folder
+    };
+    for (const auto& c : cases) {
+        const fs::path path = folder.path() / c.name;
+        if (std::string_view(c.name) == ".settings.json.Link00")
+            fs::create_symlink(elsewhere.path() / "target", path);
+        else if (std::string_view(c.name) == ".settings.json.Fold00")
+            fs::create_directory(path);
+        else
+            writeFile(path, "half a document");
+    }
+    const int held = ::open((folder.path() / ".settings.json.Held00").c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+
+    const auto store = makeStore();
+    for (const auto& c : cases)
+        EXPECT_EQ(fs::exists(fs::symlink_status(folder.path() / c.name)), !c.removed) << c.name;
+    EXPECT_EQ(readFile(elsewhere.path() / "target"), "not ours");
+
+    // Once its write lets go, the next start removes that one too; and the
+    // store's own saves leave nothing of the kind behind.
+    ::close(held);
+    store->update([](Settings& s) { s.general.updateInterval = 5; });
+    store->flush();
+    store->flush();  // with a backup this time
+    makeStore();
+    std::set<std::string> expected{"settings.json", "settings.backup.json"};
+    for (const auto& c : cases)
+        if (!c.removed && std::string_view(c.name) != ".settings.json.Held00") expected.insert(c.name);
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder.path())) names.insert(entry.path().filename().string());
+    EXPECT_EQ(names, expected);
 }
 
 // Sanitizing
