@@ -32,6 +32,12 @@ constexpr const char* keptAtSentence = " The unreadable item was kept at ";
 constexpr const char* savesHeldSentence =
     " The unreadable item could not be set aside, so it is left in place and settings are not saved over it "
     "until it can be.";
+// The same for a file too long to read: it may be all the user has of a document
+// they wrote, so the first save must not replace it unseen.
+constexpr const char* longFileKeptAtSentence = " The unreadable file was kept at ";
+constexpr const char* longFileHeldSentence =
+    " The unreadable file could not be set aside, so it is left in place and settings are not saved over it "
+    "until it can be.";
 
 struct ThemeSlot {
     std::mutex mutex;
@@ -47,6 +53,13 @@ void setCurrentTheme(const ThemeSettings& theme) {
     auto& slot = themeSlot();
     std::lock_guard lock(slot.mutex);
     slot.theme = theme;
+}
+
+// Whether `path` is a plain file longer than `maximumBytes`.
+bool isLongerThan(const fs::path& path, std::size_t maximumBytes) {
+    struct stat status {};
+    return ::stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode) &&
+           static_cast<std::size_t>(status.st_size) > maximumBytes;
 }
 
 std::optional<Settings> readDocument(const fs::path& path, std::size_t maximumBytes) {
@@ -99,12 +112,16 @@ Loaded load(const fs::path& file, const fs::path& backup, std::size_t maximumByt
         return {SettingsStore::sanitize(std::move(*document)), std::nullopt};
     if (auto document = readDocument(backup, maximumBytes)) {
         Settings restored = SettingsStore::sanitize(std::move(*document));
-        if (!blocksSaves(file)) return {std::move(restored), restoredDiagnostic};
-        // Left in place it would swallow every later save unseen: it goes aside
-        // now, as an unreadable file without a backup does.
+        const bool blocks = blocksSaves(file);
+        if (!blocks && !isLongerThan(file, maximumBytes)) return {std::move(restored), restoredDiagnostic};
+        // Left in place it would swallow every later save unseen, or be replaced
+        // by the first: it goes aside now, as an unreadable file without a
+        // backup does.
         if (auto name = SettingsFiles::setAside(file, unixSeconds(WallClock::now())))
-            return {std::move(restored), restoredDiagnostic + std::string(keptAtSentence) + *name + "."};
-        return {std::move(restored), restoredDiagnostic + std::string(savesHeldSentence), true};
+            return {std::move(restored),
+                    restoredDiagnostic + std::string(blocks ? keptAtSentence : longFileKeptAtSentence) + *name + "."};
+        return {std::move(restored), restoredDiagnostic + std::string(blocks ? savesHeldSentence : longFileHeldSentence),
+                true};
     }
     if (auto name = SettingsFiles::setAside(file, unixSeconds(WallClock::now())))
         return {Settings{}, resetDiagnostic + *name + "."};

@@ -37,8 +37,9 @@ public:
 
     // Reads the settings in `directory` (the default directory when none) at once;
     // never writes a file, but first removes what saves cut short by the end of
-    // their process left there (see SettingsFiles::removeLeftovers). A directory
-    // passed in must exist for saves to succeed.
+    // their process left there (see SettingsFiles::removeLeftovers), and sets
+    // aside a settings file it cannot use as it is before anything can
+    // overwrite it. A directory passed in must exist for saves to succeed.
     // A settings file longer than `maximumFileBytes` is not read, so a document
     // whose indented text would be longer is written compactly, and one longer
     // even so is never written nor imported (tests make the length small).

@@ -358,6 +358,43 @@ TEST(SettingsFilesTest, AtomicWritesLeaveTheOldFileAndNoTemporaryFileOnFailure) 
     EXPECT_EQ(names, (std::vector<std::string>{"blocked.json", "settings.json"}));
 }
 
+// A file too long to read may be all the user has of a document they wrote:
+// restoring the backup must not leave it for the first save to replace. Here a
+// settings file may take 4 KiB.
+TEST_F(SettingsStoreTest, AFileTooLongToReadIsKeptAsideBeforeTheBackupTakesItsPlace) {
+    constexpr std::size_t limit = 4096;
+    const struct {
+        const char* name;
+        std::string text;
+    } cases[] = {
+        {"longer than a settings file may be", "{\"general\": {\"updateInterval\": 3}, \"x\": \"" + std::string(limit, 'x') + "\"}"},
+    };
+    const std::string kept = SettingsFiles::recoveryName(startSeconds);
+    const std::string backupText = textOf(documentWithInterval(10));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TemporaryDirectory dir;
+        const fs::path settingsFile = dir.path() / "settings.json";
+        const fs::path backupFile = dir.path() / "settings.backup.json";
+        ASSERT_LT(c.text.size(), SettingsFiles::maximumReadBytes);
+        writeFile(settingsFile, c.text);
+        writeFile(backupFile, backupText);
+        const auto store = std::make_unique<SettingsStore>(*main, saves, dir.path(), 0.4, limit);
+        EXPECT_EQ(store->settings().general.updateInterval, 10);
+        EXPECT_EQ(store->loadDiagnostic(),
+                  "Settings file was unreadable; restored the previous version. The unreadable file was kept at " +
+                      kept + ".");
+        EXPECT_EQ(readFile(dir.path() / kept), c.text);
+        EXPECT_FALSE(fs::exists(settingsFile));
+
+        store->update([](Settings& s) { s.general.updateInterval = 5; });
+        store->flush();
+        EXPECT_EQ(Settings::decode(*readFile(settingsFile))->general.updateInterval, 5);
+        EXPECT_EQ(readFile(backupFile), backupText);  // nothing readable was replaced
+        EXPECT_EQ(readFile(dir.path() / kept), c.text);
+    }
+}
+
 // A save cut short by the end of its process leaves its temporary file; the next
 // start removes such files, and only those: names of the exact pattern the
 // writer makes, plain files, not held by a write still running.
