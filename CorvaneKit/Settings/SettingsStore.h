@@ -58,8 +58,9 @@ public:
     static ThemeSettings currentTheme();
 
     // Repairs a document: readouts brought to a supported style, never an empty
-    // readout list or no enabled readout, never an empty widget module list, and
-    // the interval, chart duration and widget size and opacities within range.
+    // readout list or no enabled readout, never an empty widget module list, no
+    // more readouts or widget modules than a document may hold, and the
+    // interval, chart duration and widget size and opacities within range.
     static Settings sanitize(Settings settings);
 
     const Settings& settings() const { return settings_.value(); }
@@ -109,11 +110,34 @@ public:
     // fits). A document too long for a settings file is an error: it is never
     // written.
     Expected<std::string> exportJSON() const;
-    // Replaces the document with `data` and writes it at once. Data that is not a
-    // settings document, or whose document, repaired and written out even
-    // compactly, would be too long for a settings file, changes nothing and gives
-    // the reason.
+    // Replaces the document with `data` and writes it at once, all on the calling
+    // thread. Data that is not a settings document, that holds more readouts or
+    // widget modules than a document may, or whose document, repaired and
+    // written out even compactly, would be too long for a settings file, changes
+    // nothing and gives the reason.
     Status importJSON(std::string_view data);
+
+    // How an import ended.
+    struct ImportResult {
+        Status status = Ok{};
+        // Refused for holding more readouts, or more widget module entries, than a
+        // document may.
+        bool tooManyReadouts = false;
+        bool tooManyWidgetModules = false;
+    };
+    // importJSON(), telling why a refused document was refused.
+    ImportResult importDocument(std::string_view data);
+    // An import worked out before it takes the current document's place: the
+    // repaired document and the text its file will hold.
+    struct PreparedImport {
+        ImportResult result;
+        Settings settings;
+        std::string text;
+    };
+    // Reads, checks and repairs `data` and writes the document out, touching
+    // nothing but its arguments: on any thread. A file may be `maximumFileBytes`
+    // long.
+    static PreparedImport prepareImport(std::string_view data, std::size_t maximumFileBytes);
 
 private:
     struct SaveReport;

@@ -358,16 +358,20 @@ TEST(SettingsFilesTest, AtomicWritesLeaveTheOldFileAndNoTemporaryFileOnFailure) 
     EXPECT_EQ(names, (std::vector<std::string>{"blocked.json", "settings.json"}));
 }
 
-// A file too long to read may be all the user has of a document they wrote:
-// restoring the backup must not leave it for the first save to replace. Here a
-// settings file may take 4 KiB.
+// A file too long to read (longer than a settings file may be, or holding more
+// rules or colours than one could hold written out) may be all the user has of
+// a document they wrote: restoring the backup must not leave it for the first
+// save to replace. Here a settings file may take 4 KiB.
 TEST_F(SettingsStoreTest, AFileTooLongToReadIsKeptAsideBeforeTheBackupTakesItsPlace) {
     constexpr std::size_t limit = 4096;
+    std::string rules;
+    for (int i = 0; i < 40; ++i) rules += std::string(i ? "," : "") + R"({"metric": "diskFree"})";
     const struct {
         const char* name;
         std::string text;
     } cases[] = {
         {"longer than a settings file may be", "{\"general\": {\"updateInterval\": 3}, \"x\": \"" + std::string(limit, 'x') + "\"}"},
+        {"more rules than a file of that length holds", "{\"notifications\": {\"rules\": [" + rules + "]}}"},
     };
     const std::string kept = SettingsFiles::recoveryName(startSeconds);
     const std::string backupText = textOf(documentWithInterval(10));
@@ -392,6 +396,78 @@ TEST_F(SettingsStoreTest, AFileTooLongToReadIsKeptAsideBeforeTheBackupTakesItsPl
         EXPECT_EQ(Settings::decode(*readFile(settingsFile))->general.updateInterval, 5);
         EXPECT_EQ(readFile(backupFile), backupText);  // nothing readable was replaced
         EXPECT_EQ(readFile(dir.path() / kept), c.text);
+    }
+}
+
+// More readouts or widget modules than a document may hold: the whole file is
+// kept aside, then the document is used without the surplus, and the user is
+// told both. Where it cannot be kept aside, saves leave it alone until it can.
+TEST_F(SettingsStoreTest, AFileWithMoreReadoutsOrModulesThanADocumentHoldsIsKeptAsideThenCut) {
+    std::vector<UUID> ids;
+    std::string items;
+    for (std::size_t i = 0; i < MenuBarSettings::maximumItems + 44; ++i) {
+        ids.push_back(UUID::random());
+        items += std::string(i ? "," : "") + "{\"id\": \"" + ids.back().uuidString() + "\", \"metric\": \"uptime\"}";
+    }
+    std::string modules = "\"disk\"";
+    for (std::size_t i = 1; i < DesktopWidgetSettings::maximumModules; ++i) modules += ", \"gpu\"";
+    modules += ", \"cpu\"";  // the 65th, dropped
+    const std::string readoutsText = "{\"menuBar\": {\"items\": [" + items + "]}}";
+    const std::string modulesText = "{\"overlay\": {\"modules\": [" + modules + "]}}";
+    const std::string bothText = "{\"menuBar\": {\"items\": [" + items + "]}, \"overlay\": {\"modules\": [" + modules + "]}}";
+    const std::string readoutsSentence = "Settings file held more than 256 readouts; those after the first 256 were dropped.";
+    const std::string modulesSentence =
+        "Settings file listed more than 64 desktop widget modules; those after the first 64 were dropped.";
+    const struct {
+        const char* name;
+        const std::string& text;
+        std::string sentences;
+        bool blocked;  // no recovery name is free
+    } cases[] = {
+        {"readouts", readoutsText, readoutsSentence, false},
+        {"widget modules", modulesText, modulesSentence, false},
+        {"both", bothText, readoutsSentence + " " + modulesSentence, false},
+        {"readouts, nowhere to keep the file", readoutsText, readoutsSentence, true},
+    };
+    const std::vector<UUID> keptIDs(ids.begin(), ids.begin() + MenuBarSettings::maximumItems);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TemporaryDirectory dir;
+        const fs::path settingsFile = dir.path() / "settings.json";
+        writeFile(settingsFile, c.text);
+        const fs::path kept = dir.path() / SettingsFiles::recoveryName(startSeconds);
+        if (c.blocked)
+            for (int64_t second = startSeconds; second <= startSeconds + 1; ++second) {
+                fs::create_directory(dir.path() / SettingsFiles::recoveryName(second));
+                writeFile(dir.path() / SettingsFiles::recoveryName(second) / "keep", "x");
+            }
+
+        const auto store = makeStore(dir.path());
+        std::vector<UUID> loadedIDs;
+        for (const auto& item : store->settings().menuBar.items) loadedIDs.push_back(item.id);
+        if (c.text.find("items") != std::string::npos) EXPECT_EQ(loadedIDs, keptIDs);
+        if (c.text.find("modules") != std::string::npos)
+            EXPECT_EQ(store->settings().desktopWidget.modules, (std::vector<PanelModule>{PanelModule::disk, PanelModule::gpu}));
+        store->flush();
+        if (!c.blocked) {
+            EXPECT_EQ(store->loadDiagnostic(), c.sentences + " The old file was kept at " + kept.filename().string() + ".");
+            EXPECT_EQ(readFile(kept), c.text);
+            const auto saved = Settings::decode(*readFile(settingsFile));
+            ASSERT_TRUE(saved.hasValue()) << saved.error().message;
+            EXPECT_EQ(saved.value(), store->settings());
+            EXPECT_FALSE(fs::exists(dir.path() / "settings.backup.json"));  // the cut file is nobody's backup
+        } else {
+            EXPECT_EQ(store->loadDiagnostic(),
+                      c.sentences + " The old file could not be set aside, so it is left in place and settings are "
+                                    "not saved over it until it can be.");
+            EXPECT_EQ(readFile(settingsFile), c.text);  // held
+            fs::remove_all(dir.path() / SettingsFiles::recoveryName(startSeconds));
+            store->flush();
+            EXPECT_EQ(readFile(kept), c.text);
+            EXPECT_EQ(Settings::decode(*readFile(settingsFile)).value(), store->settings());
+        }
+        // The next start finds a file it can use as it is.
+        EXPECT_EQ(makeStore(dir.path())->loadDiagnostic(), std::nullopt);
     }
 }
 
@@ -481,6 +557,17 @@ TEST(SettingsSanitizeTest, RepairsReadoutsModulesAndRanges) {
         {"repeated widget modules are left alone",
          [](Settings& s) { s.desktopWidget.modules = {PanelModule::cpu, PanelModule::cpu}; },
          [](Settings& s) { s.desktopWidget.modules = {PanelModule::cpu, PanelModule::cpu}; }},
+        {"readouts beyond the bound",
+         [&](Settings& s) {
+             s.menuBar.items.assign(MenuBarSettings::maximumItems, {a, MenuBarMetric::uptime, MenuBarDisplayStyle::text, true, true});
+             s.menuBar.items.push_back({b, MenuBarMetric::uptime, MenuBarDisplayStyle::text, true, true});
+         },
+         [&](Settings& s) {
+             s.menuBar.items.assign(MenuBarSettings::maximumItems, {a, MenuBarMetric::uptime, MenuBarDisplayStyle::text, true, true});
+         }},
+        {"widget modules beyond the bound",
+         [](Settings& s) { s.desktopWidget.modules.assign(DesktopWidgetSettings::maximumModules + 1, PanelModule::gpu); },
+         [](Settings& s) { s.desktopWidget.modules.assign(DesktopWidgetSettings::maximumModules, PanelModule::gpu); }},
         {"interval 0.1", [](Settings& s) { s.general.updateInterval = 0.1; },
          [](Settings& s) { s.general.updateInterval = 0.5; }},
         {"interval 120", [](Settings& s) { s.general.updateInterval = 120; },
@@ -757,12 +844,12 @@ TEST_F(SettingsStoreTest, AFailedImportChangesNothing) {
 }
 
 // A document the store wrote longer than it reads would be lost at the next
-// start. Here a settings file may take 64 KiB, which a thousand readouts
-// written out in full exceed while their import takes 3 KB.
+// start. Here a settings file may take 64 KiB, which 500 rules written out in
+// full exceed while their import takes 1.5 KB.
 TEST_F(SettingsStoreTest, ADocumentTooLongForTheFileIsNeverImportedWrittenOrExported) {
     constexpr std::size_t limit = 64 * 1024;
     const auto makeLimitedStore = [&] { return std::make_unique<SettingsStore>(*main, saves, folder.path(), 0.4, limit); };
-    const std::string data = testing::documentWithReadouts(1000);
+    const std::string data = testing::documentWithRules(500);
     ASSERT_LT(data.size(), limit);
     const auto decoded = Settings::decode(data);
     ASSERT_TRUE(decoded.hasValue());
@@ -788,7 +875,7 @@ TEST_F(SettingsStoreTest, ADocumentTooLongForTheFileIsNeverImportedWrittenOrExpo
 
     // Grown as long by other means, it is still never saved nor exported: the
     // file keeps the last document that fits, and the next start reads it.
-    store->update([&](Settings& s) { s.menuBar.items = decoded.value().menuBar.items; });
+    store->update([&](Settings& s) { s.notifications.rules = decoded.value().notifications.rules; });
     EXPECT_FALSE(store->exportJSON().hasValue());
     time.advance(0.4);
     store->flush();
@@ -934,6 +1021,47 @@ TEST_F(SettingsStoreTest, AnImportIsSanitizedAssignedAndWrittenAtOnce) {
     ASSERT_TRUE(store->importJSON("{}").hasValue());
     EXPECT_EQ(withoutRuleIDs(store->settings()), withoutRuleIDs(Settings{}));
     EXPECT_EQ(fileDocument(), store->settings());
+}
+
+// An import with more readouts or widget modules than a document may hold is
+// refused, and says which; at the bound it is taken.
+TEST_F(SettingsStoreTest, AnImportWithMoreReadoutsOrModulesThanADocumentHoldsIsRefused) {
+    const auto store = makeStore();
+    store->update([](Settings& s) { s.general.updateInterval = 5; });
+    store->flush();
+    const Settings before = store->settings();
+    const auto fileBefore = readFile(file());
+    const auto modules = [](std::size_t count) {
+        std::string list = "\"cpu\"";
+        for (std::size_t i = 1; i < count; ++i) list += ", \"cpu\"";
+        return "{\"overlay\": {\"modules\": [" + list + "]}}";
+    };
+    const struct {
+        const char* name;
+        std::string data;
+        bool readouts, widgetModules;
+    } refused[] = {
+        {"257 readouts", testing::documentWithReadouts(MenuBarSettings::maximumItems + 1), true, false},
+        {"a million readouts", testing::documentWithReadouts(1'000'000), true, false},
+        {"65 module entries", modules(DesktopWidgetSettings::maximumModules + 1), false, true},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.name);
+        const SettingsStore::ImportResult result = store->importDocument(c.data);
+        ASSERT_FALSE(result.status.hasValue());
+        EXPECT_EQ(result.tooManyReadouts, c.readouts);
+        EXPECT_EQ(result.tooManyWidgetModules, c.widgetModules);
+        EXPECT_EQ(store->settings(), before);
+        EXPECT_EQ(readFile(file()), fileBefore);
+    }
+    const SettingsStore::ImportResult notADocument = store->importDocument("[]");
+    EXPECT_FALSE(notADocument.status.hasValue());
+    EXPECT_FALSE(notADocument.tooManyReadouts || notADocument.tooManyWidgetModules);
+
+    ASSERT_TRUE(store->importJSON(testing::documentWithReadouts(MenuBarSettings::maximumItems)).hasValue());
+    EXPECT_EQ(store->settings().menuBar.items.size(), MenuBarSettings::maximumItems);
+    ASSERT_TRUE(store->importJSON(modules(DesktopWidgetSettings::maximumModules)).hasValue());
+    EXPECT_EQ(store->settings().desktopWidget.modules, std::vector<PanelModule>{PanelModule::cpu});
 }
 
 TEST_F(SettingsStoreTest, ExportGivesTheBytesASaveWrites) {

@@ -15,6 +15,27 @@ std::string importFailedSentence(std::string_view fileName) {
     return std::string(fileName) + " is not a settings file Rezavodi can read. Your settings are unchanged.";
 }
 
+std::string tooManyReadoutsSentence(std::string_view fileName) {
+    return std::string(fileName) + " holds more than " + std::to_string(MenuBarSettings::maximumItems) +
+           " readouts, more than Rezavodi keeps. Your settings are unchanged.";
+}
+
+std::string tooManyWidgetModulesSentence(std::string_view fileName) {
+    return std::string(fileName) + " lists more than " + std::to_string(DesktopWidgetSettings::maximumModules) +
+           " desktop widget modules, more than Rezavodi keeps. Your settings are unchanged.";
+}
+
+namespace {
+
+TransferResult importResult(const SettingsStore::ImportResult& result, const std::string& name) {
+    if (result.status) return {importedSentence(name), false};
+    if (result.tooManyReadouts) return {tooManyReadoutsSentence(name), true};
+    if (result.tooManyWidgetModules) return {tooManyWidgetModulesSentence(name), true};
+    return {importFailedSentence(name), true};
+}
+
+}  // namespace
+
 TransferResult exportSettings(const SettingsStore& store, const std::filesystem::path& destination) {
     const auto document = store.exportJSON();
     if (!document) return {exportFailedSentence(document.error().message), true};
@@ -29,8 +50,7 @@ TransferResult importSettings(SettingsStore& store, const std::filesystem::path&
     // settings document reaches, so a device or a huge file is never read whole.
     const auto bytes = SettingsFiles::read(source);
     if (!bytes) return {importFailedSentence(name), true};
-    if (!store.importJSON(*bytes)) return {importFailedSentence(name), true};
-    return {importedSentence(name), false};
+    return importResult(store.importDocument(*bytes), name);
 }
 
 }  // namespace corvane::SettingsTransfer

@@ -31,6 +31,8 @@ TransferResult exportSettings(const SettingsStore& store, const std::filesystem:
 // from being read (missing, a folder, unreadable, too long) or from being a
 // settings document (not JSON, not an object) leaves the settings and their
 // files untouched, and gets the same sentence: what the file held is not shown.
+// A document with more readouts or widget modules than any settings may hold
+// is refused with a sentence that says so.
 TransferResult importSettings(SettingsStore& store, const std::filesystem::path& source);
 
 // The sentences, by the file's name.
@@ -38,6 +40,8 @@ std::string exportedSentence(std::string_view fileName);
 std::string exportFailedSentence(std::string_view reason);
 std::string importedSentence(std::string_view fileName);
 std::string importFailedSentence(std::string_view fileName);
+std::string tooManyReadoutsSentence(std::string_view fileName);
+std::string tooManyWidgetModulesSentence(std::string_view fileName);
 
 }  // namespace SettingsTransfer
 

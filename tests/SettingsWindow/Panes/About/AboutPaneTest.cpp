@@ -218,9 +218,16 @@ TEST_F(SettingsTransferTest, EveryFailedImportLeavesTheSettingsAndTheirFilesAsTh
     fs::resize_file(folder / "huge.json", SettingsFiles::maximumReadBytes + 1);  // sparse: no disk used
     ASSERT_EQ(::mkfifo((folder / "pipe.json").c_str(), 0600), 0);
 
+    writeFile(folder / "many.json", testing::documentWithReadouts(MenuBarSettings::maximumItems + 1));
+    std::string modules = "\"cpu\"";
+    for (std::size_t i = 0; i < DesktopWidgetSettings::maximumModules; ++i) modules += ", \"gpu\"";
+    writeFile(folder / "modules.json", "{\"overlay\": {\"modules\": [" + modules + "]}}");
+
+    using Sentence = std::string (*)(std::string_view);
     const struct {
         const char* why;
         const char* name;
+        Sentence sentence = SettingsTransfer::importFailedSentence;
     } cases[] = {
         {"not JSON", "notes.json"},
         {"not a settings document", "list.json"},
@@ -232,6 +239,9 @@ TEST_F(SettingsTransferTest, EveryFailedImportLeavesTheSettingsAndTheirFilesAsTh
         {"a folder", "folder.json"},
         {"unreadable: not there", "gone.json"},
         {"unreadable: not a plain file", "pipe.json"},
+        {"more readouts than a document may hold", "many.json", SettingsTransfer::tooManyReadoutsSentence},
+        {"more widget modules than a document may hold", "modules.json",
+         SettingsTransfer::tooManyWidgetModulesSentence},
     };
     const Settings before = rig.store->settings();
     const uint64_t revision = rig.store->revision();
@@ -240,13 +250,18 @@ TEST_F(SettingsTransferTest, EveryFailedImportLeavesTheSettingsAndTheirFilesAsTh
     ASSERT_TRUE(fileBefore);
     for (const auto& c : cases) {
         const TransferResult result = SettingsTransfer::importSettings(*rig.store, folder / c.name);
-        EXPECT_EQ(result, (TransferResult{SettingsTransfer::importFailedSentence(c.name), true})) << c.why;
+        EXPECT_EQ(result, (TransferResult{c.sentence(c.name), true})) << c.why;
         EXPECT_EQ(rig.store->settings(), before) << c.why;
         EXPECT_EQ(rig.store->revision(), revision) << c.why;
         rig.time.advance(1);  // any save it had scheduled would run now
         EXPECT_EQ(testing::readFile(rig.store->settingsFileURL()), fileBefore) << c.why;
         EXPECT_EQ(testing::readFile(rig.store->backupURL()), backupBefore) << c.why;
     }
+    EXPECT_EQ(SettingsTransfer::tooManyReadoutsSentence("many.json"),
+              "many.json holds more than 256 readouts, more than Rezavodi keeps. Your settings are unchanged.");
+    EXPECT_EQ(SettingsTransfer::tooManyWidgetModulesSentence("modules.json"),
+              "modules.json lists more than 64 desktop widget modules, more than Rezavodi keeps. Your settings are "
+              "unchanged.");
 }
 
 // MARK: the pane
