@@ -241,16 +241,29 @@ struct SettingsStore::SaveChannel {
         return news;
     }
 
-    // A debounced save, on the save queue: the store hears of a change in the
-    // outcome on the main thread. Saves that fit, the usual case, post nothing.
-    void writeFromSaveQueue(uint64_t sequence, const Settings& document) {
-        if (auto news = write(sequence, document))
-            mainQueue->post([report = report, news = std::move(*news)]() mutable {
-                if (const auto target = report.lock()) target->apply(news.sequence, std::move(news.problem));
-            });
+    // The same with the document already written out, as an import has it.
+    std::optional<News> writeText(uint64_t sequence, const std::string& text) {
+        std::lock_guard lock(mutex);
+        if (sequence <= lastWritten) return std::nullopt;
+        lastWritten = sequence;
+        std::optional<News> news = tell(sequence, std::nullopt);
+        replaceFile(text);
+        return news;
     }
 
+    // A debounced save, on the save queue: the store hears of a change in the
+    // outcome on the main thread. Saves that fit, the usual case, post nothing.
+    void writeFromSaveQueue(uint64_t sequence, const Settings& document) { tellStore(write(sequence, document)); }
+    void writeTextFromSaveQueue(uint64_t sequence, const std::string& text) { tellStore(writeText(sequence, text)); }
+
 private:
+    void tellStore(std::optional<News> news) {
+        if (!news) return;
+        mainQueue->post([report = report, news = std::move(*news)]() mutable {
+            if (const auto target = report.lock()) target->apply(news.sequence, std::move(news.problem));
+        });
+    }
+
     // Under the lock: the old file to the backup when it is a document as it
     // stands, then the new text in the file's place. A file that is a document
     // only without the readouts or modules beyond their bounds is nobody's
@@ -310,7 +323,7 @@ SettingsStore::SettingsStore(MainQueue& mainQueue, Executor& saveQueue, std::opt
     setCurrentTheme(settings().theme);
 }
 
-SettingsStore::~SettingsStore() = default;
+SettingsStore::~SettingsStore() { *gone_ = true; }
 
 fs::path SettingsStore::defaultDirectory() {
     const fs::path folder = applicationDirectory();
@@ -363,11 +376,15 @@ ObservedChanges SettingsStore::changes() const {
     });
 }
 
-void SettingsStore::setSettings(Settings newValue) {
-    if (!settings_.set(std::move(newValue))) return;  // equal: nothing happens
+bool SettingsStore::assign(Settings newValue) {
+    if (!settings_.set(std::move(newValue))) return false;  // equal: nothing happens
     setCurrentTheme(settings().theme);
     revision_.set(revision_.value() + 1);
-    scheduleSave();
+    return true;
+}
+
+void SettingsStore::setSettings(Settings newValue) {
+    if (assign(std::move(newValue))) scheduleSave();
 }
 
 void SettingsStore::update(const std::function<void(Settings&)>& change) {
@@ -457,6 +474,42 @@ SettingsStore::ImportResult SettingsStore::importDocument(std::string_view data)
     setSettings(std::move(prepared.settings));
     flush();
     return prepared.result;
+}
+
+void SettingsStore::applyImport(PreparedImport prepared) {
+    if (!prepared.result.status) return;
+    assign(std::move(prepared.settings));
+    // Written at once, even when nothing changed, as a flush would; but on the
+    // save queue, from the text already made, so the window goes on answering.
+    if (saveTask_) {
+        mainQueue_.cancel(*saveTask_);
+        saveTask_.reset();
+    }
+    saveQueue_.post([channel = channel_, sequence = channel_->issue(), text = std::move(prepared.text)] {
+        channel->writeTextFromSaveQueue(sequence, text);
+    });
+}
+
+void SettingsStore::importInBackground(std::function<Expected<std::string>()> read,
+                                       std::function<void(const ImportResult&)> done) {
+    saveQueue_.post([read = std::move(read), done = std::move(done), gone = gone_, maximumBytes = maximumFileBytes_,
+                     queue = &mainQueue_, store = this, alive = std::weak_ptr<const int>(lifetime_)]() mutable {
+        if (*gone) return;  // the program is ending: nobody waits for it
+        auto prepared = std::make_shared<PreparedImport>();
+        if (Expected<std::string> data = read(); !data) {
+            prepared->result.status = data.error();
+        } else if (!*gone) {
+            *prepared = prepareImport(*data, maximumBytes);
+        }
+        if (*gone) return;
+        // The store is only touched on the main thread, once it is known to be there.
+        queue->post([prepared, done = std::move(done), store, alive] {
+            if (alive.expired()) return;
+            ImportResult result = prepared->result;
+            store->applyImport(std::move(*prepared));
+            if (done) done(result);
+        });
+    });
 }
 
 }  // namespace corvane

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -138,11 +139,23 @@ public:
     // nothing but its arguments: on any thread. A file may be `maximumFileBytes`
     // long.
     static PreparedImport prepareImport(std::string_view data, std::size_t maximumFileBytes);
+    // Takes an accepted import's document (a refused one changes nothing) and has
+    // its text written at once on the save queue.
+    void applyImport(PreparedImport prepared);
+    // The import that keeps the window answering: `read` gives the data and
+    // prepareImport() checks it, both on the save queue; then, on the main
+    // thread, the document is applied and `done` hears how it ended. Imports
+    // started one after another end in that order. When the store is gone by
+    // then, nothing is applied and `done` is not called.
+    void importInBackground(std::function<Expected<std::string>()> read,
+                            std::function<void(const ImportResult&)> done);
 
 private:
     struct SaveReport;
     struct SaveChannel;
 
+    // The change handling of an assignment, without the save: whether it changed.
+    bool assign(Settings settings);
     void scheduleSave();
 
     MainQueue& mainQueue_;
@@ -157,7 +170,9 @@ private:
     std::optional<MainQueue::TaskID> saveTask_;
     std::shared_ptr<SaveReport> report_;
     std::shared_ptr<SaveChannel> channel_;
-    std::shared_ptr<const int> lifetime_ = std::make_shared<const int>(0);  // checked by changes()
+    std::shared_ptr<const int> lifetime_ = std::make_shared<const int>(0);  // checked by changes() and imports
+    // Set when the store goes: an import still being checked stops early.
+    std::shared_ptr<std::atomic<bool>> gone_ = std::make_shared<std::atomic<bool>>(false);
 };
 
 template <>

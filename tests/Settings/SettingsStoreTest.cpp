@@ -1064,6 +1064,54 @@ TEST_F(SettingsStoreTest, AnImportWithMoreReadoutsOrModulesThanADocumentHoldsIsR
     EXPECT_EQ(store->settings().desktopWidget.modules, std::vector<PanelModule>{PanelModule::cpu});
 }
 
+// In the background the data is read and checked on the save queue; only then,
+// on the main thread, does it take the current document's place, and its text
+// is written on the save queue again. Imports end in the order they began, and
+// one whose store is gone changes nothing.
+TEST_F(SettingsStoreTest, ABackgroundImportIsCheckedOnTheSaveQueueAndAppliedOnTheMainThread) {
+    ManualExecutor manual;
+    auto store = std::make_unique<SettingsStore>(*main, manual, folder.path());
+    const auto documentWith = [](double interval) {
+        return std::function<Expected<std::string>()>([interval] { return textOf(documentWithInterval(interval)); });
+    };
+    std::vector<std::string> told;
+    const auto tell = [&](const char* name) {
+        return [&told, name](const SettingsStore::ImportResult& result) {
+            told.push_back(std::string(name) + (result.status ? " ok" : " refused"));
+        };
+    };
+    store->importInBackground(documentWith(5), tell("first"));
+    store->importInBackground([] { return Expected<std::string>(Error{"cannot read"}); }, tell("unreadable"));
+    store->importInBackground(documentWith(10), tell("second"));
+    ASSERT_EQ(manual.pending(), 3u);
+    time.runUntilIdle();
+    EXPECT_EQ(store->revision(), 0u);  // nothing read yet
+
+    manual.take()();  // the first, read and checked
+    EXPECT_EQ(store->revision(), 0u);  // not applied before the main thread runs
+    time.runUntilIdle();
+    EXPECT_EQ(store->settings().general.updateInterval, 5);
+    EXPECT_EQ(store->revision(), 1u);
+    EXPECT_EQ(told, std::vector<std::string>{"first ok"});
+    EXPECT_FALSE(fs::exists(file()));  // its text is written on the save queue, after what is queued there
+    manual.runAll();
+    time.runUntilIdle();
+    manual.runAll();
+    EXPECT_EQ(told, (std::vector<std::string>{"first ok", "unreadable refused", "second ok"}));
+    EXPECT_EQ(store->settings().general.updateInterval, 10);
+    EXPECT_EQ(fileDocument(), store->settings());
+    EXPECT_EQ(Settings::decode(*readFile(backup()))->general.updateInterval, 5);
+
+    // Gone before the main thread had its turn: nothing is applied or told.
+    store->importInBackground(documentWith(20), tell("late"));
+    manual.runAll();
+    store.reset();
+    time.runUntilIdle();
+    manual.runAll();
+    EXPECT_EQ(told.size(), 3u);
+    EXPECT_EQ(fileDocument()->general.updateInterval, 10);
+}
+
 TEST_F(SettingsStoreTest, ExportGivesTheBytesASaveWrites) {
     const auto store = makeStore();
     store->update([](Settings& s) { s.shortcuts.bindings[ShortcutAction::togglePanel] = {35, 1 << 20, "p"}; });

@@ -15,6 +15,8 @@ std::string importFailedSentence(std::string_view fileName) {
     return std::string(fileName) + " is not a settings file Rezavodi can read. Your settings are unchanged.";
 }
 
+std::string importingSentence(std::string_view fileName) { return "Importing " + std::string(fileName) + "…"; }
+
 std::string tooManyReadoutsSentence(std::string_view fileName) {
     return std::string(fileName) + " holds more than " + std::to_string(MenuBarSettings::maximumItems) +
            " readouts, more than Rezavodi keeps. Your settings are unchanged.";
@@ -51,6 +53,13 @@ TransferResult importSettings(SettingsStore& store, const std::filesystem::path&
     const auto bytes = SettingsFiles::read(source);
     if (!bytes) return {importFailedSentence(name), true};
     return importResult(store.importDocument(*bytes), name);
+}
+
+void importSettingsInBackground(SettingsStore& store, const std::filesystem::path& source,
+                                std::function<void(TransferResult)> done) {
+    store.importInBackground([source] { return SettingsFiles::read(source); },
+                             [name = source.filename().string(), done = std::move(done)](
+                                 const SettingsStore::ImportResult& result) { done(importResult(result, name)); });
 }
 
 }  // namespace corvane::SettingsTransfer

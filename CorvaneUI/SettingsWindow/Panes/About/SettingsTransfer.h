@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -35,11 +36,18 @@ TransferResult exportSettings(const SettingsStore& store, const std::filesystem:
 // is refused with a sentence that says so.
 TransferResult importSettings(SettingsStore& store, const std::filesystem::path& source);
 
+// The same, with the file read and checked on the store's save queue while the
+// window goes on answering; the settings are replaced, and `done` hears the
+// sentence, on the main thread.
+void importSettingsInBackground(SettingsStore& store, const std::filesystem::path& source,
+                                std::function<void(TransferResult)> done);
+
 // The sentences, by the file's name.
 std::string exportedSentence(std::string_view fileName);
 std::string exportFailedSentence(std::string_view reason);
 std::string importedSentence(std::string_view fileName);
 std::string importFailedSentence(std::string_view fileName);
+std::string importingSentence(std::string_view fileName);
 std::string tooManyReadoutsSentence(std::string_view fileName);
 std::string tooManyWidgetModulesSentence(std::string_view fileName);
 

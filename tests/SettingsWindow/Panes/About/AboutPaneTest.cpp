@@ -46,6 +46,15 @@ void writeFile(const fs::path& path, const std::string& bytes) {
     out << bytes;
 }
 
+}  // namespace
+
+// A sentence as it reads, should a check of one fail.
+void PrintTo(const TransferResult& result, std::ostream* os) {
+    *os << (result.failed ? "caution \"" : "footnote \"") << result.sentence << "\"";
+}
+
+namespace {
+
 std::vector<std::string> namesIn(const fs::path& folder) {
     std::vector<std::string> names;
     for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
@@ -369,6 +378,7 @@ TEST_F(AboutPaneTest, ABadImportChangesNothingAndShowsItsCautionThenAGoodOneRepl
     ASSERT_TRUE(fs::is_regular_file(bad));
     dialogs.openAnswer = bad;
     click("import");
+    rig.deliver();
     EXPECT_EQ(rig.store->settings(), before);
     const std::string sentence =
         "<b>notes &amp; more.json is not a settings file Rezavodi can read. Your settings are unchanged.";
@@ -384,11 +394,60 @@ TEST_F(AboutPaneTest, ABadImportChangesNothingAndShowsItsCautionThenAGoodOneRepl
     writeFile(good, imported.encode().value());
     dialogs.openAnswer = good;
     click("import");
+    rig.deliver();
     EXPECT_EQ(rig.store->settings().general.temperatureUnit, TemperatureUnit::fahrenheit);
     EXPECT_FALSE(rig.store->settings().general.fetchesPublicIP);
     EXPECT_EQ(pane->transferResult(), (TransferResult{"Imported from good.json.", false}));
     EXPECT_EQ(pane->findChild<SettingsCaution*>("transferResult"), nullptr);
     ASSERT_NE(pane->findChild<SettingsFootnote*>("transferResult"), nullptr);
+}
+
+// The file is read and checked off the main thread: until then the settings
+// are as they were, the pane says what it is doing and takes no second import;
+// then the document takes their place and the pane says so. A pane closed
+// meanwhile misses the sentence, not the import.
+TEST_F(AboutPaneTest, AnImportIsReadOffTheMainThreadOneAtATime) {
+    Settings imported;
+    imported.general.temperatureUnit = TemperatureUnit::fahrenheit;
+    const fs::path good = elsewhere.path() / "good.json";
+    writeFile(good, imported.encode().value());
+    const fs::path many = elsewhere.path() / "many.json";
+    writeFile(many, testing::documentWithReadouts(100'000));
+    const Settings before = rig.store->settings();
+    auto* button = pane->findChild<QPushButton*>("import");
+    ASSERT_NE(button, nullptr);
+
+    dialogs.openAnswer = good;
+    click("import");
+    EXPECT_TRUE(pane->isImporting());
+    EXPECT_FALSE(button->isEnabled());
+    EXPECT_EQ(pane->transferResult(), (TransferResult{"Importing good.json…", false}));
+    ASSERT_NE(pane->findChild<SettingsFootnote*>("transferResult"), nullptr);
+    EXPECT_EQ(rig.store->settings(), before);
+    click("import");
+    pane->importSettings();
+    EXPECT_EQ(dialogs.requests().size(), 1u);  // no second panel while the first file is read
+
+    rig.deliver();
+    EXPECT_FALSE(pane->isImporting());
+    EXPECT_TRUE(button->isEnabled());
+    EXPECT_EQ(pane->transferResult(), (TransferResult{"Imported from good.json.", false}));
+    EXPECT_EQ(rig.store->settings().general.temperatureUnit, TemperatureUnit::fahrenheit);
+    EXPECT_EQ(rig.reopen()->settings().general.temperatureUnit, TemperatureUnit::fahrenheit);  // written
+
+    dialogs.openAnswer = many;
+    click("import");
+    rig.deliver();
+    EXPECT_EQ(pane->transferResult(), (TransferResult{SettingsTransfer::tooManyReadoutsSentence("many.json"), true}));
+    ASSERT_NE(pane->findChild<SettingsCaution*>("transferResult"), nullptr);
+    EXPECT_EQ(rig.store->settings().general.temperatureUnit, TemperatureUnit::fahrenheit);
+
+    rig.store->resetToDefaults();
+    dialogs.openAnswer = good;
+    click("import");
+    pane.reset();
+    rig.deliver();
+    EXPECT_EQ(rig.store->settings().general.temperatureUnit, TemperatureUnit::fahrenheit);
 }
 
 TEST_F(AboutPaneTest, TheLocationIsTheSettingsFileAndShowInFinderRevealsIt) {
