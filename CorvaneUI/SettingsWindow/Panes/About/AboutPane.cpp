@@ -179,7 +179,7 @@ void AboutPane::importSettings() {
     if (!source) return;
     importing_ = true;
     importButton_->setEnabled(false);
-    showTransfer({SettingsTransfer::importingSentence(source->filename().string()), false});
+    showTransfer({SettingsTransfer::importingSentence(SettingsTransfer::shownName(*source)), false});
     // The pane may be closed before the file is read; the import still happens.
     SettingsTransfer::importSettingsInBackground(settings_, *source, [pane = QPointer<AboutPane>(this)](TransferResult result) {
         if (!pane) return;

@@ -1,9 +1,12 @@
 #include "CorvaneUI/SettingsWindow/Panes/About/SettingsTransfer.h"
 
+#include "CorvaneKit/Model/UTF8.h"
 #include "CorvaneKit/Settings/SettingsFiles.h"
 #include "CorvaneKit/Settings/SettingsStore.h"
 
 namespace corvane::SettingsTransfer {
+
+std::string shownName(const std::filesystem::path& file) { return utf8::displayText(file.filename().string()); }
 
 std::string exportedSentence(std::string_view fileName) { return "Exported to " + std::string(fileName) + "."; }
 
@@ -42,12 +45,13 @@ TransferResult exportSettings(const SettingsStore& store, const std::filesystem:
     const auto document = store.exportJSON();
     if (!document) return {exportFailedSentence(document.error().message), true};
     const Status written = SettingsFiles::writeAtomically(destination, *document);
-    if (!written) return {exportFailedSentence(written.error().message), true};
-    return {exportedSentence(destination.filename().string()), false};
+    // The reason names the path, which may hold anything but a NUL.
+    if (!written) return {exportFailedSentence(utf8::displayText(written.error().message)), true};
+    return {exportedSentence(shownName(destination)), false};
 }
 
 TransferResult importSettings(SettingsStore& store, const std::filesystem::path& source) {
-    const std::string name = source.filename().string();
+    const std::string name = shownName(source);
     // The reader refuses anything but a plain file and stops at a length no
     // settings document reaches, so a device or a huge file is never read whole.
     const auto bytes = SettingsFiles::read(source);
@@ -58,7 +62,7 @@ TransferResult importSettings(SettingsStore& store, const std::filesystem::path&
 void importSettingsInBackground(SettingsStore& store, const std::filesystem::path& source,
                                 std::function<void(TransferResult)> done) {
     store.importInBackground([source] { return SettingsFiles::read(source); },
-                             [name = source.filename().string(), done = std::move(done)](
+                             [name = shownName(source), done = std::move(done)](
                                  const SettingsStore::ImportResult& result) { done(importResult(result, name)); });
 }
 

@@ -42,6 +42,11 @@ TransferResult importSettings(SettingsStore& store, const std::filesystem::path&
 void importSettingsInBackground(SettingsStore& store, const std::filesystem::path& source,
                                 std::function<void(TransferResult)> done);
 
+// A file's name as the sentences show it: a name may hold any byte but "/", and
+// one that is no UTF-8 or holds a line feed or another control character is
+// shown with U+FFFD in their place.
+std::string shownName(const std::filesystem::path& file);
+
 // The sentences, by the file's name.
 std::string exportedSentence(std::string_view fileName);
 std::string exportFailedSentence(std::string_view reason);

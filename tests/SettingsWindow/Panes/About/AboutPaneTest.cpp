@@ -273,6 +273,22 @@ TEST_F(SettingsTransferTest, EveryFailedImportLeavesTheSettingsAndTheirFilesAsTh
               "unchanged.");
 }
 
+// A file's name may hold a line feed or bytes that are no UTF-8: the sentences
+// show U+FFFD in their place, on one line.
+TEST_F(SettingsTransferTest, NamesAreShownWithoutControlCharacters) {
+    const fs::path folder = elsewhere.path();
+    writeFile(folder / "two\nlines.json", "not a settings document");
+    EXPECT_EQ(SettingsTransfer::importSettings(*rig.store, folder / "two\nlines.json"),
+              (TransferResult{"two\uFFFDlines.json is not a settings file Rezavodi can read. Your settings are unchanged.",
+                              true}));
+    writeFile(folder / "tab\tand \xff.json", rig.store->exportJSON().value());
+    EXPECT_EQ(SettingsTransfer::importSettings(*rig.store, folder / "tab\tand \xff.json"),
+              (TransferResult{"Imported from tab\uFFFDand \uFFFD.json.", false}));
+    EXPECT_EQ(SettingsTransfer::shownName(folder / "bell\a.json"), "bell\uFFFD.json");
+    EXPECT_EQ(SettingsTransfer::exportSettings(*rig.store, folder / "new\nfolder" / "Backup.json").sentence.find('\n'),
+              std::string::npos);
+}
+
 // MARK: the pane
 
 class AboutPaneTest : public ::testing::Test {
