@@ -5,9 +5,11 @@
 // (fewer when the input ends first), then the backup's bytes.
 //
 // Loading never crashes, and the user's file is never lost without a diagnostic:
-// a file that reads is used and left alone; one that does not is either still in
-// place or kept, byte for byte, under the name the diagnostic gives. A save after
-// loading keeps a file that read as the backup.
+// a file that reads is used and left alone; one that reads only without the
+// readouts or widget modules beyond their bounds is used so, and one that does
+// not read at all is replaced by its backup or the defaults; either of the last
+// two is still in place or kept, byte for byte, under the name the diagnostic
+// gives. A save after loading keeps a file that read as the backup.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -57,7 +59,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (hasBackup) fuzz::writeFile(backup, backupBytes);
 
     const auto fileDocument = hasFile ? Settings::decode(fileBytes) : Expected<Settings>(Error{"absent"});
-    const auto backupDocument = hasBackup ? Settings::decode(backupBytes) : Expected<Settings>(Error{"absent"});
+    const SettingsReading fileReading = hasFile ? Settings::read(fileBytes) : SettingsReading{};
+    const auto backupDocument = hasBackup ? Settings::read(backupBytes).document : Expected<Settings>(Error{"absent"});
 
     VirtualTime time;
     auto mainQueue = time.makeMainQueue();
@@ -80,6 +83,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         FUZZ_CHECK(fuzz::withNumberedIDs(store.settings()) ==
                    fuzz::withNumberedIDs(SettingsStore::sanitize(fileDocument.value())));
         FUZZ_CHECK(fuzz::readFile(file) == fileBytes);
+    } else if (fileReading.document) {
+        FUZZ_CHECK(diagnostic);
+        FUZZ_CHECK(fuzz::withNumberedIDs(store.settings()) ==
+                   fuzz::withNumberedIDs(SettingsStore::sanitize(fileReading.document.value())));
+        if (const auto name = keptName(*diagnostic)) {
+            FUZZ_CHECK(fuzz::readFile(scratch.path() / *name) == fileBytes);
+        } else {
+            FUZZ_CHECK(fuzz::readFile(file) == fileBytes);
+        }
     } else {
         FUZZ_CHECK(diagnostic);
         if (backupDocument) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -62,6 +63,10 @@ struct DesktopWidgetSettings {
     static std::vector<PanelModule> defaultModules() {
         return {PanelModule::cpu, PanelModule::memory, PanelModule::network};
     }
+
+    // The most entries the module list of a document may have as written, before
+    // repeats are dropped: seven times the nine modules there are.
+    static constexpr std::size_t maximumModules = 64;
 
     static constexpr double minimumWidth = 160, maximumWidth = 480;
     static constexpr double minimumOpacity = 0.2, maximumOpacity = 1;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <vector>
 
@@ -44,6 +45,12 @@ struct MenuBarSettings {
     static constexpr bool usesFixedWidth = true;
     static constexpr double itemSpacing = 8;  // points between readouts
     static constexpr bool hidesIdleItems = false;
+
+    // The most readouts a document may hold: four times the 62 ways of showing a
+    // metric (each metric in each style it supports), and several times wider
+    // than any screen. Each readout is drawn, laid out and sampled for on every
+    // update, so a list of thousands would leave no time for anything else.
+    static constexpr std::size_t maximumItems = 256;
 
     // The readouts whose `isEnabled` is true, in list order.
     std::vector<MenuBarItemConfig> enabledItems() const;

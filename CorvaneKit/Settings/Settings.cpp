@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "CorvaneKit/Settings/SettingsCoding.h"
+#include "CorvaneKit/Settings/SettingsParser.h"
 
 namespace corvane {
 
@@ -48,10 +49,31 @@ CollectorSet Settings::requiredSources(bool panelVisible, bool desktopWidgetVisi
     return sources;
 }
 
-Expected<Settings> Settings::decode(std::string_view data) {
-    auto document = parseObject(data);
-    if (!document) return document.error();
-    return fromJSON(*document);
+SettingsReading Settings::read(std::string_view data, std::size_t maximumFileBytes) {
+    SettingsParser::Parsed parsed = SettingsParser::parse(data, SettingsParser::limitsFor(maximumFileBytes));
+    SettingsReading reading;
+    reading.tooLong = parsed.tooLong;
+    reading.cutReadouts = parsed.cutReadouts;
+    reading.cutWidgetModules = parsed.cutWidgetModules;
+    if (!parsed.document)
+        reading.document = parsed.document.error();
+    else
+        reading.document = fromJSON(*parsed.document);
+    return reading;
+}
+
+Expected<Settings> Settings::decode(std::string_view data, std::size_t maximumFileBytes) {
+    SettingsReading reading = read(data, maximumFileBytes);
+    if (reading.document && reading.isCut()) return reading.surplusError();
+    return std::move(reading.document);
+}
+
+Error SettingsReading::surplusError() const {
+    if (cutReadouts)
+        return Error{"The data holds more than " + std::to_string(MenuBarSettings::maximumItems) +
+                     " readouts, more than a settings document may."};
+    return Error{"The data lists more than " + std::to_string(DesktopWidgetSettings::maximumModules) +
+                 " desktop widget modules, more than a settings document may."};
 }
 
 Expected<Settings> Settings::fromJSON(const Json& document) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -14,10 +15,13 @@
 #include "CorvaneKit/Settings/MenuBarSettings.h"
 #include "CorvaneKit/Settings/NotificationSettings.h"
 #include "CorvaneKit/Settings/PanelSettings.h"
+#include "CorvaneKit/Settings/SettingsFiles.h"
 #include "CorvaneKit/Settings/ShortcutSettings.h"
 #include "CorvaneKit/Settings/ThemeSettings.h"
 
 namespace corvane {
+
+struct SettingsReading;
 
 // The user's whole configuration: a schema version and eight sections. A
 // default-constructed value is the default document.
@@ -46,9 +50,17 @@ struct Settings {
 
     // Reads a document tolerantly. Fails, with the parser's message, only when the
     // data is not JSON (bytes after it, a NUL included, or nesting deeper than any
-    // document's count as such) or its top level is not an object; any other
-    // defect falls back member by member.
-    static Expected<Settings> decode(std::string_view data);
+    // document's count as such), its top level is not an object or a list in it
+    // is longer than a settings file of `maximumFileBytes` holds written out; any
+    // other defect falls back member by member. The cost stays in proportion to
+    // the data, and small: only what the sections read is kept while parsing, so
+    // members nobody reads are never built up, and each list is counted against
+    // its bound before any entry of it is repaired or filled in.
+    static SettingsReading read(std::string_view data, std::size_t maximumFileBytes = SettingsFiles::maximumReadBytes);
+    // A document as `read` gives it, and an error for one whose lists were cut:
+    // such a document cannot be taken as it is.
+    static Expected<Settings> decode(std::string_view data,
+                                     std::size_t maximumFileBytes = SettingsFiles::maximumReadBytes);
     static Expected<Settings> fromJSON(const nlohmann::json& document);
 
     // The document as pretty-printed JSON with sorted keys, every section complete.
@@ -60,6 +72,25 @@ struct Settings {
     nlohmann::json toJSON() const;
 
     bool operator==(const Settings&) const = default;
+};
+
+// What reading a settings document came to.
+struct SettingsReading {
+    // The document; lists longer than a document may hold cut to their bound.
+    Expected<Settings> document = Error{};
+    // The data holds a list with more entries than a settings file of
+    // `maximumFileBytes` could hold written out (threshold rules, colours): no
+    // document is made of it.
+    bool tooLong = false;
+    // More readouts than MenuBarSettings::maximumItems, or more widget module
+    // entries than DesktopWidgetSettings::maximumModules: those after the
+    // bound are not in `document`.
+    bool cutReadouts = false;
+    bool cutWidgetModules = false;
+
+    bool isCut() const { return cutReadouts || cutWidgetModules; }
+    // Why a document whose lists were cut cannot be taken as it is.
+    Error surplusError() const;
 };
 
 }  // namespace corvane

@@ -41,34 +41,6 @@ bool findNonFinite(const Json& value, std::string& path) {
     return false;
 }
 
-// Builds the document as the library's own parser does, but gives up at the
-// first array or object opened deeper than maximumDepth: a file of brackets is
-// refused after a few bytes instead of being built up, and then torn down, one
-// level per byte.
-class DepthLimitedBuilder : public nlohmann::detail::json_sax_dom_parser<Json> {
-public:
-    using Builder = nlohmann::detail::json_sax_dom_parser<Json>;
-
-    explicit DepthLimitedBuilder(Json& root) : Builder(root) {}
-
-    // The parser calls these by name on this type, so they stand in for the builder's.
-    bool start_object(std::size_t elements) { return enter() && Builder::start_object(elements); }
-    bool start_array(std::size_t elements) { return enter() && Builder::start_array(elements); }
-    bool end_object() {
-        --depth_;
-        return Builder::end_object();
-    }
-    bool end_array() {
-        --depth_;
-        return Builder::end_array();
-    }
-
-private:
-    bool enter() { return ++depth_ <= maximumDepth; }
-
-    std::size_t depth_ = 0;
-};
-
 }  // namespace
 
 std::optional<bool> readBool(const Json& value) {
@@ -136,27 +108,6 @@ const Json* member(const Json& object, const char* key) {
     const auto it = object.find(key);
     if (it == object.end() || it->is_null()) return nullptr;
     return &*it;
-}
-
-Expected<Json> parseObject(std::string_view bytes) {
-    // The parser takes a NUL byte for the end of its input, and would read "{}"
-    // followed by a NUL and anything at all as "{}". No JSON text holds one (in a
-    // string it must be escaped), so a NUL is always something after the document.
-    if (const size_t nul = bytes.find('\0'); nul != std::string_view::npos)
-        return Error{"The data is not a settings document: a NUL byte follows at offset " + std::to_string(nul) +
-                     "."};
-    Json document;
-    DepthLimitedBuilder builder(document);
-    try {
-        // Strict: anything but white space after the document is an error.
-        if (!Json::sax_parse(bytes.begin(), bytes.end(), &builder))
-            return Error{"The data is not a settings document: it nests deeper than " + std::to_string(maximumDepth) +
-                         " levels."};
-    } catch (const Json::exception& e) {
-        return Error{e.what()};
-    }
-    if (!document.is_object()) return notAnObject(document);
-    return document;
 }
 
 Error notAnObject(const Json& document) {

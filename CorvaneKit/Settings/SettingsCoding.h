@@ -104,10 +104,6 @@ Json writeEnum(E value) {
 // brackets is refused at once instead of being built up level by level.
 inline constexpr std::size_t maximumDepth = 32;
 
-// Parses `bytes` as JSON whose top level must be an object; the error carries the
-// parser's message. Nesting deeper than maximumDepth, and anything after the
-// document but white space (a NUL byte included), make it no document.
-Expected<Json> parseObject(std::string_view bytes);
 // The error for a document whose top level is not an object.
 Error notAnObject(const Json& document);
 

@@ -1,6 +1,7 @@
 #include "CorvaneKit/Settings/SettingsFiles.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -76,9 +77,22 @@ Status writeAtomically(const fs::path& path, std::string_view bytes) {
     const bool replaces = ::stat(target.c_str(), &existing) == 0;
     if (replaces && !S_ISREG(existing.st_mode)) return Error{"cannot replace " + target.string() + ": not a regular file"};
 
-    std::string temporary = (target.parent_path() / ("." + target.filename().string() + ".XXXXXX")).string();
-    Descriptor file{::mkstemp(temporary.data())};
-    if (file.fd < 0) return systemError("cannot create a temporary file for", target, errno);
+    const std::string pattern = (target.parent_path() / ("." + target.filename().string() + ".XXXXXX")).string();
+    std::string temporary;
+    Descriptor file;
+    // Locked while it is written, so that the next start's clean-up of what a
+    // killed write left (removeLeftovers) passes it by. Should that clean-up
+    // have taken it in the moment between its making and its lock, it is made
+    // anew.
+    for (int attempt = 0; file.fd < 0; ++attempt) {
+        temporary = pattern;
+        file.fd = ::mkstemp(temporary.data());
+        if (file.fd < 0) return systemError("cannot create a temporary file for", target, errno);
+        // Where the file system has no such locks, the clean-up takes none either.
+        (void)::flock(file.fd, LOCK_EX);
+        struct stat made {};
+        if (attempt < 9 && ::fstat(file.fd, &made) == 0 && made.st_nlink == 0) ::close(file.release());
+    }
 
     const auto abandon = [&](const char* what) {
         const int error = errno;
@@ -100,8 +114,10 @@ Status writeAtomically(const fs::path& path, std::string_view bytes) {
         written += static_cast<size_t>(n);
     }
     if (::fsync(file.fd) != 0) return abandon("cannot sync");
-    if (::close(file.release()) != 0) return abandon("cannot close");
+    // Renamed while still locked and open: until it has its new name it is a
+    // write in progress. Synced, its content is safe whatever closing it says.
     if (::rename(temporary.c_str(), target.c_str()) != 0) return abandon("cannot replace");
+    ::close(file.release());
 
     // Make the rename itself durable; a failure here leaves a complete file either way.
     Descriptor folder{::open(target.parent_path().empty() ? "." : target.parent_path().c_str(),
@@ -139,6 +155,51 @@ std::error_code replaceName(const fs::path& file, std::string_view bytes, unsign
         return {code, std::system_category()};
     }
     return {};
+}
+
+namespace {
+
+// "." + name + "." + six letters or digits: what mkstemp makes of writeAtomically's pattern.
+bool isTemporaryOf(std::string_view candidate, std::string_view name) {
+    constexpr std::size_t suffix = 6;
+    if (candidate.size() != name.size() + 2 + suffix || candidate.front() != '.') return false;
+    if (candidate.substr(1, name.size()) != name || candidate[name.size() + 1] != '.') return false;
+    for (const char c : candidate.substr(name.size() + 2))
+        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))) return false;
+    return true;
+}
+
+// Removes one leftover when it is still the plain file that was looked at and
+// no write holds it.
+bool removeUnheld(const fs::path& path) {
+    struct stat seen {};
+    if (::lstat(path.c_str(), &seen) != 0 || !S_ISREG(seen.st_mode)) return false;
+    Descriptor file{::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC)};
+    if (file.fd < 0) return false;
+    struct stat opened {};
+    if (::fstat(file.fd, &opened) != 0 || opened.st_dev != seen.st_dev || opened.st_ino != seen.st_ino) return false;
+    if (::flock(file.fd, LOCK_EX | LOCK_NB) != 0) return false;  // a write in progress
+    // Removed while locked: a writer that made it meanwhile finds it gone once it
+    // has the lock, and makes another.
+    struct stat now {};
+    if (::lstat(path.c_str(), &now) != 0 || now.st_ino != seen.st_ino || now.st_dev != seen.st_dev) return false;
+    return ::unlink(path.c_str()) == 0;
+}
+
+}  // namespace
+
+std::vector<std::string> removeLeftovers(const fs::path& folder, std::initializer_list<std::string> names) {
+    std::vector<std::string> removed;
+    std::error_code error;
+    for (fs::directory_iterator entry(folder, error), end; !error && entry != end; entry.increment(error)) {
+        const std::string candidate = entry->path().filename().string();
+        for (const std::string& name : names) {
+            if (!isTemporaryOf(candidate, name)) continue;
+            if (removeUnheld(entry->path())) removed.push_back(candidate);
+            break;
+        }
+    }
+    return removed;
 }
 
 std::string recoveryName(int64_t unixSeconds) {

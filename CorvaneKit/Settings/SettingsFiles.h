@@ -4,10 +4,12 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <vector>
 
 #include "CorvaneKit/Model/Expected.h"
 
@@ -36,7 +38,17 @@ std::filesystem::path finalTarget(const std::filesystem::path& path);
 // to is replaced (in that file's folder) and the link stays. The new file keeps
 // the permission bits of the one it replaces; a new file is private (0600).
 // Something other than a plain file in the target's place is not replaced.
+// The temporary file is named "." + the target's name + "." + six letters or
+// digits, and stays locked (flock) for as long as it is being written.
 Status writeAtomically(const std::filesystem::path& target, std::string_view bytes);
+
+// Removes from `folder` the temporary files writeAtomically made for the files
+// `names` there and left behind when its process ended mid-write (a power cut,
+// a kill): plain files of exactly that name pattern that no write holds locked.
+// Anything else, a link or folder of such a name included, stays. Returns the
+// names it removed.
+std::vector<std::string> removeLeftovers(const std::filesystem::path& folder,
+                                         std::initializer_list<std::string> names);
 
 // Writes `bytes` to a new file beside `file` and renames it over `file`. The new
 // file is created exclusively under a name of its own, so nothing that already

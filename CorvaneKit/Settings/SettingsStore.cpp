@@ -32,6 +32,18 @@ constexpr const char* keptAtSentence = " The unreadable item was kept at ";
 constexpr const char* savesHeldSentence =
     " The unreadable item could not be set aside, so it is left in place and settings are not saved over it "
     "until it can be.";
+// The same for a file too long to read: it may be all the user has of a document
+// they wrote, so the first save must not replace it unseen.
+constexpr const char* longFileKeptAtSentence = " The unreadable file was kept at ";
+constexpr const char* longFileHeldSentence =
+    " The unreadable file could not be set aside, so it is left in place and settings are not saved over it "
+    "until it can be.";
+// A file with more readouts or widget modules than a document may hold is used
+// without the surplus, once the whole of it is kept elsewhere.
+constexpr const char* oldFileKeptAtSentence = " The old file was kept at ";
+constexpr const char* oldFileHeldSentence =
+    " The old file could not be set aside, so it is left in place and settings are not saved over it until it "
+    "can be.";
 
 struct ThemeSlot {
     std::mutex mutex;
@@ -49,12 +61,48 @@ void setCurrentTheme(const ThemeSettings& theme) {
     slot.theme = theme;
 }
 
-std::optional<Settings> readDocument(const fs::path& path, std::size_t maximumBytes) {
+// Whether `path` is a plain file longer than `maximumBytes`.
+bool isLongerThan(const fs::path& path, std::size_t maximumBytes) {
+    struct stat status {};
+    return ::stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode) &&
+           static_cast<std::size_t>(status.st_size) > maximumBytes;
+}
+
+// A file read as a document; `tooLong` when it, or a list in it, is longer than
+// any settings file may be.
+struct FileReading {
+    SettingsReading reading;
+    bool tooLong = false;
+};
+
+FileReading readDocument(const fs::path& path, std::size_t maximumBytes) {
+    FileReading file;
     auto bytes = SettingsFiles::read(path, maximumBytes);
-    if (!bytes) return std::nullopt;
-    auto document = Settings::decode(*bytes);
-    if (!document) return std::nullopt;
-    return std::move(document.value());
+    if (!bytes) {
+        file.reading.document = bytes.error();
+        file.tooLong = isLongerThan(path, maximumBytes);
+        return file;
+    }
+    file.reading = Settings::read(*bytes, maximumBytes);
+    file.tooLong = file.reading.tooLong;
+    return file;
+}
+
+// Why a file's lists were cut: "Settings file held more than 256 readouts; those
+// after the first 256 were dropped."
+std::string cutSentences(const SettingsReading& reading) {
+    std::string text;
+    if (reading.cutReadouts) {
+        const std::string bound = std::to_string(MenuBarSettings::maximumItems);
+        text = "Settings file held more than " + bound + " readouts; those after the first " + bound +
+               " were dropped.";
+    }
+    if (reading.cutWidgetModules) {
+        const std::string bound = std::to_string(DesktopWidgetSettings::maximumModules);
+        text += std::string(text.empty() ? "" : " ") + "Settings file listed more than " + bound +
+                " desktop widget modules; those after the first " + bound + " were dropped.";
+    }
+    return text;
 }
 
 // The document as a save writes it: pretty-printed, or compact when only that
@@ -95,16 +143,29 @@ bool blocksSaves(const fs::path& file) {
 Loaded load(const fs::path& file, const fs::path& backup, std::size_t maximumBytes) {
     std::error_code error;
     if (fs::symlink_status(file, error).type() == fs::file_type::not_found) return {Settings{}, std::nullopt};
-    if (auto document = readDocument(file, maximumBytes))
-        return {SettingsStore::sanitize(std::move(*document)), std::nullopt};
-    if (auto document = readDocument(backup, maximumBytes)) {
-        Settings restored = SettingsStore::sanitize(std::move(*document));
-        if (!blocksSaves(file)) return {std::move(restored), restoredDiagnostic};
-        // Left in place it would swallow every later save unseen: it goes aside
-        // now, as an unreadable file without a backup does.
+    FileReading current = readDocument(file, maximumBytes);
+    if (current.reading.document) {
+        Settings loaded = SettingsStore::sanitize(std::move(current.reading.document.value()));
+        if (!current.reading.isCut()) return {std::move(loaded), std::nullopt};
+        // What the user had is kept whole before the surplus goes.
+        const std::string cut = cutSentences(current.reading);
         if (auto name = SettingsFiles::setAside(file, unixSeconds(WallClock::now())))
-            return {std::move(restored), restoredDiagnostic + std::string(keptAtSentence) + *name + "."};
-        return {std::move(restored), restoredDiagnostic + std::string(savesHeldSentence), true};
+            return {std::move(loaded), cut + oldFileKeptAtSentence + *name + "."};
+        return {std::move(loaded), cut + oldFileHeldSentence, true};
+    }
+    FileReading previous = readDocument(backup, maximumBytes);
+    if (previous.reading.document) {
+        Settings restored = SettingsStore::sanitize(std::move(previous.reading.document.value()));
+        const bool blocks = blocksSaves(file);
+        if (!blocks && !current.tooLong) return {std::move(restored), restoredDiagnostic};
+        // Left in place it would swallow every later save unseen, or be replaced
+        // by the first: it goes aside now, as an unreadable file without a
+        // backup does.
+        if (auto name = SettingsFiles::setAside(file, unixSeconds(WallClock::now())))
+            return {std::move(restored),
+                    restoredDiagnostic + std::string(blocks ? keptAtSentence : longFileKeptAtSentence) + *name + "."};
+        return {std::move(restored), restoredDiagnostic + std::string(blocks ? savesHeldSentence : longFileHeldSentence),
+                true};
     }
     if (auto name = SettingsFiles::setAside(file, unixSeconds(WallClock::now())))
         return {Settings{}, resetDiagnostic + *name + "."};
@@ -176,35 +237,54 @@ struct SettingsStore::SaveChannel {
         else if (text.bytes)
             news = tell(sequence, std::nullopt);
         if (!text.bytes) return news;  // nothing is written; the next save tries again
+        replaceFile(*text.bytes);
+        return news;
+    }
 
-        const auto old = SettingsFiles::read(file, maximumBytes);
-        if (old && Settings::decode(*old)) {
-            (void)SettingsFiles::writeAtomically(backup, *old);  // a failed backup does not stop the save
-            unreadableFileNotKept = false;
-        } else if (unreadableFileNotKept) {
-            std::error_code error;
-            if (fs::symlink_status(file, error).type() == fs::file_type::not_found) {
-                unreadableFileNotKept = false;
-            } else if (SettingsFiles::setAside(file, unixSeconds(WallClock::now()))) {
-                unreadableFileNotKept = false;
-            } else {
-                return news;  // still not kept anywhere else: leave it alone
-            }
-        }
-        (void)SettingsFiles::writeAtomically(file, *text.bytes);  // save errors are dropped
+    // The same with the document already written out, as an import has it.
+    std::optional<News> writeText(uint64_t sequence, const std::string& text) {
+        std::lock_guard lock(mutex);
+        if (sequence <= lastWritten) return std::nullopt;
+        lastWritten = sequence;
+        std::optional<News> news = tell(sequence, std::nullopt);
+        replaceFile(text);
         return news;
     }
 
     // A debounced save, on the save queue: the store hears of a change in the
     // outcome on the main thread. Saves that fit, the usual case, post nothing.
-    void writeFromSaveQueue(uint64_t sequence, const Settings& document) {
-        if (auto news = write(sequence, document))
-            mainQueue->post([report = report, news = std::move(*news)]() mutable {
-                if (const auto target = report.lock()) target->apply(news.sequence, std::move(news.problem));
-            });
-    }
+    void writeFromSaveQueue(uint64_t sequence, const Settings& document) { tellStore(write(sequence, document)); }
+    void writeTextFromSaveQueue(uint64_t sequence, const std::string& text) { tellStore(writeText(sequence, text)); }
 
 private:
+    void tellStore(std::optional<News> news) {
+        if (!news) return;
+        mainQueue->post([report = report, news = std::move(*news)]() mutable {
+            if (const auto target = report.lock()) target->apply(news.sequence, std::move(news.problem));
+        });
+    }
+
+    // Under the lock: the old file to the backup when it is a document as it
+    // stands, then the new text in the file's place. A file that is a document
+    // only without the readouts or modules beyond their bounds is nobody's
+    // backup; it goes aside, as one not kept at loading does, before it is
+    // replaced.
+    void replaceFile(const std::string& text) {
+        const auto old = SettingsFiles::read(file, maximumBytes);
+        const SettingsReading reading = old ? Settings::read(*old, maximumBytes) : SettingsReading{};
+        if (reading.document && !reading.isCut()) {
+            (void)SettingsFiles::writeAtomically(backup, *old);  // a failed backup does not stop the save
+            unreadableFileNotKept = false;
+        } else if (unreadableFileNotKept || reading.document) {
+            std::error_code error;
+            if (fs::symlink_status(file, error).type() != fs::file_type::not_found &&
+                !SettingsFiles::setAside(file, unixSeconds(WallClock::now())))
+                return;  // still not kept anywhere else: leave it alone
+            unreadableFileNotKept = false;
+        }
+        (void)SettingsFiles::writeAtomically(file, text);  // save errors are dropped
+    }
+
     std::optional<News> tell(uint64_t sequence, std::optional<std::string> problem) {
         if (problem == told) return std::nullopt;
         told = problem;
@@ -233,6 +313,9 @@ SettingsStore::SettingsStore(MainQueue& mainQueue, Executor& saveQueue, std::opt
     channel_->mainQueue = &mainQueue_;
     channel_->report = report_;
 
+    // Before anything is read or written: nothing of ours is running in this
+    // folder that such a file could belong to.
+    SettingsFiles::removeLeftovers(folder, {fileURL_.filename().string(), backupURL_.filename().string()});
     Loaded loaded = load(fileURL_, backupURL_, maximumFileBytes_);
     settings_.set(std::move(loaded.settings));  // nobody observes yet: no change handling
     loadDiagnostic_ = std::move(loaded.diagnostic);
@@ -240,7 +323,7 @@ SettingsStore::SettingsStore(MainQueue& mainQueue, Executor& saveQueue, std::opt
     setCurrentTheme(settings().theme);
 }
 
-SettingsStore::~SettingsStore() = default;
+SettingsStore::~SettingsStore() { *gone_ = true; }
 
 fs::path SettingsStore::defaultDirectory() {
     const fs::path folder = applicationDirectory();
@@ -256,12 +339,15 @@ ThemeSettings SettingsStore::currentTheme() {
 }
 
 Settings SettingsStore::sanitize(Settings s) {
+    if (s.menuBar.items.size() > MenuBarSettings::maximumItems) s.menuBar.items.resize(MenuBarSettings::maximumItems);
     for (auto& item : s.menuBar.items) item = item.sanitized();
     if (s.menuBar.items.empty()) s.menuBar.items = MenuBarSettings::defaultItems();
     if (s.menuBar.enabledItems().empty()) s.menuBar.items.front().isEnabled = true;
 
     auto& widget = s.desktopWidget;
     if (widget.modules.empty()) widget.modules = DesktopWidgetSettings::defaultModules();
+    if (widget.modules.size() > DesktopWidgetSettings::maximumModules)
+        widget.modules.resize(DesktopWidgetSettings::maximumModules);
 
     // A value that is not a number would compare unequal to itself and could never
     // be written; it takes the field's default instead.
@@ -290,11 +376,15 @@ ObservedChanges SettingsStore::changes() const {
     });
 }
 
-void SettingsStore::setSettings(Settings newValue) {
-    if (!settings_.set(std::move(newValue))) return;  // equal: nothing happens
+bool SettingsStore::assign(Settings newValue) {
+    if (!settings_.set(std::move(newValue))) return false;  // equal: nothing happens
     setCurrentTheme(settings().theme);
     revision_.set(revision_.value() + 1);
-    scheduleSave();
+    return true;
+}
+
+void SettingsStore::setSettings(Settings newValue) {
+    if (assign(std::move(newValue))) scheduleSave();
 }
 
 void SettingsStore::update(const std::function<void(Settings&)>& change) {
@@ -351,15 +441,75 @@ const Observable<std::optional<std::string>>& SettingsStore::observableSaveProbl
 
 Expected<std::string> SettingsStore::exportJSON() const { return fileText(settings(), maximumFileBytes_).bytes; }
 
-Status SettingsStore::importJSON(std::string_view data) {
-    auto document = Settings::decode(data);
-    if (!document) return document.error();
-    Settings imported = sanitize(std::move(document.value()));
+SettingsStore::PreparedImport SettingsStore::prepareImport(std::string_view data, std::size_t maximumFileBytes) {
+    PreparedImport prepared;
+    SettingsReading reading = Settings::read(data, maximumFileBytes);
+    if (!reading.document) {
+        prepared.result.status = reading.document.error();
+        return prepared;
+    }
+    if (reading.isCut()) {
+        // Taken without its surplus, the document would not be the one chosen.
+        prepared.result.tooManyReadouts = reading.cutReadouts;
+        prepared.result.tooManyWidgetModules = reading.cutWidgetModules;
+        prepared.result.status = reading.surplusError();
+        return prepared;
+    }
+    prepared.settings = sanitize(std::move(reading.document.value()));
     // Accepted, a document that cannot be saved would be gone at the next start.
-    if (const auto text = fileText(imported, maximumFileBytes_); !text.bytes) return text.bytes.error();
-    setSettings(std::move(imported));
+    FileText text = fileText(prepared.settings, maximumFileBytes);
+    if (!text.bytes) {
+        prepared.result.status = text.bytes.error();
+        return prepared;
+    }
+    prepared.text = std::move(*text.bytes);
+    return prepared;
+}
+
+Status SettingsStore::importJSON(std::string_view data) { return importDocument(data).status; }
+
+SettingsStore::ImportResult SettingsStore::importDocument(std::string_view data) {
+    PreparedImport prepared = prepareImport(data, maximumFileBytes_);
+    if (!prepared.result.status) return prepared.result;
+    setSettings(std::move(prepared.settings));
     flush();
-    return Ok{};
+    return prepared.result;
+}
+
+void SettingsStore::applyImport(PreparedImport prepared) {
+    if (!prepared.result.status) return;
+    assign(std::move(prepared.settings));
+    // Written at once, even when nothing changed, as a flush would; but on the
+    // save queue, from the text already made, so the window goes on answering.
+    if (saveTask_) {
+        mainQueue_.cancel(*saveTask_);
+        saveTask_.reset();
+    }
+    saveQueue_.post([channel = channel_, sequence = channel_->issue(), text = std::move(prepared.text)] {
+        channel->writeTextFromSaveQueue(sequence, text);
+    });
+}
+
+void SettingsStore::importInBackground(std::function<Expected<std::string>()> read,
+                                       std::function<void(const ImportResult&)> done) {
+    saveQueue_.post([read = std::move(read), done = std::move(done), gone = gone_, maximumBytes = maximumFileBytes_,
+                     queue = &mainQueue_, store = this, alive = std::weak_ptr<const int>(lifetime_)]() mutable {
+        if (*gone) return;  // the program is ending: nobody waits for it
+        auto prepared = std::make_shared<PreparedImport>();
+        if (Expected<std::string> data = read(); !data) {
+            prepared->result.status = data.error();
+        } else if (!*gone) {
+            *prepared = prepareImport(*data, maximumBytes);
+        }
+        if (*gone) return;
+        // The store is only touched on the main thread, once it is known to be there.
+        queue->post([prepared, done = std::move(done), store, alive] {
+            if (alive.expired()) return;
+            ImportResult result = prepared->result;
+            store->applyImport(std::move(*prepared));
+            if (done) done(result);
+        });
+    });
 }
 
 }  // namespace corvane

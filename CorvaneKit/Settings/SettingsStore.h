@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -36,7 +37,10 @@ public:
     static constexpr double defaultSaveDebounce = 0.4;  // seconds
 
     // Reads the settings in `directory` (the default directory when none) at once;
-    // never writes a file. A directory passed in must exist for saves to succeed.
+    // never writes a file, but first removes what saves cut short by the end of
+    // their process left there (see SettingsFiles::removeLeftovers), and sets
+    // aside a settings file it cannot use as it is before anything can
+    // overwrite it. A directory passed in must exist for saves to succeed.
     // A settings file longer than `maximumFileBytes` is not read, so a document
     // whose indented text would be longer is written compactly, and one longer
     // even so is never written nor imported (tests make the length small).
@@ -55,8 +59,9 @@ public:
     static ThemeSettings currentTheme();
 
     // Repairs a document: readouts brought to a supported style, never an empty
-    // readout list or no enabled readout, never an empty widget module list, and
-    // the interval, chart duration and widget size and opacities within range.
+    // readout list or no enabled readout, never an empty widget module list, no
+    // more readouts or widget modules than a document may hold, and the
+    // interval, chart duration and widget size and opacities within range.
     static Settings sanitize(Settings settings);
 
     const Settings& settings() const { return settings_.value(); }
@@ -106,16 +111,51 @@ public:
     // fits). A document too long for a settings file is an error: it is never
     // written.
     Expected<std::string> exportJSON() const;
-    // Replaces the document with `data` and writes it at once. Data that is not a
-    // settings document, or whose document, repaired and written out even
-    // compactly, would be too long for a settings file, changes nothing and gives
-    // the reason.
+    // Replaces the document with `data` and writes it at once, all on the calling
+    // thread. Data that is not a settings document, that holds more readouts or
+    // widget modules than a document may, or whose document, repaired and
+    // written out even compactly, would be too long for a settings file, changes
+    // nothing and gives the reason.
     Status importJSON(std::string_view data);
+
+    // How an import ended.
+    struct ImportResult {
+        Status status = Ok{};
+        // Refused for holding more readouts, or more widget module entries, than a
+        // document may.
+        bool tooManyReadouts = false;
+        bool tooManyWidgetModules = false;
+    };
+    // importJSON(), telling why a refused document was refused.
+    ImportResult importDocument(std::string_view data);
+    // An import worked out before it takes the current document's place: the
+    // repaired document and the text its file will hold.
+    struct PreparedImport {
+        ImportResult result;
+        Settings settings;
+        std::string text;
+    };
+    // Reads, checks and repairs `data` and writes the document out, touching
+    // nothing but its arguments: on any thread. A file may be `maximumFileBytes`
+    // long.
+    static PreparedImport prepareImport(std::string_view data, std::size_t maximumFileBytes);
+    // Takes an accepted import's document (a refused one changes nothing) and has
+    // its text written at once on the save queue.
+    void applyImport(PreparedImport prepared);
+    // The import that keeps the window answering: `read` gives the data and
+    // prepareImport() checks it, both on the save queue; then, on the main
+    // thread, the document is applied and `done` hears how it ended. Imports
+    // started one after another end in that order. When the store is gone by
+    // then, nothing is applied and `done` is not called.
+    void importInBackground(std::function<Expected<std::string>()> read,
+                            std::function<void(const ImportResult&)> done);
 
 private:
     struct SaveReport;
     struct SaveChannel;
 
+    // The change handling of an assignment, without the save: whether it changed.
+    bool assign(Settings settings);
     void scheduleSave();
 
     MainQueue& mainQueue_;
@@ -130,7 +170,9 @@ private:
     std::optional<MainQueue::TaskID> saveTask_;
     std::shared_ptr<SaveReport> report_;
     std::shared_ptr<SaveChannel> channel_;
-    std::shared_ptr<const int> lifetime_ = std::make_shared<const int>(0);  // checked by changes()
+    std::shared_ptr<const int> lifetime_ = std::make_shared<const int>(0);  // checked by changes() and imports
+    // Set when the store goes: an import still being checked stops early.
+    std::shared_ptr<std::atomic<bool>> gone_ = std::make_shared<std::atomic<bool>>(false);
 };
 
 template <>

@@ -14,13 +14,24 @@ inline std::string nestedDocument(std::size_t depth) {
     return "{\"general\": " + std::string(depth - 1, '[') + std::string(depth - 1, ']') + "}";
 }
 
+// `count` empty objects joined by commas.
+inline std::string emptyObjects(std::size_t count) {
+    std::string objects;
+    objects.reserve(count * 3);
+    for (std::size_t i = 0; i < count; ++i) objects += i == 0 ? "{}" : ",{}";
+    return objects;
+}
+
 // A document of `count` readouts given as empty objects: three bytes each, and
 // about 180 once written out in full and pretty-printed.
 inline std::string documentWithReadouts(std::size_t count) {
-    std::string items;
-    items.reserve(count * 3);
-    for (std::size_t i = 0; i < count; ++i) items += i == 0 ? "{}" : ",{}";
-    return "{\"menuBar\": {\"items\": [" + items + "]}}";
+    return "{\"menuBar\": {\"items\": [" + emptyObjects(count) + "]}}";
+}
+
+// A document of `count` threshold rules given as empty objects: three bytes
+// each, and over 130 once written out in full, even compactly.
+inline std::string documentWithRules(std::size_t count) {
+    return "{\"notifications\": {\"rules\": [" + emptyObjects(count) + "]}}";
 }
 
 // A hand-edited document kept compact: `count` colours under keys that name no
@@ -39,7 +50,8 @@ inline std::string documentWithColours(std::size_t count) {
 }
 
 // A document of a few hundred kilobytes that, written out, takes more than a
-// settings file may hold, even compactly (about 120 bytes a readout).
-inline std::string documentTooLongWrittenOut() { return documentWithReadouts(200'000); }
+// settings file may hold, even compactly (about 138 bytes a rule), though it
+// holds no more rules than a file of that length could.
+inline std::string documentTooLongWrittenOut() { return documentWithRules(130'000); }
 
 }  // namespace corvane::testing

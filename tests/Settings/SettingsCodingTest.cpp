@@ -5,7 +5,6 @@
 
 #include "CorvaneKit/Settings/ChartSettings.h"
 #include "CorvaneKit/Settings/SettingsCoding.h"
-#include "tests/Settings/HostileDocuments.h"
 
 namespace corvane {
 namespace {
@@ -122,37 +121,6 @@ TEST(SettingsCodingTest, ArraysAreReadWhole) {
     EXPECT_EQ(read(R"(["line", "curve"])"), std::nullopt);
     EXPECT_EQ(read(R"(["line", 3])"), std::nullopt);
     EXPECT_EQ(read(R"({"0": "line"})"), std::nullopt);
-}
-
-TEST(SettingsCodingTest, OnlyAJSONObjectParsesAsADocument) {
-    for (const std::string& data :
-         {std::string("{}"), std::string("{} \n\t\r"), testing::nestedDocument(maximumDepth)}) {
-        SCOPED_TRACE(data);
-        EXPECT_TRUE(parseObject(data).hasValue());
-    }
-    struct Case {
-        std::string data;
-        const char* messagePart;
-    };
-    using namespace std::string_literals;
-    const Case cases[] = {
-        {"[]", "array"},     {"\"text\"", "string"}, {"3", "number"},      {"true", "boolean"},
-        {"null", "null"},    {"", "parse error"},    {"{", "parse error"}, {"settings", "parse error"},
-        {"{} {}", "parse error"}, {"{}garbage", "parse error"},
-        // The parser alone would stop at a NUL and read what came before it.
-        {"{}\0garbage"s, "NUL"}, {"{}\0"s, "NUL"}, {"{\"general\": {}}\n\0\n"s, "NUL"},
-        {"{\"x\": \"a\0b\"}"s, "NUL"},
-        // Refused at the first level too many, however long the rest.
-        {testing::nestedDocument(maximumDepth + 1), "deeper"},
-        {std::string(1 << 20, '['), "deeper"},
-        {"{\"theme\": {\"metrics\": {\"cpu\": " + std::string(100, '[') + std::string(100, ']') + "}}}", "deeper"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.data.substr(0, 40));
-        const auto parsed = parseObject(c.data);
-        ASSERT_FALSE(parsed.hasValue());
-        EXPECT_NE(parsed.error().message.find(c.messagePart), std::string::npos) << parsed.error().message;
-    }
 }
 
 TEST(SettingsCodingTest, WriterSortsKeysAndRejectsNumbersThatAreNotFinite) {

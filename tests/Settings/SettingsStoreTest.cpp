@@ -1,12 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <future>
 #include <limits>
+#include <set>
 
 #include <nlohmann/json.hpp>
 
@@ -354,6 +358,176 @@ TEST(SettingsFilesTest, AtomicWritesLeaveTheOldFileAndNoTemporaryFileOnFailure) 
     EXPECT_EQ(names, (std::vector<std::string>{"blocked.json", "settings.json"}));
 }
 
+// A file too long to read (longer than a settings file may be, or holding more
+// rules or colours than one could hold written out) may be all the user has of
+// a document they wrote: restoring the backup must not leave it for the first
+// save to replace. Here a settings file may take 4 KiB.
+TEST_F(SettingsStoreTest, AFileTooLongToReadIsKeptAsideBeforeTheBackupTakesItsPlace) {
+    constexpr std::size_t limit = 4096;
+    std::string rules;
+    for (int i = 0; i < 40; ++i) rules += std::string(i ? "," : "") + R"({"metric": "diskFree"})";
+    const struct {
+        const char* name;
+        std::string text;
+    } cases[] = {
+        {"longer than a settings file may be", "{\"general\": {\"updateInterval\": 3}, \"x\": \"" + std::string(limit, 'x') + "\"}"},
+        {"more rules than a file of that length holds", "{\"notifications\": {\"rules\": [" + rules + "]}}"},
+    };
+    const std::string kept = SettingsFiles::recoveryName(startSeconds);
+    const std::string backupText = textOf(documentWithInterval(10));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TemporaryDirectory dir;
+        const fs::path settingsFile = dir.path() / "settings.json";
+        const fs::path backupFile = dir.path() / "settings.backup.json";
+        ASSERT_LT(c.text.size(), SettingsFiles::maximumReadBytes);
+        writeFile(settingsFile, c.text);
+        writeFile(backupFile, backupText);
+        const auto store = std::make_unique<SettingsStore>(*main, saves, dir.path(), 0.4, limit);
+        EXPECT_EQ(store->settings().general.updateInterval, 10);
+        EXPECT_EQ(store->loadDiagnostic(),
+                  "Settings file was unreadable; restored the previous version. The unreadable file was kept at " +
+                      kept + ".");
+        EXPECT_EQ(readFile(dir.path() / kept), c.text);
+        EXPECT_FALSE(fs::exists(settingsFile));
+
+        store->update([](Settings& s) { s.general.updateInterval = 5; });
+        store->flush();
+        EXPECT_EQ(Settings::decode(*readFile(settingsFile))->general.updateInterval, 5);
+        EXPECT_EQ(readFile(backupFile), backupText);  // nothing readable was replaced
+        EXPECT_EQ(readFile(dir.path() / kept), c.text);
+    }
+}
+
+// More readouts or widget modules than a document may hold: the whole file is
+// kept aside, then the document is used without the surplus, and the user is
+// told both. Where it cannot be kept aside, saves leave it alone until it can.
+TEST_F(SettingsStoreTest, AFileWithMoreReadoutsOrModulesThanADocumentHoldsIsKeptAsideThenCut) {
+    std::vector<UUID> ids;
+    std::string items;
+    for (std::size_t i = 0; i < MenuBarSettings::maximumItems + 44; ++i) {
+        ids.push_back(UUID::random());
+        items += std::string(i ? "," : "") + "{\"id\": \"" + ids.back().uuidString() + "\", \"metric\": \"uptime\"}";
+    }
+    std::string modules = "\"disk\"";
+    for (std::size_t i = 1; i < DesktopWidgetSettings::maximumModules; ++i) modules += ", \"gpu\"";
+    modules += ", \"cpu\"";  // the 65th, dropped
+    const std::string readoutsText = "{\"menuBar\": {\"items\": [" + items + "]}}";
+    const std::string modulesText = "{\"overlay\": {\"modules\": [" + modules + "]}}";
+    const std::string bothText = "{\"menuBar\": {\"items\": [" + items + "]}, \"overlay\": {\"modules\": [" + modules + "]}}";
+    const std::string readoutsSentence = "Settings file held more than 256 readouts; those after the first 256 were dropped.";
+    const std::string modulesSentence =
+        "Settings file listed more than 64 desktop widget modules; those after the first 64 were dropped.";
+    const struct {
+        const char* name;
+        const std::string& text;
+        std::string sentences;
+        bool blocked;  // no recovery name is free
+    } cases[] = {
+        {"readouts", readoutsText, readoutsSentence, false},
+        {"widget modules", modulesText, modulesSentence, false},
+        {"both", bothText, readoutsSentence + " " + modulesSentence, false},
+        {"readouts, nowhere to keep the file", readoutsText, readoutsSentence, true},
+    };
+    const std::vector<UUID> keptIDs(ids.begin(), ids.begin() + MenuBarSettings::maximumItems);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TemporaryDirectory dir;
+        const fs::path settingsFile = dir.path() / "settings.json";
+        writeFile(settingsFile, c.text);
+        const fs::path kept = dir.path() / SettingsFiles::recoveryName(startSeconds);
+        if (c.blocked)
+            for (int64_t second = startSeconds; second <= startSeconds + 1; ++second) {
+                fs::create_directory(dir.path() / SettingsFiles::recoveryName(second));
+                writeFile(dir.path() / SettingsFiles::recoveryName(second) / "keep", "x");
+            }
+
+        const auto store = makeStore(dir.path());
+        std::vector<UUID> loadedIDs;
+        for (const auto& item : store->settings().menuBar.items) loadedIDs.push_back(item.id);
+        if (c.text.find("items") != std::string::npos) EXPECT_EQ(loadedIDs, keptIDs);
+        if (c.text.find("modules") != std::string::npos)
+            EXPECT_EQ(store->settings().desktopWidget.modules, (std::vector<PanelModule>{PanelModule::disk, PanelModule::gpu}));
+        store->flush();
+        if (!c.blocked) {
+            EXPECT_EQ(store->loadDiagnostic(), c.sentences + " The old file was kept at " + kept.filename().string() + ".");
+            EXPECT_EQ(readFile(kept), c.text);
+            const auto saved = Settings::decode(*readFile(settingsFile));
+            ASSERT_TRUE(saved.hasValue()) << saved.error().message;
+            EXPECT_EQ(saved.value(), store->settings());
+            EXPECT_FALSE(fs::exists(dir.path() / "settings.backup.json"));  // the cut file is nobody's backup
+        } else {
+            EXPECT_EQ(store->loadDiagnostic(),
+                      c.sentences + " The old file could not be set aside, so it is left in place and settings are "
+                                    "not saved over it until it can be.");
+            EXPECT_EQ(readFile(settingsFile), c.text);  // held
+            fs::remove_all(dir.path() / SettingsFiles::recoveryName(startSeconds));
+            store->flush();
+            EXPECT_EQ(readFile(kept), c.text);
+            EXPECT_EQ(Settings::decode(*readFile(settingsFile)).value(), store->settings());
+        }
+        // The next start finds a file it can use as it is.
+        EXPECT_EQ(makeStore(dir.path())->loadDiagnostic(), std::nullopt);
+    }
+}
+
+// A save cut short by the end of its process leaves its temporary file; the next
+// start removes such files, and only those: names of the exact pattern the
+// writer makes, plain files, not held by a write still running.
+TEST_F(SettingsStoreTest, TheNextStartRemovesTheTemporaryFilesOfSavesCutShort) {
+    TemporaryDirectory elsewhere;
+    writeFile(elsewhere.path() / "target", "not ours");
+    const struct {
+        const char* name;
+        bool removed;
+    } cases[] = {
+        {".settings.json.AbC123", true},
+        {".settings.backup.json.x9Y8z7", true},
+        {".settings.json.zzzzzz", true},
+        {".settings.json.AbC12", false},       // five characters
+        {".settings.json.AbC1234", false},     // seven
+        {".settings.json.AbC-23", false},      // not a letter or a digit
+        {".settings.json.0000000000000000", false},  // another writer's pattern
+        {"settings.json.AbC123", false},       // not hidden
+        {".defaults.json.AbC123", false},      // another file's
+        {".settings.corrupt-1.json.AbC123", false},
+        {".settings.json.Held00", false},      // locked by a write in progress
+        {".settings.json.Link00", false},      // a link
+        {".settings.json.Fold00", false},      // a folder
+    };
+    for (const auto& c : cases) {
+        const fs::path path = folder.path() / c.name;
+        if (std::string_view(c.name) == ".settings.json.Link00")
+            fs::create_symlink(elsewhere.path() / "target", path);
+        else if (std::string_view(c.name) == ".settings.json.Fold00")
+            fs::create_directory(path);
+        else
+            writeFile(path, "half a document");
+    }
+    const int held = ::open((folder.path() / ".settings.json.Held00").c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+
+    const auto store = makeStore();
+    for (const auto& c : cases)
+        EXPECT_EQ(fs::exists(fs::symlink_status(folder.path() / c.name)), !c.removed) << c.name;
+    EXPECT_EQ(readFile(elsewhere.path() / "target"), "not ours");
+
+    // Once its write lets go, the next start removes that one too; and the
+    // store's own saves leave nothing of the kind behind.
+    ::close(held);
+    store->update([](Settings& s) { s.general.updateInterval = 5; });
+    store->flush();
+    store->flush();  // with a backup this time
+    makeStore();
+    std::set<std::string> expected{"settings.json", "settings.backup.json"};
+    for (const auto& c : cases)
+        if (!c.removed && std::string_view(c.name) != ".settings.json.Held00") expected.insert(c.name);
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder.path())) names.insert(entry.path().filename().string());
+    EXPECT_EQ(names, expected);
+}
+
 // Sanitizing
 
 TEST(SettingsSanitizeTest, RepairsReadoutsModulesAndRanges) {
@@ -383,6 +557,17 @@ TEST(SettingsSanitizeTest, RepairsReadoutsModulesAndRanges) {
         {"repeated widget modules are left alone",
          [](Settings& s) { s.desktopWidget.modules = {PanelModule::cpu, PanelModule::cpu}; },
          [](Settings& s) { s.desktopWidget.modules = {PanelModule::cpu, PanelModule::cpu}; }},
+        {"readouts beyond the bound",
+         [&](Settings& s) {
+             s.menuBar.items.assign(MenuBarSettings::maximumItems, {a, MenuBarMetric::uptime, MenuBarDisplayStyle::text, true, true});
+             s.menuBar.items.push_back({b, MenuBarMetric::uptime, MenuBarDisplayStyle::text, true, true});
+         },
+         [&](Settings& s) {
+             s.menuBar.items.assign(MenuBarSettings::maximumItems, {a, MenuBarMetric::uptime, MenuBarDisplayStyle::text, true, true});
+         }},
+        {"widget modules beyond the bound",
+         [](Settings& s) { s.desktopWidget.modules.assign(DesktopWidgetSettings::maximumModules + 1, PanelModule::gpu); },
+         [](Settings& s) { s.desktopWidget.modules.assign(DesktopWidgetSettings::maximumModules, PanelModule::gpu); }},
         {"interval 0.1", [](Settings& s) { s.general.updateInterval = 0.1; },
          [](Settings& s) { s.general.updateInterval = 0.5; }},
         {"interval 120", [](Settings& s) { s.general.updateInterval = 120; },
@@ -659,12 +844,12 @@ TEST_F(SettingsStoreTest, AFailedImportChangesNothing) {
 }
 
 // A document the store wrote longer than it reads would be lost at the next
-// start. Here a settings file may take 64 KiB, which a thousand readouts
-// written out in full exceed while their import takes 3 KB.
+// start. Here a settings file may take 64 KiB, which 500 rules written out in
+// full exceed while their import takes 1.5 KB.
 TEST_F(SettingsStoreTest, ADocumentTooLongForTheFileIsNeverImportedWrittenOrExported) {
     constexpr std::size_t limit = 64 * 1024;
     const auto makeLimitedStore = [&] { return std::make_unique<SettingsStore>(*main, saves, folder.path(), 0.4, limit); };
-    const std::string data = testing::documentWithReadouts(1000);
+    const std::string data = testing::documentWithRules(500);
     ASSERT_LT(data.size(), limit);
     const auto decoded = Settings::decode(data);
     ASSERT_TRUE(decoded.hasValue());
@@ -690,7 +875,7 @@ TEST_F(SettingsStoreTest, ADocumentTooLongForTheFileIsNeverImportedWrittenOrExpo
 
     // Grown as long by other means, it is still never saved nor exported: the
     // file keeps the last document that fits, and the next start reads it.
-    store->update([&](Settings& s) { s.menuBar.items = decoded.value().menuBar.items; });
+    store->update([&](Settings& s) { s.notifications.rules = decoded.value().notifications.rules; });
     EXPECT_FALSE(store->exportJSON().hasValue());
     time.advance(0.4);
     store->flush();
@@ -836,6 +1021,95 @@ TEST_F(SettingsStoreTest, AnImportIsSanitizedAssignedAndWrittenAtOnce) {
     ASSERT_TRUE(store->importJSON("{}").hasValue());
     EXPECT_EQ(withoutRuleIDs(store->settings()), withoutRuleIDs(Settings{}));
     EXPECT_EQ(fileDocument(), store->settings());
+}
+
+// An import with more readouts or widget modules than a document may hold is
+// refused, and says which; at the bound it is taken.
+TEST_F(SettingsStoreTest, AnImportWithMoreReadoutsOrModulesThanADocumentHoldsIsRefused) {
+    const auto store = makeStore();
+    store->update([](Settings& s) { s.general.updateInterval = 5; });
+    store->flush();
+    const Settings before = store->settings();
+    const auto fileBefore = readFile(file());
+    const auto modules = [](std::size_t count) {
+        std::string list = "\"cpu\"";
+        for (std::size_t i = 1; i < count; ++i) list += ", \"cpu\"";
+        return "{\"overlay\": {\"modules\": [" + list + "]}}";
+    };
+    const struct {
+        const char* name;
+        std::string data;
+        bool readouts, widgetModules;
+    } refused[] = {
+        {"257 readouts", testing::documentWithReadouts(MenuBarSettings::maximumItems + 1), true, false},
+        {"a million readouts", testing::documentWithReadouts(1'000'000), true, false},
+        {"65 module entries", modules(DesktopWidgetSettings::maximumModules + 1), false, true},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.name);
+        const SettingsStore::ImportResult result = store->importDocument(c.data);
+        ASSERT_FALSE(result.status.hasValue());
+        EXPECT_EQ(result.tooManyReadouts, c.readouts);
+        EXPECT_EQ(result.tooManyWidgetModules, c.widgetModules);
+        EXPECT_EQ(store->settings(), before);
+        EXPECT_EQ(readFile(file()), fileBefore);
+    }
+    const SettingsStore::ImportResult notADocument = store->importDocument("[]");
+    EXPECT_FALSE(notADocument.status.hasValue());
+    EXPECT_FALSE(notADocument.tooManyReadouts || notADocument.tooManyWidgetModules);
+
+    ASSERT_TRUE(store->importJSON(testing::documentWithReadouts(MenuBarSettings::maximumItems)).hasValue());
+    EXPECT_EQ(store->settings().menuBar.items.size(), MenuBarSettings::maximumItems);
+    ASSERT_TRUE(store->importJSON(modules(DesktopWidgetSettings::maximumModules)).hasValue());
+    EXPECT_EQ(store->settings().desktopWidget.modules, std::vector<PanelModule>{PanelModule::cpu});
+}
+
+// In the background the data is read and checked on the save queue; only then,
+// on the main thread, does it take the current document's place, and its text
+// is written on the save queue again. Imports end in the order they began, and
+// one whose store is gone changes nothing.
+TEST_F(SettingsStoreTest, ABackgroundImportIsCheckedOnTheSaveQueueAndAppliedOnTheMainThread) {
+    ManualExecutor manual;
+    auto store = std::make_unique<SettingsStore>(*main, manual, folder.path());
+    const auto documentWith = [](double interval) {
+        return std::function<Expected<std::string>()>([interval] { return textOf(documentWithInterval(interval)); });
+    };
+    std::vector<std::string> told;
+    const auto tell = [&](const char* name) {
+        return [&told, name](const SettingsStore::ImportResult& result) {
+            told.push_back(std::string(name) + (result.status ? " ok" : " refused"));
+        };
+    };
+    store->importInBackground(documentWith(5), tell("first"));
+    store->importInBackground([] { return Expected<std::string>(Error{"cannot read"}); }, tell("unreadable"));
+    store->importInBackground(documentWith(10), tell("second"));
+    ASSERT_EQ(manual.pending(), 3u);
+    time.runUntilIdle();
+    EXPECT_EQ(store->revision(), 0u);  // nothing read yet
+
+    manual.take()();  // the first, read and checked
+    EXPECT_EQ(store->revision(), 0u);  // not applied before the main thread runs
+    time.runUntilIdle();
+    EXPECT_EQ(store->settings().general.updateInterval, 5);
+    EXPECT_EQ(store->revision(), 1u);
+    EXPECT_EQ(told, std::vector<std::string>{"first ok"});
+    EXPECT_FALSE(fs::exists(file()));  // its text is written on the save queue, after what is queued there
+    manual.runAll();
+    time.runUntilIdle();
+    manual.runAll();
+    EXPECT_EQ(told, (std::vector<std::string>{"first ok", "unreadable refused", "second ok"}));
+    EXPECT_EQ(store->settings().general.updateInterval, 10);
+    EXPECT_EQ(fileDocument(), store->settings());
+    EXPECT_EQ(Settings::decode(*readFile(backup()))->general.updateInterval, 5);
+
+    // Gone before the main thread had its turn: nothing is applied or told.
+    store->importInBackground(documentWith(20), tell("late"));
+    manual.runAll();
+    store.reset();
+    time.runUntilIdle();
+    manual.runAll();
+    EXPECT_EQ(told.size(), 3u);
+    EXPECT_EQ(fileDocument()->general.updateInterval, 10);
 }
 
 TEST_F(SettingsStoreTest, ExportGivesTheBytesASaveWrites) {

@@ -175,6 +175,7 @@ std::vector<PaneState> paneStates() {
              std::ofstream(bad) << "not a settings document";
              r.dialogs.openAnswer = bad;
              QTest::mouseClick(pane.findChild<QPushButton*>("import"), Qt::LeftButton);
+             r.settle();  // the file is read off the main thread
              const auto result = static_cast<AboutPane&>(pane).transferResult();
              return std::vector<std::string>{*r.store().loadDiagnostic(), result ? result->sentence : "no sentence"};
          },

@@ -4,6 +4,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -129,10 +130,10 @@ void AboutPane::build() {
     // The settings file.
     const PaneForm::Section file = PaneForm::section(page, AboutPaneModel::settingsFileHeader);
     auto* exportButton = PaneForm::button(AboutPaneModel::exportTitle, "export", AboutPaneModel::exportHint);
-    auto* importButton = PaneForm::button(AboutPaneModel::importTitle, "import", AboutPaneModel::importHint);
+    importButton_ = PaneForm::button(AboutPaneModel::importTitle, "import", AboutPaneModel::importHint);
     connect(exportButton, &QPushButton::clicked, this, &AboutPane::exportSettings);
-    connect(importButton, &QPushButton::clicked, this, &AboutPane::importSettings);
-    file.rows->addWidget(buttonRow({exportButton, importButton}));
+    connect(importButton_, &QPushButton::clicked, this, &AboutPane::importSettings);
+    file.rows->addWidget(buttonRow({exportButton, importButton_}));
     transferRow_ = PaneForm::noteRow(file.rows, transferSlot_);
     QLabel* location = PaneForm::labelledValue(file.rows, AboutPaneModel::locationTitle, shownPath(settings_.settingsFileURL()));
     location->setObjectName("location");
@@ -173,9 +174,19 @@ void AboutPane::exportSettings() {
 }
 
 void AboutPane::importSettings() {
+    if (importing_) return;
     const auto source = dialogs().openFile(window(), "Import Settings");
     if (!source) return;
-    showTransfer(SettingsTransfer::importSettings(settings_, *source));
+    importing_ = true;
+    importButton_->setEnabled(false);
+    showTransfer({SettingsTransfer::importingSentence(SettingsTransfer::shownName(*source)), false});
+    // The pane may be closed before the file is read; the import still happens.
+    SettingsTransfer::importSettingsInBackground(settings_, *source, [pane = QPointer<AboutPane>(this)](TransferResult result) {
+        if (!pane) return;
+        pane->importing_ = false;
+        pane->importButton_->setEnabled(true);
+        pane->showTransfer(std::move(result));
+    });
 }
 
 void AboutPane::revealSettingsFile() {

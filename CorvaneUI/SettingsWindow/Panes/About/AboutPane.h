@@ -15,6 +15,7 @@
 #include "CorvaneUI/SettingsWindow/Panes/SettingsPaneContext.h"
 
 class QLabel;
+class QPushButton;
 class QVBoxLayout;
 
 namespace corvane {
@@ -41,10 +42,16 @@ public:
     // Not owned. Without one, the desktop's file manager is asked, on first use.
     void setFileReveal(FileReveal* reveal);
 
-    // The sentence on the last export or import; none until one ran.
+    // The sentence on the last export or import, or on the import under way; none
+    // until one ran.
     const std::optional<TransferResult>& transferResult() const { return transfer_; }
+    // An import is being read and checked: its button is disabled meanwhile, so
+    // one file at a time is imported.
+    bool isImporting() const { return importing_; }
 
     void exportSettings();
+    // Asks for the file, then reads and checks it off the main thread: the
+    // window goes on answering, however large the file.
     void importSettings();
     void revealSettingsFile();
     void confirmFullReset();
@@ -70,6 +77,8 @@ private:
     MetricContent* machine_ = nullptr;
     std::vector<QLabel*> machineValues_;  // while the rows are on show
     QWidget* transferRow_ = nullptr;
+    QPushButton* importButton_ = nullptr;
+    bool importing_ = false;
     QVBoxLayout* transferSlot_ = nullptr;
     QVBoxLayout* saveProblemSlot_ = nullptr;
     std::vector<ObservationToken> tokens_;

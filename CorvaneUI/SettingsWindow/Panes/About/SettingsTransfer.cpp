@@ -1,9 +1,12 @@
 #include "CorvaneUI/SettingsWindow/Panes/About/SettingsTransfer.h"
 
+#include "CorvaneKit/Model/UTF8.h"
 #include "CorvaneKit/Settings/SettingsFiles.h"
 #include "CorvaneKit/Settings/SettingsStore.h"
 
 namespace corvane::SettingsTransfer {
+
+std::string shownName(const std::filesystem::path& file) { return utf8::displayText(file.filename().string()); }
 
 std::string exportedSentence(std::string_view fileName) { return "Exported to " + std::string(fileName) + "."; }
 
@@ -15,22 +18,52 @@ std::string importFailedSentence(std::string_view fileName) {
     return std::string(fileName) + " is not a settings file Rezavodi can read. Your settings are unchanged.";
 }
 
+std::string importingSentence(std::string_view fileName) { return "Importing " + std::string(fileName) + "…"; }
+
+std::string tooManyReadoutsSentence(std::string_view fileName) {
+    return std::string(fileName) + " holds more than " + std::to_string(MenuBarSettings::maximumItems) +
+           " readouts, more than Rezavodi keeps. Your settings are unchanged.";
+}
+
+std::string tooManyWidgetModulesSentence(std::string_view fileName) {
+    return std::string(fileName) + " lists more than " + std::to_string(DesktopWidgetSettings::maximumModules) +
+           " desktop widget modules, more than Rezavodi keeps. Your settings are unchanged.";
+}
+
+namespace {
+
+TransferResult importResult(const SettingsStore::ImportResult& result, const std::string& name) {
+    if (result.status) return {importedSentence(name), false};
+    if (result.tooManyReadouts) return {tooManyReadoutsSentence(name), true};
+    if (result.tooManyWidgetModules) return {tooManyWidgetModulesSentence(name), true};
+    return {importFailedSentence(name), true};
+}
+
+}  // namespace
+
 TransferResult exportSettings(const SettingsStore& store, const std::filesystem::path& destination) {
     const auto document = store.exportJSON();
     if (!document) return {exportFailedSentence(document.error().message), true};
     const Status written = SettingsFiles::writeAtomically(destination, *document);
-    if (!written) return {exportFailedSentence(written.error().message), true};
-    return {exportedSentence(destination.filename().string()), false};
+    // The reason names the path, which may hold anything but a NUL.
+    if (!written) return {exportFailedSentence(utf8::displayText(written.error().message)), true};
+    return {exportedSentence(shownName(destination)), false};
 }
 
 TransferResult importSettings(SettingsStore& store, const std::filesystem::path& source) {
-    const std::string name = source.filename().string();
+    const std::string name = shownName(source);
     // The reader refuses anything but a plain file and stops at a length no
     // settings document reaches, so a device or a huge file is never read whole.
     const auto bytes = SettingsFiles::read(source);
     if (!bytes) return {importFailedSentence(name), true};
-    if (!store.importJSON(*bytes)) return {importFailedSentence(name), true};
-    return {importedSentence(name), false};
+    return importResult(store.importDocument(*bytes), name);
+}
+
+void importSettingsInBackground(SettingsStore& store, const std::filesystem::path& source,
+                                std::function<void(TransferResult)> done) {
+    store.importInBackground([source] { return SettingsFiles::read(source); },
+                             [name = shownName(source), done = std::move(done)](
+                                 const SettingsStore::ImportResult& result) { done(importResult(result, name)); });
 }
 
 }  // namespace corvane::SettingsTransfer

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -31,13 +32,29 @@ TransferResult exportSettings(const SettingsStore& store, const std::filesystem:
 // from being read (missing, a folder, unreadable, too long) or from being a
 // settings document (not JSON, not an object) leaves the settings and their
 // files untouched, and gets the same sentence: what the file held is not shown.
+// A document with more readouts or widget modules than any settings may hold
+// is refused with a sentence that says so.
 TransferResult importSettings(SettingsStore& store, const std::filesystem::path& source);
+
+// The same, with the file read and checked on the store's save queue while the
+// window goes on answering; the settings are replaced, and `done` hears the
+// sentence, on the main thread.
+void importSettingsInBackground(SettingsStore& store, const std::filesystem::path& source,
+                                std::function<void(TransferResult)> done);
+
+// A file's name as the sentences show it: a name may hold any byte but "/", and
+// one that is no UTF-8 or holds a line feed or another control character is
+// shown with U+FFFD in their place.
+std::string shownName(const std::filesystem::path& file);
 
 // The sentences, by the file's name.
 std::string exportedSentence(std::string_view fileName);
 std::string exportFailedSentence(std::string_view reason);
 std::string importedSentence(std::string_view fileName);
 std::string importFailedSentence(std::string_view fileName);
+std::string importingSentence(std::string_view fileName);
+std::string tooManyReadoutsSentence(std::string_view fileName);
+std::string tooManyWidgetModulesSentence(std::string_view fileName);
 
 }  // namespace SettingsTransfer
 

@@ -46,6 +46,15 @@ void writeFile(const fs::path& path, const std::string& bytes) {
     out << bytes;
 }
 
+}  // namespace
+
+// A sentence as it reads, should a check of one fail.
+void PrintTo(const TransferResult& result, std::ostream* os) {
+    *os << (result.failed ? "caution \"" : "footnote \"") << result.sentence << "\"";
+}
+
+namespace {
+
 std::vector<std::string> namesIn(const fs::path& folder) {
     std::vector<std::string> names;
     for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
@@ -218,9 +227,16 @@ TEST_F(SettingsTransferTest, EveryFailedImportLeavesTheSettingsAndTheirFilesAsTh
     fs::resize_file(folder / "huge.json", SettingsFiles::maximumReadBytes + 1);  // sparse: no disk used
     ASSERT_EQ(::mkfifo((folder / "pipe.json").c_str(), 0600), 0);
 
+    writeFile(folder / "many.json", testing::documentWithReadouts(MenuBarSettings::maximumItems + 1));
+    std::string modules = "\"cpu\"";
+    for (std::size_t i = 0; i < DesktopWidgetSettings::maximumModules; ++i) modules += ", \"gpu\"";
+    writeFile(folder / "modules.json", "{\"overlay\": {\"modules\": [" + modules + "]}}");
+
+    using Sentence = std::string (*)(std::string_view);
     const struct {
         const char* why;
         const char* name;
+        Sentence sentence = SettingsTransfer::importFailedSentence;
     } cases[] = {
         {"not JSON", "notes.json"},
         {"not a settings document", "list.json"},
@@ -232,6 +248,9 @@ TEST_F(SettingsTransferTest, EveryFailedImportLeavesTheSettingsAndTheirFilesAsTh
         {"a folder", "folder.json"},
         {"unreadable: not there", "gone.json"},
         {"unreadable: not a plain file", "pipe.json"},
+        {"more readouts than a document may hold", "many.json", SettingsTransfer::tooManyReadoutsSentence},
+        {"more widget modules than a document may hold", "modules.json",
+         SettingsTransfer::tooManyWidgetModulesSentence},
     };
     const Settings before = rig.store->settings();
     const uint64_t revision = rig.store->revision();
@@ -240,13 +259,34 @@ TEST_F(SettingsTransferTest, EveryFailedImportLeavesTheSettingsAndTheirFilesAsTh
     ASSERT_TRUE(fileBefore);
     for (const auto& c : cases) {
         const TransferResult result = SettingsTransfer::importSettings(*rig.store, folder / c.name);
-        EXPECT_EQ(result, (TransferResult{SettingsTransfer::importFailedSentence(c.name), true})) << c.why;
+        EXPECT_EQ(result, (TransferResult{c.sentence(c.name), true})) << c.why;
         EXPECT_EQ(rig.store->settings(), before) << c.why;
         EXPECT_EQ(rig.store->revision(), revision) << c.why;
         rig.time.advance(1);  // any save it had scheduled would run now
         EXPECT_EQ(testing::readFile(rig.store->settingsFileURL()), fileBefore) << c.why;
         EXPECT_EQ(testing::readFile(rig.store->backupURL()), backupBefore) << c.why;
     }
+    EXPECT_EQ(SettingsTransfer::tooManyReadoutsSentence("many.json"),
+              "many.json holds more than 256 readouts, more than Rezavodi keeps. Your settings are unchanged.");
+    EXPECT_EQ(SettingsTransfer::tooManyWidgetModulesSentence("modules.json"),
+              "modules.json lists more than 64 desktop widget modules, more than Rezavodi keeps. Your settings are "
+              "unchanged.");
+}
+
+// A file's name may hold a line feed or bytes that are no UTF-8: the sentences
+// show U+FFFD in their place, on one line.
+TEST_F(SettingsTransferTest, NamesAreShownWithoutControlCharacters) {
+    const fs::path folder = elsewhere.path();
+    writeFile(folder / "two\nlines.json", "not a settings document");
+    EXPECT_EQ(SettingsTransfer::importSettings(*rig.store, folder / "two\nlines.json"),
+              (TransferResult{"two\uFFFDlines.json is not a settings file Rezavodi can read. Your settings are unchanged.",
+                              true}));
+    writeFile(folder / "tab\tand \xff.json", rig.store->exportJSON().value());
+    EXPECT_EQ(SettingsTransfer::importSettings(*rig.store, folder / "tab\tand \xff.json"),
+              (TransferResult{"Imported from tab\uFFFDand \uFFFD.json.", false}));
+    EXPECT_EQ(SettingsTransfer::shownName(folder / "bell\a.json"), "bell\uFFFD.json");
+    EXPECT_EQ(SettingsTransfer::exportSettings(*rig.store, folder / "new\nfolder" / "Backup.json").sentence.find('\n'),
+              std::string::npos);
 }
 
 // MARK: the pane
@@ -354,6 +394,7 @@ TEST_F(AboutPaneTest, ABadImportChangesNothingAndShowsItsCautionThenAGoodOneRepl
     ASSERT_TRUE(fs::is_regular_file(bad));
     dialogs.openAnswer = bad;
     click("import");
+    rig.deliver();
     EXPECT_EQ(rig.store->settings(), before);
     const std::string sentence =
         "<b>notes &amp; more.json is not a settings file Rezavodi can read. Your settings are unchanged.";
@@ -369,11 +410,60 @@ TEST_F(AboutPaneTest, ABadImportChangesNothingAndShowsItsCautionThenAGoodOneRepl
     writeFile(good, imported.encode().value());
     dialogs.openAnswer = good;
     click("import");
+    rig.deliver();
     EXPECT_EQ(rig.store->settings().general.temperatureUnit, TemperatureUnit::fahrenheit);
     EXPECT_FALSE(rig.store->settings().general.fetchesPublicIP);
     EXPECT_EQ(pane->transferResult(), (TransferResult{"Imported from good.json.", false}));
     EXPECT_EQ(pane->findChild<SettingsCaution*>("transferResult"), nullptr);
     ASSERT_NE(pane->findChild<SettingsFootnote*>("transferResult"), nullptr);
+}
+
+// The file is read and checked off the main thread: until then the settings
+// are as they were, the pane says what it is doing and takes no second import;
+// then the document takes their place and the pane says so. A pane closed
+// meanwhile misses the sentence, not the import.
+TEST_F(AboutPaneTest, AnImportIsReadOffTheMainThreadOneAtATime) {
+    Settings imported;
+    imported.general.temperatureUnit = TemperatureUnit::fahrenheit;
+    const fs::path good = elsewhere.path() / "good.json";
+    writeFile(good, imported.encode().value());
+    const fs::path many = elsewhere.path() / "many.json";
+    writeFile(many, testing::documentWithReadouts(100'000));
+    const Settings before = rig.store->settings();
+    auto* button = pane->findChild<QPushButton*>("import");
+    ASSERT_NE(button, nullptr);
+
+    dialogs.openAnswer = good;
+    click("import");
+    EXPECT_TRUE(pane->isImporting());
+    EXPECT_FALSE(button->isEnabled());
+    EXPECT_EQ(pane->transferResult(), (TransferResult{"Importing good.json…", false}));
+    ASSERT_NE(pane->findChild<SettingsFootnote*>("transferResult"), nullptr);
+    EXPECT_EQ(rig.store->settings(), before);
+    click("import");
+    pane->importSettings();
+    EXPECT_EQ(dialogs.requests().size(), 1u);  // no second panel while the first file is read
+
+    rig.deliver();
+    EXPECT_FALSE(pane->isImporting());
+    EXPECT_TRUE(button->isEnabled());
+    EXPECT_EQ(pane->transferResult(), (TransferResult{"Imported from good.json.", false}));
+    EXPECT_EQ(rig.store->settings().general.temperatureUnit, TemperatureUnit::fahrenheit);
+    EXPECT_EQ(rig.reopen()->settings().general.temperatureUnit, TemperatureUnit::fahrenheit);  // written
+
+    dialogs.openAnswer = many;
+    click("import");
+    rig.deliver();
+    EXPECT_EQ(pane->transferResult(), (TransferResult{SettingsTransfer::tooManyReadoutsSentence("many.json"), true}));
+    ASSERT_NE(pane->findChild<SettingsCaution*>("transferResult"), nullptr);
+    EXPECT_EQ(rig.store->settings().general.temperatureUnit, TemperatureUnit::fahrenheit);
+
+    rig.store->resetToDefaults();
+    dialogs.openAnswer = good;
+    click("import");
+    pane.reset();
+    rig.deliver();
+    EXPECT_EQ(rig.store->settings().general.temperatureUnit, TemperatureUnit::fahrenheit);
 }
 
 TEST_F(AboutPaneTest, TheLocationIsTheSettingsFileAndShowInFinderRevealsIt) {

@@ -1,0 +1,69 @@
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+
+#include <nlohmann/json.hpp>
+
+#include "CorvaneKit/Model/Expected.h"
+
+namespace corvane {
+
+// Turns the bytes of a settings document into the JSON its sections read, and
+// nothing more: a file of many megabytes must never grow into millions of
+// values, nor cost more than a little time in proportion to its length.
+//
+// While parsing, a value is kept only where a section reader looks. A member of
+// the document that no section has is dropped; an array or object where a
+// section reads a single value, or inside a readout, a rule or a colour (whose
+// fields are all single values), is kept empty, which reads exactly as the full
+// one would (as unreadable). Lists are counted as they arrive, before any of
+// their entries is kept:
+// - readouts and widget module entries beyond their bounds are not kept, and
+//   the result says so;
+// - more threshold rules or colours than a settings file could hold written out
+//   make the data no document at all;
+// - any other array or object of a section with more entries than any section
+//   or record has members is unreadable, as a value of the wrong type is;
+// - the shortcuts section, read by rules of its own, is kept as written up to
+//   tens of thousands of values, beyond which it is unreadable as a whole.
+namespace SettingsParser {
+
+// How long the lists may be.
+struct Limits {
+    std::size_t readouts = 0;
+    std::size_t widgetModules = 0;
+    std::size_t rules = 0;
+    std::size_t colours = 0;
+};
+
+// The fewest bytes one threshold rule and one colour (with its key) take in a
+// document written out compactly, with the comma that follows them.
+inline constexpr std::size_t minimumRuleBytes = 128;
+inline constexpr std::size_t minimumColourBytes = 32;
+
+// More members than any section or record of the document has (the widget's,
+// the longest, has fifteen), and more values than any shortcuts section holds:
+// a binding takes five, and the bindings of actions a newer build knows, kept
+// as they were, a few kilobytes in all.
+inline constexpr std::size_t maximumMembers = 64;
+inline constexpr std::size_t maximumShortcutValues = 32768;
+
+// Readouts and widget modules at their bounds, and as many rules and colours as
+// a file of `maximumFileBytes` could hold.
+Limits limitsFor(std::size_t maximumFileBytes);
+
+struct Parsed {
+    Expected<nlohmann::json> document = Error{};
+    bool tooLong = false;  // a list held more rules or colours than a file could
+    bool cutReadouts = false;
+    bool cutWidgetModules = false;
+};
+
+// The top level need not be an object here; anything after the document but
+// white space (a NUL byte included) and nesting deeper than
+// SettingsCoding::maximumDepth make the data no document.
+Parsed parse(std::string_view bytes, const Limits& limits);
+
+}  // namespace SettingsParser
+}  // namespace corvane

@@ -1,0 +1,91 @@
+#!/usr/bin/env bash
+# Settings files the program cannot use as they are. A settings file of 140,000
+# readouts (what an import of a megabyte of empty readouts once left there) is
+# kept aside whole, the strip comes up with the first 256 and the window log
+# says where the file went; the temporary files of saves cut short, lying in the
+# folder, are gone, and nothing else is. A settings file too long to read, found
+# beside a backup, is kept aside too before the backup takes its place, and the
+# save at SIGTERM does not touch it. Every wait is a bounded poll for a fact.
+set -uo pipefail
+[[ "${CORVANE_DESKTOP_SESSION:-}" == 1 ]] || exit 77
+program=${CORVANE_BUILD_DIR:?}/Rezavodi/Rezavodi
+[[ -x "$program" ]] || { echo "missing $program" >&2; exit 1; }
+
+# shellcheck source=session_lib.sh
+source "$(dirname "$0")/session_lib.sh"
+session_home settings-files
+
+folder=$XDG_CONFIG_HOME/Rezavodi
+file=$folder/settings.json
+mkdir -p "$folder"
+
+# 140,000 readouts written out in full and compactly, as the program wrote them.
+/usr/bin/python3 - "$file" <<'EOF'
+import sys, uuid
+entry = '{"id":"%s","isEnabled":true,"metric":"cpuUsage","showsCaption":true,"style":"text"}'
+items = ",".join(entry % str(uuid.uuid4()).upper() for _ in range(140_000))
+open(sys.argv[1], "w").write('{"menuBar":{"isVisible":true,"items":[' + items + '],"usesCombinedItem":true}}')
+EOF
+[[ -s "$file" ]] || { fail "the settings file was not made"; exit 1; }
+cp "$file" "$home/original.json"
+# What killed saves leave, and names of the kind that are not theirs.
+printf 'half a doc' >"$folder/.settings.json.AbC123"
+printf 'half a doc' >"$folder/.settings.backup.json.x9Y8z7"
+printf 'mine' >"$folder/.settings.json.notes"
+printf 'mine' >"$folder/.defaults.json.AbC123"
+
+# kept_files: the recovery files in the folder, one a line.
+kept_files() { find "$folder" -maxdepth 1 -name 'settings.corrupt-*.json' -printf '%f\n' | sort; }
+kept_one() { [[ $(kept_files | wc -l) == 1 ]]; }
+
+# quit: SIGTERM, as at logout; the program ends on its own, with status 0.
+quit() {
+  kill -TERM "$app"
+  wait_for 60 app_ended || fail "the program did not end within a minute of SIGTERM"
+  wait "$app"
+  local status=$?
+  app=
+  [[ $status == 0 ]] || fail "the application ended with status $status"
+}
+
+# ---- too many readouts: kept aside, then cut
+start_program
+wait_for 20 logged "status strip shown" || fail "the strip was never painted"
+wait_for 20 logged "settings: Settings file held more than 256 readouts; those after the first 256 were dropped. The old file was kept at settings.corrupt-" ||
+  fail "no diagnostic for the readouts beyond the bound"
+kept_one || fail "not one file kept aside: $(kept_files)"
+kept=$(kept_files | head -1)
+logged "The old file was kept at $kept." || fail "the diagnostic does not name $kept"
+cmp -s "$home/original.json" "$folder/$kept" || fail "$kept is not the settings file as it was"
+for gone in .settings.json.AbC123 .settings.backup.json.x9Y8z7; do
+  [[ -e "$folder/$gone" ]] && fail "the leftover $gone is still there"
+done
+for stays in .settings.json.notes .defaults.json.AbC123; do
+  [[ -e "$folder/$stays" ]] || fail "$stays, no leftover of a save, was removed"
+done
+quit
+readouts=$(/usr/bin/python3 -c 'import json, sys; print(len(json.load(open(sys.argv[1]))["menuBar"]["items"]))' "$file")
+[[ "$readouts" == 256 ]] || fail "the file saved at SIGTERM holds $readouts readouts, not 256"
+cmp -s "$home/original.json" "$folder/$kept" || fail "$kept changed after the save"
+
+# ---- too long to read, beside a backup: kept aside before the backup takes its place
+rm -f "$folder/$kept"
+mv "$file" "$folder/settings.backup.json"
+/usr/bin/python3 - "$file" <<'EOF'
+import sys
+open(sys.argv[1], "w").write('{"general":{"updateInterval":5},"notes":"' + "x" * (16 * 1024 * 1024) + '"}')
+EOF
+cp "$file" "$home/long.json"
+start_program
+wait_for 20 logged "settings: Settings file was unreadable; restored the previous version. The unreadable file was kept at settings.corrupt-" ||
+  fail "no diagnostic for the file too long to read"
+kept_one || fail "not one file kept aside: $(kept_files)"
+kept=$(kept_files | head -1)
+cmp -s "$home/long.json" "$folder/$kept" || fail "$kept is not the long file as it was"
+quit
+cmp -s "$home/long.json" "$folder/$kept" || fail "the save at SIGTERM changed $kept"
+/usr/bin/python3 -c 'import json, sys; json.load(open(sys.argv[1]))["menuBar"]' "$file" ||
+  fail "the file saved at SIGTERM is not the backup's document"
+
+((failures == 0)) && echo "settings files session: all checks passed"
+((failures == 0))

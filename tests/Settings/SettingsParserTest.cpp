@@ -1,0 +1,265 @@
+// Reading a document keeps only what the sections read and counts every list
+// against its bound before any entry of it is kept: the document read is the
+// same as from the whole JSON, while a file of megabytes of empty objects stays
+// a few values.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "CorvaneKit/Settings/Settings.h"
+#include "CorvaneKit/Settings/SettingsCoding.h"
+#include "CorvaneKit/Settings/SettingsParser.h"
+#include "tests/Settings/HostileDocuments.h"
+#include "tests/Settings/Printing.h"
+
+namespace corvane {
+namespace {
+
+using Json = nlohmann::json;
+
+// Identifiers a reading makes up differ from one reading to the next.
+Settings withoutIDs(Settings s) {
+    for (auto& item : s.menuBar.items) item.id = UUID{};
+    for (auto& rule : s.notifications.rules) rule.id = UUID{};
+    return s;
+}
+
+// `count` copies of `entry` joined by commas.
+std::string repeated(const std::string& entry, std::size_t count) {
+    std::string text;
+    text.reserve(count * (entry.size() + 1));
+    for (std::size_t i = 0; i < count; ++i) text += (i == 0 ? "" : ",") + entry;
+    return text;
+}
+
+// `count` members "m0": 0, "m1": 1, … and then `last`.
+std::string members(std::size_t count, const std::string& last) {
+    std::string text;
+    for (std::size_t i = 0; i < count; ++i) text += "\"m" + std::to_string(i) + "\": " + std::to_string(i) + ", ";
+    return text + last;
+}
+
+SettingsParser::Parsed parsed(const std::string& text) {
+    return SettingsParser::parse(text, SettingsParser::limitsFor(SettingsFiles::maximumReadBytes));
+}
+
+// Whatever is left out while parsing is what no section reads: every document
+// reads as it does from the whole JSON.
+TEST(SettingsParserTest, ADocumentReadsAsFromTheWholeJSON) {
+    const char* documents[] = {
+        R"({"junk": [{}, {}, [1, 2]], "general": {"updateInterval": 3, "extra": [1, 2], "launchAtLogin": {"x": 1}}})",
+        R"({"menuBar": {"items": [{"metric": "battery", "style": [1], "extra": {"deep": [1]}}, {}], "isVisible": false}})",
+        R"({"menuBar": {"items": [{}, [], 3]}, "charts": {"historyDuration": 600, "style": {"bars": 1}}})",
+        R"({"menuBar": {"items": {"0": {}}, "usesCombinedItem": [false]}})",
+        R"({"overlay": {"modules": ["gpu", "cpu", "gpu"], "width": [300], "floatsAboveEverything": false}})",
+        R"({"overlay": {"modules": ["cpu", {"a": 1}], "originX": 12}})",
+        R"({"panel": {"collapsedModules": ["cpu", "gpu"], "showsHistoryChart": false}})",
+        R"({"panel": {"collapsedModules": ["cpu", []]}})",
+        R"({"notifications": {"isEnabled": true, "rules": [{"metric": "diskFree", "x": [1]}, {"threshold": 50}]}})",
+        R"({"notifications": {"rules": [{}, "x"]}})",
+        R"({"notifications": {"rules": {"0": {}}}})",
+        R"({"theme": {"metrics": {"cpu": {"red": 1, "green": [0]}, "zzz": {"blue": 0}}}})",
+        R"({"theme": {"metrics": {"cpu": [1, 2], "gpu": {}}}})",
+        R"({"theme": {"metrics": [1]}})",
+        R"({"shortcuts": {"bindings": ["togglePanel", {"keyCode": 35, "modifierFlags": 1048576, "characters": "p"}]}})",
+        R"({"shortcuts": {"bindings": ["togglePanel", {"keyCode": 35, "modifierFlags": 1, "characters": ["p"]}]}})",
+        R"({"schemaVersion": [7], "general": 5, "panel": [], "overlay": "x"})",
+        R"({"schemaVersion": 7, "overlay": null, "theme": {"metrics": null}})",
+        R"({"general": {"updateInterval": 3}, "general": {"updateInterval": 5}})",
+    };
+    for (const char* text : documents) {
+        SCOPED_TRACE(text);
+        const auto read = Settings::decode(text);
+        const auto whole = Settings::fromJSON(Json::parse(text));
+        ASSERT_TRUE(read.hasValue()) << read.error().message;
+        ASSERT_TRUE(whole.hasValue());
+        EXPECT_EQ(withoutIDs(read.value()), withoutIDs(whole.value()));
+    }
+}
+
+TEST(SettingsParserTest, OnlyWhatTheSectionsReadIsKept) {
+    const std::string text = R"({
+        "junk": [{}, {"a": [1]}], "alsoJunk": 3,
+        "schemaVersion": 1,
+        "general": {"updateInterval": 3, "extra": [1, 2], "nested": {"a": {"b": 1}}},
+        "menuBar": {"items": [{"metric": "uptime", "extra": {"a": 1}}, [1]], "other": [1]},
+        "overlay": {"modules": ["cpu", ["gpu"]]},
+        "theme": {"metrics": {"cpu": {"red": 1, "more": [1]}}, "other": {"a": 1}},
+        "shortcuts": {"bindings": ["togglePanel", {"keyCode": 1, "deep": [[1]]}], "later": {"a": [1]}}
+    })";
+    const Json expected = Json::parse(R"({
+        "schemaVersion": 1,
+        "general": {"updateInterval": 3, "extra": [], "nested": {}},
+        "menuBar": {"items": [{"metric": "uptime", "extra": {}}, []], "other": []},
+        "overlay": {"modules": ["cpu", []]},
+        "theme": {"metrics": {"cpu": {"red": 1, "more": []}}, "other": {}},
+        "shortcuts": {"bindings": ["togglePanel", {"keyCode": 1, "deep": [[1]]}], "later": {"a": [1]}}
+    })");
+    const auto result = parsed(text);
+    ASSERT_TRUE(result.document.hasValue()) << result.document.error().message;
+    EXPECT_EQ(*result.document, expected);
+    EXPECT_FALSE(result.tooLong || result.cutReadouts || result.cutWidgetModules);
+}
+
+// A megabyte of empty objects, the file of the fault, wherever it stands, is
+// never built up: the value parsed holds a few hundred values at most.
+TEST(SettingsParserTest, AMegabyteOfEmptyObjectsStaysAFewValues) {
+    const std::string objects = repeated("{}", 350'000);
+    const struct {
+        const char* name;
+        std::string text;
+        Json expected;
+    } cases[] = {
+        {"under a member nobody reads", "{\"junk\": [" + objects + "]}", Json::object()},
+        {"under a field", "{\"general\": {\"updateInterval\": [" + objects + "]}}",
+         Json{{"general", {{"updateInterval", Json::array()}}}}},
+        // Counted, and kept empty: nobody reads inside a module.
+        {"as widget modules", "{\"overlay\": {\"modules\": [" + objects + "]}}",
+         Json{{"overlay", {{"modules", Json(std::vector<Json>(DesktopWidgetSettings::maximumModules, Json::object()))}}}}},
+        {"as readouts", testing::documentWithReadouts(350'000),
+         Json{{"menuBar", {{"items", Json(std::vector<Json>(MenuBarSettings::maximumItems, Json::object()))}}}}},
+        {"as the panel's modules", "{\"panel\": {\"collapsedModules\": [" + objects + "]}}",
+         Json{{"panel", {{"collapsedModules", nullptr}}}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto result = parsed(c.text);
+        ASSERT_TRUE(result.document.hasValue()) << result.document.error().message;
+        EXPECT_EQ(*result.document, c.expected);
+    }
+}
+
+// Readouts and widget modules past their bounds are cut, and said to be;
+// rules and colours past what a file could hold make no document; any other
+// list or object longer than a section has members is unreadable.
+TEST(SettingsParserTest, ListsAreCountedAgainstTheirBounds) {
+    constexpr std::size_t fileBytes = 128 * 100;  // 100 rules, 400 colours
+    const SettingsParser::Limits limits = SettingsParser::limitsFor(fileBytes);
+    ASSERT_EQ(limits.rules, 100u);
+    ASSERT_EQ(limits.colours, 400u);
+    const auto modules = [](std::size_t count) {
+        return "{\"overlay\": {\"modules\": [" + repeated("\"gpu\"", count - 1) + ", \"disk\"]}}";
+    };
+    const auto rules = [](std::size_t count) {
+        return "{\"notifications\": {\"rules\": [" + repeated(R"({"metric": "diskFree"})", count) + "]}}";
+    };
+    const auto colours = [](std::size_t count) {
+        std::string text;
+        for (std::size_t i = 0; i < count; ++i) text += (i ? ",\"c" : "\"c") + std::to_string(i) + "\": {\"red\": 1}";
+        return "{\"theme\": {\"metrics\": {" + text + "}}}";
+    };
+    enum class Outcome { whole, cutReadouts, cutModules, tooLong };
+    const struct {
+        const char* name;
+        std::string text;
+        Outcome outcome;
+    } cases[] = {
+        {"256 readouts", testing::documentWithReadouts(256), Outcome::whole},
+        {"257 readouts", testing::documentWithReadouts(257), Outcome::cutReadouts},
+        {"64 module entries", modules(64), Outcome::whole},
+        {"65 module entries", modules(65), Outcome::cutModules},
+        {"100 rules", rules(100), Outcome::whole},
+        {"101 rules", rules(101), Outcome::tooLong},
+        {"400 colours", colours(400), Outcome::whole},
+        {"401 colours", colours(401), Outcome::tooLong},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const SettingsReading reading = Settings::read(c.text, fileBytes);
+        EXPECT_EQ(reading.cutReadouts, c.outcome == Outcome::cutReadouts);
+        EXPECT_EQ(reading.cutWidgetModules, c.outcome == Outcome::cutModules);
+        EXPECT_EQ(reading.tooLong, c.outcome == Outcome::tooLong);
+        const auto decoded = Settings::decode(c.text, fileBytes);
+        switch (c.outcome) {
+        case Outcome::whole:
+            ASSERT_TRUE(decoded.hasValue()) << decoded.error().message;
+            EXPECT_EQ(withoutIDs(decoded.value()), withoutIDs(reading.document.value()));
+            break;
+        case Outcome::cutReadouts:
+            ASSERT_TRUE(reading.document.hasValue());
+            EXPECT_EQ(reading.document->menuBar.items.size(), MenuBarSettings::maximumItems);
+            ASSERT_FALSE(decoded.hasValue());
+            EXPECT_NE(decoded.error().message.find("more than 256 readouts"), std::string::npos);
+            break;
+        case Outcome::cutModules:
+            ASSERT_TRUE(reading.document.hasValue());
+            EXPECT_EQ(reading.document->desktopWidget.modules, std::vector<PanelModule>{PanelModule::gpu});
+            ASSERT_FALSE(decoded.hasValue());
+            EXPECT_NE(decoded.error().message.find("more than 64 desktop widget modules"), std::string::npos);
+            break;
+        case Outcome::tooLong:
+            ASSERT_FALSE(reading.document.hasValue());
+            EXPECT_NE(reading.document.error().message.find("more than a settings file can hold"), std::string::npos)
+                << reading.document.error().message;
+            EXPECT_FALSE(decoded.hasValue());
+            break;
+        }
+    }
+
+    // Past the members any section or record has, the object is unreadable as a
+    // value of the wrong type is: the section, or the readout list, falls back.
+    const std::string interval = "\"updateInterval\": 5";
+    EXPECT_EQ(Settings::decode("{\"general\": {" + members(63, interval) + "}}")->general.updateInterval, 5);
+    EXPECT_EQ(Settings::decode("{\"general\": {" + members(64, interval) + "}}")->general.updateInterval, 2);
+    const auto uptime = Settings::decode("{\"menuBar\": {\"items\": [{" + members(64, "\"metric\": \"uptime\"") + "}]}}");
+    EXPECT_EQ(uptime->menuBar.items, MenuBarSettings::defaultItems());
+
+    // The shortcuts section is kept as written up to its budget of values.
+    const std::string binding = R"("bindings": ["togglePanel", {"keyCode": 35, "modifierFlags": 1, "characters": "p"}])";
+    const auto withJunk = [&](std::size_t values) {
+        return "{\"shortcuts\": {" + binding + ", \"junk\": [" + repeated("0", values) + "]}}";
+    };
+    EXPECT_EQ(Settings::decode(withJunk(SettingsParser::maximumShortcutValues - 100))->shortcuts.bindings.size(), 1u);
+    EXPECT_TRUE(Settings::decode(withJunk(SettingsParser::maximumShortcutValues))->shortcuts.bindings.empty());
+}
+
+// The bounds of rules and colours never refuse a list a file could hold: no
+// rule or colour is written shorter than they count it.
+TEST(SettingsParserTest, RulesAndColoursAreNeverWrittenShorterThanCounted) {
+    for (ThresholdMetric metric : allCases<ThresholdMetric>()) {
+        for (const bool enabled : {true, false}) {
+            const ThresholdRule shortest{UUID{}, metric, 0, enabled, 0, ThresholdRule::minimumCooldown};
+            EXPECT_GE(shortest.toJSON().dump().size() + 1, SettingsParser::minimumRuleBytes) << rawValue(metric);
+        }
+    }
+    const Json colour = Json{{"", ThemeColor(0, 0, 0).toJSON()}};
+    EXPECT_GE(colour.dump().size() - 2 + 1, SettingsParser::minimumColourBytes);  // without the braces, with a comma
+}
+
+TEST(SettingsParserTest, OnlyAJSONObjectNotNestedTooDeepIsADocument) {
+    for (const std::string& data :
+         {std::string("{}"), std::string("{} \n\t\r"), testing::nestedDocument(SettingsCoding::maximumDepth)}) {
+        SCOPED_TRACE(data);
+        EXPECT_TRUE(Settings::decode(data).hasValue());
+    }
+    struct Case {
+        std::string data;
+        const char* messagePart;
+    };
+    using namespace std::string_literals;
+    const std::size_t depth = SettingsCoding::maximumDepth;
+    const Case cases[] = {
+        {"[]", "array"},     {"\"text\"", "string"}, {"3", "number"},      {"true", "boolean"},
+        {"null", "null"},    {"", "parse error"},    {"{", "parse error"}, {"settings", "parse error"},
+        {"{} {}", "parse error"}, {"{}garbage", "parse error"}, {"[{\"a\": 1}, 2]", "array"},
+        // The parser alone would stop at a NUL and read what came before it.
+        {"{}\0garbage"s, "NUL"}, {"{}\0"s, "NUL"}, {"{\"general\": {}}\n\0\n"s, "NUL"},
+        {"{\"x\": \"a\0b\"}"s, "NUL"},
+        // Refused at the first level too many, however long the rest, kept or not.
+        {testing::nestedDocument(depth + 1), "deeper"},
+        {std::string(1 << 20, '['), "deeper"},
+        {"{\"theme\": {\"metrics\": {\"cpu\": " + std::string(100, '[') + std::string(100, ']') + "}}}", "deeper"},
+        {"{\"junk\": " + std::string(100, '[') + std::string(100, ']') + "}", "deeper"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.data.substr(0, 40));
+        const auto read = Settings::decode(c.data);
+        ASSERT_FALSE(read.hasValue());
+        EXPECT_NE(read.error().message.find(c.messagePart), std::string::npos) << read.error().message;
+    }
+}
+
+}  // namespace
+}  // namespace corvane
