@@ -132,6 +132,9 @@ void MenuBarPane::rebuildRows() {
         rows_.push_back(row);
     }
     fillAddMenu(availability);
+    const bool roomForMore = MenuBarPaneModel::canAdd(items);
+    addMenu_->setEnabled(roomForMore);
+    addMenu_->setToolTip(roomForMore ? QString() : text(MenuBarPaneModel::fullListHelp));
     showDropTarget();
 }
 

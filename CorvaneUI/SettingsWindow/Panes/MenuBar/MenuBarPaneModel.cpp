@@ -50,7 +50,11 @@ MenuBarItemConfig newReadout(MenuBarMetric metric, const UUID& id) {
                              .showsCaption = true};
 }
 
-void add(Items& items, MenuBarMetric metric, const UUID& id) { items.push_back(newReadout(metric, id)); }
+bool canAdd(const Items& items) { return items.size() < MenuBarSettings::maximumItems; }
+
+void add(Items& items, MenuBarMetric metric, const UUID& id) {
+    if (canAdd(items)) items.push_back(newReadout(metric, id));
+}
 
 void remove(Items& items, const UUID& id) {
     if (items.size() < 2) return;

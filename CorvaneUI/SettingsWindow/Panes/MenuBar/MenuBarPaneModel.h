@@ -36,6 +36,9 @@ inline constexpr std::string_view stylePickerTitle = "Display as";
 inline constexpr std::string_view lastEnabledHelp =
     "At least one readout must stay visible so the status strip remains clickable.";
 inline constexpr std::string_view lastReadoutHelp = "The last readout cannot be removed.";
+// A settings file keeps no more readouts than this, so the list stops growing there.
+inline constexpr std::string_view fullListHelp = "The status strip holds at most 256 readouts.";
+static_assert(MenuBarSettings::maximumItems == 256, "fullListHelp names the bound");
 inline constexpr double metricMenuWidth = 175;
 
 using Items = std::vector<MenuBarItemConfig>;
@@ -50,6 +53,9 @@ MenuBarItemConfig* find(Items& items, const UUID& id);
 // A new readout of the metric: its first supported style (text when it has
 // none), shown, with its caption.
 MenuBarItemConfig newReadout(MenuBarMetric metric, const UUID& id);
+// Whether one more readout fits under the document's bound.
+bool canAdd(const Items& items);
+// Appends a new readout of the metric when one more fits.
 void add(Items& items, MenuBarMetric metric, const UUID& id);
 // Removes every readout with the identifier, unless fewer than two readouts are left.
 void remove(Items& items, const UUID& id);

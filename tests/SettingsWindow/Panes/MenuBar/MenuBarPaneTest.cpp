@@ -584,6 +584,24 @@ TEST_F(MenuBarPaneTest, TheAddMenuAppendsAReadoutAndTheStripShowsItAtOnce) {
     EXPECT_EQ(pane->addMenu()->accessibleName(), "Add a readout");
 }
 
+TEST_F(MenuBarPaneTest, AtTheMostReadoutsAFileKeepsTheAddMenuWaitsAndSaysWhy) {
+    MenuBarPaneModel::Items full;
+    for (size_t i = 0; i < MenuBarSettings::maximumItems; ++i) full.push_back(readout(static_cast<int>(i) + 1, Metric::cpuUsage));
+    build(full);
+    ASSERT_EQ(pane->rows().size(), MenuBarSettings::maximumItems);
+    EXPECT_FALSE(pane->addMenu()->isEnabled());
+    EXPECT_EQ(pane->addMenu()->toolTip(), "The status strip holds at most 256 readouts.");
+    // Asked anyway, the list does not grow past what a file keeps.
+    pane->add(Metric::gpuUsage);
+    rig.deliver();
+    EXPECT_EQ(items().size(), MenuBarSettings::maximumItems);
+    // One removed, there is room again.
+    row(0).remove->click();
+    rig.deliver();
+    EXPECT_TRUE(pane->addMenu()->isEnabled());
+    EXPECT_TRUE(pane->addMenu()->toolTip().isEmpty());
+}
+
 TEST_F(MenuBarPaneTest, HiddenFromTheMenuBarTheListAndLayoutGreyWhileThePreviewStays) {
     build(fourReadouts());
     EXPECT_TRUE(pane->readoutsSection()->isEnabled());
