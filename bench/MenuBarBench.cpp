@@ -1,6 +1,7 @@
 // The cost of one update of the default menu-bar readouts: the render model, the
 // layout and the drawing at scale 2, with warm caches; and the same update with a
-// model equal to the one shown, which must cost next to nothing.
+// model equal to the one shown, which must cost next to nothing, built in full
+// and as the status items build it (only what is drawn).
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -98,6 +99,23 @@ void BM_EqualUpdate(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_EqualUpdate)->Unit(benchmark::kMicrosecond);
+
+// What the status items do at a snapshot that shows nothing new: the model as
+// drawn, without the history no readout draws, compared with the one shown.
+void BM_EqualUpdateDrawn(benchmark::State& state) {
+    const auto& in = inputs();
+    MenuBarContentView view;
+    QImage image;
+    view.update(MenuBarRenderModel::makeDrawn(in.snapshots[0], in.history, in.settings, false));
+    view.resize(view.sizeHint());
+    draw(view, image);
+    for (auto _ : state) {
+        const auto model = MenuBarRenderModel::makeDrawn(in.snapshots[0], in.history, in.settings, false);
+        if (view.update(model)) draw(view, image);
+        benchmark::DoNotOptimize(image.constBits());
+    }
+}
+BENCHMARK(BM_EqualUpdateDrawn)->Unit(benchmark::kMicrosecond);
 
 // The parts of a changed update on their own.
 void BM_ModelOnly(benchmark::State& state) {

@@ -20,7 +20,8 @@ for the events a screen reader follows reads the name of each event's source.
 --cpus pins the measured processes to those processors (taskset).
 --against runs each chosen case a second time in every round with another
 build of the program (an older commit's, say), as CASE@against, so the two are
-compared within the same minutes of the machine. --processes holds the machine
+compared within the same minutes of the machine, and each case's processor
+time is also given as a ratio to the other build's. --processes holds the machine
 at that many processes for the run with idle ones of its own: the open panel
 lists every process at each sample, so its cost grows with their number.
 
@@ -493,6 +494,15 @@ def summarise(results, peer=PEER):
         ratios = [r["cpu"] / b["cpu"] for r, b in zip(rounds, base) if b["cpu"]]
         entry["cpuRatioMin"] = min(ratios) if ratios else None
         entry["cpuRatioMax"] = max(ratios) if ratios else None
+        # This build against the --against build, case by case: the ratio of the
+        # medians and the range of the rounds' ratios (each round against itself).
+        other = results.get(case + AGAINST)
+        if other:
+            other_cpu = statistics.median(r["cpu"] for r in other)
+            entry["againstRatio"] = cpu[0] / other_cpu if other_cpu else None
+            own = [r["cpu"] / b["cpu"] for r, b in zip(rounds, other) if b["cpu"]]
+            entry["againstRatioMin"] = min(own) if own else None
+            entry["againstRatioMax"] = max(own) if own else None
         summary[case] = entry
     return summary
 
@@ -532,6 +542,10 @@ def print_summary(summary, rounds):
         line = goal_line(case, e)
         if line:
             print(line)
+    for case, e in summary.items():
+        if e.get("againstRatio") is not None:
+            print("%-14s processor %.2f x the --against build's (rounds %.2f-%.2f)"
+                  % (case, e["againstRatio"], e["againstRatioMin"], e["againstRatioMax"]))
 
 
 def self_check():
@@ -539,6 +553,7 @@ def self_check():
     def rounds(*cpus, peak=10.0):
         return [{"cpu": c, "peakMB": peak + i} for i, c in enumerate(cpus)]
     results = {"default": rounds(0.001, 0.004, 0.002, peak=20.0),
+               "default" + AGAINST: rounds(0.002, 0.005, 0.004),
                "conky": rounds(0.010, 0.008, 0.004),
                "conky-text": rounds(0.002, 0.002, 0.002)}
     s = summarise(results)
@@ -553,6 +568,10 @@ def self_check():
         ("peak ratio against the peer's median peak", s["default"]["peakRatio"], 22.0 / 11.0),
         ("the peer against itself", s["conky"]["cpuRatio"], 1.0),
         ("even number of rounds takes the middle two", spread([4, 1, 3, 2])[0], 2.5),
+        ("this build against the other, ratio of the medians", s["default"]["againstRatio"], 0.002 / 0.004),
+        ("lowest round against the other build", s["default"]["againstRatioMin"], 0.5),   # 0.001 / 0.002
+        ("highest round against the other build", s["default"]["againstRatioMax"], 0.8),  # 0.004 / 0.005
+        ("no other build, no such ratio", "againstRatio" in s["conky"], False),
         ("the other build's case is held to its case's goal",
          "goal <= 0.5 x: met" in (goal_line("panel" + AGAINST, {"cpuRatio": 0.4, "peakMB": 20.0}) or ""), True),
     ]

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 
+#include <QEvent>
 #include <QPainter>
 
 #include "CorvaneUI/Design/SymbolProvider.h"
@@ -49,6 +50,8 @@ MenuBarContentView::MenuBarContentView(QWidget* parent, ShaperFactory shaperFact
 MenuBarContentView::~MenuBarContentView() = default;
 
 bool MenuBarContentView::update(const MenuBarRenderModel& model) {
+    // The held model is as drawn, so a new one equal to it is too, and the same.
+    if (model_ && *model_ == model) return false;
     MenuBarRenderModel drawn = model.drawnParts();
     if (model_ && *model_ == drawn) return false;
     if (!model_ || model_->usesMonospacedDigits != drawn.usesMonospacedDigits) {
@@ -59,6 +62,7 @@ bool MenuBarContentView::update(const MenuBarRenderModel& model) {
     layout_ = MenuBarLayout::layOut(*model_, texts_, [this](const std::string& name, qreal pointSize) {
         return symbol(name, pointSize);
     });
+    ++layoutCount_;
     updateGeometry();
     QWidget::update();
     return true;
@@ -83,6 +87,16 @@ void MenuBarContentView::setAppearance(Appearance appearance) {
     if (appearance_ == appearance) return;
     appearance_ = appearance;
     QWidget::update();
+}
+
+void MenuBarContentView::followPaletteAppearance() {
+    followsPalette_ = true;
+    setAppearance(appearanceOf(palette()));
+}
+
+void MenuBarContentView::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::PaletteChange && followsPalette_) setAppearance(appearanceOf(palette()));
+    QWidget::changeEvent(event);
 }
 
 void MenuBarContentView::setHighlighted(bool highlighted) {

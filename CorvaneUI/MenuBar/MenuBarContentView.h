@@ -32,7 +32,8 @@ public:
 
     using QWidget::update;
     // Applies a model, as drawn (MenuBarRenderModel::drawnParts): nothing at all
-    // when that equals the one held (false); otherwise
+    // when that equals the one held (false; a model already as drawn, such as
+    // MenuBarRenderModel::makeDrawn gives, is compared without a copy); otherwise
     // new fonts and an empty text cache when the digits choice changed, a new
     // layout, a new size hint and a redraw (true).
     bool update(const MenuBarRenderModel& model);
@@ -47,6 +48,10 @@ public:
     // highlighted-text colour of the desktop palette.
     void setAppearance(Appearance appearance);
     void setHighlighted(bool highlighted);
+    // From now on the appearance is that of the view's own palette: taken at
+    // once and again whenever the palette changes (the desktop turned dark or
+    // light), so that nobody has to look at the palette for every new model.
+    void followPaletteAppearance();
 
     // Draws the readouts into any painter, at the painter's device scale, through a
     // transparent layer of the view's own (so the battery's cut-out shows what lies
@@ -54,6 +59,8 @@ public:
     void paint(QPainter& painter);
 
     const std::optional<MenuBarRenderModel>& model() const { return model_; }
+    // How many models were laid out (each then redrawn): the updates that returned true.
+    int layoutCount() const { return layoutCount_; }
     const std::vector<MenuBarPlacement>& placements() const { return layout_.placements; }
     const MenuBarFontSet& fonts() const { return fonts_; }
     std::size_t textCacheSize() const { return texts_.size(); }
@@ -63,6 +70,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     std::shared_ptr<const MenuBarSymbolTemplate> symbol(const std::string& name, qreal pointSize);
@@ -78,6 +86,8 @@ private:
     QImage layer_;
     Appearance appearance_ = Appearance::light;
     bool highlighted_ = false;
+    bool followsPalette_ = false;
+    int layoutCount_ = 0;
 };
 
 // The system red of the appearance: low battery and an offline network.

@@ -190,11 +190,22 @@ void readBattery(MenuBarItemRender& item, const SystemSnapshot& snapshot, const 
     }
 }
 
+// Whether a readout of this style can draw its history.
+bool drawsSeries(MenuBarDisplayStyle style) {
+    return style == MenuBarDisplayStyle::graph || style == MenuBarDisplayStyle::textAndGraph;
+}
+
+// The pair's series on one scale; none when they would not be drawn.
+std::pair<std::vector<float>, std::vector<float>> pairSeries(const MetricHistory& history, SeriesKey a, SeriesKey b,
+                                                             bool wanted) {
+    if (!wanted) return {};
+    return MenuBarRenderModel::jointlyNormalized(history, a, b);
+}
+
 void completeNetworkPair(MenuBarItemRender& item, const SystemSnapshot& snapshot, const MetricHistory& history,
-                         const MetricFormatter& f) {
+                         const MetricFormatter& f, bool withSeries) {
     const auto widestText = f.widestRate(f.networkUnit == NetworkRateUnit::bits, true);
-    auto [down, up] = MenuBarRenderModel::jointlyNormalized(history, SeriesKey::networkDownload,
-                                                            SeriesKey::networkUpload);
+    auto [down, up] = pairSeries(history, SeriesKey::networkDownload, SeriesKey::networkUpload, withSeries);
     item.primary = MenuBarLine{"↓", std::string(MetricFormatter::unavailable), widestText, std::move(down)};
     item.secondary = MenuBarLine{"↑", std::string(MetricFormatter::unavailable), widestText, std::move(up)};
     const auto* network = snapshot.network.value();
@@ -217,9 +228,9 @@ void completeNetworkPair(MenuBarItemRender& item, const SystemSnapshot& snapshot
 }
 
 void completeDiskPair(MenuBarItemRender& item, const SystemSnapshot& snapshot, const MetricHistory& history,
-                      const MetricFormatter& f) {
+                      const MetricFormatter& f, bool withSeries) {
     const auto widestText = f.widestRate(false, true);
-    auto [read, write] = MenuBarRenderModel::jointlyNormalized(history, SeriesKey::diskRead, SeriesKey::diskWrite);
+    auto [read, write] = pairSeries(history, SeriesKey::diskRead, SeriesKey::diskWrite, withSeries);
     item.primary = MenuBarLine{"R", std::string(MetricFormatter::unavailable), widestText, std::move(read)};
     item.secondary = MenuBarLine{"W", std::string(MetricFormatter::unavailable), widestText, std::move(write)};
     const auto* disk = snapshot.disk.value();
@@ -231,43 +242,33 @@ void completeDiskPair(MenuBarItemRender& item, const SystemSnapshot& snapshot, c
                               f.diskRate(disk->writeBytesPerSecond, false);
 }
 
-}  // namespace
-
-MenuBarRenderModel MenuBarRenderModel::make(const SystemSnapshot& snapshot, const MetricHistory& history,
-                                            const Settings& settings, bool isStale, const NumberLocale& locale) {
-    const MetricFormatter formatter(settings.general, locale);
-    MenuBarRenderModel model;
-    for (const auto& config : settings.menuBar.items)
-        if (config.isEnabled) model.items.push_back(render(config, snapshot, history, formatter, settings));
-    model.isStale = isStale;
-    return model;
-}
-
-MenuBarItemRender MenuBarRenderModel::render(const MenuBarItemConfig& config, const SystemSnapshot& snapshot,
-                                             const MetricHistory& history, const MetricFormatter& formatter,
-                                             const Settings& settings) {
+// One readout; without `withSeries` its history is left unscaled (empty).
+MenuBarItemRender renderReadout(const MenuBarItemConfig& config, const SystemSnapshot& snapshot,
+                                const MetricHistory& history, const MetricFormatter& formatter,
+                                const Settings& settings, bool withSeries) {
     const auto metric = config.metric;
     MenuBarItemRender item;
     item.id = config.id;
     item.style = config.style;
     item.tint = settings.theme.color(requiredSource(metric));
-    item.symbolName = symbolName(metric);
+    item.symbolName = MenuBarRenderModel::symbolName(metric);
     item.isUnavailable = true;
     item.accessibilityLabel = unavailableLabel(metric);
 
     if (metric == M::networkThroughput) {
-        completeNetworkPair(item, snapshot, history, formatter);
+        completeNetworkPair(item, snapshot, history, formatter, withSeries);
         return item;
     }
     if (metric == M::diskActivity) {
-        completeDiskPair(item, snapshot, history, formatter);
+        completeDiskPair(item, snapshot, history, formatter, withSeries);
         return item;
     }
 
     item.primary.valueText = std::string(MetricFormatter::unavailable);
     item.primary.widestText = formatter.widestSample(metric);
-    if (const auto key = seriesKey(metric)) item.primary.series = normalizedSeries(history, *key);
-    item.caption = caption(config);
+    if (const auto key = seriesKey(metric); key && withSeries)
+        item.primary.series = MenuBarRenderModel::normalizedSeries(history, *key);
+    item.caption = MenuBarRenderModel::caption(config);
     if (metric == M::battery) {
         readBattery(item, snapshot, formatter);
     } else if (auto reading = read(metric, snapshot, formatter)) {
@@ -279,16 +280,51 @@ MenuBarItemRender MenuBarRenderModel::render(const MenuBarItemConfig& config, co
     return item;
 }
 
+MenuBarRenderModel makeModel(const SystemSnapshot& snapshot, const MetricHistory& history, const Settings& settings,
+                             bool isStale, const NumberLocale& locale, bool drawnOnly) {
+    const MetricFormatter formatter(settings.general, locale);
+    MenuBarRenderModel model;
+    model.items.reserve(settings.menuBar.items.size());
+    for (const auto& config : settings.menuBar.items) {
+        if (!config.isEnabled) continue;
+        model.items.push_back(
+            renderReadout(config, snapshot, history, formatter, settings, !drawnOnly || drawsSeries(config.style)));
+        if (drawnOnly) MenuBarRenderModel::keepDrawnParts(model.items.back());
+    }
+    model.isStale = isStale;
+    return model;
+}
+
+}  // namespace
+
+MenuBarRenderModel MenuBarRenderModel::make(const SystemSnapshot& snapshot, const MetricHistory& history,
+                                            const Settings& settings, bool isStale, const NumberLocale& locale) {
+    return makeModel(snapshot, history, settings, isStale, locale, false);
+}
+
+MenuBarRenderModel MenuBarRenderModel::makeDrawn(const SystemSnapshot& snapshot, const MetricHistory& history,
+                                                 const Settings& settings, bool isStale, const NumberLocale& locale) {
+    return makeModel(snapshot, history, settings, isStale, locale, true);
+}
+
+MenuBarItemRender MenuBarRenderModel::render(const MenuBarItemConfig& config, const SystemSnapshot& snapshot,
+                                             const MetricHistory& history, const MetricFormatter& formatter,
+                                             const Settings& settings) {
+    return renderReadout(config, snapshot, history, formatter, settings, true);
+}
+
 MenuBarRenderModel MenuBarRenderModel::drawnParts() const {
     MenuBarRenderModel drawn = *this;
-    for (auto& item : drawn.items) {
-        if (item.style != MenuBarDisplayStyle::bar) item.level.reset();
-        if (!MenuBarLayout::hasGraph(item)) {
-            item.primary.series.clear();
-            if (item.secondary) item.secondary->series.clear();
-        }
-    }
+    for (auto& item : drawn.items) keepDrawnParts(item);
     return drawn;
+}
+
+void MenuBarRenderModel::keepDrawnParts(MenuBarItemRender& item) {
+    if (item.style != MenuBarDisplayStyle::bar) item.level.reset();
+    if (!MenuBarLayout::hasGraph(item)) {
+        item.primary.series.clear();
+        if (item.secondary) item.secondary->series.clear();
+    }
 }
 
 std::string MenuBarRenderModel::accessibilityDescription() const {

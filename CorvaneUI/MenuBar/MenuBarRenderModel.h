@@ -29,6 +29,12 @@ struct MenuBarRenderModel {
     static MenuBarRenderModel make(const SystemSnapshot& snapshot, const MetricHistory& history,
                                    const Settings& settings, bool isStale, const NumberLocale& locale = {});
 
+    // What make(…).drawnParts() gives, built without the parts no readout draws:
+    // the history of a readout without a graph is not scaled at all. What a
+    // host builds at every snapshot to compare with what it shows.
+    static MenuBarRenderModel makeDrawn(const SystemSnapshot& snapshot, const MetricHistory& history,
+                                        const Settings& settings, bool isStale, const NumberLocale& locale = {});
+
     // One readout. A metric without a reading gives the unavailable form, labelled
     // with the metric's label and " unavailable". Never fails.
     static MenuBarItemRender render(const MenuBarItemConfig& config, const SystemSnapshot& snapshot,
@@ -39,6 +45,8 @@ struct MenuBarRenderModel {
     // samples are kept only where the style shows them, so that a change in
     // them alone (the samples move at every pass) is no change on screen.
     MenuBarRenderModel drawnParts() const;
+    // The same for one readout, in place.
+    static void keepDrawnParts(MenuBarItemRender& item);
 
     // The accessibility labels of all readouts joined by ", "; "" without readouts.
     std::string accessibilityDescription() const;

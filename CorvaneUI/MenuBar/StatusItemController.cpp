@@ -16,6 +16,20 @@ std::string separateLabel(MenuBarMetric metric) {
     return std::string(StatusItemController::separateLabelPrefix) + std::string(label(metric));
 }
 
+// Whether a readout shows a reading that sampling had to wait for: a level (CPU,
+// memory, pressure and GPU usage have one exactly when they have a reading, in
+// every style), a battery charge or a network status.
+bool showsFirstReading(const MenuBarItemRender& item, MenuBarMetric metric) {
+    if (item.batteryCharge || item.networkStatus) return true;
+    switch (metric) {
+    case MenuBarMetric::cpuUsage:
+    case MenuBarMetric::memoryUsage:
+    case MenuBarMetric::memoryPressure:
+    case MenuBarMetric::gpuUsage: return !item.isUnavailable;
+    default: return false;
+    }
+}
+
 }  // namespace
 
 StatusItemController::StatusItemController(MetricsEngine& engine, SettingsStore& settings, MainQueue& mainQueue,
@@ -45,6 +59,11 @@ void StatusItemController::remove() {
 }
 
 void StatusItemController::syncLayout() {
+    // The layout follows the menu-bar settings alone: while they stay as they
+    // were (a new snapshot), there is nothing to compare.
+    const uint64_t revision = settings_.revision();
+    if (layout_ && syncedRevision_ == revision) return;
+    syncedRevision_ = revision;
     const MenuBarSettings& menuBar = settings_.settings().menuBar;
     const MenuBarItemLayout wanted = MenuBarItemLayout::make(menuBar);
     if (layout_ && *layout_ == wanted) return;
@@ -96,6 +115,8 @@ std::optional<StatusItemController::Hosted> StatusItemController::makeItem(std::
     host_.setAccessibleLabel(*item, label);
     auto* content = new MenuBarContentView(nullptr, options_.shaperFactory);
     host_.setContent(*item, content);
+    // Dark or light with the desktop's colours, from now on at their change.
+    content->followPaletteAppearance();
     return Hosted{readout, *item, content, label};
 }
 
@@ -116,42 +137,62 @@ void StatusItemController::render() {
     if (hosted_.empty()) return;
 
     const Settings& settings = settings_.settings();
-    const MenuBarRenderModel full =
-        MenuBarRenderModel::make(engine_.snapshot(), engine_.history(), settings, engine_.isStale(), options_.locale);
+    // What the readouts show, built without what none of them draws. After most
+    // snapshots it equals what the items hold already, and nothing more happens.
+    const MenuBarRenderModel drawn = MenuBarRenderModel::makeDrawn(engine_.snapshot(), engine_.history(), settings,
+                                                                   engine_.isStale(), options_.locale);
     // Once per run: the moment the readouts stop being placeholders, for timing the start.
-    if (!firstReadingsLogged_ && std::any_of(full.items.begin(), full.items.end(), [](const MenuBarItemRender& item) {
-            return item.level || item.batteryCharge || item.networkStatus;
-        })) {
-        firstReadingsLogged_ = true;
-        WindowLog::log([] { return std::string("status items show first readings"); });
-    }
-    const auto enabled = settings.menuBar.enabledItems();
-    for (auto& entry : hosted_) {
-        MenuBarRenderModel model = full;
-        if (entry.readout) {
-            model.items.clear();
-            for (const auto& readout : full.items) {
-                if (readout.id == *entry.readout) model.items.push_back(readout);
+    if (!firstReadingsLogged_) {
+        std::size_t index = 0;  // the readouts are the enabled configurations, in order
+        for (const auto& config : settings.menuBar.items) {
+            if (!config.isEnabled) continue;
+            if (index < drawn.items.size() && showsFirstReading(drawn.items[index], config.metric)) {
+                firstReadingsLogged_ = true;
+                WindowLog::log([] { return std::string("status items show first readings"); });
+                break;
             }
-            // The item's spoken name follows its readout's metric, which the user
-            // may change without the item being made again.
-            const auto config = std::find_if(enabled.begin(), enabled.end(),
-                                             [&](const MenuBarItemConfig& c) { return c.id == *entry.readout; });
-            if (config != enabled.end()) {
-                const std::string label = separateLabel(config->metric);
-                if (label != entry.accessibilityLabel) {
-                    host_.setAccessibleLabel(entry.item, label);
-                    entry.accessibilityLabel = label;
-                }
-            }
+            ++index;
         }
-        if (!entry.content) continue;
-        // The desktop's colours may have turned dark or light since the last render.
-        entry.content->setAppearance(appearanceOf(entry.content->palette()));
-        entry.content->update(model);
-        host_.setLength(entry.item, entry.content->sizeHint().width());
-        host_.setAccessibleValue(entry.item, model.accessibilityDescription());
     }
+    const bool settingsChanged = renderedRevision_ != settings_.revision();
+    renderedRevision_ = settings_.revision();
+    for (auto& entry : hosted_) {
+        if (entry.readout && settingsChanged) followReadoutLabel(entry, settings.menuBar);
+        if (!entry.content) continue;
+        if (!entry.readout) {
+            if (entry.content->update(drawn)) publish(entry, drawn);
+            continue;
+        }
+        MenuBarRenderModel model;
+        model.spacing = drawn.spacing;
+        model.usesMonospacedDigits = drawn.usesMonospacedDigits;
+        model.usesFixedWidth = drawn.usesFixedWidth;
+        model.isStale = drawn.isStale;
+        for (const auto& readout : drawn.items) {
+            if (readout.id == *entry.readout) model.items.push_back(readout);
+        }
+        if (entry.content->update(model)) publish(entry, model);
+    }
+}
+
+// The spoken name of a separate item follows its readout's metric, which the
+// user may change without the item being made again.
+void StatusItemController::followReadoutLabel(Hosted& entry, const MenuBarSettings& menuBar) {
+    const auto config = std::find_if(menuBar.items.begin(), menuBar.items.end(), [&](const MenuBarItemConfig& c) {
+        return c.isEnabled && c.id == *entry.readout;
+    });
+    if (config == menuBar.items.end()) return;
+    const std::string label = separateLabel(config->metric);
+    if (label == entry.accessibilityLabel) return;
+    host_.setAccessibleLabel(entry.item, label);
+    entry.accessibilityLabel = label;
+}
+
+// A model the item's content took: its width and spoken value go to the host.
+// Both follow from the model alone, so an unchanged model leaves them as they are.
+void StatusItemController::publish(const Hosted& entry, const MenuBarRenderModel& model) {
+    host_.setLength(entry.item, entry.content->sizeHint().width());
+    host_.setAccessibleValue(entry.item, model.accessibilityDescription());
 }
 
 void StatusItemController::reportVisibility() {

@@ -98,6 +98,8 @@ private:
     void tearDownItems();
     std::optional<Hosted> makeItem(std::optional<UUID> readout, const std::string& autosaveName,
                                    const std::string& label);
+    void followReadoutLabel(Hosted& entry, const MenuBarSettings& menuBar);
+    void publish(const Hosted& entry, const MenuBarRenderModel& model);
     void reportVisibility();
     std::optional<StatusHost::ItemID> anchorItem() const;
     void handleClick(const StatusHost::Click& click);
@@ -114,6 +116,8 @@ private:
     std::optional<ChangeLoop> renderTask_;
     std::optional<bool> lastReportedVisibility_;
     bool firstReadingsLogged_ = false;
+    uint64_t syncedRevision_ = 0;    // the settings revision the layout was last compared with
+    std::optional<uint64_t> renderedRevision_;  // the settings revision of the last render
 
     // Declared last, so expired first: the callbacks handed out check it.
     std::shared_ptr<const int> lifetime_ = std::make_shared<const int>(0);

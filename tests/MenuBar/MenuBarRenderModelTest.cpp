@@ -600,6 +600,54 @@ TEST(MenuBarRenderModelTest, EqualInputsGiveEqualModelsAndStalenessCounts) {
     EXPECT_NE(a, changed);
 }
 
+// The model a host compares at every snapshot is the full model as drawn, for
+// every metric in every style, with and without readings and history.
+TEST(MenuBarRenderModelTest, TheDrawnModelIsTheFullModelAsDrawn) {
+    Settings settings;
+    settings.menuBar.items.clear();
+    for (const M metric : allCases<M>())
+        for (const S style : allCases<S>()) settings.menuBar.items.push_back(config(metric, style));
+    struct Case {
+        const char* name;
+        SystemSnapshot snapshot;
+        MetricHistory history;
+        bool stale;
+    };
+    const Case cases[] = {
+        {"readings with history", readings(), SnapshotFixtures::history(60, 2), false},
+        {"under load", SnapshotFixtures::underLoad(), SnapshotFixtures::history(60, 2), false},
+        {"failures, stale", SnapshotFixtures::degraded(), SnapshotFixtures::history(60, 2), true},
+        {"pending without history", SnapshotFixtures::pending(), MetricHistory(30, 2), false},
+        {"one sample", readings(), SnapshotFixtures::history(1, 2), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto full = MenuBarRenderModel::make(c.snapshot, c.history, settings, c.stale);
+        const auto drawn = MenuBarRenderModel::makeDrawn(c.snapshot, c.history, settings, c.stale);
+        ASSERT_EQ(drawn.items.size(), full.items.size());
+        for (std::size_t i = 0; i < drawn.items.size(); ++i) {
+            SCOPED_TRACE(std::string(label(settings.menuBar.items[i].metric)) + " as " +
+                         std::string(rawValue(settings.menuBar.items[i].style)));
+            EXPECT_EQ(drawn.items[i], full.drawnParts().items[i]);
+        }
+        EXPECT_EQ(drawn, full.drawnParts());
+        EXPECT_EQ(drawn.drawnParts(), drawn) << "already as drawn";
+    }
+    // Not vacuous: a graph keeps its samples, a text readout has none to keep.
+    const auto drawn = MenuBarRenderModel::makeDrawn(readings(), SnapshotFixtures::history(60, 2), settings, false);
+    const auto at = [&](M metric, S style) {
+        for (std::size_t i = 0; i < settings.menuBar.items.size(); ++i)
+            if (settings.menuBar.items[i].metric == metric && settings.menuBar.items[i].style == style)
+                return drawn.items[i];
+        return MenuBarItemRender{};
+    };
+    EXPECT_GT(at(M::cpuUsage, S::graph).primary.series.size(), 1u);
+    EXPECT_GT(at(M::networkThroughput, S::textAndGraph).secondary->series.size(), 1u);
+    EXPECT_TRUE(at(M::cpuUsage, S::text).primary.series.empty());
+    EXPECT_TRUE(at(M::cpuUsage, S::bar).level.has_value());
+    EXPECT_FALSE(at(M::cpuUsage, S::text).level.has_value());
+}
+
 TEST(MenuBarRenderModelTest, TintIsTheUsersColourOfTheMetricsSource) {
     Settings settings;
     settings.theme.setColor(ThemeColor{1, 0, 0}, CollectorID::thermal);

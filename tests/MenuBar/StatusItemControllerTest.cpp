@@ -1,13 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QGuiApplication>
 #include <QMenu>
 #include <QScreen>
 
 #include "CorvaneKit/Dispatch/VirtualTime.h"
 #include "CorvaneKit/Fixtures/SnapshotFixtures.h"
+#include "CorvaneUI/Design/WidgetPalette.h"
 #include "CorvaneUI/Desktop/Fake/StatusHostFake.h"
 #include "CorvaneUI/MenuBar/StatusItemController.h"
+#include "CorvaneUI/Services/WindowLog.h"
 #include "tests/Support/QtTestApplication.h"
 #include "tests/MenuBar/FakeTextShaper.h"
 #include "tests/Support/TemporaryDirectory.h"
@@ -355,6 +358,134 @@ TEST_F(ControllerRig, NewSnapshotsAndStalenessRedrawWithoutATimer) {
     engine->ingest(SnapshotFixtures::underLoad());
     time.runUntilIdle();
     EXPECT_TRUE(entry.content->model()->isStale);
+}
+
+// A new snapshot whose readouts read as before (the CPU a hair busier, still
+// the same percent; the memory, which no readout shows, changed) lays nothing
+// out, draws nothing and hands the host nothing; a changed value does all three.
+TEST_F(ControllerRig, ASnapshotThatShowsNothingNewRedrawsNothing) {
+    for (const bool combined : {true, false}) {
+        SCOPED_TRACE(combined ? "combined" : "separate");
+        useMenuBar(combined);
+        controller->remove();
+        controller->install();
+        struct Shown {
+            int layouts, lengths, values;
+        };
+        const auto shown = [&] {
+            std::vector<Shown> out;
+            for (const auto& entry : controller->hosted()) {
+                const auto* item = host.item(entry.item);
+                out.push_back({entry.content->layoutCount(), item->lengthCalls, item->valueCalls});
+            }
+            return out;
+        };
+        engine->ingest(SnapshotFixtures::nominal());
+        time.runUntilIdle();
+        const auto before = shown();
+        const auto modelsBefore = [&] {
+            std::vector<MenuBarRenderModel> out;
+            for (const auto& entry : controller->hosted()) out.push_back(modelOf(entry));
+            return out;
+        }();
+
+        SystemSnapshot same = SnapshotFixtures::nominal();
+        same.cpu.value()->total.user += 0.0001;
+        same.memory.value()->usedBytes -= 4096;
+        ASSERT_NE(same, engine->snapshot());
+        engine->ingest(same);
+        time.runUntilIdle();
+        const auto after = shown();
+        ASSERT_EQ(after.size(), before.size());
+        for (std::size_t i = 0; i < after.size(); ++i) {
+            EXPECT_EQ(after[i].layouts, before[i].layouts) << "item " << i << " laid out and redrawn again";
+            EXPECT_EQ(after[i].lengths, before[i].lengths) << "item " << i << " length handed over again";
+            EXPECT_EQ(after[i].values, before[i].values) << "item " << i << " spoken value handed over again";
+            EXPECT_EQ(modelOf(controller->hosted()[i]), modelsBefore[i]);
+        }
+
+        // A value that shows differently: the first item is laid out, drawn and handed over again.
+        engine->ingest(SnapshotFixtures::underLoad());
+        time.runUntilIdle();
+        const auto changed = shown();
+        EXPECT_EQ(changed[0].layouts, before[0].layouts + 1);
+        EXPECT_EQ(changed[0].lengths, before[0].lengths + 1);
+        EXPECT_EQ(changed[0].values, before[0].values + 1);
+        EXPECT_EQ(host.item(controller->hosted()[0].item)->accessibleValue,
+                  modelOf(controller->hosted()[0]).accessibilityDescription());
+        EXPECT_EQ(modelOf(controller->hosted()[0]).items[0].primary.valueText, "97%");
+    }
+}
+
+// "status items show first readings" is written once, at the first render whose
+// readouts show something sampling had to wait for, whatever their style.
+TEST_F(ControllerRig, FirstReadingsAreLoggedOnceWhenAReadoutShowsOne) {
+    std::vector<std::string> lines;
+    WindowLog::setTestCapture([&](std::string_view line) { lines.emplace_back(line); });
+    const auto firstReadings = [&] {
+        return std::count(lines.begin(), lines.end(), "[corvane.window] status items show first readings\n");
+    };
+    struct Case {
+        const char* name;
+        std::vector<MenuBarItemConfig> readouts;
+        SystemSnapshot snapshot;
+        int logged;       // at the first render
+        int loggedLater;  // after two more snapshots with every reading
+    };
+    const Case cases[] = {
+        {"CPU usage as text", {readout(M::cpuUsage)}, SnapshotFixtures::nominal(), 1, 1},
+        {"memory pressure as a bar", {readout(M::memoryPressure, S::bar)}, SnapshotFixtures::nominal(), 1, 1},
+        {"a battery", {readout(M::battery, S::battery)}, SnapshotFixtures::nominal(), 1, 1},
+        {"network traffic", {readout(M::networkThroughput, S::graph)}, SnapshotFixtures::nominal(), 1, 1},
+        {"a temperature only", {readout(M::cpuTemperature), readout(M::uptime)}, SnapshotFixtures::nominal(), 0, 0},
+        {"the GPU without a reading, then with one", {readout(M::gpuUsage)}, SnapshotFixtures::degraded(), 0, 1},
+        {"nothing sampled yet", {readout(M::cpuUsage), readout(M::battery, S::battery)}, SnapshotFixtures::pending(),
+         0, 1},
+        {"a disabled readout with a reading", {readout(M::cpuUsage, S::text, false), readout(M::cpuTemperature)},
+         SnapshotFixtures::nominal(), 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        change([&](MenuBarSettings& m) {
+            m.items = c.readouts;
+            m.usesCombinedItem = true;
+            m.isVisible = true;
+        });
+        engine->ingest(c.snapshot);
+        time.runUntilIdle();
+        lines.clear();
+        StatusItemController fresh(*engine, *store, *mainQueue, host);
+        fresh.install();
+        EXPECT_EQ(firstReadings(), c.logged);
+        for (const auto& next : {SnapshotFixtures::underLoad(), SnapshotFixtures::nominal()}) {
+            engine->ingest(next);
+            time.runUntilIdle();
+        }
+        EXPECT_EQ(firstReadings(), c.loggedLater) << "written once at most";
+        fresh.remove();
+    }
+    WindowLog::clearTestCapture();
+}
+
+// The items take the desktop's colours when they change, not at each render.
+TEST_F(ControllerRig, ItemsTurnDarkOrLightWithThePaletteAtOnce) {
+    const QPalette original = QApplication::palette();
+    useMenuBar(false);
+    controller->install();
+    for (const Appearance appearance : {Appearance::dark, Appearance::light, Appearance::dark}) {
+        QApplication::setPalette(WidgetPalette::make(appearance));
+        QApplication::sendPostedEvents();  // Qt delivers the palette to the widgets from its event loop
+        for (const auto& entry : controller->hosted()) {
+            EXPECT_EQ(entry.content->drawingPalette().foreground.rgb(),
+                      Design::Palette::primaryText(appearance).rgb());
+        }
+    }
+    QApplication::setPalette(original);
+    QApplication::sendPostedEvents();
+    for (const auto& entry : controller->hosted()) {
+        EXPECT_EQ(entry.content->drawingPalette().foreground.rgb(),
+                  Design::Palette::primaryText(appearanceOf(original)).rgb());
+    }
 }
 
 TEST_F(ControllerRig, ClicksRouteByButtonAndControl) {

@@ -56,6 +56,36 @@ TEST(KernelFileTest, ALargeFileIsReadWhole) {
     EXPECT_EQ(text, large);
     ASSERT_TRUE(file.readInto(text));  // and again, into the grown buffer
     EXPECT_EQ(text, large);
+
+    KernelText kept;
+    for (int round = 0; round < 2; ++round) {
+        ASSERT_TRUE(file.readInto(kept));
+        EXPECT_EQ(textOf(kept), large);
+    }
+}
+
+// A buffer read into again and again is grown for each read without being
+// filled first: past the text it still holds what it held before, where a
+// buffer zeroed to its capacity at every read would cost more than the text.
+TEST(KernelFileTest, AReadWritesNoBytePastTheText) {
+    ScratchTree tree;
+    const std::string stat = "cpu  4 3 2 1\ncpu0 4 3 2 1\n";
+    tree.write("/proc/stat", stat);
+    KernelFile file(FileTree(tree.root()), "/proc/stat", KernelFile::Text::whole);
+    KernelText text(8192, '#');
+    const char* storage = text.data();
+    for (int round = 0; round < 2; ++round) {
+        ASSERT_TRUE(file.readInto(text));
+        EXPECT_EQ(textOf(text), stat);
+    }
+    text.resize(8192);  // grows back over the same bytes, writing none of them
+    ASSERT_EQ(text.data(), storage) << "read in place, without a new allocation";
+    EXPECT_EQ(std::string_view(text.data() + stat.size(), text.size() - stat.size()),
+              std::string(text.size() - stat.size(), '#'));
+
+    KernelText none(16, '#');
+    EXPECT_FALSE(KernelFile(FileTree(tree.root()), "/proc/missing").readInto(none));
+    EXPECT_TRUE(none.empty());
 }
 
 // Live: a kept procfs file, reread from its start, gives what a fresh open gives.

@@ -30,7 +30,10 @@ namespace {
 
 // Reads until the end: from offset 0 with pread, or from the current position.
 // With `shortReadEnds`, a read that returns less than it asked for is the end.
-bool readAll(int fd, std::string& buffer, bool positioned, bool shortReadEnds = false) {
+// The buffer is grown to its capacity before each read; a KernelText leaves
+// those bytes as they are, a std::string zeroes them.
+template <typename Buffer>
+bool readAll(int fd, Buffer& buffer, bool positioned, bool shortReadEnds = false) {
     buffer.clear();
     if (buffer.capacity() < 4096) buffer.reserve(4096);
     for (;;) {
@@ -75,13 +78,19 @@ void KernelFile::close() {
     fd_ = -1;
 }
 
-bool KernelFile::readHeld(std::string& buffer) {
+template <typename Buffer>
+bool KernelFile::readHeld(Buffer& buffer) {
     if (readAll(fd_, buffer, true, text_ == Text::whole)) return true;
     close();
     return false;
 }
 
-bool KernelFile::readInto(std::string& buffer) {
+bool KernelFile::readInto(std::string& buffer) { return readIntoBuffer(buffer); }
+
+bool KernelFile::readInto(KernelText& buffer) { return readIntoBuffer(buffer); }
+
+template <typename Buffer>
+bool KernelFile::readIntoBuffer(Buffer& buffer) {
     if (fd_ >= 0 && readHeld(buffer)) return true;
     buffer.clear();
     if (path_.empty()) return false;

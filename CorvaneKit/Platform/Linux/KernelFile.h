@@ -2,8 +2,10 @@
 
 #include <dirent.h>
 
+#include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "CorvaneKit/Platform/FileTree.h"
@@ -17,6 +19,34 @@ bool isKernelGenerated(int fd);
 // The first line of a file's text without its line break, trimmed of
 // surrounding blanks (as FileTree::readLine gives it).
 std::string_view firstLineTrimmed(std::string_view text);
+
+// Makes a vector's new elements by default-initialising them, which for bytes
+// leaves them as they are: growing the buffer before a read writes nothing,
+// where a std::string zeroes every byte it grows by (the whole buffer, at each
+// read, for text that often fills a fraction of it).
+template <typename T>
+struct UninitializedAllocator : std::allocator<T> {
+    template <typename U>
+    struct rebind {
+        using other = UninitializedAllocator<U>;
+    };
+    UninitializedAllocator() = default;
+    template <typename U>
+    UninitializedAllocator(const UninitializedAllocator<U>&) noexcept {}
+    template <typename U>
+    void construct(U* p) noexcept {
+        ::new (static_cast<void*>(p)) U;
+    }
+    template <typename U, typename... Args>
+    void construct(U* p, Args&&... args) {
+        ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+    }
+};
+
+// A caller-owned buffer for text read at every sample, kept between reads.
+using KernelText = std::vector<char, UninitializedAllocator<char>>;
+
+inline std::string_view textOf(const KernelText& text) { return std::string_view(text.data(), text.size()); }
 
 // A procfs or sysfs file read at every sample. The kernel builds such a file's
 // text afresh whenever it is read from its start, so the file is kept open and
@@ -47,6 +77,8 @@ public:
 
     // The whole file into a caller-owned buffer, as FileTree::readInto.
     bool readInto(std::string& buffer);
+    // The same into a buffer that a read grows without first filling it.
+    bool readInto(KernelText& buffer);
     // Lets go of the descriptor; the next read opens the file again.
     void close();
 
@@ -57,7 +89,10 @@ public:
     static bool rereadDescriptor(int fd, std::string& buffer, Text text = Text::records);
 
 private:
-    bool readHeld(std::string& buffer);
+    template <typename Buffer>
+    bool readIntoBuffer(Buffer& buffer);
+    template <typename Buffer>
+    bool readHeld(Buffer& buffer);
 
     std::string path_;
     int fd_ = -1;

@@ -72,11 +72,11 @@ ProcessorTicks::Reading LinuxProcessorTicks::read() {
     // Rows: the present processors, or the online ones when sysfs cannot tell.
     processors_.clear();
     if (presentFile_.readInto(listText_)) {
-        if (auto present = parseCPUList(listText_)) processors_ = std::move(*present);
+        if (auto present = parseCPUList(textOf(listText_))) processors_ = std::move(*present);
     }
     const bool fromStat = processors_.empty();
 
-    forEachLine(statText_, [&](std::string_view line) {
+    forEachLine(textOf(statText_), [&](std::string_view line) {
         const StatLine parsed = parseStatLine(line);
         if (parsed.processor < 0) return;
         const size_t base = static_cast<size_t>(parsed.processor) * statesPerProcessor;

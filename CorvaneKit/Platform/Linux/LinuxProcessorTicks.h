@@ -1,6 +1,5 @@
 #pragma once
 
-#include <string>
 #include <vector>
 
 #include "CorvaneKit/Platform/FileTree.h"
@@ -32,8 +31,8 @@ private:
     FileTree tree_;
     KernelFile statFile_;
     KernelFile presentFile_;
-    std::string statText_;
-    std::string listText_;
+    KernelText statText_;
+    KernelText listText_;
     std::vector<int> processors_;       // processor number of each row
     std::vector<uint32_t> lastKnown_;   // four counters per processor number
     std::vector<uint32_t> counters_;    // the reading handed out

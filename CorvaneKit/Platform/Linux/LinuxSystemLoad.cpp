@@ -9,7 +9,7 @@ LinuxSystemLoad::LinuxSystemLoad(FileTree tree) : tree_(std::move(tree)), loadav
 int LinuxSystemLoad::loadAverage(double* averages, int count) {
     if (averages == nullptr || count < 1) return -1;
     if (!loadavg_.readInto(buffer_)) return -1;
-    const std::string_view line = firstLineTrimmed(buffer_);
+    const std::string_view line = firstLineTrimmed(textOf(buffer_));
     const char* at = line.data();
     const char* end = at + line.size();
     int filled = 0;

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <string>
 
 #include "CorvaneKit/Platform/FileTree.h"
 #include "CorvaneKit/Platform/Linux/KernelFile.h"
@@ -18,7 +17,7 @@ public:
 private:
     FileTree tree_;
     KernelFile loadavg_;
-    std::string buffer_;
+    KernelText buffer_;
 };
 
 }  // namespace corvane

@@ -53,6 +53,7 @@ void StatusHostFake::setOrder(const std::vector<ItemID>& leftToRight) {
 void StatusHostFake::setLength(ItemID id, qreal length) {
     if (const auto found = items_.find(id); found != items_.end()) {
         found->second.length = std::max(length, minimumLength);
+        ++found->second.lengthCalls;
     }
 }
 
@@ -73,7 +74,10 @@ void StatusHostFake::setAccessibleLabel(ItemID id, const std::string& label) {
 }
 
 void StatusHostFake::setAccessibleValue(ItemID id, const std::string& value) {
-    if (const auto found = items_.find(id); found != items_.end()) found->second.accessibleValue = value;
+    if (const auto found = items_.find(id); found != items_.end()) {
+        found->second.accessibleValue = value;
+        ++found->second.valueCalls;
+    }
 }
 
 std::optional<QRectF> StatusHostFake::itemRect(ItemID id) const {

@@ -25,6 +25,8 @@ public:
         std::string accessibleLabel;
         std::string accessibleValue;
         qreal length = minimumLength;
+        int lengthCalls = 0;  // setLength calls, equal lengths included
+        int valueCalls = 0;   // setAccessibleValue calls, equal values included
         std::unique_ptr<QWidget> button;  // holds the content
         QPointer<QWidget> content;
         std::optional<QRectF> rectOverride;
