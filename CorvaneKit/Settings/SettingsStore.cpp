@@ -323,7 +323,7 @@ SettingsStore::SettingsStore(MainQueue& mainQueue, Executor& saveQueue, std::opt
     setCurrentTheme(settings().theme);
 }
 
-SettingsStore::~SettingsStore() { *gone_ = true; }
+SettingsStore::~SettingsStore() = default;
 
 fs::path SettingsStore::defaultDirectory() {
     const fs::path folder = applicationDirectory();
@@ -492,16 +492,16 @@ void SettingsStore::applyImport(PreparedImport prepared) {
 
 void SettingsStore::importInBackground(std::function<Expected<std::string>()> read,
                                        std::function<void(const ImportResult&)> done) {
-    saveQueue_.post([read = std::move(read), done = std::move(done), gone = gone_, maximumBytes = maximumFileBytes_,
+    saveQueue_.post([read = std::move(read), done = std::move(done), maximumBytes = maximumFileBytes_,
                      queue = &mainQueue_, store = this, alive = std::weak_ptr<const int>(lifetime_)]() mutable {
-        if (*gone) return;  // the program is ending: nobody waits for it
+        if (alive.expired()) return;  // the program is ending: nobody waits for it
         auto prepared = std::make_shared<PreparedImport>();
         if (Expected<std::string> data = read(); !data) {
             prepared->result.status = data.error();
-        } else if (!*gone) {
+        } else if (!alive.expired()) {
             *prepared = prepareImport(*data, maximumBytes);
         }
-        if (*gone) return;
+        if (alive.expired()) return;
         // The store is only touched on the main thread, once it is known to be there.
         queue->post([prepared, done = std::move(done), store, alive] {
             if (alive.expired()) return;

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <array>
-#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -170,9 +169,9 @@ private:
     std::optional<MainQueue::TaskID> saveTask_;
     std::shared_ptr<SaveReport> report_;
     std::shared_ptr<SaveChannel> channel_;
-    std::shared_ptr<const int> lifetime_ = std::make_shared<const int>(0);  // checked by changes() and imports
-    // Set when the store goes: an import still being checked stops early.
-    std::shared_ptr<std::atomic<bool>> gone_ = std::make_shared<std::atomic<bool>>(false);
+    // Checked by changes() and imports; an import still being checked on the
+    // save queue stops early once it has gone.
+    std::shared_ptr<const int> lifetime_ = std::make_shared<const int>(0);
 };
 
 template <>
