@@ -1,8 +1,10 @@
 // What an import and a start cost with a large settings document: the 1, 4 and
 // 14 MB files of empty readouts ({"menuBar":{"items":[{},{},…]}}) that no
-// settings file can hold, and a valid document of 14 MB (280,000 colours under
+// settings file can hold, a valid document of 14 MB (280,000 colours under
 // keys that name no source, written with spaces as a person would, that a
-// settings file holds only compactly).
+// settings file holds only compactly), the 524,288 empty colours (5.5 MB) and
+// 131,072 empty rules (390 kB) a document may list, each beside a valid
+// document of its length for comparison.
 //
 // BM_Import is the import as the About pane runs it: prepareImport() (reading,
 // checking, repairing and writing the document out) on the save queue, then
@@ -10,13 +12,15 @@
 // Its counters: main_ms, the main thread's share; prepare_ms and write_ms, the
 // save queue's; peak_MB, the peak of the heap (bytes held by operator new at
 // once, counted by the replaced operators below, over what was held before);
-// and whether the document was accepted.
+// cpu_ms, the processor time of the whole import; and whether the document was
+// accepted.
 //
 // BM_ImportWhole is importJSON(), everything in one call on the calling thread:
 // the import as it was before it moved off the main thread.
 //
 // BM_Load is a start finding the file as settings.json: the constructor's time
-// on the main thread and the heap's peak while it ran.
+// on the main thread, its processor time and the heap's peak while it ran, and
+// whether the document it loaded could then be saved.
 //
 //     cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DREZAVODI_BUILD_UI=OFF -DREZAVODI_BUILD_BENCH=ON
 //     cmake --build build/bench --target SettingsImportBench && build/bench/bench/SettingsImportBench
@@ -33,6 +37,7 @@
 #include <memory>
 #include <new>
 #include <string>
+#include <ctime>
 
 #include "CorvaneKit/Dispatch/VirtualTime.h"
 #include "CorvaneKit/Settings/SettingsStore.h"
@@ -105,6 +110,13 @@ int64_t startPeak() {
 double megabytes(int64_t bytes) { return static_cast<double>(bytes) / (1024.0 * 1024.0); }
 double milliseconds(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
+// The processor time of the whole process so far, every thread's.
+double processorMilliseconds() {
+    timespec now{};
+    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
 // {"menuBar":{"items":[{},{},…]}} of about `bytes` bytes.
 std::string emptyReadouts(std::size_t bytes) {
     const std::size_t count = (bytes - 24) / 3;
@@ -140,17 +152,67 @@ std::string writtenReadouts() {
     return settings.encodeCompact().value();
 }
 
+// As many empty colours, {"theme":{"metrics":{"0":{},"1":{},…}}} with keys in
+// hexadecimal (about 5.5 MB), or empty threshold rules (about 390 kB), as a
+// document may hold: entries the reader would fill in with every field.
+std::string emptyColours() {
+    constexpr int count = 524'288;
+    std::string text = "{\"theme\":{\"metrics\":{";
+    text.reserve(static_cast<std::size_t>(count) * 11 + 16);
+    char entry[24];
+    for (int i = 0; i < count; ++i) {
+        std::snprintf(entry, sizeof entry, "%s\"%x\":{}", i == 0 ? "" : ",", i);
+        text += entry;
+    }
+    text += "}}}";
+    return text;
+}
+
+std::string emptyRules() {
+    constexpr int count = 131'072;
+    std::string text = "{\"notifications\":{\"rules\":[";
+    for (int i = 0; i < count; ++i) text += i == 0 ? "{}" : ",{}";
+    text += "]}}";
+    return text;
+}
+
+// A valid document as long as the file of empty colours: colours that hold
+// something, under keys as short, compactly written.
+std::string validColoursOfLength(std::size_t bytes) {
+    std::string text = "{\"theme\":{\"metrics\":{";
+    char entry[48];
+    for (int i = 0; text.size() + 40 < bytes; ++i) {
+        std::snprintf(entry, sizeof entry, "%s\"%x\":{\"red\":1}", i == 0 ? "" : ",", i);
+        text += entry;
+    }
+    text += "}}}";
+    return text;
+}
+
+std::string validRulesOfLength(std::size_t bytes) {
+    std::string text = "{\"notifications\":{\"rules\":[";
+    for (int i = 0; text.size() + 24 < bytes; ++i) text += i == 0 ? "{\"isEnabled\":true}" : ",{\"isEnabled\":true}";
+    text += "]}}";
+    return text;
+}
+
 const std::string& input(int which) {
-    static const std::string documents[] = {emptyReadouts(1'000'000), emptyReadouts(4'000'000),
-                                            emptyReadouts(14'000'000), validColours(), writtenReadouts()};
+    static const std::string documents[] = {
+        emptyReadouts(1'000'000), emptyReadouts(4'000'000), emptyReadouts(14'000'000), validColours(),
+        writtenReadouts(),        emptyColours(),           emptyRules(),
+        validColoursOfLength(emptyColours().size()), validRulesOfLength(emptyRules().size())};
     return documents[which];
 }
 
 const char* inputName(int which) {
-    static const char* names[] = {"1 MB of empty readouts", "4 MB of empty readouts", "14 MB of empty readouts",
-                                  "a valid 14 MB document", "140,000 readouts written out"};
+    static const char* names[] = {"1 MB of empty readouts",       "4 MB of empty readouts",
+                                  "14 MB of empty readouts",      "a valid 14 MB document",
+                                  "140,000 readouts written out", "524,288 empty colours (5.5 MB)",
+                                  "131,072 empty rules (390 kB)", "valid colours, as long as the empty ones",
+                                  "valid rules, as long as the empty ones"};
     return names[which];
 }
+constexpr int inputCount = 9;
 
 struct Folder {
     Folder() {
@@ -168,7 +230,7 @@ struct Folder {
 void BM_Import(benchmark::State& state) {
     const std::string& data = input(static_cast<int>(state.range(0)));
     state.SetLabel(inputName(static_cast<int>(state.range(0))));
-    double prepareMs = 0, mainMs = 0, writeMs = 0, peakMB = 0, accepted = 0;
+    double prepareMs = 0, mainMs = 0, writeMs = 0, cpuMs = 0, peakMB = 0, accepted = 0;
     for (auto _ : state) {
         state.PauseTiming();
         Folder folder;
@@ -179,6 +241,7 @@ void BM_Import(benchmark::State& state) {
         const int64_t base = startPeak();
         state.ResumeTiming();
 
+        const double processorStart = processorMilliseconds();
         auto started = Clock::now();
         SettingsStore::PreparedImport prepared = SettingsStore::prepareImport(data, SettingsFiles::maximumReadBytes);
         prepareMs = milliseconds(Clock::now() - started);
@@ -189,6 +252,7 @@ void BM_Import(benchmark::State& state) {
         started = Clock::now();
         time.runUntilIdle();
         writeMs = milliseconds(Clock::now() - started);
+        cpuMs = processorMilliseconds() - processorStart;
 
         state.PauseTiming();
         peakMB = megabytes(peakBytes.load() - base);
@@ -198,10 +262,11 @@ void BM_Import(benchmark::State& state) {
     state.counters["prepare_ms"] = prepareMs;
     state.counters["main_ms"] = mainMs;
     state.counters["write_ms"] = writeMs;
+    state.counters["cpu_ms"] = cpuMs;
     state.counters["peak_MB"] = peakMB;
     state.counters["accepted"] = accepted;
 }
-BENCHMARK(BM_Import)->DenseRange(0, 4)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_Import)->DenseRange(0, inputCount - 1)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_ImportWhole(benchmark::State& state) {
     const std::string& data = input(static_cast<int>(state.range(0)));
@@ -231,13 +296,13 @@ void BM_ImportWhole(benchmark::State& state) {
     state.counters["peak_MB"] = peakMB;
     state.counters["accepted"] = accepted;
 }
-BENCHMARK(BM_ImportWhole)->DenseRange(0, 4)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_ImportWhole)->DenseRange(0, inputCount - 1)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // A start with the document as settings.json.
 void BM_Load(benchmark::State& state) {
     const std::string& data = input(static_cast<int>(state.range(0)));
     state.SetLabel(inputName(static_cast<int>(state.range(0))));
-    double constructMs = 0, peakMB = 0, readouts = 0;
+    double constructMs = 0, cpuMs = 0, peakMB = 0, readouts = 0, saved = 0;
     for (auto _ : state) {
         state.PauseTiming();
         Folder folder;
@@ -251,21 +316,27 @@ void BM_Load(benchmark::State& state) {
         const int64_t base = startPeak();
         state.ResumeTiming();
 
+        const double processorStart = processorMilliseconds();
         const auto started = Clock::now();
         auto store = std::make_unique<SettingsStore>(*mainQueue, *saveQueue, folder.path);
         constructMs = milliseconds(Clock::now() - started);
+        cpuMs = processorMilliseconds() - processorStart;
 
         state.PauseTiming();
         peakMB = megabytes(peakBytes.load() - base);
         readouts = static_cast<double>(store->settings().menuBar.items.size());
+        store->flush();
+        saved = store->saveProblem() ? 0 : 1;
         store.reset();
         state.ResumeTiming();
     }
     state.counters["construct_ms"] = constructMs;
+    state.counters["cpu_ms"] = cpuMs;
     state.counters["peak_MB"] = peakMB;
     state.counters["readouts"] = readouts;
+    state.counters["saved"] = saved;
 }
-BENCHMARK(BM_Load)->DenseRange(0, 4)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_Load)->DenseRange(0, inputCount - 1)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 }  // namespace corvane

@@ -1,6 +1,7 @@
 #include "CorvaneKit/Settings/NotificationSettings.h"
 
 #include <algorithm>
+#include <array>
 #include <set>
 
 #include "CorvaneKit/Settings/SettingsCoding.h"
@@ -65,6 +66,12 @@ std::optional<ThresholdRule> ThresholdRule::fromJSON(const Json& object) {
     return rule;
 }
 
+bool ThresholdRule::holdsAnyField(const Json& object) {
+    return optionalValue<UUID>(object, "id") || optionalValue<ThresholdMetric>(object, "metric") ||
+           optionalValue<double>(object, "threshold") || optionalValue<bool>(object, "isEnabled") ||
+           optionalValue<double>(object, "sustainedFor") || optionalValue<double>(object, "cooldown");
+}
+
 Json ThresholdRule::toJSON() const {
     Json object = Json::object();
     object["id"] = id.uuidString();
@@ -74,6 +81,21 @@ Json ThresholdRule::toJSON() const {
     object["sustainedFor"] = sustainedFor;
     object["cooldown"] = cooldown;
     return object;
+}
+
+std::size_t ThresholdRule::compactLength() const {
+    // Everything but the numbers, by metric and switch, taken from the writer itself.
+    static const auto frames = [] {
+        std::array<std::array<std::size_t, 2>, allCases<ThresholdMetric>().size()> table{};
+        for (ThresholdMetric metric : allCases<ThresholdMetric>())
+            for (const bool enabled : {false, true})
+                table[static_cast<std::size_t>(metric)][enabled] =
+                    serializeCompact(ThresholdRule{UUID{}, metric, 0, enabled, 0, 0}.toJSON())->size() -
+                    3 * SettingsCoding::compactLength(0.0);
+        return table;
+    }();
+    return frames[static_cast<std::size_t>(metric)][isEnabled] + SettingsCoding::compactLength(threshold) +
+           SettingsCoding::compactLength(sustainedFor) + SettingsCoding::compactLength(cooldown);
 }
 
 std::vector<ThresholdRule> NotificationSettings::defaultRules() {
@@ -90,6 +112,23 @@ std::vector<ThresholdRule> NotificationSettings::enabledRules() const {
     return result;
 }
 
+namespace {
+
+// Read whole, as every list is, except that a rule holding nothing is left out:
+// filled in, it would be a rule nobody wrote, and a file of them would grow many
+// times over in memory and once written.
+std::optional<std::vector<ThresholdRule>> readRules(const Json& list) {
+    if (!list.is_array()) return std::nullopt;
+    std::vector<ThresholdRule> rules;
+    for (const auto& item : list) {
+        if (!item.is_object()) return std::nullopt;
+        if (ThresholdRule::holdsAnyField(item)) rules.push_back(*ThresholdRule::fromJSON(item));
+    }
+    return rules;
+}
+
+}  // namespace
+
 std::optional<NotificationSettings> NotificationSettings::fromJSON(const Json& object) {
     if (!object.is_object()) return std::nullopt;
     NotificationSettings s;
@@ -97,14 +136,18 @@ std::optional<NotificationSettings> NotificationSettings::fromJSON(const Json& o
     if (const Json* list = member(object, "rules")) {
         // A readable array replaces the defaults whole, even when empty; the
         // completion below then gives every metric its rule again.
-        if (auto rules = readArray<ThresholdRule>(*list, ThresholdRule::fromJSON)) s.rules = std::move(*rules);
+        if (auto rules = readRules(*list)) s.rules = std::move(*rules);
     }
+    s.coverEveryMetric();
+    return s;
+}
+
+void NotificationSettings::coverEveryMetric() {
     std::set<ThresholdMetric> covered;
-    for (const auto& rule : s.rules) covered.insert(rule.metric);
+    for (const auto& rule : rules) covered.insert(rule.metric);
     for (ThresholdMetric metric : allCases<ThresholdMetric>())
         if (!covered.contains(metric))
-            s.rules.push_back(ThresholdRule::make(UUID::random(), metric, std::nullopt, false, 30, 900));
-    return s;
+            rules.push_back(ThresholdRule::make(UUID::random(), metric, std::nullopt, false, 30, 900));
 }
 
 Json NotificationSettings::toJSON() const {

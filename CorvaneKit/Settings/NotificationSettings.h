@@ -64,7 +64,12 @@ struct ThresholdRule {
 
     // None when `value` is not a JSON object.
     static std::optional<ThresholdRule> fromJSON(const nlohmann::json& value);
+    // Whether `value` is an object with at least one field that reads: one
+    // without any is not kept as a rule (it would be all fallbacks).
+    static bool holdsAnyField(const nlohmann::json& value);
     nlohmann::json toJSON() const;
+    // How long toJSON() is written compactly, without writing it.
+    std::size_t compactLength() const;
 
     bool operator==(const ThresholdRule&) const = default;
 };
@@ -81,8 +86,11 @@ struct NotificationSettings {
     // The rules whose `isEnabled` is true, in list order, whatever the master switch.
     std::vector<ThresholdRule> enabledRules() const;
 
-    // None when `value` is not a JSON object. After reading, every metric has at
-    // least one rule.
+    // Adds a default rule for every metric that has none, after the others.
+    void coverEveryMetric();
+
+    // None when `value` is not a JSON object. A rule without a single field that
+    // reads is left out. After reading, every metric has at least one rule.
     static std::optional<NotificationSettings> fromJSON(const nlohmann::json& value);
     nlohmann::json toJSON() const;
 

@@ -55,6 +55,7 @@ SettingsReading Settings::read(std::string_view data, std::size_t maximumFileByt
     reading.tooLong = parsed.tooLong;
     reading.cutReadouts = parsed.cutReadouts;
     reading.cutWidgetModules = parsed.cutWidgetModules;
+    reading.notes = std::move(parsed.notes);
     if (!parsed.document)
         reading.document = parsed.document.error();
     else

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <nlohmann/json_fwd.hpp>
 
@@ -87,6 +88,9 @@ struct SettingsReading {
     // bound are not in `document`.
     bool cutReadouts = false;
     bool cutWidgetModules = false;
+    // What the reading dropped that the document shows no trace of (a shortcut
+    // binding too large to keep, say), one sentence each.
+    std::vector<std::string> notes;
 
     bool isCut() const { return cutReadouts || cutWidgetModules; }
     // Why a document whose lists were cut cannot be taken as it is.

@@ -1,5 +1,6 @@
 #include "CorvaneKit/Settings/SettingsCoding.h"
 
+#include <array>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -134,5 +135,30 @@ Expected<std::string> dump(const Json& document, int indent) {
 Expected<std::string> serialize(const Json& document) { return dump(document, 2); }
 
 Expected<std::string> serializeCompact(const Json& document) { return dump(document, -1); }
+
+std::size_t compactLength(double value) {
+    if (!std::isfinite(value)) return 0;  // not written at all: the writer refuses the document
+    // The writer's own conversion, so the length is exactly what it writes.
+    std::array<char, 64> buffer{};
+    return static_cast<std::size_t>(nlohmann::detail::to_chars(buffer.data(), buffer.data() + buffer.size(), value) -
+                                    buffer.data());
+}
+
+std::size_t compactLength(std::string_view text) {
+    std::size_t length = 2;  // the quotes
+    for (const char c : text) {
+        switch (c) {
+        case '"':
+        case '\\':
+        case '\b':
+        case '\t':
+        case '\n':
+        case '\f':
+        case '\r': length += 2; break;
+        default: length += static_cast<unsigned char>(c) <= 0x1F ? 6 : 1;  // \u00XX
+        }
+    }
+    return length;
+}
 
 }  // namespace corvane::SettingsCoding

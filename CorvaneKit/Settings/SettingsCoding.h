@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <vector>
 
@@ -114,6 +115,12 @@ Expected<std::string> serialize(const Json& document);
 // The same text without any white space: for a document whose pretty-printed
 // text would be too long to keep.
 Expected<std::string> serializeCompact(const Json& document);
+
+// How many bytes serializeCompact() writes for a fractional number, and for a
+// string with its quotes and escapes, without writing them: so that a document
+// of many records can be measured without being written out.
+std::size_t compactLength(double value);
+std::size_t compactLength(std::string_view text);
 
 }  // namespace SettingsCoding
 }  // namespace corvane

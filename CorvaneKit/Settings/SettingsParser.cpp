@@ -1,6 +1,7 @@
 #include "CorvaneKit/Settings/SettingsParser.h"
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -8,6 +9,7 @@
 #include "CorvaneKit/Settings/DesktopWidgetSettings.h"
 #include "CorvaneKit/Settings/MenuBarSettings.h"
 #include "CorvaneKit/Settings/SettingsCoding.h"
+#include "CorvaneKit/Settings/ShortcutSettings.h"
 
 namespace corvane::SettingsParser {
 
@@ -29,7 +31,12 @@ enum class Place : uint8_t {
     collapsedModules,
     rules,
     colours,
-    shortcuts,      // kept as written, within a budget of values
+    rule,           // a rule or a colour: only the members its reader reads,
+    colour,         // of the JSON type each takes
+    shortcuts,      // the section: only its bindings are kept
+    bindings,       // the pairs of an action and its shortcut, each judged as it ends
+    shortcut,       // the second of a pair, and everything inside it, counted
+    shortcutInner,
     empty,          // an array or object nobody reads inside: kept empty
     dropped,        // not kept at all
 };
@@ -47,6 +54,33 @@ Place sectionPlace(const std::string& key) {
     if (key == "theme") return Place::theme;
     if (key == "shortcuts") return Place::shortcuts;
     return Place::dropped;
+}
+
+// The members a threshold rule and a colour are read from, with the JSON type
+// each must have to be read at all. Anything else in them reads as absent, and a
+// rule or colour with none of them holds nothing to fill in.
+enum class Kind : uint8_t { string, number, boolean };
+struct Member {
+    std::string_view key;
+    Kind kind;
+};
+constexpr Member ruleMembers[] = {
+    {"id", Kind::string},        {"metric", Kind::string},       {"threshold", Kind::number},
+    {"isEnabled", Kind::boolean}, {"sustainedFor", Kind::number}, {"cooldown", Kind::number},
+};
+constexpr Member colourMembers[] = {{"red", Kind::number}, {"green", Kind::number}, {"blue", Kind::number}};
+
+template <std::size_t N>
+bool readsAs(const Member (&members)[N], const std::string& key, const Json& value) {
+    for (const Member& member : members) {
+        if (member.key != key) continue;
+        switch (member.kind) {
+        case Kind::string: return value.is_string();
+        case Kind::number: return value.is_number();
+        case Kind::boolean: return value.is_boolean();
+        }
+    }
+    return false;
 }
 
 class DocumentBuilder {
@@ -109,11 +143,27 @@ private:
             if (parent.key == "metrics" && object) return Place::colours;
             break;
         case Place::readouts:
-        case Place::rules:
-        case Place::colours:
-            if (object) return Place::fields;  // a readout, a rule, a colour
+            if (object) return Place::fields;  // a readout
             break;
-        case Place::shortcuts: return Place::shortcuts;
+        case Place::rules:
+            if (object) return Place::rule;
+            break;
+        case Place::colours:
+            if (object) return Place::colour;
+            break;
+        case Place::rule: return readsAs(ruleMembers, parent.key, value) ? Place::fields : Place::dropped;
+        case Place::colour: return readsAs(colourMembers, parent.key, value) ? Place::fields : Place::dropped;
+        case Place::shortcuts:
+            if (parent.key != "bindings") return Place::dropped;
+            if (array) return Place::bindings;
+            break;
+        case Place::bindings:
+            // A pair is an action, then its shortcut; whatever stands where an
+            // action should is skipped with its partner, so nothing inside it is kept.
+            if (parent.value && parent.value->size() % 2 == 1) return container ? Place::shortcut : Place::fields;
+            return container ? Place::empty : Place::fields;
+        case Place::shortcut:
+        case Place::shortcutInner: return container ? Place::shortcutInner : Place::fields;
         case Place::empty:
         case Place::dropped: return Place::dropped;
         case Place::fields:
@@ -131,6 +181,9 @@ private:
         case Place::colours: return {limits_.colours, Beyond::refused};
         case Place::document:
         case Place::shortcuts:
+        case Place::bindings:
+        case Place::shortcut:
+        case Place::shortcutInner:
         case Place::empty:
         case Place::dropped: return {0, Beyond::unbounded};
         case Place::fields:
@@ -139,6 +192,8 @@ private:
         case Place::panel:
         case Place::notifications:
         case Place::theme:
+        case Place::rule:
+        case Place::colour:
         case Place::collapsedModules: break;
         }
         return {maximumMembers, Beyond::unreadable};
@@ -154,7 +209,22 @@ private:
     }
 
     bool close() {
+        const Frame closed = std::move(frames_.back());
         frames_.pop_back();
+        if (closed.place == Place::shortcut) {
+            pairOpen_ = false;
+            endPair(frames_.back());
+        }
+        // A rule or colour that holds nothing its reader takes would be filled in
+        // with every field: it is not kept, and does not count against the list.
+        if ((closed.place == Place::rule || closed.place == Place::colour) && closed.value && closed.value->empty()) {
+            Frame& list = frames_.back();
+            if (list.value) {
+                if (list.value->is_array()) list.value->erase(list.value->size() - 1);
+                else list.value->erase(list.key);
+                --list.entries;
+            }
+        }
         return true;
     }
 
@@ -170,15 +240,24 @@ private:
         }
         Frame& parent = frames_.back();
         const Place place = childPlace(parent, value);
+        if (place == Place::bindings) startBindings();
+        const bool endsPair = parent.place == Place::bindings && place == Place::fields && parent.value &&
+                              parent.value->size() % 2 == 1;
         Json* slot = nullptr;
         if (parent.value && place != Place::dropped) {
             if (!keep(parent)) {
                 if (!message_.empty()) return false;  // refused
-            } else if (place != Place::shortcuts || withinShortcutBudget()) {
+            } else if (!pairOpen_ || withinPairBudget()) {
                 slot = parent.value->is_array() ? &parent.value->emplace_back(std::move(value))
                                                 : &((*parent.value)[parent.key] = std::move(value));
             }
         }
+        if (place == Place::shortcut) {
+            pairOpen_ = true;
+            pairValues_ = 1;
+            pairTooLarge_ = false;
+        }
+        if (endsPair) endPair(parent);
         // Nothing goes into an empty container; it only keeps the parser's depth.
         if (container) frames_.push_back({place == Place::empty ? nullptr : slot, place});
         return true;
@@ -207,25 +286,106 @@ private:
         return true;
     }
 
-    // Counts one more value of the shortcuts section; past the budget the whole
-    // section becomes unreadable, and so does everything still open inside it.
-    bool withinShortcutBudget() {
-        if (++shortcutValues_ <= maximumShortcutValues) return true;
-        for (std::size_t i = 0; i < frames_.size(); ++i) {
-            if (frames_[i].place != Place::shortcuts) continue;
-            if (frames_[i].value) *frames_[i].value = nullptr;
-            for (std::size_t j = i; j < frames_.size(); ++j) frames_[j].value = nullptr;
-            break;
+    // Counts one more value of the shortcut being read; past the budget nothing
+    // more of it is kept, and the pair is dropped when it ends.
+    bool withinPairBudget() {
+        if (++pairValues_ <= maximumPairValues) return true;
+        if (!pairTooLarge_) {
+            pairTooLarge_ = true;
+            for (auto& frame : frames_)
+                if (frame.place == Place::shortcut || frame.place == Place::shortcutInner) frame.value = nullptr;
         }
         return false;
+    }
+
+    void startBindings() {
+        knownAt_.clear();
+        otherBindings_ = 0;
+    }
+
+    // Judges the pair whose shortcut has just been read, the last two entries of
+    // `bindings`, as the section's reader would, and keeps only what it would
+    // use: a known action's last readable shortcut, in the place of its first,
+    // and the bindings of other actions within their number and size. What goes
+    // is said, so a binding that vanished can be traced.
+    void endPair(Frame& bindings) {
+        if (!bindings.value || bindings.value->size() < 2) return;
+        Json& list = *bindings.value;
+        const std::size_t last = list.size() - 1;
+        const auto drop = [&] {
+            list.erase(last);
+            list.erase(last - 1);
+        };
+        if (!list[last - 1].is_string()) {
+            outcome_.notes.size() < maximumNotes ? outcome_.notes.push_back("shortcut binding dropped: it names no action.")
+                                                 : void(++unnotedPairs_);
+            return drop();
+        }
+        const std::string& action = list[last - 1].get_ref<const std::string&>();
+        Json& shortcut = list[last];
+        if (pairTooLarge_) {
+            pairTooLarge_ = false;
+            note(action, "it holds more than " + std::to_string(maximumPairValues) + " values");
+            return drop();
+        }
+        if (const auto known = fromRawValue<ShortcutAction>(action)) {
+            if (!KeyboardShortcut::fromJSON(shortcut)) {
+                note(action, "its shortcut cannot be read");
+                return drop();
+            }
+            if (const auto earlier = knownAt_.find(*known); earlier != knownAt_.end()) {
+                list[earlier->second] = std::move(shortcut);  // a later binding of an action wins
+                return drop();
+            }
+            knownAt_.emplace(*known, last);
+            return;
+        }
+        if (otherBindings_ >= ShortcutSettings::maximumOtherBindings) {
+            note(action, "more than " + std::to_string(ShortcutSettings::maximumOtherBindings) +
+                             " bindings of actions this build does not know are kept");
+            return drop();
+        }
+        if (action.size() + shortcut.dump(-1, ' ', false, Json::error_handler_t::replace).size() >
+            ShortcutSettings::maximumOtherBindingBytes) {
+            note(action, "it takes more than " + std::to_string(ShortcutSettings::maximumOtherBindingBytes) + " bytes");
+            return drop();
+        }
+        ++otherBindings_;
+    }
+
+    void note(const std::string& action, const std::string& why) {
+        if (outcome_.notes.size() >= maximumNotes) {
+            ++unnotedPairs_;
+            return;
+        }
+        // Named as written, but short and on one line whatever the file holds.
+        const std::string name =
+            Json(action.substr(0, 64)).dump(-1, ' ', false, Json::error_handler_t::replace);
+        outcome_.notes.push_back("shortcut binding of " + name + (action.size() > 64 ? "…" : "") + " dropped: " + why +
+                                 ".");
     }
 
     Json& root_;
     const Limits& limits_;
     Parsed& outcome_;
     std::vector<Frame> frames_;
-    std::size_t shortcutValues_ = 0;
+    // The shortcut being read: its values so far, and whether they passed the budget.
+    bool pairOpen_ = false;
+    std::size_t pairValues_ = 0;
+    bool pairTooLarge_ = false;
+    // The bindings kept so far: where each known action's shortcut stands, and
+    // how many bindings of other actions there are.
+    std::map<ShortcutAction, std::size_t> knownAt_;
+    std::size_t otherBindings_ = 0;
+    std::size_t unnotedPairs_ = 0;
     std::string message_;
+
+public:
+    // Said last, when more pairs went than are named one by one.
+    void finishNotes() {
+        if (unnotedPairs_)
+            outcome_.notes.push_back(std::to_string(unnotedPairs_) + " more shortcut bindings dropped.");
+    }
 };
 
 }  // namespace
@@ -255,12 +415,14 @@ Parsed parse(std::string_view bytes, const Limits& limits) {
         // Strict: anything but white space after the document is an error.
         if (!Json::sax_parse(bytes.begin(), bytes.end(), &builder)) {
             outcome.document = Error{builder.message()};
+            outcome.notes.clear();
             return outcome;
         }
     } catch (const Json::exception& e) {
         outcome.document = Error{e.what()};
         return outcome;
     }
+    builder.finishNotes();
     outcome.document = std::move(document);
     return outcome;
 }

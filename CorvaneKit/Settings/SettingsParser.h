@@ -1,7 +1,9 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -25,8 +27,11 @@ namespace corvane {
 //   make the data no document at all;
 // - any other array or object of a section with more entries than any section
 //   or record has members is unreadable, as a value of the wrong type is;
-// - the shortcuts section, read by rules of its own, is kept as written up to
-//   tens of thousands of values, beyond which it is unreadable as a whole.
+// - of the shortcuts section only the bindings are kept, pair by pair: the
+//   last readable shortcut of each action, and the bindings of actions this
+//   build does not know as many and as large as the section's reader keeps;
+//   a pair whose shortcut holds more values than any binding worth keeping is
+//   not kept beyond that number, and is dropped. Each pair dropped is noted.
 namespace SettingsParser {
 
 // How long the lists may be.
@@ -43,11 +48,13 @@ inline constexpr std::size_t minimumRuleBytes = 128;
 inline constexpr std::size_t minimumColourBytes = 32;
 
 // More members than any section or record of the document has (the widget's,
-// the longest, has fifteen), and more values than any shortcuts section holds:
-// a binding takes five, and the bindings of actions a newer build knows, kept
-// as they were, a few kilobytes in all.
+// the longest, has fifteen), and more values than one shortcut of a binding
+// holds (it takes four, and one of an action a newer build knows, kept only up
+// to a kilobyte written out, cannot hold more than this).
 inline constexpr std::size_t maximumMembers = 64;
-inline constexpr std::size_t maximumShortcutValues = 32768;
+inline constexpr std::size_t maximumPairValues = 512;
+// How many dropped bindings are named one by one.
+inline constexpr std::size_t maximumNotes = 16;
 
 // Readouts and widget modules at their bounds, and as many rules and colours as
 // a file of `maximumFileBytes` could hold.
@@ -58,6 +65,8 @@ struct Parsed {
     bool tooLong = false;  // a list held more rules or colours than a file could
     bool cutReadouts = false;
     bool cutWidgetModules = false;
+    // What was dropped without a trace in the document: one sentence each.
+    std::vector<std::string> notes;
 };
 
 // The top level need not be an object here; anything after the document but

@@ -6,10 +6,14 @@
 #include <atomic>
 #include <cmath>
 #include <limits>
+#include <map>
 #include <mutex>
+#include <utility>
+#include <vector>
 
 #include "CorvaneKit/Model/ApplicationDirectory.h"
 #include "CorvaneKit/Model/Monotonic.h"
+#include "CorvaneKit/Settings/SettingsCoding.h"
 #include "CorvaneKit/Settings/SettingsFiles.h"
 
 namespace corvane {
@@ -32,10 +36,10 @@ constexpr const char* keptAtSentence = " The unreadable item was kept at ";
 constexpr const char* savesHeldSentence =
     " The unreadable item could not be set aside, so it is left in place and settings are not saved over it "
     "until it can be.";
-// The same for a file too long to read: it may be all the user has of a document
+// The same for an unreadable file: it may be all the user has of a document
 // they wrote, so the first save must not replace it unseen.
-constexpr const char* longFileKeptAtSentence = " The unreadable file was kept at ";
-constexpr const char* longFileHeldSentence =
+constexpr const char* unreadableFileKeptAtSentence = " The unreadable file was kept at ";
+constexpr const char* unreadableFileHeldSentence =
     " The unreadable file could not be set aside, so it is left in place and settings are not saved over it "
     "until it can be.";
 // A file with more readouts or widget modules than a document may hold is used
@@ -61,31 +65,15 @@ void setCurrentTheme(const ThemeSettings& theme) {
     slot.theme = theme;
 }
 
-// Whether `path` is a plain file longer than `maximumBytes`.
-bool isLongerThan(const fs::path& path, std::size_t maximumBytes) {
-    struct stat status {};
-    return ::stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode) &&
-           static_cast<std::size_t>(status.st_size) > maximumBytes;
-}
-
-// A file read as a document; `tooLong` when it, or a list in it, is longer than
-// any settings file may be.
-struct FileReading {
-    SettingsReading reading;
-    bool tooLong = false;
-};
-
-FileReading readDocument(const fs::path& path, std::size_t maximumBytes) {
-    FileReading file;
+// A file read as a document: an error when it could not be read at all.
+SettingsReading readDocument(const fs::path& path, std::size_t maximumBytes) {
     auto bytes = SettingsFiles::read(path, maximumBytes);
     if (!bytes) {
-        file.reading.document = bytes.error();
-        file.tooLong = isLongerThan(path, maximumBytes);
-        return file;
+        SettingsReading reading;
+        reading.document = bytes.error();
+        return reading;
     }
-    file.reading = Settings::read(*bytes, maximumBytes);
-    file.tooLong = file.reading.tooLong;
-    return file;
+    return Settings::read(*bytes, maximumBytes);
 }
 
 // Why a file's lists were cut: "Settings file held more than 256 readouts; those
@@ -127,10 +115,110 @@ FileText fileText(const Settings& document, std::size_t maximumBytes) {
             true};
 }
 
+// The rules and colours of a document as long as a settings file can hold them.
+// A file may list far more than fit once each is written out in full (a rule of
+// one field takes a few bytes in the file and a hundred and fifty written), and
+// a document that cannot be written would leave every later save failing.
+struct Fitted {
+    std::size_t droppedRules = 0;
+    std::size_t droppedColours = 0;
+
+    bool cut() const { return droppedRules || droppedColours; }
+};
+
+// How long a colour entry of the theme is written compactly: key, colon, colour.
+std::size_t colourEntryLength(const std::string& key, const ThemeColor& colour) {
+    return SettingsCoding::compactLength(key) + 1 + colour.compactLength();
+}
+
+// Cuts the rules and colours a document cannot be written with, measured as the
+// compact writer would write them (each entry and the comma before it) but
+// without writing them: kept first are the colours of the nine metrics (the ones
+// drawn with), then the rules in their order, then the other colours in the
+// order of their keys, each while the whole still fits; the rules are then
+// completed as a reading completes them, for which room is left.
+Fitted fitInFile(Settings& document, std::size_t maximumBytes) {
+    std::vector<ThresholdRule> rules = std::exchange(document.notifications.rules, {});
+    std::map<std::string, ThemeColor> colours = std::exchange(document.theme.metrics, {});
+    const auto rest = document.encodeCompact();  // the document around the two lists, now empty
+    if (!rest) {  // not writable for other reasons: the saves say why
+        document.notifications.rules = std::move(rules);
+        document.theme.metrics = std::move(colours);
+        return {};
+    }
+    // Every entry but the first of each list follows a comma.
+    std::size_t length = rest->size() - !rules.empty() - !colours.empty();
+    for (const auto& rule : rules) length += rule.compactLength() + 1;
+    for (const auto& [key, colour] : colours) length += colourEntryLength(key, colour) + 1;
+    if (length <= maximumBytes) {
+        document.notifications.rules = std::move(rules);
+        document.theme.metrics = std::move(colours);
+        return {};
+    }
+
+    // Room is held for the rule the completion gives each metric, and given
+    // back for every metric a kept rule covers.
+    std::map<ThresholdMetric, std::size_t> reserved;
+    for (ThresholdMetric metric : allCases<ThresholdMetric>())
+        reserved[metric] = ThresholdRule::make(UUID{}, metric, std::nullopt, false, 30, 900).compactLength() + 1;
+    std::size_t used = rest->size();
+    for (const auto& [metric, bytes] : reserved) used += bytes;
+    bool firstOf[2] = {true, true};  // no comma before the first rule, nor the first colour
+    const auto fits = [&](std::size_t bytes, int list) {
+        const std::size_t needed = bytes + (firstOf[list] ? 0 : 1);
+        if (used + needed > maximumBytes) return false;
+        used += needed;
+        firstOf[list] = false;
+        return true;
+    };
+    constexpr int ruleList = 0, colourList = 1;
+    Fitted fitted;
+    std::map<std::string, ThemeColor> keptColours;
+    for (CollectorID source : allCases<CollectorID>()) {
+        const auto found = colours.find(std::string(rawValue(source)));
+        if (found != colours.end() && fits(colourEntryLength(found->first, found->second), colourList))
+            keptColours.insert(colours.extract(found));
+    }
+    for (ThresholdRule& rule : rules) {
+        // The first rule of a metric takes the room held for it.
+        const auto held = reserved.find(rule.metric);
+        if (held != reserved.end()) used -= held->second;
+        if (!fits(rule.compactLength(), ruleList)) {
+            if (held != reserved.end()) used += held->second;
+            ++fitted.droppedRules;
+            continue;
+        }
+        if (held != reserved.end()) reserved.erase(held);
+        document.notifications.rules.push_back(std::move(rule));
+    }
+    for (auto& [key, colour] : colours) {
+        if (fits(colourEntryLength(key, colour), colourList)) keptColours.emplace(key, colour);
+        else ++fitted.droppedColours;
+    }
+    document.theme.metrics = std::move(keptColours);
+    document.notifications.coverEveryMetric();
+    return fitted;
+}
+
+// "Settings file held more than a settings file can hold once written out; 3
+// threshold rules and 40 colours that did not fit were dropped."
+std::string fittedSentence(const std::string& subject, const Fitted& fitted) {
+    std::string what;
+    if (fitted.droppedRules)
+        what = std::to_string(fitted.droppedRules) + (fitted.droppedRules == 1 ? " threshold rule" : " threshold rules");
+    if (fitted.droppedColours)
+        what += (what.empty() ? "" : " and ") + std::to_string(fitted.droppedColours) +
+                (fitted.droppedColours == 1 ? " colour" : " colours");
+    return subject + " held more than a settings file can hold once written out; " + what +
+           (fitted.droppedRules + fitted.droppedColours == 1 ? " that did not fit was dropped." :
+                                                               " that did not fit were dropped.");
+}
+
 struct Loaded {
     Settings settings;
     std::optional<std::string> diagnostic;
     bool unreadableFileNotKept = false;
+    std::vector<std::string> notes;
 };
 
 // Something that exists in the file's place but is not a plain file (a folder, a
@@ -140,31 +228,51 @@ bool blocksSaves(const fs::path& file) {
     return ::stat(file.c_str(), &status) == 0 && !S_ISREG(status.st_mode);
 }
 
+Loaded readFiles(const fs::path& file, const fs::path& backup, std::size_t maximumBytes,
+                 std::vector<std::string>& notes);
+
 Loaded load(const fs::path& file, const fs::path& backup, std::size_t maximumBytes) {
+    std::vector<std::string> notes;
+    Loaded loaded = readFiles(file, backup, maximumBytes, notes);
+    loaded.notes = std::move(notes);
+    return loaded;
+}
+
+Loaded readFiles(const fs::path& file, const fs::path& backup, std::size_t maximumBytes,
+                 std::vector<std::string>& notes) {
     std::error_code error;
     if (fs::symlink_status(file, error).type() == fs::file_type::not_found) return {Settings{}, std::nullopt};
-    FileReading current = readDocument(file, maximumBytes);
-    if (current.reading.document) {
-        Settings loaded = SettingsStore::sanitize(std::move(current.reading.document.value()));
-        if (!current.reading.isCut()) return {std::move(loaded), std::nullopt};
+    SettingsReading current = readDocument(file, maximumBytes);
+    if (current.document) {
+        notes = std::move(current.notes);
+        Settings loaded = SettingsStore::sanitize(std::move(current.document.value()));
+        // A document the program could not write back would fail every save.
+        const Fitted fitted = fitInFile(loaded, maximumBytes);
+        if (!current.isCut() && !fitted.cut()) return {std::move(loaded), std::nullopt};
         // What the user had is kept whole before the surplus goes.
-        const std::string cut = cutSentences(current.reading);
+        std::string cut = cutSentences(current);
+        if (fitted.cut()) cut += (cut.empty() ? "" : " ") + fittedSentence("Settings file", fitted);
         if (auto name = SettingsFiles::setAside(file, unixSeconds(WallClock::now())))
             return {std::move(loaded), cut + oldFileKeptAtSentence + *name + "."};
         return {std::move(loaded), cut + oldFileHeldSentence, true};
     }
-    FileReading previous = readDocument(backup, maximumBytes);
-    if (previous.reading.document) {
-        Settings restored = SettingsStore::sanitize(std::move(previous.reading.document.value()));
+    SettingsReading previous = readDocument(backup, maximumBytes);
+    if (previous.document) {
+        notes = std::move(previous.notes);
+        Settings restored = SettingsStore::sanitize(std::move(previous.document.value()));
+        const Fitted fitted = fitInFile(restored, maximumBytes);
+        const std::string restoredText =
+            restoredDiagnostic + (fitted.cut() ? " " + fittedSentence("The previous version", fitted) : "");
+        // Whatever made it unusable (cut short, not JSON, too long, too deep), it
+        // may be all the user has of what they wrote by hand: left in place, the
+        // first save would replace it unseen, or a folder there would swallow
+        // every save. It goes aside now, as an unreadable file without a backup
+        // does.
         const bool blocks = blocksSaves(file);
-        if (!blocks && !current.tooLong) return {std::move(restored), restoredDiagnostic};
-        // Left in place it would swallow every later save unseen, or be replaced
-        // by the first: it goes aside now, as an unreadable file without a
-        // backup does.
         if (auto name = SettingsFiles::setAside(file, unixSeconds(WallClock::now())))
             return {std::move(restored),
-                    restoredDiagnostic + std::string(blocks ? keptAtSentence : longFileKeptAtSentence) + *name + "."};
-        return {std::move(restored), restoredDiagnostic + std::string(blocks ? savesHeldSentence : longFileHeldSentence),
+                    restoredText + std::string(blocks ? keptAtSentence : unreadableFileKeptAtSentence) + *name + "."};
+        return {std::move(restored), restoredText + std::string(blocks ? savesHeldSentence : unreadableFileHeldSentence),
                 true};
     }
     if (auto name = SettingsFiles::setAside(file, unixSeconds(WallClock::now())))
@@ -319,6 +427,7 @@ SettingsStore::SettingsStore(MainQueue& mainQueue, Executor& saveQueue, std::opt
     Loaded loaded = load(fileURL_, backupURL_, maximumFileBytes_);
     settings_.set(std::move(loaded.settings));  // nobody observes yet: no change handling
     loadDiagnostic_ = std::move(loaded.diagnostic);
+    loadNotes_ = std::move(loaded.notes);
     channel_->unreadableFileNotKept = loaded.unreadableFileNotKept;
     setCurrentTheme(settings().theme);
 }

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "CorvaneKit/Dispatch/Executor.h"
 #include "CorvaneKit/Dispatch/MainQueue.h"
@@ -76,6 +77,10 @@ public:
 
     // Set once, at construction, when the file had to be restored or reset.
     const std::optional<std::string>& loadDiagnostic() const { return loadDiagnostic_; }
+    // What reading the settings at construction dropped without a word in the
+    // document or the diagnostic (a shortcut binding too large to keep), one
+    // sentence each, for the log.
+    const std::vector<std::string>& loadNotes() const { return loadNotes_; }
 
     // Why saves write nothing while the document, even written compactly, is
     // longer than a settings file may be: set by the first such save, cleared by
@@ -166,6 +171,7 @@ private:
     Observable<Settings> settings_;
     Observable<uint64_t> revision_{0};
     std::optional<std::string> loadDiagnostic_;
+    std::vector<std::string> loadNotes_;
     std::optional<MainQueue::TaskID> saveTask_;
     std::shared_ptr<SaveReport> report_;
     std::shared_ptr<SaveChannel> channel_;

@@ -24,12 +24,24 @@ std::optional<ThemeColor> ThemeColor::fromJSON(const Json& object) {
     return ThemeColor(value(object, "red", 0.5), value(object, "green", 0.5), value(object, "blue", 0.5));
 }
 
+bool ThemeColor::holdsAnyComponent(const Json& object) {
+    return optionalValue<double>(object, "red") || optionalValue<double>(object, "green") ||
+           optionalValue<double>(object, "blue");
+}
+
 Json ThemeColor::toJSON() const {
     Json object = Json::object();
     object["red"] = red;
     object["green"] = green;
     object["blue"] = blue;
     return object;
+}
+
+std::size_t ThemeColor::compactLength() const {
+    // Everything but the numbers, taken from the writer itself.
+    static const std::size_t frame = serializeCompact(ThemeColor().toJSON())->size() - 3 * SettingsCoding::compactLength(0.0);
+    return frame + SettingsCoding::compactLength(red) + SettingsCoding::compactLength(green) +
+           SettingsCoding::compactLength(blue);
 }
 
 std::optional<ThemeColor> ThemeSettings::color(CollectorID source) const {
@@ -70,6 +82,9 @@ std::optional<ThemeSettings> ThemeSettings::fromJSON(const Json& object) {
     for (const auto& [key, item] : colors->items()) {
         auto read = ThemeColor::fromJSON(item);
         if (!read) return ThemeSettings{};  // one unreadable colour empties the whole map
+        // A colour of nothing but fallbacks is no colour anyone chose: the metric
+        // keeps the palette's, and a file of such entries costs no more than it holds.
+        if (!ThemeColor::holdsAnyComponent(item)) continue;
         s.metrics.insert_or_assign(key, *read);
     }
     return s;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <map>
 #include <optional>
 #include <string>
@@ -22,7 +23,12 @@ struct ThemeColor {
 
     // None when `value` is not a JSON object; a missing or unreadable component is 0.5.
     static std::optional<ThemeColor> fromJSON(const nlohmann::json& value);
+    // Whether `value` is an object with at least one component that reads: one
+    // without any is not kept as a colour (it would be all fallbacks).
+    static bool holdsAnyComponent(const nlohmann::json& value);
     nlohmann::json toJSON() const;
+    // How long toJSON() is written compactly, without writing it.
+    std::size_t compactLength() const;
 
     bool operator==(const ThemeColor&) const = default;
 };

@@ -80,6 +80,7 @@ AppCoordinator::AppCoordinator(Services services) : services_(std::move(services
     if (const auto& diagnostic = settingsStore_->loadDiagnostic()) {
         WindowLog::log([&] { return "settings: " + *diagnostic; });
     }
+    for (const std::string& note : settingsStore_->loadNotes()) WindowLog::log([&] { return "settings: " + note; });
     // The store drops the errors of its background saves: say once, now, when
     // none of them can succeed.
     if (const auto folder = settingsStore_->fileURL().parent_path(); !isWritableFolder(folder)) {

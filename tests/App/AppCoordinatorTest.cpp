@@ -516,6 +516,24 @@ TEST(AppCoordinator, WhatCouldNotBeReadAsItWasIsSaidInTheLog) {
     EXPECT_TRUE(historyKept);
 }
 
+// A binding of an action a newer build knows, too large to keep, goes alone:
+// the bindings beside it register and act, and the log says what went.
+TEST(AppCoordinator, AShortcutBindingTooLargeToKeepIsDroppedAloneAndNamedInTheLog) {
+    std::string numbers = "0";
+    for (int i = 1; i < 40'000; ++i) numbers += ",0";
+    CoordinatorRig rig;
+    testing::writeFile(rig.folder.path() / "settings.json",
+                       R"({"shortcuts": {"bindings": ["toggleSomethingNewer", [)" + numbers +
+                           R"(], "togglePanel", {"keyCode": 40, "modifierFlags": 786432, "characters": "k"}]}})");
+    AppCoordinator& coordinator = rig.started();
+    EXPECT_TRUE(rig.logged("settings: shortcut binding of \"toggleSomethingNewer\" dropped: it holds more than 512 "
+                           "values."));
+    EXPECT_EQ(coordinator.hotKeys().activeRegistrationCount(), 1);
+    rig.hotKeys.press(40, 0x1800);
+    rig.time.runUntilIdle();
+    EXPECT_TRUE(coordinator.panel().isVisible());
+}
+
 TEST(AppCoordinator, EachHotKeyReachesItsAction) {
     constexpr uint64_t control = 0x40000;
     constexpr uint64_t option = 0x80000;

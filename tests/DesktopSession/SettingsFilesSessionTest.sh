@@ -5,7 +5,13 @@
 # says where the file went; the temporary files of saves cut short, lying in the
 # folder, are gone, and nothing else is. A settings file too long to read, found
 # beside a backup, is kept aside too before the backup takes its place, and the
-# save at SIGTERM does not touch it. Every wait is a bounded poll for a fact.
+# save at SIGTERM does not touch it; so is a hand-edited file cut short. A file
+# of more threshold rules than fit in a settings file once written out is kept
+# aside and cut to what fits, and the save at SIGTERM lands; half a million
+# empty colours cost nothing and are gone after the save. A binding of a newer
+# build's action too large to keep goes alone, said in the log, while the
+# panel's binding beside it registers and is saved. Every wait is a bounded
+# poll for a fact.
 set -uo pipefail
 [[ "${CORVANE_DESKTOP_SESSION:-}" == 1 ]] || exit 77
 program=${CORVANE_BUILD_DIR:?}/Rezavodi/Rezavodi
@@ -86,6 +92,80 @@ quit
 cmp -s "$home/long.json" "$folder/$kept" || fail "the save at SIGTERM changed $kept"
 /usr/bin/python3 -c 'import json, sys; json.load(open(sys.argv[1]))["menuBar"]' "$file" ||
   fail "the file saved at SIGTERM is not the backup's document"
+
+# ---- a hand-edited file cut short, beside a backup: restored, and kept
+rm -f "$folder"/settings.corrupt-*.json
+: >"$log"
+cut_short='{"general": {"launchAtLogin": false, "updateInterval": 7.0, '
+printf '%s' "$cut_short" >"$file"
+printf '%s' '{"general": {"launchAtLogin": false, "updateInterval": 5.0}}' >"$folder/settings.backup.json"
+start_program
+wait_for 20 logged "settings: Settings file was unreadable; restored the previous version. The unreadable file was kept at settings.corrupt-" ||
+  fail "no diagnostic naming where the file cut short was kept"
+kept_one || fail "not one file kept aside: $(kept_files)"
+kept=$(kept_files | head -1)
+[[ "$(cat "$folder/$kept")" == "$cut_short" ]] || fail "$kept does not hold what the user wrote"
+quit
+[[ "$(cat "$folder/$kept")" == "$cut_short" ]] || fail "the save at SIGTERM changed $kept"
+interval=$(/usr/bin/python3 -c 'import json, sys; print(json.load(open(sys.argv[1]))["general"]["updateInterval"])' "$file")
+[[ "$interval" == 5.0 ]] || fail "the file saved at SIGTERM has the interval $interval, not the backup's 5.0"
+
+# ---- more rules than fit once written out: kept aside, cut to what fits, saved
+rm -f "$folder"/settings.corrupt-*.json "$folder/settings.backup.json"
+: >"$log"
+/usr/bin/python3 -c '
+import sys
+open(sys.argv[1], "w").write("{\"notifications\":{\"rules\":[" + ",".join(["{\"isEnabled\":true}"] * 131072) + "]}}")
+' "$file"
+cp "$file" "$home/rules.json"
+start_program
+wait_for 20 logged "settings: Settings file held more than a settings file can hold once written out; " ||
+  fail "no diagnostic for the rules that do not fit"
+logged "threshold rules that did not fit were dropped. The old file was kept at settings.corrupt-" ||
+  fail "the diagnostic does not say the rules were dropped and where the file went"
+kept_one || fail "not one file kept aside: $(kept_files)"
+kept=$(kept_files | head -1)
+cmp -s "$home/rules.json" "$folder/$kept" || fail "$kept is not the file of rules as it was"
+quit
+logged "settings: Settings are not being saved" && fail "the save at SIGTERM could not write the document it loaded"
+size=$(stat -c %s "$file")
+((size <= 16 * 1024 * 1024)) || fail "the saved file takes $size bytes"
+rules=$(/usr/bin/python3 -c 'import json, sys; print(sum(r["isEnabled"] for r in json.load(open(sys.argv[1]))["notifications"]["rules"]))' "$file")
+((rules > 100000 && rules < 131072)) || fail "the saved file keeps $rules of the file's rules"
+
+# ---- half a million empty colours: nothing to keep, nothing kept
+rm -f "$folder"/settings.corrupt-*.json "$folder/settings.backup.json"
+: >"$log"
+/usr/bin/python3 -c '
+import sys
+open(sys.argv[1], "w").write("{\"theme\":{\"metrics\":{" + ",".join("\"%x\":{}" % i for i in range(524288)) + "}}}")
+' "$file"
+start_program
+wait_for 20 logged "status strip shown" || fail "the strip was never painted"
+logged "settings: Settings file" && fail "the empty colours were taken for a damaged file"
+quit
+colours=$(/usr/bin/python3 -c 'import json, sys; print(len(json.load(open(sys.argv[1]))["theme"]["metrics"]))' "$file")
+[[ "$colours" == 0 ]] || fail "the saved file holds $colours colours"
+[[ -z "$(kept_files)" ]] || fail "a file was kept aside: $(kept_files)"
+
+# ---- a newer build's binding too large to keep, beside the panel's
+: >"$log"
+/usr/bin/python3 -c '
+import sys
+numbers = ",".join(["0"] * 40000)
+open(sys.argv[1], "w").write("{\"shortcuts\":{\"bindings\":[\"toggleSomethingNewer\",[" + numbers + "],"
+                             "\"togglePanel\",{\"keyCode\":45,\"modifierFlags\":786432,\"characters\":\"k\"}]}}")
+' "$file"
+start_program
+wait_for 20 logged 'settings: shortcut binding of "toggleSomethingNewer" dropped: it holds more than 512 values.' ||
+  fail "the log does not say the oversized binding was dropped"
+wait_for 20 logged "hot key registered action=togglePanel" || fail "the panel's binding beside it was not registered"
+quit
+/usr/bin/python3 -c '
+import json, sys
+bindings = json.load(open(sys.argv[1]))["shortcuts"]["bindings"]
+sys.exit(0 if bindings[:1] == ["togglePanel"] and len(bindings) == 2 else 1)
+' "$file" || fail "the save at SIGTERM lost the panel's binding"
 
 ((failures == 0)) && echo "settings files session: all checks passed"
 ((failures == 0))

@@ -28,10 +28,14 @@ inline std::string documentWithReadouts(std::size_t count) {
     return "{\"menuBar\": {\"items\": [" + emptyObjects(count) + "]}}";
 }
 
-// A document of `count` threshold rules given as empty objects: three bytes
-// each, and over 130 once written out in full, even compactly.
+// A document of `count` threshold rules given by one field each: nineteen bytes
+// a rule, and over 130 once written out in full, even compactly. (Empty objects
+// would not do: a rule that holds nothing is left out.)
 inline std::string documentWithRules(std::size_t count) {
-    return "{\"notifications\": {\"rules\": [" + emptyObjects(count) + "]}}";
+    std::string rules;
+    rules.reserve(count * 19);
+    for (std::size_t i = 0; i < count; ++i) rules += i == 0 ? "{\"isEnabled\":true}" : ",{\"isEnabled\":true}";
+    return "{\"notifications\": {\"rules\": [" + rules + "]}}";
 }
 
 // A hand-edited document kept compact: `count` colours under keys that name no
@@ -49,9 +53,9 @@ inline std::string documentWithColours(std::size_t count) {
     return "{\"theme\":{\"metrics\":{" + colours + "}}}";
 }
 
-// A document of a few hundred kilobytes that, written out, takes more than a
-// settings file may hold, even compactly (about 138 bytes a rule), though it
-// holds no more rules than a file of that length could.
+// A document of a few megabytes that, written out, takes more than a settings
+// file may hold, even compactly (about 150 bytes a rule), though it holds no
+// more rules than a file of that length could.
 inline std::string documentTooLongWrittenOut() { return documentWithRules(130'000); }
 
 }  // namespace corvane::testing

@@ -105,6 +105,11 @@ TEST(NotificationSettingsTest, ReadsRulesWholeAndCompletesEveryMetric) {
         {R"({"rules": [{"metric": "batteryLow", "threshold": 15}, {"metric": "batteryLow", "threshold": 5}]})", false,
          {T::batteryLow, T::batteryLow, T::cpuUsage, T::memoryPressure, T::diskFree, T::batteryFull, T::cpuTemperature,
           T::thermalPressure}},
+        // A rule without a single field that reads holds nothing: it is left out.
+        {R"({"rules": [{}, {}]})", false, allMetrics},
+        {R"({"rules": [{}, {"metric": "thermalPressure"}, {"id": "not-a-uuid", "metric": "fans", "tint": 1}]})", false,
+         {T::thermalPressure, T::cpuUsage, T::memoryPressure, T::diskFree, T::batteryLow, T::batteryFull,
+          T::cpuTemperature}},
         // One element that is not a rule object costs the whole list.
         {R"({"rules": [{"metric": "diskFree"}, "batteryLow"]})", false, allMetrics},
         {R"({"rules": [{"metric": "diskFree"}, 4]})", false, allMetrics},
@@ -166,7 +171,7 @@ TEST(NotificationSettingsTest, ReadsEachRuleKeyWithFallbacksAndClamps) {
 }
 
 TEST(NotificationSettingsTest, RulesWithoutAReadableIdGetNewOnesOnEveryReading) {
-    const Json json = Json::parse(R"({"rules": [{"id": "not-a-uuid"}, {}]})");
+    const Json json = Json::parse(R"({"rules": [{"id": "not-a-uuid", "isEnabled": false}, {"metric": "diskFree"}]})");
     const auto first = NotificationSettings::fromJSON(json);
     const auto second = NotificationSettings::fromJSON(json);
     ASSERT_TRUE(first && second);

@@ -2,9 +2,12 @@
 
 #include <cmath>
 #include <limits>
+#include <string>
 
 #include "CorvaneKit/Settings/ChartSettings.h"
+#include "CorvaneKit/Settings/NotificationSettings.h"
 #include "CorvaneKit/Settings/SettingsCoding.h"
+#include "CorvaneKit/Settings/ThemeSettings.h"
 
 namespace corvane {
 namespace {
@@ -140,6 +143,32 @@ TEST(SettingsCodingTest, WriterSortsKeysAndRejectsNumbersThatAreNotFinite) {
     EXPECT_FALSE(serialize(document).hasValue());
 
     EXPECT_FALSE(serialize(Json{{"text", "\xff\xfe"}}).hasValue());  // not UTF-8
+}
+
+// A document of many records is measured without being written out: each
+// length must be exactly what the writer writes, or a file could be cut too far
+// or left too long to save.
+TEST(SettingsCodingTest, CompactLengthsAreWhatTheWriterWrites) {
+    for (const double value : {0.0, -0.0, 1.0, 0.5, 90.0, 900.0, 1e15, 1e16, 1e-5, 0.30000000000000004, 123456.789,
+                               -std::numeric_limits<double>::max(), std::numeric_limits<double>::denorm_min(),
+                               2.2250738585072014e-308}) {
+        SCOPED_TRACE(value);
+        EXPECT_EQ(compactLength(value), serializeCompact(Json(value))->size());
+    }
+    for (const std::string& text : {std::string(), std::string("cpu"), std::string("a\"b\\c"),
+                                   std::string("tab\tnew\nline\rform\fback\b"), std::string("\x01\x1f\x7f"),
+                                   std::string("caf\xc3\xa9 \xe2\x80\x94")}) {
+        SCOPED_TRACE(text);
+        EXPECT_EQ(compactLength(text), serializeCompact(Json(text))->size());
+    }
+    for (ThresholdMetric metric : allCases<ThresholdMetric>()) {
+        for (const bool enabled : {false, true}) {
+            const ThresholdRule rule{UUID::random(), metric, 1e15 + 0.5, enabled, 0.1, 86400};
+            EXPECT_EQ(rule.compactLength(), serializeCompact(rule.toJSON())->size()) << rawValue(metric);
+        }
+    }
+    for (const ThemeColor& colour : {ThemeColor(), ThemeColor(1, 0.5, 0.25), ThemeColor(0.1, 0.2, 0.30000000000000004)})
+        EXPECT_EQ(colour.compactLength(), serializeCompact(colour.toJSON())->size());
 }
 
 }  // namespace

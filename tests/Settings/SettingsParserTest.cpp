@@ -4,7 +4,9 @@
 // a few values.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -94,8 +96,8 @@ TEST(SettingsParserTest, OnlyWhatTheSectionsReadIsKept) {
         "general": {"updateInterval": 3, "extra": [], "nested": {}},
         "menuBar": {"items": [{"metric": "uptime", "extra": {}}, []], "other": []},
         "overlay": {"modules": ["cpu", []]},
-        "theme": {"metrics": {"cpu": {"red": 1, "more": []}}, "other": {}},
-        "shortcuts": {"bindings": ["togglePanel", {"keyCode": 1, "deep": [[1]]}], "later": {"a": [1]}}
+        "theme": {"metrics": {"cpu": {"red": 1}}, "other": {}},
+        "shortcuts": {"bindings": []}
     })");
     const auto result = parsed(text);
     ASSERT_TRUE(result.document.hasValue()) << result.document.error().message;
@@ -205,14 +207,72 @@ TEST(SettingsParserTest, ListsAreCountedAgainstTheirBounds) {
     EXPECT_EQ(Settings::decode("{\"general\": {" + members(64, interval) + "}}")->general.updateInterval, 2);
     const auto uptime = Settings::decode("{\"menuBar\": {\"items\": [{" + members(64, "\"metric\": \"uptime\"") + "}]}}");
     EXPECT_EQ(uptime->menuBar.items, MenuBarSettings::defaultItems());
+}
 
-    // The shortcuts section is kept as written up to its budget of values.
-    const std::string binding = R"("bindings": ["togglePanel", {"keyCode": 35, "modifierFlags": 1, "characters": "p"}])";
-    const auto withJunk = [&](std::size_t values) {
-        return "{\"shortcuts\": {" + binding + ", \"junk\": [" + repeated("0", values) + "]}}";
+// Each binding is judged as its pair ends, as the section's reader judges it,
+// and only what that reader would use is kept: one pair too large, or damaged,
+// goes alone, and the log can say so.
+TEST(SettingsParserTest, ShortcutBindingsAreJudgedPairByPair) {
+    const std::string panel = R"("togglePanel", {"keyCode": 35, "modifierFlags": 1572864, "characters": "p"})";
+    const std::string panelLater = R"("togglePanel", {"keyCode": 36, "modifierFlags": 1572864, "characters": "q"})";
+    const std::string widget = R"("toggleOverlay", {"keyCode": 13, "modifierFlags": 1572864, "characters": "w"})";
+    const auto unknown = [](const std::string& name, const std::string& shortcut) {
+        return "\"" + name + "\", " + shortcut;
     };
-    EXPECT_EQ(Settings::decode(withJunk(SettingsParser::maximumShortcutValues - 100))->shortcuts.bindings.size(), 1u);
-    EXPECT_TRUE(Settings::decode(withJunk(SettingsParser::maximumShortcutValues))->shortcuts.bindings.empty());
+    const std::string manyNumbers = "[" + repeated("0", 40'000) + "]";
+    const std::string longText = "{\"characters\": \"" + std::string(1100, 'x') + "\"}";
+    std::string manyUnknown;
+    for (int i = 0; i <= 32; ++i) manyUnknown += unknown("newerAction" + std::to_string(i), "{\"keyCode\": 1}") + ", ";
+    const KeyboardShortcut p{35, 1572864, "p"}, q{36, 1572864, "q"}, w{13, 1572864, "w"};
+    const struct {
+        const char* name;
+        std::string bindings;
+        std::map<ShortcutAction, KeyboardShortcut> known;
+        std::size_t others;
+        std::vector<std::string> notes;  // a part of each note, in order
+    } cases[] = {
+        {"an unknown pair of 40,000 numbers between known ones",
+         panel + ", " + unknown("toggleSomethingNewer", manyNumbers) + ", " + widget,
+         {{ShortcutAction::togglePanel, p}, {ShortcutAction::toggleDesktopWidget, w}}, 0,
+         {"shortcut binding of \"toggleSomethingNewer\" dropped: it holds more than 512 values."}},
+        {"an unknown pair larger than a kilobyte", unknown("toggleSomethingNewer", longText) + ", " + panel,
+         {{ShortcutAction::togglePanel, p}}, 0, {"dropped: it takes more than 1024 bytes."}},
+        {"more unknown pairs than are kept", manyUnknown + panel, {{ShortcutAction::togglePanel, p}}, 32,
+         {"\"newerAction32\" dropped: more than 32 bindings of actions this build does not know are kept."}},
+        {"a known pair too large after a good one", panel + ", \"togglePanel\", " + manyNumbers,
+         {{ShortcutAction::togglePanel, p}}, 0, {"\"togglePanel\" dropped: it holds more than 512 values."}},
+        {"a damaged known pair after a good one", panel + R"(, "togglePanel", {"keyCode": 36})",
+         {{ShortcutAction::togglePanel, p}}, 0, {"\"togglePanel\" dropped: its shortcut cannot be read."}},
+        {"two good pairs of one action: the later wins", panel + ", " + widget + ", " + panelLater,
+         {{ShortcutAction::togglePanel, q}, {ShortcutAction::toggleDesktopWidget, w}}, 0, {}},
+        {"no action where one should be", "{\"a\": 1}, {\"keyCode\": 1}, " + panel + ", " + widget,
+         {{ShortcutAction::togglePanel, p}, {ShortcutAction::toggleDesktopWidget, w}}, 0,
+         {"shortcut binding dropped: it names no action."}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string text = "{\"shortcuts\": {\"bindings\": [" + c.bindings + "]}}";
+        const SettingsReading reading = Settings::read(text);
+        ASSERT_TRUE(reading.document.hasValue()) << reading.document.error().message;
+        EXPECT_EQ(reading.document->shortcuts.bindings, c.known);
+        EXPECT_EQ(reading.document->shortcuts.otherBindings.size(), c.others);
+        ASSERT_EQ(reading.notes.size(), c.notes.size());
+        for (std::size_t i = 0; i < c.notes.size(); ++i)
+            EXPECT_NE(reading.notes[i].find(c.notes[i]), std::string::npos) << reading.notes[i];
+        // What is kept reads as the whole section does.
+        const auto whole = ShortcutSettings::fromJSON(Json::parse(text)["shortcuts"]);
+        EXPECT_EQ(reading.document->shortcuts, *whole);
+    }
+
+    // However many pairs a file repeats, the parsed section holds a binding per
+    // action and the log names a few of what went, then counts the rest.
+    std::string repeatedPairs = panel;
+    for (int i = 0; i < 100'000; ++i) repeatedPairs += ", " + panelLater + R"(, "togglePanel", {})";
+    const auto result = parsed("{\"shortcuts\": {\"bindings\": [" + repeatedPairs + "]}}");
+    ASSERT_TRUE(result.document.hasValue());
+    EXPECT_EQ((*result.document)["shortcuts"]["bindings"].size(), 2u);
+    ASSERT_EQ(result.notes.size(), SettingsParser::maximumNotes + 1);
+    EXPECT_EQ(result.notes.back(), std::to_string(100'000 - SettingsParser::maximumNotes) + " more shortcut bindings dropped.");
 }
 
 // The bounds of rules and colours never refuse a list a file could hold: no

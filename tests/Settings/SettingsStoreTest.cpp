@@ -51,8 +51,9 @@ protected:
     }
     fs::path file() const { return folder.path() / "settings.json"; }
     fs::path backup() const { return folder.path() / "settings.backup.json"; }
-    std::optional<Settings> fileDocument() const {
-        const auto text = readFile(file());
+    std::optional<Settings> fileDocument() const { return fileDocumentIn(folder.path()); }
+    static std::optional<Settings> fileDocumentIn(const fs::path& directory) {
+        const auto text = readFile(directory / "settings.json");
         if (!text) return std::nullopt;
         auto read = Settings::decode(*text);
         if (!read) return std::nullopt;
@@ -84,21 +85,27 @@ TEST_F(SettingsStoreTest, LoadsTheFileOrItsBackupOrResetsAndSetsTheBadFileAside)
         std::optional<std::string> diagnostic;
         bool movedAside;
     };
-    const std::string restored = "Settings file was unreadable; restored the previous version.";
+    const std::string restored = "Settings file was unreadable; restored the previous version. The unreadable file "
+                                 "was kept at " + corruptName + ".";
     const std::string reset =
         "Settings file was unreadable and has been reset. The old file was kept at " + corruptName + ".";
+    // The user's own words, cut short: restored from the backup, yet never lost.
+    const std::string handEdited = R"({"general": {"launchAtLogin": false, "updateInterval": 7.0, )";
     const Case cases[] = {
         {"no file: the backup is not consulted", std::nullopt, backupText, Outcome::defaults, std::nullopt, false},
         {"nothing at all", std::nullopt, std::nullopt, Outcome::defaults, std::nullopt, false},
         {"a readable file", fileText, backupText, Outcome::file, std::nullopt, false},
         {"an empty object is readable", "{}", backupText, Outcome::defaults, std::nullopt, false},
-        {"an empty file", "", backupText, Outcome::backup, restored, false},
-        {"truncated JSON", fileText.substr(0, fileText.size() / 2), backupText, Outcome::backup, restored, false},
-        {"a top-level array", "[]", backupText, Outcome::backup, restored, false},
+        {"an empty file", "", backupText, Outcome::backup, restored, true},
+        {"truncated JSON", fileText.substr(0, fileText.size() / 2), backupText, Outcome::backup, restored, true},
+        {"a hand-edited file cut short", handEdited, backupText, Outcome::backup, restored, true},
+        {"not JSON", "general: 7", backupText, Outcome::backup, restored, true},
+        {"a top-level array", "[]", backupText, Outcome::backup, restored, true},
+        {"a top-level string", "\"settings\"", backupText, Outcome::backup, restored, true},
         {"a NUL and more after the document", std::string("{}\0garbage", 10), backupText, Outcome::backup, restored,
-         false},
+         true},
         {"nested deeper than any document", testing::nestedDocument(SettingsCoding::maximumDepth + 1), backupText,
-         Outcome::backup, restored, false},
+         Outcome::backup, restored, true},
         {"both unreadable", "garbage", "[1]", Outcome::defaults, reset, true},
         {"unreadable, no backup", "{\"general\":", std::nullopt, Outcome::defaults, reset, true},
     };
@@ -125,8 +132,13 @@ TEST_F(SettingsStoreTest, LoadsTheFileOrItsBackupOrResetsAndSetsTheBadFileAside)
         } else {
             EXPECT_EQ(readFile(path), c.file);  // left where it was, untouched
         }
+        // The save at quit writes the document in use and leaves what was kept.
+        store->flush();
+        EXPECT_EQ(fileDocumentIn(dir.path()), store->settings());
+        if (c.movedAside) EXPECT_EQ(readFile(dir.path() / corruptName), c.file);
+        if (c.outcome == Outcome::backup) EXPECT_EQ(readFile(backupPath), c.backup);
     }
-    EXPECT_EQ(saves.posted, 0);  // loading never writes
+    EXPECT_EQ(saves.posted, 0);  // loading never writes, and a flush writes on the calling thread
 }
 
 TEST_F(SettingsStoreTest, LoadedDocumentsAreSanitized) {
@@ -901,8 +913,7 @@ TEST_F(SettingsStoreTest, ADocumentTooLongForTheFileIsNeverImportedWrittenOrExpo
 
 // A compact, hand-edited file can hold a document whose indented text is longer
 // than a settings file may be. The store accepted it at load, so a change to it
-// must reach the file: written compactly when only that fits, and, where not even
-// that does, said, with the changed document kept in memory.
+// must reach the file: written compactly when only that fits.
 TEST_F(SettingsStoreTest, AnAcceptedDocumentTooLongIndentedIsSavedCompactlyOrTheStoreSaysWhyNot) {
     const std::string handEdited = testing::documentWithColours(400);
     // Identifiers differ from one reading to the next, their length never does.
@@ -913,7 +924,7 @@ TEST_F(SettingsStoreTest, AnAcceptedDocumentTooLongIndentedIsSavedCompactlyOrThe
     ASSERT_LT(handEdited.size(), compactSize);  // so every limit below still reads the file
     ASSERT_LT(compactSize, indentedSize);
 
-    enum class Written { indented, compact, nothing };
+    enum class Written { indented, compact };
     const struct {
         const char* name;
         std::size_t limit;
@@ -922,7 +933,6 @@ TEST_F(SettingsStoreTest, AnAcceptedDocumentTooLongIndentedIsSavedCompactlyOrThe
         {"the indented text just fits", indentedSize, Written::indented},
         {"the indented text is a byte too long", indentedSize - 1, Written::compact},
         {"the compact text just fits", compactSize, Written::compact},
-        {"the compact text is a byte too long", compactSize - 1, Written::nothing},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -942,28 +952,111 @@ TEST_F(SettingsStoreTest, AnAcceptedDocumentTooLongIndentedIsSavedCompactlyOrThe
         Settings changed = loaded;
         changed.general.updateInterval = 5;
         EXPECT_EQ(store->settings(), changed);  // kept in memory whatever was written
-        if (c.written != Written::nothing) {
-            const std::string expected = c.written == Written::indented ? *changed.encode() : *changed.encodeCompact();
-            EXPECT_TRUE(holdsText(settingsFile, expected));
-            EXPECT_TRUE(holdsText(dir.path() / "settings.backup.json", handEdited));
-            EXPECT_TRUE(store->exportJSON().hasValue() && *store->exportJSON() == expected);
-            EXPECT_EQ(store->saveProblem(), std::nullopt);
-            EXPECT_TRUE(told.empty());
-        } else {
-            EXPECT_TRUE(holdsText(settingsFile, handEdited));
-            EXPECT_FALSE(fs::exists(dir.path() / "settings.backup.json"));
-            EXPECT_FALSE(store->exportJSON().hasValue());
-            ASSERT_TRUE(store->saveProblem().has_value());
-            EXPECT_NE(store->saveProblem()->find(std::to_string(compactSize) + " bytes"), std::string::npos)
-                << *store->saveProblem();
-            EXPECT_EQ(told, std::vector<std::optional<std::string>>{store->saveProblem()});
-        }
+        const std::string expected = c.written == Written::indented ? *changed.encode() : *changed.encodeCompact();
+        EXPECT_TRUE(holdsText(settingsFile, expected));
+        EXPECT_TRUE(holdsText(dir.path() / "settings.backup.json", handEdited));
+        EXPECT_TRUE(store->exportJSON().hasValue() && *store->exportJSON() == expected);
+        EXPECT_EQ(store->saveProblem(), std::nullopt);
+        EXPECT_TRUE(told.empty());
         store.reset();
         const auto reopened = open();
         EXPECT_EQ(reopened->loadDiagnostic(), std::nullopt);
-        EXPECT_EQ(withoutRuleIDs(reopened->settings()),
-                  withoutRuleIDs(c.written == Written::nothing ? loaded : changed));
+        EXPECT_EQ(withoutRuleIDs(reopened->settings()), withoutRuleIDs(changed));
     }
+}
+
+// A file can list more rules and colours than fit in a settings file once each
+// is written out in full. Loaded as it is, no save could ever write it: the
+// file is kept aside whole, and the document is cut to what fits (the metrics'
+// own colours first, then the rules in order, then the other colours), so that
+// every later save lands and the next start reads it back as it is.
+TEST_F(SettingsStoreTest, AFileWhoseDocumentCannotBeWrittenBackIsKeptAsideAndCutToWhatFits) {
+    const auto addColour = [](std::string key, ThemeColor colour) {
+        return [key, colour](Settings& s) { s.theme.metrics.emplace(key, colour); };
+    };
+    const std::string colours = testing::documentWithColours(400);
+    const std::size_t coloursSize = SettingsStore::sanitize(Settings::decode(colours).value()).encodeCompact()->size();
+    // The metrics' own colour, then rules, then the other colours, each kept in that order.
+    const std::string mixed = R"({"theme": {"metrics": {"a0": {"red": 1}, "a1": {"red": 1}, "zz": {"red": 1}, )"
+                              R"("cpu": {"blue": 1}}}, "notifications": {"rules": [)" +
+                              std::string(R"({"metric": "diskFree"}, {"metric": "cpuUsage"}, {"isEnabled": true}]}})");
+    const std::size_t mixedSize = SettingsStore::sanitize(Settings::decode(mixed).value()).encodeCompact()->size();
+    const std::string kept = SettingsFiles::recoveryName(startSeconds);
+    const std::string fittedStart = "held more than a settings file can hold once written out; ";
+    const struct {
+        const char* name;
+        std::string file;
+        std::optional<std::string> backup;  // the document is the backup's, the file being unreadable
+        std::size_t limit;
+        std::string diagnostic;
+        std::size_t colours;  // how many the document keeps
+        std::size_t rules;    // how many of the file's (enabled) rules it keeps
+        // Puts back one entry like those dropped: then it no longer fits.
+        std::function<void(Settings&)> oneMore;
+    } cases[] = {
+        {"colours a byte too long", colours, std::nullopt, coloursSize - 1,
+         "Settings file " + fittedStart + "1 colour that did not fit was dropped. The old file was kept at " + kept + ".",
+         399, 0, addColour("c9999999", ThemeColor(1, 0, 0))},
+        {"rules", testing::documentWithRules(500), std::nullopt, 64 * 1024,
+         "Settings file " + fittedStart + "39 threshold rules that did not fit were dropped. The old file was kept at " +
+             kept + ".",
+         0, 461, [](Settings& s) { s.notifications.rules.push_back(s.notifications.rules.front()); }},
+        {"the metrics' colours, then rules, then the others", mixed, std::nullopt, mixedSize - 1,
+         "Settings file " + fittedStart + "1 colour that did not fit was dropped. The old file was kept at " + kept + ".",
+         3, 0, addColour("zz", ThemeColor(1, 0.5, 0.5))},
+        {"restored from a backup that does not fit", "{\"general\": ", colours, coloursSize - 1,
+         "Settings file was unreadable; restored the previous version. The previous version " + fittedStart +
+             "1 colour that did not fit was dropped. The unreadable file was kept at " + kept + ".",
+         399, 0, addColour("c9999999", ThemeColor(1, 0, 0))},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TemporaryDirectory dir;
+        const fs::path settingsFile = dir.path() / "settings.json";
+        writeFile(settingsFile, c.file);
+        if (c.backup) writeFile(dir.path() / "settings.backup.json", *c.backup);
+        const auto open = [&] { return std::make_unique<SettingsStore>(*main, saves, dir.path(), 0.4, c.limit); };
+        auto store = open();
+        EXPECT_EQ(store->loadDiagnostic(), c.diagnostic);
+        EXPECT_TRUE(holdsText(dir.path() / kept, c.file));  // what the user had, whole
+        const Settings& loaded = store->settings();
+        EXPECT_LE(loaded.encodeCompact()->size(), c.limit);
+        Settings more = loaded;  // cut no further than needed
+        c.oneMore(more);
+        EXPECT_GT(more.encodeCompact()->size(), c.limit);
+        if (c.colours) EXPECT_EQ(loaded.theme.metrics.size(), c.colours);
+        if (c.rules)  // the file's rules are the enabled ones
+            EXPECT_EQ(std::count_if(loaded.notifications.rules.begin(), loaded.notifications.rules.end(),
+                                    [](const ThresholdRule& r) { return r.isEnabled; }),
+                      static_cast<std::ptrdiff_t>(c.rules));
+        std::set<ThresholdMetric> covered;
+        for (const auto& rule : loaded.notifications.rules) covered.insert(rule.metric);
+        EXPECT_EQ(covered.size(), allCases<ThresholdMetric>().size());  // every metric still has its rule
+
+        store->flush();
+        EXPECT_EQ(store->saveProblem(), std::nullopt);
+        const Settings saved = loaded;
+        store.reset();
+        const auto reopened = open();
+        EXPECT_EQ(reopened->loadDiagnostic(), std::nullopt);
+        EXPECT_EQ(withoutRuleIDs(reopened->settings()), withoutRuleIDs(saved));
+        EXPECT_TRUE(holdsText(dir.path() / kept, c.file));
+    }
+
+    // Which entries stay: the metric's own colour and the rules before the other
+    // colours, and of those the first by key.
+    TemporaryDirectory dir;
+    writeFile(dir.path() / "settings.json", mixed);
+    const auto store = std::make_unique<SettingsStore>(*main, saves, dir.path(), 0.4, mixedSize - 1);
+    EXPECT_EQ(store->settings().theme.metrics.size(), 3u);
+    EXPECT_TRUE(store->settings().theme.metrics.contains("cpu"));
+    EXPECT_TRUE(store->settings().theme.metrics.contains("a0"));
+    EXPECT_FALSE(store->settings().theme.metrics.contains("zz"));
+    const auto& rules = store->settings().notifications.rules;
+    ASSERT_GE(rules.size(), 3u);
+    EXPECT_EQ(rules[0].metric, ThresholdMetric::diskFree);
+    EXPECT_EQ(rules[1].metric, ThresholdMetric::cpuUsage);
+    EXPECT_TRUE(rules[2].isEnabled);
 }
 
 // The shut-down flush says at once when it could not write; the problem holds

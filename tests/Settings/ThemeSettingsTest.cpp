@@ -27,7 +27,9 @@ TEST(ThemeSettingsTest, ReadsColoursWithFallbacksAndKeepsUnknownKeys) {
         {"{}", {}},
         {R"({"metrics": null})", {}},
         {R"({"metrics": []})", {}},
-        {R"({"metrics": {"cpu": {}}})", {{"cpu", ThemeColor(0.5, 0.5, 0.5)}}},
+        // A colour with no component that reads is no colour: the metric keeps its own.
+        {R"({"metrics": {"cpu": {}}})", {}},
+        {R"({"metrics": {"cpu": {"red": "1", "tint": 0.3}, "gpu": {"blue": 1}}})", {{"gpu", ThemeColor(0.5, 0.5, 1)}}},
         {R"({"metrics": {"cpu": {"red": 1}}})", {{"cpu", ThemeColor(1, 0.5, 0.5)}}},
         {R"({"metrics": {"gpu": {"red": 1.5, "green": -0.2, "blue": "0.1"}}})", {{"gpu", ThemeColor(1, 0, 0.5)}}},
         {R"({"metrics": {"fans": {"red": 0.1, "green": 0.2, "blue": 0.3}, "disk": {"red": 0, "green": 0, "blue": 1}}})",
