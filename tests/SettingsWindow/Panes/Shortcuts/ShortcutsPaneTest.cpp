@@ -4,8 +4,9 @@
 // cancelling, removing, the application's shortcuts kept quiet while recording,
 // the global hot keys let go while a recorder takes the keys (only while its
 // window has the keyboard) and given back however the recording ends or
-// waits, one field recording at a time, and the Conflicts section coming and
-// going with the bindings, shown with glyphs and spoken in words.
+// waits, one field recording at a time, the named keys recorded, shown and
+// spoken, and the Conflicts section coming and going with the bindings, shown
+// with glyphs and spoken in words.
 #include <functional>
 #include <map>
 #include <optional>
@@ -335,6 +336,63 @@ TEST_F(ShortcutRecorderTest, HidingTheFieldEndsItsRecording) {
     QTest::mouseClick(field->field(), Qt::LeftButton);
     press(Qt::Key_K, Qt::ControlModifier | Qt::AltModifier, 45, xControl | xAlt);
     EXPECT_EQ(stored(), (KeyboardShortcut{40, control | option, "k"}));
+}
+
+TEST_F(ShortcutRecorderTest, NamedKeysAreRecordedShownAndSpokenByName) {
+    // Each with Control and Alt, as the X11 platform delivers the key: its X key
+    // code and the text it types, if any.
+    const struct {
+        int key;
+        quint32 scanCode;
+        const char* text;
+        uint16_t keyCode;
+        const char* shown;
+        const char* spoken;
+    } cases[] = {
+        {Qt::Key_Return, 36, "\r", 36, "↩", "Return"},
+        {Qt::Key_Tab, 23, "\t", 48, "⇥", "Tab"},
+        {Qt::Key_Space, 65, " ", 49, "Space", "Space"},
+        {Qt::Key_Backspace, 22, "\b", 51, "⌫", "Backspace"},
+        {Qt::Key_Escape, 9, "\x1b", 53, "⎋", "Escape"},
+        {Qt::Key_Enter, 104, "\r", 76, "⌤", "Enter"},
+        {Qt::Key_Delete, 119, "\x7f", 117, "⌦", "Delete"},
+        {Qt::Key_Insert, 118, "", 114, "⎀", "Insert"},
+        {Qt::Key_F1, 67, "", 122, "F1", "F1"},
+        {Qt::Key_F2, 68, "", 120, "F2", "F2"},
+        {Qt::Key_F3, 69, "", 99, "F3", "F3"},
+        {Qt::Key_F4, 70, "", 118, "F4", "F4"},
+        {Qt::Key_F5, 71, "", 96, "F5", "F5"},
+        {Qt::Key_F6, 72, "", 97, "F6", "F6"},
+        {Qt::Key_F7, 73, "", 98, "F7", "F7"},
+        {Qt::Key_F8, 74, "", 100, "F8", "F8"},
+        {Qt::Key_F9, 75, "", 101, "F9", "F9"},
+        {Qt::Key_F10, 76, "", 109, "F10", "F10"},
+        {Qt::Key_F11, 95, "", 103, "F11", "F11"},
+        {Qt::Key_F12, 96, "", 111, "F12", "F12"},
+        {Qt::Key_Home, 110, "", 115, "↖", "Home"},
+        {Qt::Key_PageUp, 112, "", 116, "⇞", "Page Up"},
+        {Qt::Key_End, 115, "", 119, "↘", "End"},
+        {Qt::Key_PageDown, 117, "", 121, "⇟", "Page Down"},
+        {Qt::Key_Left, 113, "", 123, "←", "Left Arrow"},
+        {Qt::Key_Right, 114, "", 124, "→", "Right Arrow"},
+        {Qt::Key_Down, 116, "", 125, "↓", "Down Arrow"},
+        {Qt::Key_Up, 111, "", 126, "↑", "Up Arrow"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.spoken);
+        QTest::mouseClick(field->field(), Qt::LeftButton);
+        ASSERT_TRUE(field->isRecording());
+        QKeyEvent event = keyEvent(c.key, Qt::ControlModifier | Qt::AltModifier, c.scanCode, xControl | xAlt,
+                                   QEvent::KeyPress, QString::fromLatin1(c.text));
+        QApplication::sendEvent(other, &event);
+        rig.deliver();
+        ASSERT_FALSE(field->isRecording());
+        ASSERT_TRUE(stored());
+        EXPECT_EQ(stored()->keyCode, c.keyCode);
+        EXPECT_EQ(title().toStdString(), std::string("⌃⌥") + c.shown);
+        EXPECT_EQ(SettingsControlsAccessibility::value(field->field()).toStdString(),
+                  std::string("Control Alt ") + c.spoken);
+    }
 }
 
 // MARK: the recorder and the global hot keys
