@@ -27,6 +27,8 @@ std::string duration(double seconds) {
 
 std::string pixels(double value) { return rounded(value) + " px"; }
 
+std::string spokenPixels(double value) { return counted(std::llround(value), "pixel", "pixels"); }
+
 std::string percent(double fraction) { return rounded(fraction * 100) + "%"; }
 
 std::string interval(double seconds) {

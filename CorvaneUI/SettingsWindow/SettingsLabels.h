@@ -18,6 +18,8 @@ std::string duration(double seconds);
 // A length in logical pixels (the unit this desktop sizes windows in), rounded
 // half away from zero: "220 px".
 std::string pixels(double value);
+// The same length as a screen reader should say it, the unit in words: "220 pixels".
+std::string spokenPixels(double value);
 
 // A fraction as a whole percentage, rounded half away from zero: "55%".
 std::string percent(double fraction);

@@ -6,10 +6,11 @@
 # Lock lit. A field that records takes only what its own window receives: with
 # another program's window or the panel in front, or its window minimised, the
 # hot key works and nothing is recorded; back in its window it records at the
-# first press. Then another client holds Ctrl+Alt+K before the program starts:
-# the binding is refused, taken out of the settings file, and the "Shortcut
-# Unavailable" alert names it once the application becomes active (a screen
-# reader hears the combination in words). A binding of an action only a newer
+# first press. A click on a second field ends the first one's recording. Then
+# another client holds Ctrl+Alt+K before the program starts: the binding is
+# refused, taken out of the settings file, and the "Shortcut Unavailable" alert
+# names it once the application becomes active (a screen reader hears the
+# combination in words). A binding of an action only a newer
 # build knows leaves the others working and stays in the file. Last, with no
 # display the program ends at once and the settings file keeps every binding.
 # Every wait is a bounded poll for a fact.
@@ -169,6 +170,40 @@ xdotool key Escape
 hears "the field after Escape in its own window" <<EOF2
 push button${T}Open Settings shortcut${T}None, Activate, then press a key combination
 EOF2
+
+# ---- one field records at a time: a click on a second field ends the first
+# one's recording, so once the second took Ctrl+Alt+L, the panel's Ctrl+Alt+K
+# opens and closes the panel and Ctrl+W closes the window, nothing recorded
+open_settings || exit 1
+settings=$(settings_window)
+show_shortcuts
+click_control "Open Settings shortcut"
+hears_recording
+wait_for 10 recording || fail "the settings window does not have the keyboard"
+click_control "Show / Hide Status Strip shortcut"
+hears "the first field after a click on the second" <<EOF2
+push button${T}Open Settings shortcut${T}None, Activate, then press a key combination
+push button${T}Show / Hide Status Strip shortcut${T}Recording, Press the key combination to assign, or press Escape to cancel
+EOF2
+resumed=$(logged_count "hot keys resumed")
+xdotool key ctrl+alt+l
+wait_for 10 logged "hot key registered action=toggleMenuBarItem chord=⌃⌥L" ||
+  fail "the second field's Ctrl+Alt+L was not registered"
+wait_for 10 at_least $((resumed + 1)) "hot keys resumed" || fail "the hot keys stayed held after the second field recorded"
+panel_opens_and_closes "after the second field recorded"
+hears "both fields once the second recorded" <<EOF2
+push button${T}Open Settings shortcut${T}None, Activate, then press a key combination
+push button${T}Show / Hide Status Strip shortcut${T}Control Alt L, Activate, then press a key combination
+EOF2
+click_control "Remove the Show / Hide Status Strip shortcut"
+file_binds_strip() { grep -q '"toggleMenuBarItem"' "$file"; }
+strip_binding_gone() { ! file_binds_strip; }
+wait_for 10 strip_binding_gone || fail "the Status Strip binding stayed in the settings file"
+xdotool windowactivate --sync "$settings" 2>/dev/null
+xdotool key ctrl+w
+wait_for 10 gone || fail "Ctrl+W left the settings window open after a second field recorded"
+file_binds_open_settings && fail "a key was recorded into the field clicked first: $(cat "$file")"
+logged "hot key registered action=openSettings" && fail "a binding was registered for Open Settings"
 
 # ---- the panel's Ctrl+Alt+K recorded for Open Settings: while a field records,
 # the hot keys let their keys go, so the combination reaches the field, the

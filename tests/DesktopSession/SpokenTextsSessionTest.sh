@@ -114,7 +114,7 @@ show_pane "Desktop Widget" || exit 1
 hears "Desktop Widget" "the Desktop Widget pane" <<EOF2
 image${T}Desktop Widget preview${T}CPU, Memory, Network\. compact, 220 pixels wide, 90 percent opaque
 panel${T}CPU${T}
-slider${T}Width${T}220 px
+slider${T}Width${T}220 pixels
 slider${T}Opacity${T}90%
 slider${T}Faded opacity${T}55%
 combo box${T}Position${T}Top Right

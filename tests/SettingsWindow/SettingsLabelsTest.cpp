@@ -53,6 +53,16 @@ TEST(SettingsLabels, PixelsRoundHalfAwayFromZero) {
               });
 }
 
+TEST(SettingsLabels, SpokenPixelsSayTheUnitInWords) {
+    expectAll("spokenPixels", SettingsLabels::spokenPixels,
+              {
+                  {219.5, "220 pixels"},
+                  {480, "480 pixels"},
+                  {1.2, "1 pixel"},
+                  {0.4, "0 pixels"},
+              });
+}
+
 TEST(SettingsLabels, PercentIsAWholePercentageWithoutSpace) {
     expectAll("percent", SettingsLabels::percent,
               {

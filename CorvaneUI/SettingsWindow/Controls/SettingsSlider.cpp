@@ -1,5 +1,7 @@
 #include "CorvaneUI/SettingsWindow/Controls/SettingsSlider.h"
 
+#include <utility>
+
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -87,10 +89,15 @@ void SettingsSlider::setValue(double value) {
     showValue();
 }
 
+void SettingsSlider::setSpokenFormat(Format spoken) {
+    spoken_ = std::move(spoken);
+    showValue();
+}
+
 void SettingsSlider::showValue() {
     const QString text = valueText();
     valueLabel_->setText(text);
-    SettingsControlsAccessibility::setValue(this, text);
+    SettingsControlsAccessibility::setValue(this, spoken_ ? QString::fromStdString(spoken_(value_)) : text);
 }
 
 void SettingsSlider::applyColours() {

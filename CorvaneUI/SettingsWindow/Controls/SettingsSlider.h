@@ -16,7 +16,7 @@ namespace corvane {
 // track between the formatted ends of the range (caption, tertiary) and the
 // formatted current value (body, monospaced digits, secondary) in a 52-point
 // column, trailing-aligned. The whole row reads to a screen reader as the title
-// with the formatted value.
+// with the formatted value, or the value in its spoken format when it has one.
 //
 // It holds no setting: a user's movement is reported through `edited`, and what
 // is shown is set with setValue (which reports nothing). The track has no step of
@@ -34,6 +34,9 @@ public:
     // Shows `value` (clamped to the range on the track; the text is format(value)).
     void setValue(double value);
     QString valueText() const;
+    // What a screen reader hears as the value where the shown text abbreviates
+    // what it should say ("220 px" heard as "220 pixels"); the shown text otherwise.
+    void setSpokenFormat(Format spoken);
 
     QSlider* track() const { return track_; }
     QLabel* minimumLabel() const { return minimumLabel_; }
@@ -55,6 +58,7 @@ private:
     QString title_;
     ClosedRange range_;
     Format format_;
+    Format spoken_;
     double value_;
     QLabel* titleLabel_;
     QLabel* minimumLabel_;

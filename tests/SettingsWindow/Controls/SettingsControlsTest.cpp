@@ -274,6 +274,18 @@ TEST_F(SettingsControls, SliderReadsAsOneElementWithTheFormattedValue) {
     EXPECT_EQ(face->text(QAccessible::Value), QStringLiteral("55%"));
     ASSERT_EQ(face->childCount(), 1) << "only the track; the end labels and value text are not read";
     EXPECT_EQ(face->child(0)->object(), slider.track());
+
+    // With a spoken format, the value shown and the value heard part, however it is set.
+    SettingsSlider width(QStringLiteral("Width"), {160, 480}, SettingsLabels::pixels);
+    width.setValue(219.5);
+    width.setSpokenFormat(SettingsLabels::spokenPixels);
+    QAccessibleInterface* heard = QAccessible::queryAccessibleInterface(&width);
+    EXPECT_EQ(heard->text(QAccessible::Value), QStringLiteral("220 pixels"));
+    EXPECT_EQ(width.valueLabel()->text(), QStringLiteral("220 px"));
+    width.track()->setValue(M::sliderTicks);
+    EXPECT_EQ(heard->text(QAccessible::Value), QStringLiteral("480 pixels"));
+    EXPECT_EQ(heard->text(QAccessible::Description), QStringLiteral("480 pixels"));
+    EXPECT_EQ(width.valueText(), QStringLiteral("480 px"));
 }
 
 // How far the pixels of `area` (in `widget`'s coordinates) stand from `ground`:

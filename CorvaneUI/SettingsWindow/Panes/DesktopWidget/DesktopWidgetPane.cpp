@@ -115,6 +115,7 @@ void DesktopWidgetPane::build() {
     sizeSection_ = ListPaneParts::sectionGroup(size);
     width_ = slider(size.rows, DesktopWidgetPaneModel::widthTitle, D::minimumWidth, D::maximumWidth, SettingsLabels::pixels,
                     quantized(store, widget(&D::width), DesktopWidgetPaneModel::widthStep));
+    width_->setSpokenFormat(SettingsLabels::spokenPixels);
     SettingsBindings::bindCheckBox(PaneForm::toggle(size.rows, DesktopWidgetPaneModel::compactTitle, "isCompact"),
                                    binding(store, widget(&D::isCompact)));
     SettingsBindings::bindCheckBox(PaneForm::toggle(size.rows, DesktopWidgetPaneModel::historyTitle, "showsHistoryChart"),

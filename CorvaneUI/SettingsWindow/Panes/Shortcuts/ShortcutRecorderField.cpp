@@ -1,9 +1,12 @@
 #include "CorvaneUI/SettingsWindow/Panes/Shortcuts/ShortcutRecorderField.h"
 
+#include <utility>
+
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <QWindow>
@@ -22,6 +25,11 @@ namespace corvane {
 namespace {
 
 constexpr int minimumFieldWidth = 96;
+
+// The one field of the program that records. Left recording, an earlier field
+// would still read "Recording…" and take the next keys meant for anything else
+// once the field after it is done.
+QPointer<ShortcutRecorderField> recordingField;
 
 }  // namespace
 
@@ -77,7 +85,10 @@ void ShortcutRecorderField::startRecording() {
     rejection_.reset();
     recording_ = true;
     stopMonitor();
+    const QPointer<ShortcutRecorderField> previous = std::exchange(recordingField, this);
     followKeyboard();
+    // Ended after this one holds the hot keys, so they stay let go from one field to the next.
+    if (previous && previous != this) previous->stopRecording();
     refresh();
 }
 
@@ -105,6 +116,7 @@ bool ShortcutRecorderField::isInOwnWindow(QObject* object) const {
 }
 
 void ShortcutRecorderField::stopRecording() {
+    if (recordingField == this) recordingField = nullptr;
     recording_ = false;
     stopMonitor();
     refresh();

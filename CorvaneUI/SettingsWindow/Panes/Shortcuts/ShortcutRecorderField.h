@@ -31,7 +31,8 @@ public:
 // cancels, Delete removes the binding, a combination without Control, Alt or
 // Super is refused with a line under the field. The small button beside it
 // removes the binding. It registers nothing with the desktop: the hot-key
-// centre registers what is stored.
+// centre registers what is stored. One field of the program records at a time:
+// starting one ends the recording of any other, in its pane or elsewhere.
 //
 // It takes keys only while its window has the keyboard, and then holds the
 // centre's hot keys (through `suspendHotKeys`, when given), so a combination

@@ -302,6 +302,12 @@ TEST_F(DesktopWidgetPaneTest, TheSlidersStoreQuantisedValues) {
     }
     EXPECT_EQ(pane->widthSlider()->valueText(), "480 px");
     EXPECT_EQ(pane->opacitySlider()->valueText(), "90%");
+    // Shown short, heard in words, as the preview beside it is.
+    QAccessibleInterface* width = QAccessible::queryAccessibleInterface(pane->widthSlider());
+    ASSERT_NE(width, nullptr);
+    EXPECT_EQ(width->text(QAccessible::Value), "480 pixels");
+    EXPECT_EQ(width->text(QAccessible::Description), "480 pixels");
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(pane->opacitySlider())->text(QAccessible::Description), "90%");
 }
 
 TEST_F(DesktopWidgetPaneTest, TurningFadingOffHidesTheFadedOpacityAndKeepsIt) {

@@ -4,13 +4,16 @@
 // cancelling, removing, the application's shortcuts kept quiet while recording,
 // the global hot keys let go while a recorder takes the keys (only while its
 // window has the keyboard) and given back however the recording ends or
-// waits, and the Conflicts section coming and going with the bindings, shown
+// waits, one field recording at a time, the named keys recorded, shown and
+// spoken, and the Conflicts section coming and going with the bindings, shown
 // with glyphs and spoken in words.
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QKeyEvent>
@@ -335,6 +338,63 @@ TEST_F(ShortcutRecorderTest, HidingTheFieldEndsItsRecording) {
     EXPECT_EQ(stored(), (KeyboardShortcut{40, control | option, "k"}));
 }
 
+TEST_F(ShortcutRecorderTest, NamedKeysAreRecordedShownAndSpokenByName) {
+    // Each with Control and Alt, as the X11 platform delivers the key: its X key
+    // code and the text it types, if any.
+    const struct {
+        int key;
+        quint32 scanCode;
+        const char* text;
+        uint16_t keyCode;
+        const char* shown;
+        const char* spoken;
+    } cases[] = {
+        {Qt::Key_Return, 36, "\r", 36, "↩", "Return"},
+        {Qt::Key_Tab, 23, "\t", 48, "⇥", "Tab"},
+        {Qt::Key_Space, 65, " ", 49, "Space", "Space"},
+        {Qt::Key_Backspace, 22, "\b", 51, "⌫", "Backspace"},
+        {Qt::Key_Escape, 9, "\x1b", 53, "⎋", "Escape"},
+        {Qt::Key_Enter, 104, "\r", 76, "⌤", "Enter"},
+        {Qt::Key_Delete, 119, "\x7f", 117, "⌦", "Delete"},
+        {Qt::Key_Insert, 118, "", 114, "⎀", "Insert"},
+        {Qt::Key_F1, 67, "", 122, "F1", "F1"},
+        {Qt::Key_F2, 68, "", 120, "F2", "F2"},
+        {Qt::Key_F3, 69, "", 99, "F3", "F3"},
+        {Qt::Key_F4, 70, "", 118, "F4", "F4"},
+        {Qt::Key_F5, 71, "", 96, "F5", "F5"},
+        {Qt::Key_F6, 72, "", 97, "F6", "F6"},
+        {Qt::Key_F7, 73, "", 98, "F7", "F7"},
+        {Qt::Key_F8, 74, "", 100, "F8", "F8"},
+        {Qt::Key_F9, 75, "", 101, "F9", "F9"},
+        {Qt::Key_F10, 76, "", 109, "F10", "F10"},
+        {Qt::Key_F11, 95, "", 103, "F11", "F11"},
+        {Qt::Key_F12, 96, "", 111, "F12", "F12"},
+        {Qt::Key_Home, 110, "", 115, "↖", "Home"},
+        {Qt::Key_PageUp, 112, "", 116, "⇞", "Page Up"},
+        {Qt::Key_End, 115, "", 119, "↘", "End"},
+        {Qt::Key_PageDown, 117, "", 121, "⇟", "Page Down"},
+        {Qt::Key_Left, 113, "", 123, "←", "Left Arrow"},
+        {Qt::Key_Right, 114, "", 124, "→", "Right Arrow"},
+        {Qt::Key_Down, 116, "", 125, "↓", "Down Arrow"},
+        {Qt::Key_Up, 111, "", 126, "↑", "Up Arrow"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.spoken);
+        QTest::mouseClick(field->field(), Qt::LeftButton);
+        ASSERT_TRUE(field->isRecording());
+        QKeyEvent event = keyEvent(c.key, Qt::ControlModifier | Qt::AltModifier, c.scanCode, xControl | xAlt,
+                                   QEvent::KeyPress, QString::fromLatin1(c.text));
+        QApplication::sendEvent(other, &event);
+        rig.deliver();
+        ASSERT_FALSE(field->isRecording());
+        ASSERT_TRUE(stored());
+        EXPECT_EQ(stored()->keyCode, c.keyCode);
+        EXPECT_EQ(title().toStdString(), std::string("⌃⌥") + c.shown);
+        EXPECT_EQ(SettingsControlsAccessibility::value(field->field()).toStdString(),
+                  std::string("Control Alt ") + c.spoken);
+    }
+}
+
 // MARK: the recorder and the global hot keys
 
 const KeyboardShortcut panelKeys{35, control | option, "p"};
@@ -379,7 +439,7 @@ public:  // the table of ways to end a recording reaches in
 
     // A key press as the desktop delivers it: to the hot key that holds its
     // combination, else to the application's window.
-    void press(int key, Qt::KeyboardModifiers modifiers, quint32 scanCode, quint32 xState) {
+    void press(int key, Qt::KeyboardModifiers modifiers, quint32 scanCode, quint32 xState, QWidget* to = nullptr) {
         QKeyEvent event = keyEvent(key, modifiers, scanCode, xState);
         if (const std::optional<R::KeyDown> down = R::keyDown(event)) {
             const KeyboardShortcut pressed{down->keyCode, down->flags, down->characters};
@@ -389,7 +449,7 @@ public:  // the table of ways to end a recording reaches in
                 return;
             }
         }
-        QApplication::sendEvent(&window, &event);
+        QApplication::sendEvent(to ? to : &window, &event);
         rig.deliver();
     }
     void pressPanelKeys() { press(Qt::Key_P, Qt::ControlModifier | Qt::AltModifier, 33, xControl | xAlt); }
@@ -500,21 +560,87 @@ TEST_F(RecorderHotKeysTest, ARefusedCombinationKeepsTheKeysLetGo) {
     EXPECT_TRUE(fired.empty());
 }
 
-TEST_F(RecorderHotKeysTest, WhileTwoFieldsTakeKeysTheKeysComeBackAfterBoth) {
-    QTest::mouseClick(field->field(), Qt::LeftButton);
-    QTest::mouseClick(second->field(), Qt::LeftButton);
-    ASSERT_TRUE(field->isTakingKeys());
-    ASSERT_TRUE(second->isTakingKeys());
-    // The field clicked last takes the press.
-    pressPanelKeys();
-    EXPECT_EQ(bound(A::toggleMenuBarItem), panelKeys);
-    EXPECT_FALSE(second->isRecording());
-    EXPECT_TRUE(field->isRecording());
-    EXPECT_FALSE(panelKeyGrabbed()) << "the first field still records";
-    press(Qt::Key_Escape, Qt::NoModifier, 9, 0);
-    EXPECT_FALSE(field->isRecording());
-    EXPECT_TRUE(panelKeyGrabbed());
-    EXPECT_TRUE(fired.empty());
+TEST_F(RecorderHotKeysTest, StartingAFieldEndsTheRecordingOfAnyOther) {
+    // Elsewhere in the program: a field of a pane built again in a window of its own.
+    QWidget elsewhere;
+    auto* third = new ShortcutRecorderField(A::toggleDesktopWidget, *rig.store, [this] { return center->suspend(); },
+                                            &elsewhere);
+    const auto click = [](ShortcutRecorderField* f) { QTest::mouseClick(f->field(), Qt::LeftButton); };
+    const struct {
+        const char* what;
+        std::function<void(RecorderHotKeysTest&)> startFirst;
+        // Starts the next field and answers it.
+        std::function<ShortcutRecorderField*(RecorderHotKeysTest&)> startNext;
+    } cases[] = {
+        {"a click on one field, then on another",
+         [&](RecorderHotKeysTest& t) { click(t.field); },
+         [&](RecorderHotKeysTest& t) {
+             click(t.second);
+             return t.second;
+         }},
+        {"Space on one field, then a click on another",
+         [](RecorderHotKeysTest& t) {
+             t.field->field()->setFocus();
+             QTest::keyClick(t.field->field(), Qt::Key_Space);
+         },
+         [&](RecorderHotKeysTest& t) {
+             click(t.second);
+             return t.second;
+         }},
+        {"another field pressed by a screen reader",
+         [&](RecorderHotKeysTest& t) { click(t.field); },
+         [](RecorderHotKeysTest& t) {
+             QAccessibleInterface* face = QAccessible::queryAccessibleInterface(t.second->field());
+             face->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+             return t.second;
+         }},
+        {"a field in another window, the first one waiting",
+         [&](RecorderHotKeysTest& t) {
+             click(t.field);
+             elsewhere.show();
+             QApplication::setActiveWindow(&elsewhere);
+         },
+         [&](RecorderHotKeysTest&) {
+             click(third);
+             return third;
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        rig.store->update([](Settings& s) { s.shortcuts.bindings = {{A::togglePanel, panelKeys}}; });
+        elsewhere.hide();
+        QApplication::setActiveWindow(&window);
+        rig.deliver();
+        fired.clear();
+        c.startFirst(*this);
+        ASSERT_TRUE(field->isRecording());
+        const int registrations = keys.registerCount();
+        ShortcutRecorderField* next = c.startNext(*this);
+        rig.deliver();
+        ASSERT_TRUE(next->isRecording());
+        EXPECT_TRUE(next->isTakingKeys());
+        EXPECT_FALSE(field->isRecording());
+        EXPECT_FALSE(field->isTakingKeys());
+        EXPECT_EQ(field->field()->text(), "Record Shortcut");
+        EXPECT_EQ(SettingsControlsAccessibility::value(field->field()), "None");
+        // The keys stay let go from one field to the next.
+        EXPECT_TRUE(center->isSuspended());
+        EXPECT_EQ(keys.registerCount(), registrations);
+
+        // The next press is the next field's; then every key goes where it belongs.
+        press(Qt::Key_L, Qt::ControlModifier | Qt::AltModifier, 46, xControl | xAlt, next->window());
+        EXPECT_FALSE(next->isRecording());
+        EXPECT_EQ(bound(next->action()), (KeyboardShortcut{37, control | option, "l"}));
+        EXPECT_FALSE(center->isSuspended());
+        EXPECT_TRUE(panelKeyGrabbed());
+        pressPanelKeys();
+        EXPECT_EQ(fired, (std::vector<A>{A::togglePanel}));
+        press(Qt::Key_W, Qt::ControlModifier, 25, xControl, &window);
+        EXPECT_EQ(bound(A::openSettings), std::nullopt) << "the first field took a key";
+        EXPECT_EQ(bound(A::togglePanel), panelKeys);
+        EXPECT_TRUE(ShortcutsPaneModel::conflicts(rig.store->settings().shortcuts.bindings).empty());
+        EXPECT_TRUE(alerts.empty());
+    }
 }
 
 TEST_F(RecorderHotKeysTest, InAnotherProgramTheHotKeysWorkWhileTheFieldWaits) {
