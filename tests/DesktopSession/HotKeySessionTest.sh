@@ -171,15 +171,21 @@ hears "the field after Escape in its own window" <<EOF2
 push button${T}Open Settings shortcut${T}None, Activate, then press a key combination
 EOF2
 
+# record_open_settings: the settings window opened on the Shortcuts pane, its
+# Open Settings field clicked and recording with the keyboard.
+record_open_settings() {
+  open_settings || exit 1
+  settings=$(settings_window)
+  show_shortcuts
+  click_control "Open Settings shortcut"
+  hears_recording
+  wait_for 10 recording || fail "the settings window does not have the keyboard"
+}
+
 # ---- one field records at a time: a click on a second field ends the first
 # one's recording, so once the second took Ctrl+Alt+L, the panel's Ctrl+Alt+K
 # opens and closes the panel and Ctrl+W closes the window, nothing recorded
-open_settings || exit 1
-settings=$(settings_window)
-show_shortcuts
-click_control "Open Settings shortcut"
-hears_recording
-wait_for 10 recording || fail "the settings window does not have the keyboard"
+record_open_settings
 click_control "Show / Hide Status Strip shortcut"
 hears "the first field after a click on the second" <<EOF2
 push button${T}Open Settings shortcut${T}None, Activate, then press a key combination
@@ -210,12 +216,7 @@ logged "hot key registered action=openSettings" && fail "a binding was registere
 # panel stays shut and the pane lists the conflict. The window minimised and
 # shown again on the way: meanwhile the hot key works, and shown again the
 # field records at the first press
-open_settings || exit 1
-settings=$(settings_window)
-show_shortcuts
-click_control "Open Settings shortcut"
-hears_recording
-wait_for 10 recording || fail "the settings window does not have the keyboard"
+record_open_settings
 resumed=$(logged_count "hot keys resumed")
 xdotool windowminimize "$settings" 2>/dev/null
 minimised() { xprop -id "$settings" WM_STATE 2>/dev/null | grep -q "window state: Iconic"; }
