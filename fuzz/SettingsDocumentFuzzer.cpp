@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "CorvaneKit/Settings/Settings.h"
+#include "CorvaneKit/Settings/SettingsCoding.h"
 #include "CorvaneKit/Settings/SettingsStore.h"
 #include "fuzz/FuzzSupport.h"
 
@@ -27,5 +28,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // Writing is deterministic: the same document gives the same bytes.
     const auto rewritten = reread.value().encode();
     FUZZ_CHECK(rewritten && rewritten.value() == written.value());
+    // Rules and colours are measured without being written, to cut a document
+    // to what a file holds: the measure must be what the writer writes.
+    for (const auto& rule : repaired.notifications.rules)
+        FUZZ_CHECK(rule.compactLength() == SettingsCoding::serializeCompact(rule.toJSON())->size());
+    for (const auto& [key, colour] : repaired.theme.metrics) {
+        FUZZ_CHECK(colour.compactLength() == SettingsCoding::serializeCompact(colour.toJSON())->size());
+        FUZZ_CHECK(SettingsCoding::compactLength(key) == SettingsCoding::serializeCompact(nlohmann::json(key))->size());
+    }
     return 0;
 }

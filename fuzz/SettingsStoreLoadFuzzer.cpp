@@ -8,8 +8,8 @@
 // a file that reads is used and left alone; one that reads only without the
 // readouts or widget modules beyond their bounds is used so, and one that does
 // not read at all is replaced by its backup or the defaults; either of the last
-// two is still in place or kept, byte for byte, under the name the diagnostic
-// gives. A save after loading keeps a file that read as the backup.
+// two is kept, byte for byte, under the name the diagnostic gives (or, where it
+// could not be set aside, still in place). A save after loading keeps a file that read as the backup.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -32,9 +32,10 @@ const fuzz::ScratchFolder& folder() {
     return scratch;
 }
 
-// The file name the reset diagnostic says the old file was kept under.
+// The file name the diagnostic says the file was kept under ("The old file was
+// kept at …", "The unreadable file was kept at …").
 std::optional<std::string> keptName(const std::string& diagnostic) {
-    constexpr std::string_view lead = "The old file was kept at ";
+    constexpr std::string_view lead = " was kept at ";
     const auto at = diagnostic.find(lead);
     if (at == std::string::npos || diagnostic.empty() || diagnostic.back() != '.') return std::nullopt;
     const auto start = at + lead.size();
@@ -97,7 +98,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (backupDocument) {
             FUZZ_CHECK(fuzz::withNumberedIDs(store.settings()) ==
                        fuzz::withNumberedIDs(SettingsStore::sanitize(backupDocument.value())));
-            FUZZ_CHECK(fuzz::readFile(file) == fileBytes);
+            // Kept aside before the backup's document is saved over it.
+            if (const auto name = keptName(*diagnostic)) {
+                FUZZ_CHECK(fuzz::readFile(scratch.path() / *name) == fileBytes);
+            } else {
+                FUZZ_CHECK(fuzz::readFile(file) == fileBytes);
+            }
         } else {
             FUZZ_CHECK(fuzz::withNumberedIDs(store.settings()) == fuzz::withNumberedIDs(Settings{}));
             if (const auto name = keptName(*diagnostic)) {
