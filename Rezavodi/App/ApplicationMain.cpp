@@ -118,6 +118,10 @@ int runAdjusted(int argc, char** argv, const std::function<void(AppCoordinator::
         case SingleInstance::Role::silent:
             say("Rezavodi: another Rezavodi holds " + single->lockPath().toStdString() + " but does not answer.");
             return 1;
+        case SingleInstance::Role::blocked:
+            say("Rezavodi: " + single->lockPath().toStdString() + " is " + single->obstacle().toStdString() +
+                ", not a lock file; remove it, then start Rezavodi again.");
+            return 1;
         }
     }
 

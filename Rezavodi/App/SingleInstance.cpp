@@ -21,7 +21,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLockFile>
+#include <QList>
 #include <QSocketNotifier>
 #include <QSysInfo>
 #include <QThread>
@@ -69,16 +69,76 @@ QByteArray firstLine(const QByteArray& bytes) {
     return bytes.left(std::min<qsizetype>(end < 0 ? bytes.size() : end + 1, 63));
 }
 
+// What stands at `path` when it is not a file: "a folder", "a link", …; nothing
+// when it is a file or nothing is there.
+std::optional<QString> notAFile(const QString& path) {
+    struct stat status {};
+    if (::lstat(QFile::encodeName(path).constData(), &status) != 0 || S_ISREG(status.st_mode)) return std::nullopt;
+    if (S_ISDIR(status.st_mode)) return QStringLiteral("a folder");
+    if (S_ISLNK(status.st_mode)) return QStringLiteral("a link");
+    if (S_ISFIFO(status.st_mode)) return QStringLiteral("a named pipe");
+    if (S_ISSOCK(status.st_mode)) return QStringLiteral("a socket");
+    if (S_ISCHR(status.st_mode) || S_ISBLK(status.st_mode)) return QStringLiteral("a device");
+    return QStringLiteral("something other than a file");
+}
+
+// The file at `path` open for reading, or -1 when it is not a file: never
+// through a link, nor a named pipe, which would block the launch, nor a device,
+// which may never end.
+int openFile(const QString& path) {
+    const QByteArray name = QFile::encodeName(path);
+    struct stat named {};
+    if (::lstat(name.constData(), &named) != 0 || !S_ISREG(named.st_mode)) return -1;
+    const int fd = ::open(name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return -1;
+    // Something else may have taken its name in between.
+    struct stat opened {};
+    if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode)) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
 // Whether a running process holds the lock of the file at `path`, as the
 // toolkit's lock files do for as long as they are locked.
 bool heldByAProcess(const QString& path) {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    const int fd = openFile(path);
     if (fd < 0) return false;
-    struct stat status {};
-    const bool held = ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) &&
-                      ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+    const bool held = ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
     ::close(fd);  // and with it the lock, when this took it
     return held;
+}
+
+// What a lock file says of its owner (see ownerText()).
+struct Owner {
+    qint64 pid = 0;  // none when 0: the file is cut short, empty or not a lock
+    QString program;
+};
+
+// A lock of ours is a few short lines: no more than this is read of one.
+constexpr size_t ownerBytes = 512;
+
+Owner ownerOf(const QString& path) {
+    Owner owner;
+    const int fd = openFile(path);
+    if (fd < 0) return owner;
+    char buffer[ownerBytes];
+    size_t length = 0;
+    while (length < sizeof buffer) {
+        const ssize_t got = ::read(fd, buffer + length, sizeof buffer - length);
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) break;
+        length += static_cast<size_t>(got);
+    }
+    ::close(fd);
+    const QList<QByteArray> lines = QByteArray(buffer, static_cast<qsizetype>(length)).split('\n');
+    bool number = false;
+    const qint64 pid = lines.value(0).toLongLong(&number);
+    if (!number || pid <= 0) return owner;
+    owner.pid = pid;
+    owner.program = QString::fromUtf8(lines.value(1));
+    return owner;
 }
 
 // Whether a process listens on the socket at `address`: a connection to it is
@@ -256,6 +316,12 @@ SingleInstance::Role SingleInstance::claim(double waitSeconds) {
         // The folder cannot hold a lock: run without the guard rather than not at all.
         WindowLog::log([&] { return "single instance: no lock in " + lockPath_.toStdString() + "; running anyway"; });
         return Role::primary;
+    case Claim::blocked:
+        WindowLog::log([&] {
+            return "single instance: " + lockPath_.toStdString() + " is " + obstacle_.toStdString() +
+                   ", not a lock file";
+        });
+        return Role::blocked;
     case Claim::held:
         break;
     }
@@ -263,9 +329,15 @@ SingleInstance::Role SingleInstance::claim(double waitSeconds) {
     // Nobody answered in time. What the lock names proves nothing then: a restart
     // hands its process id to another program, and the machine may have another
     // name by now. Whether a running process still holds it decides.
-    if (settle(true, 0) == Claim::owned) {
+    switch (settle(true, 0)) {
+    case Claim::owned:
         listen();
         return Role::primary;
+    case Claim::blocked:
+        return Role::blocked;
+    case Claim::held:
+    case Claim::noLock:
+        break;
     }
     // Its holder runs but is busy or hung, or another launch took the lock over
     // meanwhile and answers once it listens.
@@ -278,6 +350,11 @@ SingleInstance::Claim SingleInstance::settle(bool unanswered, double turnSeconds
     if (turn.state() == Turn::State::busy) return Claim::held;
     const Made made = makeLock();
     if (made != Made::exists) return made == Made::made ? Claim::owned : Claim::noLock;
+    // Nothing a launch of ours makes: left where it is, and named.
+    if (const std::optional<QString> what = notAFile(lockPath_)) {
+        obstacle_ = *what;
+        return Claim::blocked;
+    }
     // Without turns (a folder that cannot be locked) nothing is taken over: a
     // lock another launch has just made would look the same as a leftover.
     if (turn.state() != Turn::State::taken || !isLeftover(unanswered) || !removeLeftover()) return Claim::held;
@@ -328,11 +405,8 @@ bool SingleInstance::isLeftover(bool unanswered) const {
     // Before asking, only a lock that cannot be read (cut short by a crash or a
     // full disk) or names a process that is gone or runs another program,
     // whatever its host name.
-    qint64 pid = 0;
-    QString host;
-    QString program;
-    return !QLockFile(lockPath_).getLockInfo(&pid, &host, &program) || !processRuns(pid) ||
-           runsAnotherProgram(pid, program);
+    const Owner owner = ownerOf(lockPath_);
+    return owner.pid == 0 || !processRuns(owner.pid) || runsAnotherProgram(owner.pid, owner.program);
 }
 
 bool SingleInstance::removeLeftover() const {
@@ -340,13 +414,13 @@ bool SingleInstance::removeLeftover() const {
     // it from the moment it made the file until it ends), and only the file that
     // was locked here, not one made in its place meanwhile.
     const QByteArray path = QFile::encodeName(lockPath_);
-    const int fd = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    const int fd = openFile(lockPath_);
     if (fd < 0) return false;
     struct stat opened {};
     struct stat named {};
-    const bool removed = ::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) &&
-                         ::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::lstat(path.constData(), &named) == 0 &&
-                         sameFile(opened, named) && ::unlink(path.constData()) == 0;
+    const bool removed = ::fstat(fd, &opened) == 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+                         ::lstat(path.constData(), &named) == 0 && sameFile(opened, named) &&
+                         ::unlink(path.constData()) == 0;
     ::close(fd);  // and with it the lock on the file that is gone now
     return removed;
 }

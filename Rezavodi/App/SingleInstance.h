@@ -22,7 +22,9 @@ namespace corvane {
 // no longer exists or now runs another program, or cannot be read at all (cut
 // short by the crash or by a full disk), is taken over, as is its socket. So is
 // any lock whose holder does not answer in time once no running process holds it
-// and nobody listens on its socket, whatever process and host it names.
+// and nobody listens on its socket, whatever process and host it names. Anything
+// but a file at the lock's path (a folder, a link, a named pipe…) is nothing of
+// ours: a launch says so at once and leaves it there.
 //
 // Launches take turns under a lock on the folder to make the lock file, lock it
 // and write it, and to take a leftover over, so none ever finds another's lock
@@ -34,6 +36,7 @@ public:
         primary,    // this process runs the application
         secondary,  // another one runs it and was asked to reopen
         silent,     // another one holds the lock but did not answer
+        blocked,    // something that is not a lock file stands at the lock's path
     };
 
     // The message a later launch sends, and the running one's answer.
@@ -59,6 +62,10 @@ public:
     // Called on the primary, from the event loop, for every reopen request.
     std::function<void()> onReopen;
 
+    // After claim() said blocked: what stands at the lock's path, in a few words
+    // ("a folder", "a link", …).
+    QString obstacle() const { return obstacle_; }
+
     // How long a connection to the primary may take to send its request, and how
     // many may be open at once (beyond them, the oldest that has sent nothing
     // closes): idle ones would otherwise hold a descriptor each until the process
@@ -76,6 +83,7 @@ private:
         owned,   // this guard holds the lock now
         held,    // another process holds it, or is deciding whether to
         noLock,  // the folder cannot hold a lock
+        blocked,  // something that is not a lock file stands in its place
     };
     Claim settle(bool unanswered, double turnSeconds);
     enum class Made { made, exists, failed };
@@ -95,6 +103,7 @@ private:
     void reopened();
 
     QString folder_;
+    QString obstacle_;
     QString lockPath_;
     QString socketPath_;
     int lock_ = -1;    // the lock file this guard made and holds, or -1
