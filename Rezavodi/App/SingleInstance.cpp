@@ -114,6 +114,7 @@ bool heldByAProcess(const QString& path) {
 struct Owner {
     qint64 pid = 0;  // none when 0: the file is cut short, empty or not a lock
     QString program;
+    bool quitting = false;
 };
 
 // A lock of ours is a few short lines: no more than this is read of one.
@@ -138,6 +139,8 @@ Owner ownerOf(const QString& path) {
     if (!number || pid <= 0) return owner;
     owner.pid = pid;
     owner.program = QString::fromUtf8(lines.value(1));
+    // After the five lines of its owner.
+    owner.quitting = lines.size() > 5 && lines[5] + '\n' == SingleInstance::quittingLine;
     return owner;
 }
 
@@ -281,17 +284,7 @@ SingleInstance::SingleInstance(const QString& folder, const QString& name)
       socketPath_(QDir(folder).filePath(name + QStringLiteral(".socket"))) {}
 
 SingleInstance::~SingleInstance() {
-    while (!peers_.empty()) drop(peers_.front().get());
-    if (server_ >= 0) {
-        delete serverNotifier_;
-        ::close(server_);
-        // Only the socket file it bound: one in its place is another guard's,
-        // made after this one's was removed behind its back.
-        struct stat named {};
-        if (socketFile_ && ::lstat(QFile::encodeName(socketPath_).constData(), &named) == 0 &&
-            FileId{named.st_dev, named.st_ino} == *socketFile_)
-            ::unlink(QFile::encodeName(socketPath_).constData());
-    }
+    stopListening();
     if (lock_ >= 0) {
         // Removed while still held, and only while it is this guard's own: once
         // let go, the file is a leftover that another launch may take over and
@@ -305,10 +298,51 @@ SingleInstance::~SingleInstance() {
     }
 }
 
+void SingleInstance::quitting() {
+    if (lock_ >= 0) {
+        // Written before it stops listening: a launch that finds nobody listening
+        // reads the lock again and learns why.
+        const qsizetype length = static_cast<qsizetype>(std::strlen(quittingLine));
+        if (::lseek(lock_, 0, SEEK_END) >= 0) {
+            for (qsizetype written = 0; written < length;) {
+                const ssize_t wrote =
+                    ::write(lock_, quittingLine + written, static_cast<size_t>(length - written));
+                if (wrote < 0 && errno == EINTR) continue;
+                if (wrote <= 0) break;  // a full disk: a later launch finds it busy, as before
+                written += wrote;
+            }
+        }
+    }
+    stopListening();
+    WindowLog::log([] { return std::string("single instance: quitting; a later launch waits for this one to end"); });
+}
+
 SingleInstance::Role SingleInstance::claim(double waitSeconds) {
+    // One wait in all, for however many quitting holders come in turn.
+    const QDeadlineTimer quitDeadline(quitWait);
     // A launch deciding meanwhile holds the turn for a few system calls, unless
     // it is stopped: it is waited for as long as a holder's answer would be.
-    switch (settle(false, waitSeconds)) {
+    Claim claim = settle(false, waitSeconds);
+    int unanswered = 0;
+    while (claim == Claim::held) {
+        const Answer answer = askToReopen(waitSeconds);
+        if (answer == Answer::reopened) return Role::secondary;
+        if (answer == Answer::quitting) {
+            // Once it has let go of its lock, this launch runs in its place.
+            if (!waitForRelease(quitDeadline)) return Role::silent;
+        } else if (++unanswered == 2) {
+            // Its holder runs but is busy or hung, or another launch took the lock
+            // over meanwhile and did not answer either.
+            return Role::silent;
+        }
+        // Nobody answered in time. What the lock names proves nothing then: a
+        // restart hands its process id to another program, and the machine may
+        // have another name by now. Whether a running process still holds it decides.
+        claim = settle(true, 0);
+        // A leftover removed but no lock made in its place: asked again, as a held one.
+        if (claim == Claim::noLock) claim = Claim::held;
+    }
+    switch (claim) {
     case Claim::owned:
         listen();
         return Role::primary;
@@ -325,23 +359,7 @@ SingleInstance::Role SingleInstance::claim(double waitSeconds) {
     case Claim::held:
         break;
     }
-    if (askToReopen(waitSeconds)) return Role::secondary;
-    // Nobody answered in time. What the lock names proves nothing then: a restart
-    // hands its process id to another program, and the machine may have another
-    // name by now. Whether a running process still holds it decides.
-    switch (settle(true, 0)) {
-    case Claim::owned:
-        listen();
-        return Role::primary;
-    case Claim::blocked:
-        return Role::blocked;
-    case Claim::held:
-    case Claim::noLock:
-        break;
-    }
-    // Its holder runs but is busy or hung, or another launch took the lock over
-    // meanwhile and answers once it listens.
-    return askToReopen(waitSeconds) ? Role::secondary : Role::silent;
+    return Role::silent;  // not reached: a held lock was asked about above
 }
 
 SingleInstance::Claim SingleInstance::settle(bool unanswered, double turnSeconds) {
@@ -409,6 +427,18 @@ bool SingleInstance::isLeftover(bool unanswered) const {
     return owner.pid == 0 || !processRuns(owner.pid) || runsAnotherProgram(owner.pid, owner.program);
 }
 
+bool SingleInstance::holderQuits() const { return ownerOf(lockPath_).quitting; }
+
+bool SingleInstance::waitForRelease(const QDeadlineTimer& deadline) const {
+    WindowLog::log([&] { return "single instance: waiting for the one quitting to end: " + lockPath_.toStdString(); });
+    // Its holder keeps the file's own lock until it ends.
+    while (heldByAProcess(lockPath_)) {
+        if (deadline.hasExpired()) return false;
+        QThread::msleep(20);
+    }
+    return true;
+}
+
 bool SingleInstance::removeLeftover() const {
     // Only while no running process holds the file's own lock (its holder keeps
     // it from the moment it made the file until it ends), and only the file that
@@ -451,6 +481,22 @@ void SingleInstance::listen() {
     if (::listen(server_, listenQueue) != 0) return fail("listen");
     serverNotifier_ = new QSocketNotifier(server_, QSocketNotifier::Read, this);
     connect(serverNotifier_, &QSocketNotifier::activated, this, [this] { accept(); });
+}
+
+void SingleInstance::stopListening() {
+    while (!peers_.empty()) drop(peers_.front().get());
+    if (server_ < 0) return;
+    delete serverNotifier_;
+    serverNotifier_ = nullptr;
+    ::close(server_);
+    server_ = -1;
+    // Only the socket file it bound: one in its place is another guard's, made
+    // after this one's was removed behind its back.
+    struct stat named {};
+    if (socketFile_ && ::lstat(QFile::encodeName(socketPath_).constData(), &named) == 0 &&
+        FileId{named.st_dev, named.st_ino} == *socketFile_)
+        ::unlink(QFile::encodeName(socketPath_).constData());
+    socketFile_.reset();
 }
 
 void SingleInstance::accept() {
@@ -546,15 +592,15 @@ void SingleInstance::drop(Peer* peer) {
     ::close(gone->fd);
 }
 
-bool SingleInstance::askToReopen(double waitSeconds) {
+SingleInstance::Answer SingleInstance::askToReopen(double waitSeconds) {
     const QDeadlineTimer deadline(static_cast<qint64>(waitSeconds * 1000));
     const std::optional<sockaddr_un> address = socketAddress(socketPath_);
-    if (!address) return false;
+    if (!address) return Answer::none;
     // The running one may hold the lock a moment before it listens: try again
     // until the deadline.
     while (!deadline.hasExpired()) {
         const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        if (fd < 0) return false;
+        if (fd < 0) return Answer::none;
         // A connection waits for room while the running one's queue is full (a
         // client that connects in a loop keeps it so), woken when there is some,
         // where one that gave up at once would hardly ever find room.
@@ -581,18 +627,21 @@ bool SingleInstance::askToReopen(double waitSeconds) {
                 }
             }
             ::close(fd);
-            if (!closed) return firstLine(received) == reopenAnswer;
-            // Closed unread, making room for newer connections (a crowd of them
-            // came in before this one's request was read): ask again.
+            if (!closed) return firstLine(received) == reopenAnswer ? Answer::reopened : Answer::none;
+            // Closed unread, by one that began to quit meanwhile, or making room
+            // for newer connections (a crowd of them came in before this one's
+            // request was read): ask again.
+            if (holderQuits()) return Answer::quitting;
             QThread::msleep(10);
             continue;
         }
         const int why = errno;
         ::close(fd);
-        // Refused or not there: nobody listens yet.
+        // Refused or not there: nobody listens yet, or any more.
+        if (holderQuits()) return Answer::quitting;
         if (why != EAGAIN && why != EINTR) QThread::msleep(50);
     }
-    return false;
+    return Answer::none;
 }
 
 }  // namespace corvane

@@ -1,8 +1,8 @@
 // One running application per user: the roles two launches take, a lock and a
 // socket left by a crashed run or another machine, a holder that does not
-// answer, something other than a lock file at the lock's path, a stranger
-// writing to the socket, keeping connections open idle or connecting in a loop,
-// launches whose steps interleave, and the folder that holds them.
+// answer or is quitting, something other than a lock file at the lock's path, a
+// stranger writing to the socket, keeping connections open idle or connecting in
+// a loop, launches whose steps interleave, and the folder that holds them.
 // The second launch runs on a thread of its own while the first serves its
 // event loop, as two processes would.
 #include <dlfcn.h>
@@ -268,6 +268,50 @@ TEST_F(SingleInstanceTest, AHolderThatDoesNotAnswerIsReportedNotWaitedForEndless
     EXPECT_EQ(claimElsewhere(0.5), Role::silent);
 }
 
+// A launch made while the running one quits (its lock marked so, its socket
+// closed, its settings still being written) waits for it to let go of the lock,
+// then runs and serves; it used to find nobody answering and give up while the
+// quitting one went on to end, leaving no monitor at all. One that does not end
+// in time is reported, not waited for endlessly, and keeps its lock.
+TEST_F(SingleInstanceTest, ALaunchWhileTheRunningOneQuitsWaitsForItThenRuns) {
+    const struct Case {
+        const char* what;
+        bool ends;  // the quitting one ends while the launch watches its lock
+        Role role;
+    } cases[] = {
+        {"it ends while the launch waits", true, Role::primary},
+        {"it does not end in time", false, Role::silent},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::optional<SingleInstance> first(std::in_place, folder());
+        ASSERT_EQ(first->claim(), Role::primary);
+        first->quitting();
+        EXPECT_FALSE(QFileInfo::exists(first->socketPath()));
+        bool endedWhileWatched = false;
+        Stop stop{"flock", "rezavodi.lock", [&] {
+                      first.reset();
+                      endedWhileWatched = true;
+                  }};
+        if (c.ends) armedStop = &stop;
+        SingleInstance later(folder());
+        later.quitWait = std::chrono::milliseconds(300);  // the holder that ends does so at the first look
+        int reopened = 0;
+        later.onReopen = [&] { ++reopened; };
+        const Role role = later.claim(0.3);
+        armedStop = nullptr;
+        EXPECT_EQ(endedWhileWatched, c.ends);
+        ASSERT_EQ(role, c.role);
+        if (role == Role::primary) {
+            EXPECT_EQ(claimElsewhere(3), Role::secondary);
+            EXPECT_TRUE(pollUntil(5, [&] { return reopened == 1; }));
+        } else {
+            ASSERT_TRUE(first);
+            EXPECT_TRUE(QFileInfo::exists(first->lockPath()));
+        }
+    }
+}
+
 // Something other than a lock file at the lock's path is nothing a launch of
 // ours made: a launch names it at once and leaves it where it is. Read as a lock,
 // a named pipe blocked the launch for good and a link to /dev/zero was read
@@ -375,6 +419,11 @@ TEST_F(SingleInstanceTest, LeftoversNobodyAnswersForKeepNoLaunchOut) {
                                 "01234567-89ab-cdef-0123-456789abcdef\n";
     const std::string runningShort = std::to_string(::getpid()) + "\nRezavodi\nanother-host-name\n";
     const std::string gone = std::to_string(endedProcess()) + "\nRezavodi\n" + host + "\n";
+    // A running process of this very program, its lock marked as it began to
+    // quit, but no longer held: it crashed as it quit.
+    const std::string quitting = std::to_string(::getpid()) + "\n" +
+                                 QFileInfo(QCoreApplication::applicationFilePath()).fileName().toStdString() + "\n" +
+                                 host + "\nmachine\nboot\n" + SingleInstance::quittingLine;
     enum class Beside { nothing, folder, emptyFile };
     const struct Case {
         const char* what;
@@ -391,6 +440,7 @@ TEST_F(SingleInstanceTest, LeftoversNobodyAnswersForKeepNoLaunchOut) {
         {"a running process under another host name, with an empty file beside it", running, Beside::emptyFile,
          false},
         {"no lock, only a socket file", std::nullopt, Beside::nothing, true},
+        {"a lock marked by a run that crashed as it quit", quitting, Beside::nothing, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
