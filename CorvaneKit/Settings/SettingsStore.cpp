@@ -525,6 +525,20 @@ void SettingsStore::flush() {
         report_->apply(news->sequence, std::move(news->problem));
 }
 
+void SettingsStore::flushInBackground(std::function<void()> written) {
+    if (saveTask_) {
+        mainQueue_.cancel(*saveTask_);
+        saveTask_.reset();
+    }
+    // The document is captured now, and its sequence issued now, as a flush's.
+    saveQueue_.post([channel = channel_, sequence = channel_->issue(), document = settings(), queue = &mainQueue_,
+                     written = std::move(written)]() mutable {
+        channel->writeFromSaveQueue(sequence, document);
+        // After the outcome the write may have posted for the store.
+        if (written) queue->post(std::move(written));
+    });
+}
+
 void SettingsStore::resetToDefaults() {
     setSettings(Settings{});
     flush();

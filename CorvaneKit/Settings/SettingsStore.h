@@ -105,6 +105,11 @@ public:
     // Cancels the pending save and writes the current document now, after any
     // write still in progress.
     void flush();
+    // The same write without holding the main thread: it runs on the save queue,
+    // after any write still in progress, and `written` runs on the main queue
+    // once it is done (or failed, as a flush's would). For the quit, so that an
+    // open window goes on answering while a large document is written.
+    void flushInBackground(std::function<void()> written);
 
     // The default document, written at once.
     void resetToDefaults();

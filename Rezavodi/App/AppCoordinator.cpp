@@ -306,8 +306,22 @@ void AppCoordinator::shutdown() {
     trace("stop statusItem");
     desktopWidget_->hide();
     trace("stop desktopWidget");
-    settingsStore_->flush();
+    writeSettings();
     trace("stop settingsStore");
+}
+
+void AppCoordinator::writeSettings() {
+    SettingsStore& store = *settingsStore_;
+    if (services_.turnMainLoopUntil) {
+        const uint64_t revision = store.revision();
+        auto written = std::make_shared<bool>(false);
+        store.flushInBackground([written] { *written = true; });
+        services_.turnMainLoopUntil([written] { return *written; });
+        if (store.revision() == revision) return;
+        // Changed while it was written (the window answers meanwhile): written
+        // again, at once, for the process ends next.
+    }
+    store.flush();
 }
 
 void AppCoordinator::reopen() { showSettings(); }

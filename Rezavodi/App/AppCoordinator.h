@@ -79,6 +79,10 @@ public:
         } updates;
         // Ends the application through its event loop, so shut-down runs.
         std::function<void()> terminate;
+        // Turns the main loop until `finished` holds. At shut-down the settings
+        // are written on the save queue meanwhile, so an open window goes on
+        // answering; unset, they are written on the calling thread.
+        std::function<void(const std::function<bool()>& finished)> turnMainLoopUntil;
         // Each construction, start and stop step by name, for tests.
         std::function<void(std::string_view)> trace;
     };
@@ -138,6 +142,8 @@ private:
     void observe(SystemEvents::Event event, std::function<void(AppCoordinator&)> action);
     // Runs `work` on this coordinator if it still exists.
     std::function<void()> weakly(std::function<void(AppCoordinator&)> work);
+    // The shut-down's write of the settings, and of what changed meanwhile.
+    void writeSettings();
     void trace(std::string_view step) const;
     void terminate() const;
 

@@ -4,11 +4,13 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <string>
 
 #include <QApplication>
 #include <QEvent>
+#include <QEventLoop>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -118,6 +120,10 @@ int runAdjusted(int argc, char** argv, const std::function<void(AppCoordinator::
         case SingleInstance::Role::silent:
             say("Rezavodi: another Rezavodi holds " + single->lockPath().toStdString() + " but does not answer.");
             return 1;
+        case SingleInstance::Role::blocked:
+            say("Rezavodi: " + single->lockPath().toStdString() + " is " + single->obstacle().toStdString() +
+                ", not a lock file; remove it, then start Rezavodi again.");
+            return 1;
         }
     }
 
@@ -148,6 +154,9 @@ int runAdjusted(int argc, char** argv, const std::function<void(AppCoordinator::
     services.hotKeys.keys = &hotKeys;
     services.settingsWindow.colorSampler = &colorSampler;
     services.terminate = [] { QCoreApplication::quit(); };
+    services.turnMainLoopUntil = [](const std::function<bool()>& finished) {
+        while (!finished()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    };
     // An installed update starts once this process has let go of everything,
     // or the new one would find this one still running and leave.
     std::optional<std::filesystem::path> relaunch;
@@ -157,6 +166,9 @@ int runAdjusted(int argc, char** argv, const std::function<void(AppCoordinator::
     WindowLog::log([] { return "application started pid=" + std::to_string(QCoreApplication::applicationPid()); });
 
     const int status = QApplication::exec();
+    // A launch from now on waits for this one to end, then runs, where it would
+    // ask this one to reopen and find nobody answering.
+    if (single) single->quitting();
     delegate.applicationWillTerminate();
     WindowLog::log([] { return std::string("application ended"); });
     if (relaunch) {

@@ -21,7 +21,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLockFile>
+#include <QList>
 #include <QSocketNotifier>
 #include <QSysInfo>
 #include <QThread>
@@ -69,16 +69,79 @@ QByteArray firstLine(const QByteArray& bytes) {
     return bytes.left(std::min<qsizetype>(end < 0 ? bytes.size() : end + 1, 63));
 }
 
+// What stands at `path` when it is not a file: "a folder", "a link", …; nothing
+// when it is a file or nothing is there.
+std::optional<QString> notAFile(const QString& path) {
+    struct stat status {};
+    if (::lstat(QFile::encodeName(path).constData(), &status) != 0 || S_ISREG(status.st_mode)) return std::nullopt;
+    if (S_ISDIR(status.st_mode)) return QStringLiteral("a folder");
+    if (S_ISLNK(status.st_mode)) return QStringLiteral("a link");
+    if (S_ISFIFO(status.st_mode)) return QStringLiteral("a named pipe");
+    if (S_ISSOCK(status.st_mode)) return QStringLiteral("a socket");
+    if (S_ISCHR(status.st_mode) || S_ISBLK(status.st_mode)) return QStringLiteral("a device");
+    return QStringLiteral("something other than a file");
+}
+
+// The file at `path` open for reading, or -1 when it is not a file: never
+// through a link, nor a named pipe, which would block the launch, nor a device,
+// which may never end.
+int openFile(const QString& path) {
+    const QByteArray name = QFile::encodeName(path);
+    struct stat named {};
+    if (::lstat(name.constData(), &named) != 0 || !S_ISREG(named.st_mode)) return -1;
+    const int fd = ::open(name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return -1;
+    // Something else may have taken its name in between.
+    struct stat opened {};
+    if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode)) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
 // Whether a running process holds the lock of the file at `path`, as the
 // toolkit's lock files do for as long as they are locked.
 bool heldByAProcess(const QString& path) {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    const int fd = openFile(path);
     if (fd < 0) return false;
-    struct stat status {};
-    const bool held = ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) &&
-                      ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+    const bool held = ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
     ::close(fd);  // and with it the lock, when this took it
     return held;
+}
+
+// What a lock file says of its owner (see ownerText()).
+struct Owner {
+    qint64 pid = 0;  // none when 0: the file is cut short, empty or not a lock
+    QString program;
+    bool quitting = false;
+};
+
+// A lock of ours is a few short lines: no more than this is read of one.
+constexpr size_t ownerBytes = 512;
+
+Owner ownerOf(const QString& path) {
+    Owner owner;
+    const int fd = openFile(path);
+    if (fd < 0) return owner;
+    char buffer[ownerBytes];
+    size_t length = 0;
+    while (length < sizeof buffer) {
+        const ssize_t got = ::read(fd, buffer + length, sizeof buffer - length);
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) break;
+        length += static_cast<size_t>(got);
+    }
+    ::close(fd);
+    const QList<QByteArray> lines = QByteArray(buffer, static_cast<qsizetype>(length)).split('\n');
+    bool number = false;
+    const qint64 pid = lines.value(0).toLongLong(&number);
+    if (!number || pid <= 0) return owner;
+    owner.pid = pid;
+    owner.program = QString::fromUtf8(lines.value(1));
+    // After the five lines of its owner.
+    owner.quitting = lines.size() > 5 && lines[5] + '\n' == SingleInstance::quittingLine;
+    return owner;
 }
 
 // Whether a process listens on the socket at `address`: a connection to it is
@@ -221,17 +284,7 @@ SingleInstance::SingleInstance(const QString& folder, const QString& name)
       socketPath_(QDir(folder).filePath(name + QStringLiteral(".socket"))) {}
 
 SingleInstance::~SingleInstance() {
-    while (!peers_.empty()) drop(peers_.front().get());
-    if (server_ >= 0) {
-        delete serverNotifier_;
-        ::close(server_);
-        // Only the socket file it bound: one in its place is another guard's,
-        // made after this one's was removed behind its back.
-        struct stat named {};
-        if (socketFile_ && ::lstat(QFile::encodeName(socketPath_).constData(), &named) == 0 &&
-            FileId{named.st_dev, named.st_ino} == *socketFile_)
-            ::unlink(QFile::encodeName(socketPath_).constData());
-    }
+    stopListening();
     if (lock_ >= 0) {
         // Removed while still held, and only while it is this guard's own: once
         // let go, the file is a leftover that another launch may take over and
@@ -245,10 +298,51 @@ SingleInstance::~SingleInstance() {
     }
 }
 
+void SingleInstance::quitting() {
+    if (lock_ >= 0) {
+        // Written before it stops listening: a launch that finds nobody listening
+        // reads the lock again and learns why.
+        const qsizetype length = static_cast<qsizetype>(std::strlen(quittingLine));
+        if (::lseek(lock_, 0, SEEK_END) >= 0) {
+            for (qsizetype written = 0; written < length;) {
+                const ssize_t wrote =
+                    ::write(lock_, quittingLine + written, static_cast<size_t>(length - written));
+                if (wrote < 0 && errno == EINTR) continue;
+                if (wrote <= 0) break;  // a full disk: a later launch finds it busy, as before
+                written += wrote;
+            }
+        }
+    }
+    stopListening();
+    WindowLog::log([] { return std::string("single instance: quitting; a later launch waits for this one to end"); });
+}
+
 SingleInstance::Role SingleInstance::claim(double waitSeconds) {
+    // One wait in all, for however many quitting holders come in turn.
+    const QDeadlineTimer quitDeadline(quitWait);
     // A launch deciding meanwhile holds the turn for a few system calls, unless
     // it is stopped: it is waited for as long as a holder's answer would be.
-    switch (settle(false, waitSeconds)) {
+    Claim claim = settle(false, waitSeconds);
+    int unanswered = 0;
+    while (claim == Claim::held) {
+        const Answer answer = askToReopen(waitSeconds);
+        if (answer == Answer::reopened) return Role::secondary;
+        if (answer == Answer::quitting) {
+            // Once it has let go of its lock, this launch runs in its place.
+            if (!waitForRelease(quitDeadline)) return Role::silent;
+        } else if (++unanswered == 2) {
+            // Its holder runs but is busy or hung, or another launch took the lock
+            // over meanwhile and did not answer either.
+            return Role::silent;
+        }
+        // Nobody answered in time. What the lock names proves nothing then: a
+        // restart hands its process id to another program, and the machine may
+        // have another name by now. Whether a running process still holds it decides.
+        claim = settle(true, 0);
+        // A leftover removed but no lock made in its place: asked again, as a held one.
+        if (claim == Claim::noLock) claim = Claim::held;
+    }
+    switch (claim) {
     case Claim::owned:
         listen();
         return Role::primary;
@@ -256,20 +350,16 @@ SingleInstance::Role SingleInstance::claim(double waitSeconds) {
         // The folder cannot hold a lock: run without the guard rather than not at all.
         WindowLog::log([&] { return "single instance: no lock in " + lockPath_.toStdString() + "; running anyway"; });
         return Role::primary;
+    case Claim::blocked:
+        WindowLog::log([&] {
+            return "single instance: " + lockPath_.toStdString() + " is " + obstacle_.toStdString() +
+                   ", not a lock file";
+        });
+        return Role::blocked;
     case Claim::held:
         break;
     }
-    if (askToReopen(waitSeconds)) return Role::secondary;
-    // Nobody answered in time. What the lock names proves nothing then: a restart
-    // hands its process id to another program, and the machine may have another
-    // name by now. Whether a running process still holds it decides.
-    if (settle(true, 0) == Claim::owned) {
-        listen();
-        return Role::primary;
-    }
-    // Its holder runs but is busy or hung, or another launch took the lock over
-    // meanwhile and answers once it listens.
-    return askToReopen(waitSeconds) ? Role::secondary : Role::silent;
+    return Role::silent;  // not reached: a held lock was asked about above
 }
 
 SingleInstance::Claim SingleInstance::settle(bool unanswered, double turnSeconds) {
@@ -278,6 +368,11 @@ SingleInstance::Claim SingleInstance::settle(bool unanswered, double turnSeconds
     if (turn.state() == Turn::State::busy) return Claim::held;
     const Made made = makeLock();
     if (made != Made::exists) return made == Made::made ? Claim::owned : Claim::noLock;
+    // Nothing a launch of ours makes: left where it is, and named.
+    if (const std::optional<QString> what = notAFile(lockPath_)) {
+        obstacle_ = *what;
+        return Claim::blocked;
+    }
     // Without turns (a folder that cannot be locked) nothing is taken over: a
     // lock another launch has just made would look the same as a leftover.
     if (turn.state() != Turn::State::taken || !isLeftover(unanswered) || !removeLeftover()) return Claim::held;
@@ -328,11 +423,20 @@ bool SingleInstance::isLeftover(bool unanswered) const {
     // Before asking, only a lock that cannot be read (cut short by a crash or a
     // full disk) or names a process that is gone or runs another program,
     // whatever its host name.
-    qint64 pid = 0;
-    QString host;
-    QString program;
-    return !QLockFile(lockPath_).getLockInfo(&pid, &host, &program) || !processRuns(pid) ||
-           runsAnotherProgram(pid, program);
+    const Owner owner = ownerOf(lockPath_);
+    return owner.pid == 0 || !processRuns(owner.pid) || runsAnotherProgram(owner.pid, owner.program);
+}
+
+bool SingleInstance::holderQuits() const { return ownerOf(lockPath_).quitting; }
+
+bool SingleInstance::waitForRelease(const QDeadlineTimer& deadline) const {
+    WindowLog::log([&] { return "single instance: waiting for the one quitting to end: " + lockPath_.toStdString(); });
+    // Its holder keeps the file's own lock until it ends.
+    while (heldByAProcess(lockPath_)) {
+        if (deadline.hasExpired()) return false;
+        QThread::msleep(20);
+    }
+    return true;
 }
 
 bool SingleInstance::removeLeftover() const {
@@ -340,13 +444,13 @@ bool SingleInstance::removeLeftover() const {
     // it from the moment it made the file until it ends), and only the file that
     // was locked here, not one made in its place meanwhile.
     const QByteArray path = QFile::encodeName(lockPath_);
-    const int fd = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    const int fd = openFile(lockPath_);
     if (fd < 0) return false;
     struct stat opened {};
     struct stat named {};
-    const bool removed = ::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) &&
-                         ::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::lstat(path.constData(), &named) == 0 &&
-                         sameFile(opened, named) && ::unlink(path.constData()) == 0;
+    const bool removed = ::fstat(fd, &opened) == 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+                         ::lstat(path.constData(), &named) == 0 && sameFile(opened, named) &&
+                         ::unlink(path.constData()) == 0;
     ::close(fd);  // and with it the lock on the file that is gone now
     return removed;
 }
@@ -377,6 +481,22 @@ void SingleInstance::listen() {
     if (::listen(server_, listenQueue) != 0) return fail("listen");
     serverNotifier_ = new QSocketNotifier(server_, QSocketNotifier::Read, this);
     connect(serverNotifier_, &QSocketNotifier::activated, this, [this] { accept(); });
+}
+
+void SingleInstance::stopListening() {
+    while (!peers_.empty()) drop(peers_.front().get());
+    if (server_ < 0) return;
+    delete serverNotifier_;
+    serverNotifier_ = nullptr;
+    ::close(server_);
+    server_ = -1;
+    // Only the socket file it bound: one in its place is another guard's, made
+    // after this one's was removed behind its back.
+    struct stat named {};
+    if (socketFile_ && ::lstat(QFile::encodeName(socketPath_).constData(), &named) == 0 &&
+        FileId{named.st_dev, named.st_ino} == *socketFile_)
+        ::unlink(QFile::encodeName(socketPath_).constData());
+    socketFile_.reset();
 }
 
 void SingleInstance::accept() {
@@ -472,15 +592,15 @@ void SingleInstance::drop(Peer* peer) {
     ::close(gone->fd);
 }
 
-bool SingleInstance::askToReopen(double waitSeconds) {
+SingleInstance::Answer SingleInstance::askToReopen(double waitSeconds) {
     const QDeadlineTimer deadline(static_cast<qint64>(waitSeconds * 1000));
     const std::optional<sockaddr_un> address = socketAddress(socketPath_);
-    if (!address) return false;
+    if (!address) return Answer::none;
     // The running one may hold the lock a moment before it listens: try again
     // until the deadline.
     while (!deadline.hasExpired()) {
         const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        if (fd < 0) return false;
+        if (fd < 0) return Answer::none;
         // A connection waits for room while the running one's queue is full (a
         // client that connects in a loop keeps it so), woken when there is some,
         // where one that gave up at once would hardly ever find room.
@@ -507,18 +627,21 @@ bool SingleInstance::askToReopen(double waitSeconds) {
                 }
             }
             ::close(fd);
-            if (!closed) return firstLine(received) == reopenAnswer;
-            // Closed unread, making room for newer connections (a crowd of them
-            // came in before this one's request was read): ask again.
+            if (!closed) return firstLine(received) == reopenAnswer ? Answer::reopened : Answer::none;
+            // Closed unread, by one that began to quit meanwhile, or making room
+            // for newer connections (a crowd of them came in before this one's
+            // request was read): ask again.
+            if (holderQuits()) return Answer::quitting;
             QThread::msleep(10);
             continue;
         }
         const int why = errno;
         ::close(fd);
-        // Refused or not there: nobody listens yet.
+        // Refused or not there: nobody listens yet, or any more.
+        if (holderQuits()) return Answer::quitting;
         if (why != EAGAIN && why != EINTR) QThread::msleep(50);
     }
-    return false;
+    return Answer::none;
 }
 
 }  // namespace corvane

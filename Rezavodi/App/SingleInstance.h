@@ -11,6 +11,7 @@
 
 #include "CorvaneKit/Model/Expected.h"
 
+class QDeadlineTimer;
 class QSocketNotifier;
 
 namespace corvane {
@@ -22,7 +23,11 @@ namespace corvane {
 // no longer exists or now runs another program, or cannot be read at all (cut
 // short by the crash or by a full disk), is taken over, as is its socket. So is
 // any lock whose holder does not answer in time once no running process holds it
-// and nobody listens on its socket, whatever process and host it names.
+// and nobody listens on its socket, whatever process and host it names. A
+// running one that is quitting marks its lock so and stops listening: a later
+// launch then waits for it to let go of the lock and runs itself. Anything but a
+// file at the lock's path (a folder, a link, a named pipe…) is nothing of ours:
+// a launch says so at once and leaves it there.
 //
 // Launches take turns under a lock on the folder to make the lock file, lock it
 // and write it, and to take a leftover over, so none ever finds another's lock
@@ -34,11 +39,14 @@ public:
         primary,    // this process runs the application
         secondary,  // another one runs it and was asked to reopen
         silent,     // another one holds the lock but did not answer
+        blocked,    // something that is not a lock file stands at the lock's path
     };
 
     // The message a later launch sends, and the running one's answer.
     static constexpr const char* reopenMessage = "reopen\n";
     static constexpr const char* reopenAnswer = "ok\n";
+    // The line a running one adds to its lock as it begins to quit.
+    static constexpr const char* quittingLine = "quitting\n";
 
     // The folder for the lock and the socket: `runtime` (the user's runtime
     // folder, empty when unset) where it is a folder of this user's that no one
@@ -59,12 +67,24 @@ public:
     // Called on the primary, from the event loop, for every reopen request.
     std::function<void()> onReopen;
 
+    // The primary is quitting: it marks its lock so and stops listening, so that
+    // a later launch waits for it to end and then runs, rather than asking it to
+    // reopen or giving up on it. It keeps the lock until the guard goes.
+    void quitting();
+
+    // After claim() said blocked: what stands at the lock's path, in a few words
+    // ("a folder", "a link", …).
+    QString obstacle() const { return obstacle_; }
+
     // How long a connection to the primary may take to send its request, and how
     // many may be open at once (beyond them, the oldest that has sent nothing
     // closes): idle ones would otherwise hold a descriptor each until the process
     // has none left. A turn of the event loop takes in at most that many new ones.
     std::chrono::milliseconds requestTimeout{std::chrono::seconds(3)};
     int maxConnections = 16;
+    // How long a later launch waits for a running one that is quitting to let go
+    // of its lock: long enough for a slow write of the largest settings file.
+    std::chrono::milliseconds quitWait{std::chrono::minutes(2)};
     // How many connections may wait to be taken in.
     static constexpr int listenQueue = 50;
 
@@ -76,13 +96,18 @@ private:
         owned,   // this guard holds the lock now
         held,    // another process holds it, or is deciding whether to
         noLock,  // the folder cannot hold a lock
+        blocked,  // something that is not a lock file stands in its place
     };
     Claim settle(bool unanswered, double turnSeconds);
     enum class Made { made, exists, failed };
     Made makeLock();
     bool isLeftover(bool unanswered) const;
     bool removeLeftover() const;
-    bool askToReopen(double waitSeconds);
+    enum class Answer { reopened, quitting, none };
+    Answer askToReopen(double waitSeconds);
+    bool holderQuits() const;
+    bool waitForRelease(const QDeadlineTimer& deadline) const;
+    void stopListening();
     struct Peer;
     enum class Outcome { waiting, done, request };
     void listen();
@@ -95,6 +120,7 @@ private:
     void reopened();
 
     QString folder_;
+    QString obstacle_;
     QString lockPath_;
     QString socketPath_;
     int lock_ = -1;    // the lock file this guard made and holds, or -1

@@ -484,6 +484,46 @@ TEST(AppCoordinator, APendingSettingsEditIsWrittenAtShutDown) {
     EXPECT_EQ(reread.settings().general.updateInterval, 3);
 }
 
+// At shut-down the settings are written on the save queue while the main loop
+// goes on turning, so that an open settings window answers meanwhile (they were
+// written on the main thread, which kept a large file's window frozen for
+// seconds); shut-down ends once they are on disk, with a change made meanwhile.
+TEST(AppCoordinator, TheSettingsAreWrittenAtShutDownWhileTheMainLoopTurns) {
+    const auto stored = [](const std::filesystem::path& folder) -> std::optional<double> {
+        const std::optional<std::string> text = testing::readFile(folder / "settings.json");
+        if (!text) return std::nullopt;
+        const SettingsReading reading = Settings::read(*text);
+        if (!reading.document) return std::nullopt;
+        return reading.document->general.updateInterval;
+    };
+    const struct Case {
+        const char* what;
+        std::optional<double> changedMeanwhile;  // by the window, while the loop turns
+        double written;
+    } cases[] = {
+        {"nothing changed meanwhile", std::nullopt, 3},
+        {"a change while they are written", 7, 7},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CoordinatorRig rig;
+        AppCoordinator& coordinator = rig.started();
+        coordinator.settingsStore().update([](Settings& s) { s.general.updateInterval = 3; });
+        std::optional<double> onDiskAsTheLoopTurns;
+        rig.whileTurning = [&] {
+            if (rig.mainLoopTurns > 1) return;
+            onDiskAsTheLoopTurns = stored(rig.folder.path());
+            if (!c.changedMeanwhile) return;
+            coordinator.settingsStore().update([&](Settings& s) { s.general.updateInterval = *c.changedMeanwhile; });
+        };
+        // Shut down before the save's debounce ran out.
+        coordinator.shutdown();
+        EXPECT_GT(rig.mainLoopTurns, 0) << "the loop never turned while the settings were written";
+        EXPECT_NE(onDiskAsTheLoopTurns, 3) << "written before the loop turned";
+        EXPECT_EQ(stored(rig.folder.path()), c.written);
+    }
+}
+
 // The application lets go of its main queue last, on the main thread, before the
 // toolkit goes. The engine's stop is still waiting on the sampling queue when the
 // coordinator is gone (a busy machine runs that thread late): it must not hold the

@@ -95,6 +95,15 @@ public:
             alerts.push_back(text);
         };
         services.terminate = [this] { ++terminations; };
+        // As the application's event loop turns while the settings are written at
+        // shut-down: here virtual time runs, a bounded number of times.
+        services.turnMainLoopUntil = [this](const std::function<bool()>& finished) {
+            for (int turn = 0; turn < 100 && !finished(); ++turn) {
+                ++mainLoopTurns;
+                if (whileTurning) whileTurning();
+                time.runUntilIdle();
+            }
+        };
         services.trace = [this](std::string_view step) { steps.emplace_back(step); };
         coordinator = std::make_unique<AppCoordinator>(std::move(services));
         return *coordinator;
@@ -142,6 +151,8 @@ public:
     std::vector<DisplayGeometry> displays{{QRectF(0, 0, 1280, 800), QRectF(0, 0, 1280, 776)}};
     std::shared_ptr<GlobalInputMonitorFake> input = std::make_shared<GlobalInputMonitorFake>();
     int terminations = 0;
+    int mainLoopTurns = 0;  // while the shut-down waits for the settings to be written
+    std::function<void()> whileTurning;  // what happens on each such turn, first
     std::vector<std::string> steps;
     std::vector<std::string> log;
     std::unique_ptr<AppCoordinator> coordinator;

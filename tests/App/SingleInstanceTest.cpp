@@ -1,14 +1,18 @@
 // One running application per user: the roles two launches take, a lock and a
 // socket left by a crashed run or another machine, a holder that does not
-// answer, a stranger writing to the socket, keeping connections open idle or
-// connecting in a loop, launches whose steps interleave, and the folder that
-// holds them. The second launch runs on a thread of its own while the first
-// serves its event loop, as two processes would.
+// answer or is quitting, something other than a lock file at the lock's path, a
+// stranger writing to the socket, keeping connections open idle or connecting in
+// a loop, launches whose steps interleave, and the folder that holds them.
+// The second launch runs on a thread of its own while the first serves its
+// event loop, as two processes would.
 #include <dlfcn.h>
 #include <poll.h>
+#include <signal.h>
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/un.h>
 #include <sys/wait.h>
 #include <fcntl.h>
@@ -28,6 +32,7 @@
 #include <thread>
 #include <vector>
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocalServer>
@@ -96,6 +101,7 @@ void PrintTo(SingleInstance::Role role, std::ostream* out) {
     case SingleInstance::Role::primary: *out << "primary"; return;
     case SingleInstance::Role::secondary: *out << "secondary"; return;
     case SingleInstance::Role::silent: *out << "silent"; return;
+    case SingleInstance::Role::blocked: *out << "blocked"; return;
     }
     *out << static_cast<int>(role);
 }
@@ -161,6 +167,58 @@ protected:
         return -1;
     }
 
+    // What a launch in a process of its own decides, or nothing when it has not
+    // decided within `seconds` (the process is then killed), so that a launch
+    // that hangs cannot hang the tests. Its memory is bounded: a read that never
+    // ends fails there, not on the machine.
+    struct Decision {
+        Role role = Role::silent;
+        std::string obstacle;
+    };
+    std::optional<Decision> claimInAnotherProcess(std::chrono::seconds seconds) const {
+        int ends[2];
+        if (::pipe2(ends, O_CLOEXEC) != 0) return std::nullopt;
+        const pid_t child = ::fork();
+        if (child == 0) {
+            ::close(ends[0]);
+            long pages = 0;
+            if (std::ifstream statm("/proc/self/statm"); statm >> pages) {
+                const rlim_t size = static_cast<rlim_t>(pages) * static_cast<rlim_t>(::sysconf(_SC_PAGESIZE));
+                const rlimit bound{size + (rlim_t{256} << 20), size + (rlim_t{256} << 20)};
+                ::setrlimit(RLIMIT_AS, &bound);
+            }
+            SingleInstance launch(folder());
+            const Role role = launch.claim(3);
+            const std::string told = static_cast<char>(role) + launch.obstacle().toStdString();
+            const bool sent = ::write(ends[1], told.data(), told.size()) == static_cast<ssize_t>(told.size());
+            ::_exit(sent ? 0 : 1);
+        }
+        ::close(ends[1]);
+        std::string received;
+        bool decided = false;
+        const auto deadline = std::chrono::steady_clock::now() + seconds;
+        for (;;) {
+            const auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+            pollfd entry{ends[0], POLLIN, 0};
+            if (left.count() <= 0 || ::poll(&entry, 1, static_cast<int>(left.count())) == 0) break;
+            char buffer[256];
+            const ssize_t got = ::read(ends[0], buffer, sizeof buffer);
+            if (got < 0 && errno == EINTR) continue;
+            if (got <= 0) {
+                decided = true;
+                break;
+            }
+            received.append(buffer, static_cast<size_t>(got));
+        }
+        if (!decided) ::kill(child, SIGKILL);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        ::close(ends[0]);
+        if (!decided || received.empty()) return std::nullopt;
+        return Decision{static_cast<Role>(received[0]), received.substr(1)};
+    }
+
     // A socket file that nobody listens on any more, as a run that ended without
     // tidying up leaves it.
     static void leaveSocketFile(const std::filesystem::path& path) {
@@ -208,6 +266,97 @@ TEST_F(SingleInstanceTest, AHolderThatDoesNotAnswerIsReportedNotWaitedForEndless
     // It holds the lock but its socket is gone, as for a hung process.
     QLocalServer::removeServer(first.socketPath());
     EXPECT_EQ(claimElsewhere(0.5), Role::silent);
+}
+
+// A launch made while the running one quits (its lock marked so, its socket
+// closed, its settings still being written) waits for it to let go of the lock,
+// then runs and serves; it used to find nobody answering and give up while the
+// quitting one went on to end, leaving no monitor at all. One that does not end
+// in time is reported, not waited for endlessly, and keeps its lock.
+TEST_F(SingleInstanceTest, ALaunchWhileTheRunningOneQuitsWaitsForItThenRuns) {
+    const struct Case {
+        const char* what;
+        bool ends;  // the quitting one ends while the launch watches its lock
+        Role role;
+    } cases[] = {
+        {"it ends while the launch waits", true, Role::primary},
+        {"it does not end in time", false, Role::silent},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::optional<SingleInstance> first(std::in_place, folder());
+        ASSERT_EQ(first->claim(), Role::primary);
+        first->quitting();
+        EXPECT_FALSE(QFileInfo::exists(first->socketPath()));
+        bool endedWhileWatched = false;
+        Stop stop{"flock", "rezavodi.lock", [&] {
+                      first.reset();
+                      endedWhileWatched = true;
+                  }};
+        if (c.ends) armedStop = &stop;
+        SingleInstance later(folder());
+        later.quitWait = std::chrono::milliseconds(300);  // the holder that ends does so at the first look
+        int reopened = 0;
+        later.onReopen = [&] { ++reopened; };
+        const Role role = later.claim(0.3);
+        armedStop = nullptr;
+        EXPECT_EQ(endedWhileWatched, c.ends);
+        ASSERT_EQ(role, c.role);
+        if (role == Role::primary) {
+            EXPECT_EQ(claimElsewhere(3), Role::secondary);
+            EXPECT_TRUE(pollUntil(5, [&] { return reopened == 1; }));
+        } else {
+            ASSERT_TRUE(first);
+            EXPECT_TRUE(QFileInfo::exists(first->lockPath()));
+        }
+    }
+}
+
+// Something other than a lock file at the lock's path is nothing a launch of
+// ours made: a launch names it at once and leaves it where it is. Read as a lock,
+// a named pipe blocked the launch for good and a link to /dev/zero was read
+// without end, and a folder kept every launch waiting for an answer.
+TEST_F(SingleInstanceTest, SomethingOtherThanALockFileInItsPlaceIsNamedAtOnce) {
+    namespace fs = std::filesystem;
+    const fs::path lock = directory.path() / "rezavodi.lock";
+    const fs::path aside = directory.path() / "aside";
+    // A lock as a running launch of this program writes it.
+    const std::string running = std::to_string(::getpid()) + "\n" +
+                                QFileInfo(QCoreApplication::applicationFilePath()).fileName().toStdString() + "\n";
+    const struct Case {
+        const char* what;
+        std::function<bool()> make;  // false: this machine may not make it
+        const char* obstacle;
+    } cases[] = {
+        {"a folder", [&] { return fs::create_directory(lock); }, "a folder"},
+        {"a named pipe", [&] { return ::mkfifo(lock.c_str(), 0600) == 0; }, "a named pipe"},
+        {"a link to /dev/zero", [&] { return fs::create_symlink("/dev/zero", lock), true; }, "a link"},
+        {"a link to the lock of a running launch",
+         [&] { return testing::writeFile(aside, running), fs::create_symlink(aside, lock), true; }, "a link"},
+        {"a link to nothing", [&] { return fs::create_symlink(aside / "none", lock), true; }, "a link"},
+        {"a socket", [&] { return leaveSocketFile(lock), true; }, "a socket"},
+        // Only where devices may be made.
+        {"a device", [&] { return ::mknod(lock.c_str(), S_IFCHR | 0600, makedev(1, 5)) == 0; }, "a device"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const auto& entry : fs::directory_iterator(directory.path())) fs::remove_all(entry.path());
+        if (!c.make()) continue;
+        struct stat before {};
+        ASSERT_EQ(::lstat(lock.c_str(), &before), 0);
+        // Bounded far beyond what the launch takes, so that a loaded machine cannot fail it.
+        const std::optional<Decision> decision = claimInAnotherProcess(std::chrono::seconds(30));
+        if (!decision) {
+            ADD_FAILURE() << "the launch did not decide";
+            continue;
+        }
+        EXPECT_EQ(decision->role, Role::blocked);
+        EXPECT_EQ(decision->obstacle, c.obstacle);
+        struct stat after {};
+        ASSERT_EQ(::lstat(lock.c_str(), &after), 0);
+        EXPECT_EQ(after.st_ino, before.st_ino);
+        EXPECT_EQ(after.st_mode, before.st_mode);
+    }
 }
 
 TEST_F(SingleInstanceTest, AStrangersWordsDoNotReopen) {
@@ -270,6 +419,11 @@ TEST_F(SingleInstanceTest, LeftoversNobodyAnswersForKeepNoLaunchOut) {
                                 "01234567-89ab-cdef-0123-456789abcdef\n";
     const std::string runningShort = std::to_string(::getpid()) + "\nRezavodi\nanother-host-name\n";
     const std::string gone = std::to_string(endedProcess()) + "\nRezavodi\n" + host + "\n";
+    // A running process of this very program, its lock marked as it began to
+    // quit, but no longer held: it crashed as it quit.
+    const std::string quitting = std::to_string(::getpid()) + "\n" +
+                                 QFileInfo(QCoreApplication::applicationFilePath()).fileName().toStdString() + "\n" +
+                                 host + "\nmachine\nboot\n" + SingleInstance::quittingLine;
     enum class Beside { nothing, folder, emptyFile };
     const struct Case {
         const char* what;
@@ -286,6 +440,7 @@ TEST_F(SingleInstanceTest, LeftoversNobodyAnswersForKeepNoLaunchOut) {
         {"a running process under another host name, with an empty file beside it", running, Beside::emptyFile,
          false},
         {"no lock, only a socket file", std::nullopt, Beside::nothing, true},
+        {"a lock marked by a run that crashed as it quit", quitting, Beside::nothing, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

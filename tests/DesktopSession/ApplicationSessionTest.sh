@@ -7,7 +7,8 @@
 # QT_QPA_PLATFORM names. Its guard against a second instance survives an empty
 # lock file, what a crash, a restart or another machine left in the runtime
 # folder, a crowd of idle connections, a client connecting in a loop and a
-# missing runtime folder. Every wait is a bounded poll for a fact: a log line, a
+# missing runtime folder; something other than a lock file in the lock's place
+# is named in one line at once and left there. Every wait is a bounded poll for a fact: a log line, a
 # window, a file.
 set -uo pipefail
 [[ "${CORVANE_DESKTOP_SESSION:-}" == 1 ]] || exit 77
@@ -260,6 +261,42 @@ for leftover in "${leftovers[@]}"; do
   fi
 done
 rm -rf "$XDG_RUNTIME_DIR"/rezavodi.*
+
+# ---- something other than a lock file in the lock's place: the launch ends at
+# once with one line that names it, and leaves it as it was
+lock=$XDG_RUNTIME_DIR/rezavodi.lock
+obstacles=(
+  "a folder|mkdir $lock"
+  "a named pipe|mkfifo $lock"
+  "a link|ln -s /dev/zero $lock"
+  "a link|printf '%s\nRezavodi\n' $$ >$home/lock-aside; ln -s $home/lock-aside $lock"
+  "a socket|python3 -c 'import socket, sys; socket.socket(socket.AF_UNIX).bind(sys.argv[1])' $lock"
+)
+for obstacle in "${obstacles[@]}"; do
+  rm -rf "$XDG_RUNTIME_DIR"/rezavodi.*
+  eval "${obstacle#*|}"
+  what=${obstacle%%|*}
+  before=$(stat -c '%F %i' "$lock")
+  env -u CORVANE_WINDOW_LOG "$program" 2>"$home/blocked.log" &
+  app=$!
+  # Bounded far beyond the moment it takes, for a loaded machine.
+  if wait_for 30 app_ended; then
+    wait "$app"
+    status=$?
+    app=
+    [[ $status == 1 ]] || fail "with $what in the lock's place the launch ended with status $status"
+    expected="Rezavodi: $lock is $what, not a lock file; remove it, then start Rezavodi again."
+    [[ "$(grep -c '^Rezavodi:' "$home/blocked.log")" == 1 ]] && grep -qxF -- "$expected" "$home/blocked.log" ||
+      fail "with $what in the lock's place the launch said: $(cat "$home/blocked.log")"
+  else
+    fail "with $what in the lock's place the launch did not end"
+    kill -KILL "$app"
+    wait "$app"
+    app=
+  fi
+  [[ "$(stat -c '%F %i' "$lock")" == "$before" ]] || fail "$what in the lock's place was changed"
+done
+rm -rf "$XDG_RUNTIME_DIR"/rezavodi.* "$home/lock-aside"
 
 # ---- connections kept open idle: far more of them than the program may have
 # descriptors; it closes them, keeps its socket and still hears a later launch
