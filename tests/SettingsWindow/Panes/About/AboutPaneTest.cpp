@@ -2,7 +2,9 @@
 // tables; export and import against real files (each way an import can fail
 // leaves the settings and their file as they were; a failed export leaves nothing
 // behind); then the pane offscreen over a real store, driven by clicks, with the
-// file panels, the file manager and the reset question answered by the test.
+// file panels, the file manager and the reset question answered by the test;
+// and, in the settings window under its controller, an import that outlives the
+// pane and the window it began in.
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -32,8 +34,13 @@
 #include "CorvaneUI/SettingsWindow/Panes/About/AboutPane.h"
 #include "CorvaneUI/SettingsWindow/Panes/About/AboutPaneModel.h"
 #include "CorvaneUI/SettingsWindow/Panes/About/SettingsTransfer.h"
+#include "CorvaneUI/SettingsWindow/SettingsRootView.h"
+#include "CorvaneUI/SettingsWindow/SettingsSidebarRow.h"
+#include "CorvaneUI/SettingsWindow/SettingsWindow.h"
+#include "CorvaneUI/SettingsWindow/SettingsWindowController.h"
 #include "tests/Settings/HostileDocuments.h"
 #include "tests/SettingsWindow/SettingsStoreRig.h"
+#include "tests/Support/EnvironmentVariable.h"
 #include "tests/Support/MessageBoxProbe.h"
 
 namespace corvane {
@@ -149,6 +156,8 @@ TEST(AboutPaneModelTest, TheTransferSentences) {
     EXPECT_EQ(T::importedSentence("good.json"), "Imported from good.json.");
     EXPECT_EQ(T::importFailedSentence("notes.json"),
               "notes.json is not a settings file Rezavodi can read. Your settings are unchanged.");
+    EXPECT_EQ(T::importedNotSavedSentence("good.json", "The disk is full."),
+              "Imported from good.json and applied, but not saved. The disk is full.");
 }
 
 // MARK: export and import against files
@@ -421,7 +430,8 @@ TEST_F(AboutPaneTest, ABadImportChangesNothingAndShowsItsCautionThenAGoodOneRepl
 // The file is read and checked off the main thread: until then the settings
 // are as they were, the pane says what it is doing and takes no second import;
 // then the document takes their place and the pane says so. A pane closed
-// meanwhile misses the sentence, not the import.
+// meanwhile, without transfers of the window's to share, misses the sentence,
+// not the import.
 TEST_F(AboutPaneTest, AnImportIsReadOffTheMainThreadOneAtATime) {
     Settings imported;
     imported.general.temperatureUnit = TemperatureUnit::fahrenheit;
@@ -437,8 +447,10 @@ TEST_F(AboutPaneTest, AnImportIsReadOffTheMainThreadOneAtATime) {
     click("import");
     EXPECT_TRUE(pane->isImporting());
     EXPECT_FALSE(button->isEnabled());
-    EXPECT_EQ(pane->transferResult(), (TransferResult{"Importing good.json…", false}));
-    ASSERT_NE(pane->findChild<SettingsFootnote*>("transferResult"), nullptr);
+    EXPECT_EQ(pane->transferResult(), std::nullopt);
+    auto* importing = pane->findChild<SettingsFootnote*>("importing");
+    ASSERT_NE(importing, nullptr);
+    EXPECT_EQ(importing->text(), "Importing good.json…");
     EXPECT_EQ(rig.store->settings(), before);
     click("import");
     pane->importSettings();
@@ -447,6 +459,7 @@ TEST_F(AboutPaneTest, AnImportIsReadOffTheMainThreadOneAtATime) {
     rig.deliver();
     EXPECT_FALSE(pane->isImporting());
     EXPECT_TRUE(button->isEnabled());
+    EXPECT_EQ(pane->findChild<QWidget*>("importing"), nullptr);
     EXPECT_EQ(pane->transferResult(), (TransferResult{"Imported from good.json.", false}));
     EXPECT_EQ(rig.store->settings().general.temperatureUnit, TemperatureUnit::fahrenheit);
     EXPECT_EQ(rig.reopen()->settings().general.temperatureUnit, TemperatureUnit::fahrenheit);  // written
@@ -464,6 +477,38 @@ TEST_F(AboutPaneTest, AnImportIsReadOffTheMainThreadOneAtATime) {
     pane.reset();
     rig.deliver();
     EXPECT_EQ(rig.store->settings().general.temperatureUnit, TemperatureUnit::fahrenheit);
+}
+
+// While an unusable settings file could not be set aside, nothing is saved over
+// it: an import is applied all the same, and says it was not saved, and why.
+TEST_F(AboutPaneTest, AnImportWhileSavesAreHeldSaysItIsAppliedButNotSaved) {
+    // Folders under the recovery names of the next seconds: neither a move nor a
+    // copy can set the damaged file aside there.
+    for (int64_t second = 1767225600; second <= 1767225602; ++second) {
+        fs::create_directory(rig.folder.path() / SettingsFiles::recoveryName(second));
+        writeFile(rig.folder.path() / SettingsFiles::recoveryName(second) / "keep", "x");
+    }
+    writeFile(rig.store->settingsFileURL(), "{ damaged");
+    const auto held = rig.reopen();
+    ASSERT_TRUE(held->loadDiagnostic());
+    build(held.get());
+
+    Settings imported;
+    imported.general.temperatureUnit = TemperatureUnit::fahrenheit;
+    writeFile(elsewhere.path() / "good.json", imported.encode().value());
+    dialogs.openAnswer = elsewhere.path() / "good.json";
+    click("import");
+    rig.deliver();
+    EXPECT_EQ(held->settings().general.temperatureUnit, TemperatureUnit::fahrenheit);
+    EXPECT_EQ(testing::readFile(held->settingsFileURL()), "{ damaged");
+    const std::string sentence =
+        "Imported from good.json and applied, but not saved. The settings file Rezavodi could not use is still where "
+        "it was, and nothing is saved over it until it can be set aside.";
+    EXPECT_EQ(pane->transferResult(), (TransferResult{sentence, true}));
+    auto* caution = pane->findChild<SettingsCaution*>("transferResult");
+    ASSERT_NE(caution, nullptr);
+    EXPECT_EQ(caution->text().toStdString(), sentence);
+    pane.reset();  // before the store it reads
 }
 
 TEST_F(AboutPaneTest, TheLocationIsTheSettingsFileAndShowInFinderRevealsIt) {
@@ -586,6 +631,123 @@ TEST_F(AboutPaneWithEngineTest, TheEnginesIdentityIsFollowedAndAFailureShowsItsN
     EXPECT_EQ(pane->findChild<UnavailableNote*>(), nullptr);
     for (const char* shown : {"build-host", "Debian GNU/Linux 12 (6.1.0-13-amd64)"})
         EXPECT_NE(std::find(texts.begin(), texts.end(), shown), texts.end()) << shown;
+}
+
+// MARK: an import outlives its pane and its window
+
+// The settings window's controller over real windows (offscreen), opening on
+// About, with the file panels answered by the test.
+class AboutImportAcrossPanesTest : public ::testing::Test {
+protected:
+    AboutImportAcrossPanesTest() {
+        tab.set("about");
+        SettingsWindowController::Services services;
+        services.queue = rig.mainQueue.get();
+        services.dialogs = &dialogs;
+        services.makeWindow = [](const SettingsPaneContext& context, SettingsTab first) {
+            auto window = std::make_unique<SettingsWindow>(context, first);
+            window->setAttribute(Qt::WA_DontShowOnScreen);
+            return std::unique_ptr<SettingsWindowHost>(std::move(window));
+        };
+        controller =
+            std::make_unique<SettingsWindowController>(*rig.store, nullptr, nullptr, nullptr, std::move(services));
+        imported.general.temperatureUnit = TemperatureUnit::fahrenheit;
+        writeFile(elsewhere.path() / "good.json", imported.encode().value());
+        writeFile(elsewhere.path() / "many.json", testing::documentWithReadouts(MenuBarSettings::maximumItems + 1));
+    }
+    ~AboutImportAcrossPanesTest() override {
+        controller.reset();
+        rig.deliver();  // the closed windows go
+    }
+
+    SettingsWindow* window() const { return dynamic_cast<SettingsWindow*>(controller->window()); }
+    AboutPane* about() const { return window() ? window()->findChild<AboutPane*>() : nullptr; }
+    void choose(SettingsTab pane) { QTest::mouseClick(window()->rootView().row(pane), Qt::LeftButton); }
+    void clickImport() {
+        ASSERT_NE(about(), nullptr);
+        QTest::mouseClick(about()->findChild<QPushButton*>("import"), Qt::LeftButton);
+    }
+
+    // What the About pane on show says of the transfers: the line of the import
+    // under way and the last sentence, and whether Import… takes a click.
+    struct Shown {
+        std::optional<std::string> importing;
+        std::optional<TransferResult> sentence;
+        bool importTakesClicks = false;
+        bool operator==(const Shown&) const = default;
+        friend void PrintTo(const Shown& shown, std::ostream* os) {
+            *os << "importing \"" << shown.importing.value_or("none") << "\", ";
+            if (shown.sentence)
+                PrintTo(*shown.sentence, os);
+            else
+                *os << "no sentence";
+            *os << (shown.importTakesClicks ? ", Import… takes clicks" : ", Import… waits");
+        }
+    };
+    Shown shown() const {
+        Shown seen;
+        AboutPane* pane = about();
+        if (!pane) return seen;
+        if (auto* line = pane->findChild<SettingsFootnote*>("importing")) seen.importing = line->text().toStdString();
+        if (auto* note = pane->findChild<SettingsFootnote*>("transferResult"))
+            seen.sentence = TransferResult{note->text().toStdString(), false};
+        if (auto* caution = pane->findChild<SettingsCaution*>("transferResult"))
+            seen.sentence = TransferResult{caution->text().toStdString(), true};
+        seen.importTakesClicks = pane->findChild<QPushButton*>("import")->isEnabled();
+        return seen;
+    }
+
+    testing::EnvironmentVariable tab{SettingsWindowController::tabVariable};
+    testing::SettingsStoreRig rig;
+    testing::TemporaryDirectory elsewhere;
+    FileDialogsFake dialogs;
+    Settings imported;
+    std::unique_ptr<SettingsWindowController> controller;
+};
+
+// About → Import… → General → About: the new pane says the import is under way
+// and Import… waits; when it ends, the pane on show says how. The same through a
+// closed and reopened window, and for a refusal that ends while no window is
+// open at all.
+TEST_F(AboutImportAcrossPanesTest, ThePanesBuiltWhileAnImportRunsShowItAndThenHowItEnded) {
+    const Shown running{"Importing good.json…", std::nullopt, false};
+    controller->show();
+    ASSERT_NE(about(), nullptr);
+    dialogs.openAnswer = elsewhere.path() / "good.json";
+    clickImport();
+    EXPECT_EQ(shown(), running);
+
+    choose(SettingsTab::general);
+    EXPECT_EQ(about(), nullptr);
+    choose(SettingsTab::about);
+    EXPECT_EQ(shown(), running) << "the pane built anew";
+    clickImport();
+    about()->importSettings();
+    EXPECT_EQ(dialogs.requests().size(), 1u) << "no second import while the first one runs";
+
+    // Closed and opened again before the file was read.
+    window()->close();
+    controller->show();
+    EXPECT_EQ(shown(), running) << "the pane of the new window";
+
+    rig.deliver();
+    EXPECT_EQ(shown(), (Shown{std::nullopt, TransferResult{"Imported from good.json.", false}, true}));
+    EXPECT_EQ(rig.store->settings().general.temperatureUnit, TemperatureUnit::fahrenheit);
+    choose(SettingsTab::general);
+    choose(SettingsTab::about);
+    EXPECT_EQ(shown(), (Shown{std::nullopt, TransferResult{"Imported from good.json.", false}, true}))
+        << "how it ended stays until the next export or import";
+
+    // A refusal that ends while the window is closed reaches the next About pane.
+    dialogs.openAnswer = elsewhere.path() / "many.json";
+    clickImport();
+    window()->close();
+    rig.deliver();
+    EXPECT_EQ(controller->window(), nullptr);
+    controller->show();
+    EXPECT_EQ(shown(),
+              (Shown{std::nullopt, TransferResult{SettingsTransfer::tooManyReadoutsSentence("many.json"), true}, true}));
+    EXPECT_EQ(rig.store->settings().general.temperatureUnit, TemperatureUnit::fahrenheit) << "unchanged";
 }
 
 }  // namespace
