@@ -3,9 +3,10 @@
 # A valid settings document of 14 MB is chosen in the open panel, then another
 # pane and About again: the new pane says the import is under way while
 # Import… waits, or, once it ended, says so, and the settings file gets the
-# document. Then a file of more readouts than the program keeps is chosen and
-# the window closed at once: the About pane of the next window says why it was
-# refused. The panes are read as a screen reader reads them; every wait is a
+# document. A file whose long name has no point to break it at is imported: no
+# text of the pane reaches beyond what the pane shows. Then a file of more readouts than
+# the program keeps is chosen and the window closed at once: the About pane of
+# the next window says why it was refused. The panes are read as a screen reader reads them; every wait is a
 # bounded poll for a fact.
 set -uo pipefail
 [[ "${CORVANE_DESKTOP_SESSION:-}" == 1 ]] || exit 77
@@ -20,8 +21,10 @@ unset CORVANE_SETTINGS_TAB
 settings_file=$XDG_CONFIG_HOME/Rezavodi/settings.json
 
 # The files to import: 280,000 colours under keys that name no source and an
-# update interval of 7 s, about 14 MB; and 300 readouts, more than are kept.
-/usr/bin/python3 - "$home/big.json" "$home/many.json" <<'EOF'
+# update interval of 7 s, about 14 MB; 300 readouts, more than are kept; and a
+# short document under a long name without a space.
+long=Rezavodi_settings_exported_from_the_office_workstation_before_the_reinstall_of_December_2026_v2.json
+/usr/bin/python3 - "$home/big.json" "$home/many.json" "$home/$long" <<'EOF'
 import sys
 with open(sys.argv[1], "w") as out:
     out.write('{"general": {"updateInterval": 7}, "theme": {"metrics": {\n')
@@ -29,6 +32,8 @@ with open(sys.argv[1], "w") as out:
     out.write("\n}}}\n")
 with open(sys.argv[2], "w") as out:
     out.write('{"menuBar": {"items": [' + ", ".join(["{}"] * 300) + "]}}")
+with open(sys.argv[3], "w") as out:
+    out.write('{"general": {"updateInterval": 7}}')
 EOF
 
 T=$'\t'
@@ -95,6 +100,59 @@ import_file() {
   xdotool key Return
   wait_for 20 panel_gone || { fail "the open panel stayed"; return 1; }
 }
+# The showing elements of the About window whose right edge lies beyond what
+# the pane shows: the window's edge, or the pane's scroll bar where it has one
+# (the sidebar's, if any, is at the left). One "ROLE NAME: RIGHT > EDGE" a line.
+beyond_pane() {
+  /usr/bin/python3 - <<'PY'
+import pyatspi
+
+def showing(node, depth=0, out=None):
+    out = [] if out is None else out
+    if depth > 40:
+        return out
+    try:
+        if not node.getState().contains(pyatspi.STATE_SHOWING):
+            return out
+        out.append(node)
+        if node.getRoleName() != "scroll bar":
+            for i in range(node.childCount):
+                child = node.getChildAtIndex(i)
+                if child is not None:
+                    showing(child, depth + 1, out)
+    except Exception:  # an element that vanished while we read it
+        pass
+    return out
+
+def extents(node):
+    return node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+
+desktop = pyatspi.Registry.getDesktop(0)
+for i in range(desktop.childCount):
+    app = desktop.getChildAtIndex(i)
+    if app is None or app.name != "Rezavodi":
+        continue
+    for j in range(app.childCount):
+        window = app.getChildAtIndex(j)
+        if window is None or window.name != "About":
+            continue
+        frame = extents(window)
+        inside = showing(window)[1:]
+        edge = frame.x + frame.width
+        bars = [extents(node) for node in inside if node.getRoleName() == "scroll bar"]
+        bars = [bar for bar in bars if bar.x > frame.x + frame.width // 2]
+        for bar in bars:
+            edge = min(edge, bar.x)
+        for node in inside:
+            box = extents(node)
+            # The scrolling area holds its scroll bar: it may reach the window's edge.
+            holds_bar = any(box.x <= bar.x and box.x + box.width >= bar.x + bar.width for bar in bars)
+            if node.getRoleName() == "scroll bar" or holds_bar or box.width <= 0:
+                continue
+            if box.x + box.width > edge:
+                print(f"{node.getRoleName()} {node.name!r}: {box.x + box.width} > {edge}")
+PY
+}
 interval_saved() {
   [[ "$(/usr/bin/python3 -c 'import json,sys; print(json.load(open(sys.argv[1]))["general"]["updateInterval"])' \
     "$settings_file" 2>/dev/null)" == 7* ]]
@@ -127,6 +185,13 @@ fi
 wait_for 120 says "$taken" || fail "the About pane does not say how the import ended: $(heard "label${T}$taken${T}")"
 wait_for 10 import_enabled 1 || fail "Import… still waits after the import ended: $(import_button)"
 wait_for 60 interval_saved || fail "the settings file did not get the imported document"
+
+# ---- a name without a point to break it at wraps within the pane: every text
+# of the pane stays inside what it shows, the machine's values too
+import_file "$long" || exit 1
+wait_for 20 says "Imported from $long." || fail "no sentence on the import of the long name: $(heard "label${T}Imported from $long.${T}")"
+outside=$(beyond_pane)
+[[ -z "$outside" ]] || fail "texts of the About pane reach beyond what it shows: ${outside//$'\n'/; }"
 
 # ---- a refusal that ends while the window is closed
 import_file many.json || exit 1

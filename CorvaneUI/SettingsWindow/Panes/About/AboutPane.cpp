@@ -24,6 +24,7 @@
 #include "CorvaneUI/Desktop/Linux/FileDialogsQt.h"
 #include "CorvaneUI/Desktop/Linux/FileRevealLinux.h"
 #include "CorvaneUI/SettingsWindow/Controls/PaneForm.h"
+#include "CorvaneUI/SettingsWindow/Controls/SelectableText.h"
 #include "CorvaneUI/SettingsWindow/Controls/SettingsCaution.h"
 #include "CorvaneUI/SettingsWindow/Controls/SettingsControlsModel.h"
 #include "CorvaneUI/SettingsWindow/Controls/SettingsFootnote.h"
@@ -145,11 +146,11 @@ void AboutPane::build() {
     connect(importButton_, &QPushButton::clicked, this, &AboutPane::importSettings);
     file.rows->addWidget(buttonRow({exportButton, importButton_}));
     transferRow_ = PaneForm::noteRow(file.rows, transferSlot_);
-    QLabel* location = PaneForm::labelledValue(file.rows, AboutPaneModel::locationTitle, shownPath(settings_.settingsFileURL()));
+    // Selectable, so the path can be copied; a long one wraps within the row.
+    SelectableText* location =
+        PaneForm::labelledSelectableValue(file.rows, AboutPaneModel::locationTitle, shownPath(settings_.settingsFileURL()));
     location->setObjectName("location");
     location->setFont(SettingsControlsModel::calloutFont());
-    location->setWordWrap(true);
-    location->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     auto* revealButton = PaneForm::button(AboutPaneModel::revealTitle, "reveal");
     connect(revealButton, &QPushButton::clicked, this, &AboutPane::revealSettingsFile);
     file.rows->addWidget(buttonRow({revealButton}));
