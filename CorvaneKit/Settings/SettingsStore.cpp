@@ -48,6 +48,10 @@ constexpr const char* oldFileKeptAtSentence = " The old file was kept at ";
 constexpr const char* oldFileHeldSentence =
     " The old file could not be set aside, so it is left in place and settings are not saved over it until it "
     "can be.";
+// Why an import's document was applied but not written.
+constexpr const char* importHeldSentence =
+    "The settings file Rezavodi could not use is still where it was, and nothing is saved over it until it can be "
+    "set aside.";
 
 struct ThemeSlot {
     std::mutex mutex;
@@ -330,39 +334,49 @@ struct SettingsStore::SaveChannel {
         uint64_t sequence = 0;
         std::optional<std::string> problem;
     };
+    // What a write did: the news for the store, and why its text was not
+    // written, when it was not for a reason other than its length (a newer
+    // write that got there first is no reason: it wrote the newer document).
+    struct Written {
+        std::optional<News> news;
+        std::optional<std::string> notWritten;
+    };
 
     uint64_t issue() { return ++issued; }
 
-    std::optional<News> write(uint64_t sequence, const Settings& document) {
+    Written write(uint64_t sequence, const Settings& document) {
         std::lock_guard lock(mutex);
-        if (sequence <= lastWritten) return std::nullopt;
+        if (sequence <= lastWritten) return {};
         lastWritten = sequence;
 
         const FileText text = fileText(document, maximumBytes);
-        std::optional<News> news;
+        Written written;
         if (text.tooLong)
-            news = tell(sequence, problemSentence(text.bytes.error()));
+            written.news = tell(sequence, problemSentence(text.bytes.error()));
         else if (text.bytes)
-            news = tell(sequence, std::nullopt);
-        if (!text.bytes) return news;  // nothing is written; the next save tries again
-        replaceFile(*text.bytes);
-        return news;
+            written.news = tell(sequence, std::nullopt);
+        if (!text.bytes) return written;  // nothing is written; the next save tries again
+        written.notWritten = replaceFile(*text.bytes);
+        return written;
     }
 
     // The same with the document already written out, as an import has it.
-    std::optional<News> writeText(uint64_t sequence, const std::string& text) {
+    Written writeText(uint64_t sequence, const std::string& text) {
         std::lock_guard lock(mutex);
-        if (sequence <= lastWritten) return std::nullopt;
+        if (sequence <= lastWritten) return {};
         lastWritten = sequence;
-        std::optional<News> news = tell(sequence, std::nullopt);
-        replaceFile(text);
-        return news;
+        return {tell(sequence, std::nullopt), replaceFile(text)};
     }
 
     // A debounced save, on the save queue: the store hears of a change in the
     // outcome on the main thread. Saves that fit, the usual case, post nothing.
-    void writeFromSaveQueue(uint64_t sequence, const Settings& document) { tellStore(write(sequence, document)); }
-    void writeTextFromSaveQueue(uint64_t sequence, const std::string& text) { tellStore(writeText(sequence, text)); }
+    void writeFromSaveQueue(uint64_t sequence, const Settings& document) { tellStore(write(sequence, document).news); }
+    // An import's write, which also says why its text was not written.
+    std::optional<std::string> writeTextFromSaveQueue(uint64_t sequence, const std::string& text) {
+        Written written = writeText(sequence, text);
+        tellStore(std::move(written.news));
+        return std::move(written.notWritten);
+    }
 
 private:
     void tellStore(std::optional<News> news) {
@@ -376,8 +390,8 @@ private:
     // stands, then the new text in the file's place. A file that is a document
     // only without the readouts or modules beyond their bounds is nobody's
     // backup; it goes aside, as one not kept at loading does, before it is
-    // replaced.
-    void replaceFile(const std::string& text) {
+    // replaced. Returns why the text was not written, when it was not.
+    std::optional<std::string> replaceFile(const std::string& text) {
         const auto old = SettingsFiles::read(file, maximumBytes);
         const SettingsReading reading = old ? Settings::read(*old, maximumBytes) : SettingsReading{};
         if (reading.document && !reading.isCut()) {
@@ -387,10 +401,13 @@ private:
             std::error_code error;
             if (fs::symlink_status(file, error).type() != fs::file_type::not_found &&
                 !SettingsFiles::setAside(file, unixSeconds(WallClock::now())))
-                return;  // still not kept anywhere else: leave it alone
+                return importHeldSentence;  // still not kept anywhere else: leave it alone
             unreadableFileNotKept = false;
         }
-        (void)SettingsFiles::writeAtomically(file, text);  // save errors are dropped
+        // Save errors are dropped; only an import tells them.
+        if (const Status written = SettingsFiles::writeAtomically(file, text); !written)
+            return "The settings file could not be written: " + written.error().message + ".";
+        return std::nullopt;
     }
 
     std::optional<News> tell(uint64_t sequence, std::optional<std::string> problem) {
@@ -515,14 +532,17 @@ void SettingsStore::scheduleSave() {
         });
 }
 
-void SettingsStore::flush() {
+void SettingsStore::flush() { (void)flushTelling(); }
+
+std::optional<std::string> SettingsStore::flushTelling() {
     if (saveTask_) {
         mainQueue_.cancel(*saveTask_);
         saveTask_.reset();
     }
+    auto written = channel_->write(channel_->issue(), settings());
     // Told after the write, outside the channel's lock: an observer may save again.
-    if (auto news = channel_->write(channel_->issue(), settings()))
-        report_->apply(news->sequence, std::move(news->problem));
+    if (written.news) report_->apply(written.news->sequence, std::move(written.news->problem));
+    return std::move(written.notWritten);
 }
 
 void SettingsStore::flushInBackground(std::function<void()> written) {
@@ -595,12 +615,24 @@ SettingsStore::ImportResult SettingsStore::importDocument(std::string_view data)
     PreparedImport prepared = prepareImport(data, maximumFileBytes_);
     if (!prepared.result.status) return prepared.result;
     setSettings(std::move(prepared.settings));
-    flush();
+    prepared.result.notSaved = flushTelling();
     return prepared.result;
 }
 
-void SettingsStore::applyImport(PreparedImport prepared) {
-    if (!prepared.result.status) return;
+void SettingsStore::applyImport(PreparedImport prepared, std::function<void(const ImportResult&)> done) {
+    // The outcome goes round the save queue, after the write when there is one,
+    // so imports are told in the order they were applied.
+    auto tell = [queue = &mainQueue_, alive = std::weak_ptr<const int>(lifetime_),
+                 done = std::move(done)](ImportResult result) mutable {
+        if (!done) return;
+        queue->post([alive, done = std::move(done), result = std::move(result)] {
+            if (!alive.expired()) done(result);
+        });
+    };
+    if (!prepared.result.status) {
+        saveQueue_.post([tell, result = std::move(prepared.result)]() mutable { tell(std::move(result)); });
+        return;
+    }
     assign(std::move(prepared.settings));
     // Written at once, even when nothing changed, as a flush would; but on the
     // save queue, from the text already made, so the window goes on answering.
@@ -608,8 +640,10 @@ void SettingsStore::applyImport(PreparedImport prepared) {
         mainQueue_.cancel(*saveTask_);
         saveTask_.reset();
     }
-    saveQueue_.post([channel = channel_, sequence = channel_->issue(), text = std::move(prepared.text)] {
-        channel->writeTextFromSaveQueue(sequence, text);
+    saveQueue_.post([channel = channel_, sequence = channel_->issue(), text = std::move(prepared.text), tell,
+                     result = std::move(prepared.result)]() mutable {
+        result.notSaved = channel->writeTextFromSaveQueue(sequence, text);
+        tell(std::move(result));
     });
 }
 
@@ -626,11 +660,9 @@ void SettingsStore::importInBackground(std::function<Expected<std::string>()> re
         }
         if (alive.expired()) return;
         // The store is only touched on the main thread, once it is known to be there.
-        queue->post([prepared, done = std::move(done), store, alive] {
+        queue->post([prepared, done = std::move(done), store, alive]() mutable {
             if (alive.expired()) return;
-            ImportResult result = prepared->result;
-            store->applyImport(std::move(*prepared));
-            if (done) done(result);
+            store->applyImport(std::move(*prepared), std::move(done));
         });
     });
 }

@@ -134,6 +134,11 @@ public:
         // document may.
         bool tooManyReadouts = false;
         bool tooManyWidgetModules = false;
+        // Taken, but its file was not written, and why, as a sentence: while a
+        // settings file the store could not use is still not set aside, nothing
+        // is saved over it; or the write itself failed. The settings are applied
+        // all the same.
+        std::optional<std::string> notSaved;
     };
     // importJSON(), telling why a refused document was refused.
     ImportResult importDocument(std::string_view data);
@@ -149,13 +154,17 @@ public:
     // long.
     static PreparedImport prepareImport(std::string_view data, std::size_t maximumFileBytes);
     // Takes an accepted import's document (a refused one changes nothing) and has
-    // its text written at once on the save queue.
-    void applyImport(PreparedImport prepared);
+    // its text written at once on the save queue. `done`, when given, hears how
+    // the import ended on a later turn of the main thread, after what was queued
+    // on the save queue before it (an accepted import's write among it, which
+    // tells `notSaved`), unless the store is gone by then.
+    void applyImport(PreparedImport prepared, std::function<void(const ImportResult&)> done = {});
     // The import that keeps the window answering: `read` gives the data and
     // prepareImport() checks it, both on the save queue; then, on the main
-    // thread, the document is applied and `done` hears how it ended. Imports
-    // started one after another end in that order. When the store is gone by
-    // then, nothing is applied and `done` is not called.
+    // thread, the document is applied; `done` hears how it ended as
+    // applyImport() tells it, an accepted import once its file was written or
+    // not. Imports started one after another end in that order. When the store
+    // is gone by then, nothing is applied and `done` is not called.
     void importInBackground(std::function<Expected<std::string>()> read,
                             std::function<void(const ImportResult&)> done);
 
@@ -166,6 +175,8 @@ private:
     // The change handling of an assignment, without the save: whether it changed.
     bool assign(Settings settings);
     void scheduleSave();
+    // flush(), telling why nothing was written, when it was not.
+    std::optional<std::string> flushTelling();
 
     MainQueue& mainQueue_;
     Executor& saveQueue_;

@@ -12,7 +12,12 @@ namespace corvane {
 SettingsWindowController::SettingsWindowController(SettingsStore& settings, const MetricsEngine* engine,
                                                    SoftwareUpdater* updater, NotificationAuthority* authority,
                                                    Services services)
-    : settings_(settings), engine_(engine), updater_(updater), authority_(authority), services_(std::move(services)) {
+    : settings_(settings),
+      engine_(engine),
+      updater_(updater),
+      authority_(authority),
+      services_(std::move(services)),
+      transfers_(settings) {
     if (!services_.makeWindow) {
         services_.makeWindow = [](const SettingsPaneContext& context, SettingsTab tab) {
             return std::unique_ptr<SettingsWindowHost>(std::make_unique<SettingsWindow>(context, tab));
@@ -41,7 +46,8 @@ SettingsPaneContext SettingsWindowController::context() const {
                                // is flipped; the next show() applies the setting anyway.
                                .showInTaskbar = [this, alive = std::weak_ptr<int>(lifetime_)](bool shows) {
                                    if (!alive.expired() && window_) window_->setSkipsTaskbar(!shows);
-                               }};
+                               },
+                               .transfers = &transfers_};
 }
 
 SettingsTab SettingsWindowController::firstTab() {

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "CorvaneKit/Dispatch/MainQueue.h"
+#include "CorvaneUI/SettingsWindow/Panes/About/SettingsTransfers.h"
 #include "CorvaneUI/SettingsWindow/Panes/SettingsPaneContext.h"
 #include "CorvaneUI/SettingsWindow/SettingsTab.h"
 #include "CorvaneUI/SettingsWindow/SettingsWindowHost.h"
@@ -16,8 +17,10 @@ namespace corvane {
 // General. Each show() also applies the process preferences: the appearance
 // setting (through applyAppearance) and the taskbar setting as the window's
 // presence in the taskbar, which the General pane's switch also changes at once
-// on the open window. Main thread only; the callbacks it hands out hold it
-// through a lifetime token and do nothing once it is gone.
+// on the open window. It keeps the settings' exports and imports for every
+// window it builds, so an import outlives its pane and its window. Main thread
+// only; the callbacks it hands out hold it through a lifetime token and do
+// nothing once it is gone.
 class SettingsWindowController {
 public:
     using WindowFactory =
@@ -62,6 +65,8 @@ public:
     SettingsWindowHost* window() const { return window_.get(); }
     // What the panes are built with.
     SettingsPaneContext context() const;
+    // The exports and imports of the settings, and what the last of them said.
+    SettingsTransfers& transfers() { return transfers_; }
 
     // The tab the environment names; General when it names none.
     static SettingsTab firstTab();
@@ -76,6 +81,8 @@ private:
     SoftwareUpdater* updater_;
     NotificationAuthority* authority_;
     Services services_;
+    // Made before any window and gone after the last: the panes hold it.
+    mutable SettingsTransfers transfers_;
     std::unique_ptr<SettingsWindowHost> window_;
     std::shared_ptr<int> lifetime_ = std::make_shared<int>(0);
 };

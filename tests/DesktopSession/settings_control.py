@@ -3,9 +3,9 @@
 Usage: settings_control.py APPLICATION-NAME ROLE NAME [DESCRIPTION]
 Looks for a showing element with that role name (as pyatspi spells it: "push
 button", "check box"), accessible name and, when given, description, and
-prints its centre on the screen and whether it is selected and checked:
-"X Y SELECTED CHECKED", each state 0 or 1. Exits 1 when the application or the
-control is not on the accessibility bus or not on screen.
+prints its centre on the screen and whether it is selected, checked and
+enabled: "X Y SELECTED CHECKED ENABLED", each state 0 or 1. Exits 1 when the
+application or the control is not on the accessibility bus or not on screen.
 """
 import sys
 
@@ -48,7 +48,8 @@ def main():
         states = control.getState()
         selected = int(states.contains(pyatspi.STATE_SELECTED))
         checked = int(states.contains(pyatspi.STATE_CHECKED))
-        print(f"{extents.x + extents.width // 2} {extents.y + extents.height // 2} {selected} {checked}")
+        enabled = int(states.contains(pyatspi.STATE_ENABLED))
+        print(f"{extents.x + extents.width // 2} {extents.y + extents.height // 2} {selected} {checked} {enabled}")
         return 0
     return 1
 

@@ -1159,8 +1159,9 @@ TEST_F(SettingsStoreTest, AnImportWithMoreReadoutsOrModulesThanADocumentHoldsIsR
 
 // In the background the data is read and checked on the save queue; only then,
 // on the main thread, does it take the current document's place, and its text
-// is written on the save queue again. Imports end in the order they began, and
-// one whose store is gone changes nothing.
+// is written on the save queue again, before the import is told it ended.
+// Imports end in the order they began, and one whose store is gone changes
+// nothing.
 TEST_F(SettingsStoreTest, ABackgroundImportIsCheckedOnTheSaveQueueAndAppliedOnTheMainThread) {
     ManualExecutor manual;
     auto store = std::make_unique<SettingsStore>(*main, manual, folder.path());
@@ -1185,11 +1186,13 @@ TEST_F(SettingsStoreTest, ABackgroundImportIsCheckedOnTheSaveQueueAndAppliedOnTh
     time.runUntilIdle();
     EXPECT_EQ(store->settings().general.updateInterval, 5);
     EXPECT_EQ(store->revision(), 1u);
-    EXPECT_EQ(told, std::vector<std::string>{"first ok"});
     EXPECT_FALSE(fs::exists(file()));  // its text is written on the save queue, after what is queued there
+    EXPECT_TRUE(told.empty()) << "told before its file was written";
     manual.runAll();
     time.runUntilIdle();
+    EXPECT_EQ(told, std::vector<std::string>{"first ok"});
     manual.runAll();
+    time.runUntilIdle();
     EXPECT_EQ(told, (std::vector<std::string>{"first ok", "unreadable refused", "second ok"}));
     EXPECT_EQ(store->settings().general.updateInterval, 10);
     EXPECT_EQ(fileDocument(), store->settings());
@@ -1203,6 +1206,70 @@ TEST_F(SettingsStoreTest, ABackgroundImportIsCheckedOnTheSaveQueueAndAppliedOnTh
     manual.runAll();
     EXPECT_EQ(told.size(), 3u);
     EXPECT_EQ(fileDocument()->general.updateInterval, 10);
+}
+
+// An import is applied even where its file cannot be written, and says so and
+// why: while the settings file the store could not use is still not set aside,
+// nothing is saved over it, and a write can fail. The import in the background
+// and the one on the calling thread alike.
+TEST_F(SettingsStoreTest, AnImportThatIsAppliedButNotWrittenSaysWhy) {
+    const auto nothing = [] {};
+    const struct {
+        const char* name;
+        std::function<void()> before;  // readies the folder before the store reads it
+        std::function<void()> after;   // spoils the folder once the store has read it
+        std::optional<std::string> notSaved;  // the start of the reason
+    } cases[] = {
+        {"a plain folder", nothing, nothing, std::nullopt},
+        {"an unusable file that could not be set aside",
+         [this] {
+             writeFile(file(), "garbage");
+             // Folders under the recovery names of the next seconds: neither a move nor a copy can use them.
+             for (int64_t second = startSeconds; second <= startSeconds + 2; ++second) {
+                 fs::create_directory(folder.path() / SettingsFiles::recoveryName(second));
+                 writeFile(folder.path() / SettingsFiles::recoveryName(second) / "keep", "x");
+             }
+         },
+         nothing,
+         "The settings file Rezavodi could not use is still where it was, and nothing is saved over it until it can "
+         "be set aside."},
+        {"a folder that went away", nothing, [this] { fs::remove_all(folder.path()); },
+         "The settings file could not be written: cannot "},
+    };
+    for (const auto& c : cases) {
+        for (const bool inBackground : {true, false}) {
+            SCOPED_TRACE(::testing::Message() << c.name << (inBackground ? ", in the background" : ", at once"));
+            for (const auto& entry : fs::directory_iterator(folder.path())) fs::remove_all(entry.path());
+            c.before();
+            const auto before = readFile(file());
+            auto store = makeStore();
+            c.after();
+            const std::string data = textOf(documentWithInterval(7));
+            SettingsStore::ImportResult result;
+            if (inBackground) {
+                std::vector<SettingsStore::ImportResult> told;
+                store->importInBackground([data] { return Expected<std::string>(data); },
+                                          [&](const SettingsStore::ImportResult& r) { told.push_back(r); });
+                time.runUntilIdle();
+                ASSERT_EQ(told.size(), 1u);
+                result = told.front();
+            } else {
+                result = store->importDocument(data);
+            }
+            EXPECT_TRUE(result.status.hasValue());
+            EXPECT_EQ(store->settings().general.updateInterval, 7) << "applied all the same";
+            if (c.notSaved) {
+                ASSERT_TRUE(result.notSaved.has_value());
+                EXPECT_EQ(result.notSaved->rfind(*c.notSaved, 0), 0u) << *result.notSaved;
+                if (fs::exists(folder.path())) EXPECT_EQ(readFile(file()), before) << "left as it was";
+            } else {
+                EXPECT_EQ(result.notSaved, std::nullopt);
+                EXPECT_EQ(fileDocument(), store->settings());
+            }
+            store.reset();
+            fs::create_directories(folder.path());
+        }
+    }
 }
 
 TEST_F(SettingsStoreTest, ExportGivesTheBytesASaveWrites) {

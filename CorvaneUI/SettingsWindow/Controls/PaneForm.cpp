@@ -14,7 +14,9 @@
 #include "CorvaneUI/Design/DesignTokens.h"
 #include "CorvaneUI/Design/LabelText.h"
 #include "CorvaneUI/Design/WidgetPalette.h"
+#include "CorvaneUI/SettingsWindow/Controls/SelectableText.h"
 #include "CorvaneUI/SettingsWindow/Controls/SettingsControlsAccessibility.h"
+#include "CorvaneUI/SettingsWindow/Controls/WrappingLabel.h"
 
 namespace corvane::PaneForm {
 
@@ -80,18 +82,19 @@ private:
     RowStack* stack_;
 };
 
-// A label kept in the secondary text colour through appearance changes.
-class SecondaryLabel : public QLabel {
+// A label of plain text kept in the secondary text colour through appearance
+// changes: one line (headers, the version), or wrapping (values).
+template <typename Label>
+class Secondary : public Label {
 public:
-    explicit SecondaryLabel(const QString& text) {
-        setTextFormat(Qt::PlainText);
-        setText(text);
+    explicit Secondary(const QString& text) : Label(text) {
+        this->setTextFormat(Qt::PlainText);
         tint();
     }
 
 protected:
     void changeEvent(QEvent* event) override {
-        QLabel::changeEvent(event);
+        Label::changeEvent(event);
         if (event->type() == QEvent::PaletteChange && !tinting_) tint();
     }
 
@@ -99,14 +102,15 @@ private:
     void tint() {
         // The tint is a palette change of our own: do not answer it again.
         tinting_ = true;
-        QPalette p = palette();
+        QPalette p = this->palette();
         WidgetPalette::setColour(p, QPalette::WindowText, Design::Palette::secondaryText(appearanceOf(p)));
-        setPalette(p);
+        this->setPalette(p);
         tinting_ = false;
     }
 
     bool tinting_ = false;
 };
+using SecondaryLabel = Secondary<QLabel>;
 
 QLabel* plainLabel(const QString& text) {
     auto* label = new QLabel(text);
@@ -225,20 +229,35 @@ QComboBox* picker(QVBoxLayout* rows, std::string_view title, const char* objectN
     return menu;
 }
 
-QLabel* labelledValue(QVBoxLayout* rows, std::string_view title, const QString& value) {
+namespace {
+
+// The title on the left, at the top, and the value filling the rest of the row.
+void addLabelled(QVBoxLayout* rows, std::string_view title, QWidget* value) {
     auto* holder = new QWidget;
     auto* layout = line(holder);
-    auto* label = plainLabel(text(title));
+    layout->addWidget(plainLabel(text(title)), 0, Qt::AlignTop);
+    layout->addSpacing(12);
+    layout->addWidget(value, 1);
+    rows->addWidget(row(holder));
+}
+
+}  // namespace
+
+QLabel* labelledValue(QVBoxLayout* rows, std::string_view title, const QString& value) {
     // Valued before anything else: the first accessibility event about it fixes
-    // which interface reads it.
-    auto* shown = new SecondaryLabel(QString());
+    // which interface reads it. A value too long for the row wraps, within it.
+    auto* shown = new Secondary<WrappingLabel>(QString());
     setValue(shown, value);
     shown->setAccessibleName(text(title));
     shown->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    layout->addWidget(label, 0, Qt::AlignTop);
-    layout->addSpacing(12);
-    layout->addWidget(shown, 1);
-    rows->addWidget(row(holder));
+    addLabelled(rows, title, shown);
+    return shown;
+}
+
+SelectableText* labelledSelectableValue(QVBoxLayout* rows, std::string_view title, const QString& value) {
+    auto* shown = new SelectableText(value);
+    shown->setAccessibleName(text(title));
+    addLabelled(rows, title, shown);
     return shown;
 }
 

@@ -13,6 +13,8 @@ class QWidget;
 
 namespace corvane {
 
+class SelectableText;
+
 // The grouped form the settings panes are laid out in: a transparent scrolling
 // page (the window's backdrop shows through) of sections, each a plain header
 // over a rounded box of rows with a hairline between rows on show, and a footer
@@ -50,9 +52,12 @@ QCheckBox* toggle(QVBoxLayout* rows, std::string_view title, const char* objectN
 // The title on the left, a pop-up menu on the right.
 QComboBox* picker(QVBoxLayout* rows, std::string_view title, const char* objectName);
 // The title on the left, a value on the right in the secondary text colour, as
-// plain text (values may be anyone's names). Returns the value's label.
+// plain text (values may be anyone's names) that wraps within the row, inside a
+// word too where the word alone is wider. Returns the value's label.
 // A reader hears one element named by the title, with the value as its value.
 QLabel* labelledValue(QVBoxLayout* rows, std::string_view title, const QString& value);
+// The same with a value the user can select and copy (a path).
+SelectableText* labelledSelectableValue(QVBoxLayout* rows, std::string_view title, const QString& value);
 // A new value for a labelled value, shown and spoken.
 void setValue(QLabel* labelledValue, const QString& value);
 // The title on the left, `content` on the right.

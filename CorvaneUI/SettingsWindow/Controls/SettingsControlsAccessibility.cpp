@@ -148,6 +148,9 @@ QAccessibleInterface* factory(const QString& className, QObject* object) {
         return new Picker(static_cast<QComboBox*>(widget));
     if (className == QLatin1String("QLabel") && AccessibleValue::has(widget))
         return new SingleElement(widget, QAccessible::StaticText);
+    // A value that can be selected reads as one too, not as a field to edit,
+    // from its first event on (it has events before its value is set).
+    if (className == QLatin1String("corvane::SelectableText")) return new SingleElement(widget, QAccessible::StaticText);
     if (className == QLatin1String("corvane::ShortcutFieldButton")) return new ValuedButton(widget);
     if (className == QLatin1String("corvane::UnavailableBadge") ||
         className == QLatin1String("corvane::SettingsCaution") || className == QLatin1String("corvane::ModuleLabel"))

@@ -12,6 +12,7 @@ class MetricsEngine;
 class NotificationAuthority;
 class ScreenColorSampler;
 class SettingsStore;
+class SettingsTransfers;
 class SoftwareUpdater;
 
 // What a settings pane is built with. The store is always there; the engine is
@@ -26,7 +27,10 @@ class SoftwareUpdater;
 // without it (previews) nothing holds them. `showInTaskbar` is what the
 // General pane's taskbar switch does at once with the value it stored: the
 // settings window joins the taskbar or leaves it; without it (previews) the
-// switch only edits the setting.
+// switch only edits the setting. `transfers` holds the exports and imports of
+// the settings and what the last of them said, for every About pane of the
+// program, so an import outlives the pane it started in; without it (previews)
+// each About pane keeps its own.
 struct SettingsPaneContext {
     SettingsStore* settings = nullptr;  // required
     const MetricsEngine* engine = nullptr;
@@ -37,6 +41,7 @@ struct SettingsPaneContext {
     ScreenColorSampler* colorSampler = nullptr;
     std::function<HotKeySuspension()> suspendHotKeys;
     std::function<void(bool showsInTaskbar)> showInTaskbar;
+    SettingsTransfers* transfers = nullptr;
 };
 
 }  // namespace corvane

@@ -4,7 +4,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMessageBox>
-#include <QPointer>
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -25,10 +24,12 @@
 #include "CorvaneUI/Desktop/Linux/FileDialogsQt.h"
 #include "CorvaneUI/Desktop/Linux/FileRevealLinux.h"
 #include "CorvaneUI/SettingsWindow/Controls/PaneForm.h"
+#include "CorvaneUI/SettingsWindow/Controls/SelectableText.h"
 #include "CorvaneUI/SettingsWindow/Controls/SettingsCaution.h"
 #include "CorvaneUI/SettingsWindow/Controls/SettingsControlsModel.h"
 #include "CorvaneUI/SettingsWindow/Controls/SettingsFootnote.h"
 #include "CorvaneUI/SettingsWindow/Panes/About/AboutPaneModel.h"
+#include "CorvaneUI/SettingsWindow/Panes/About/SettingsTransfers.h"
 #include "CorvaneUI/SettingsWindow/SettingsBindings.h"
 
 namespace corvane {
@@ -78,8 +79,18 @@ AboutPane::AboutPane(const SettingsPaneContext& context, QWidget* parent)
       engine_(context.engine),
       dialogs_(context.dialogs),
       confirm_(askWithMessageBox) {
+    if (context.transfers) {
+        transfers_ = context.transfers;
+    } else {
+        ownTransfers_ = std::make_unique<SettingsTransfers>(settings_);
+        transfers_ = ownTransfers_.get();
+    }
     setAttribute(Qt::WA_TranslucentBackground);
     build();
+    // An import may have begun, or ended, in a pane before this one; this one
+    // shows it from the start and follows it to its end.
+    showTransfer();
+    tokens_.push_back(transfers_->observableState().subscribe([this](const auto&) { showTransfer(); }));
     SettingsBindings::follow(this, settings_, [this] { refreshMachine(); });  // the units of the memory row
     if (engine_)
         tokens_.push_back(
@@ -135,11 +146,11 @@ void AboutPane::build() {
     connect(importButton_, &QPushButton::clicked, this, &AboutPane::importSettings);
     file.rows->addWidget(buttonRow({exportButton, importButton_}));
     transferRow_ = PaneForm::noteRow(file.rows, transferSlot_);
-    QLabel* location = PaneForm::labelledValue(file.rows, AboutPaneModel::locationTitle, shownPath(settings_.settingsFileURL()));
+    // Selectable, so the path can be copied; a long one wraps within the row.
+    SelectableText* location =
+        PaneForm::labelledSelectableValue(file.rows, AboutPaneModel::locationTitle, shownPath(settings_.settingsFileURL()));
     location->setObjectName("location");
     location->setFont(SettingsControlsModel::calloutFont());
-    location->setWordWrap(true);
-    location->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     auto* revealButton = PaneForm::button(AboutPaneModel::revealTitle, "reveal");
     connect(revealButton, &QPushButton::clicked, this, &AboutPane::revealSettingsFile);
     file.rows->addWidget(buttonRow({revealButton}));
@@ -166,27 +177,24 @@ FileDialogs& AboutPane::dialogs() {
     return *ownDialogs_;
 }
 
+const std::optional<TransferResult>& AboutPane::transferResult() const { return transfers_->state().sentence; }
+
+bool AboutPane::isImporting() const { return transfers_->isImporting(); }
+
 void AboutPane::exportSettings() {
     const auto destination =
         dialogs().saveFile(window(), "Export Settings", std::string(SettingsTransfer::exportFileName));
     if (!destination) return;  // cancelled: an earlier sentence stays
-    showTransfer(SettingsTransfer::exportSettings(settings_, *destination));
+    transfers_->exportTo(*destination);
 }
 
 void AboutPane::importSettings() {
-    if (importing_) return;
+    if (transfers_->isImporting()) return;
     const auto source = dialogs().openFile(window(), "Import Settings");
     if (!source) return;
-    importing_ = true;
-    importButton_->setEnabled(false);
-    showTransfer({SettingsTransfer::importingSentence(SettingsTransfer::shownName(*source)), false});
-    // The pane may be closed before the file is read; the import still happens.
-    SettingsTransfer::importSettingsInBackground(settings_, *source, [pane = QPointer<AboutPane>(this)](TransferResult result) {
-        if (!pane) return;
-        pane->importing_ = false;
-        pane->importButton_->setEnabled(true);
-        pane->showTransfer(std::move(result));
-    });
+    // The pane may go before the file is read; the import and what it says
+    // about its end stay with the transfers, for the next About pane.
+    transfers_->startImport(*source);
 }
 
 void AboutPane::revealSettingsFile() {
@@ -204,16 +212,24 @@ void AboutPane::confirmFullReset() {
     settings_.resetToDefaults();
 }
 
-void AboutPane::showTransfer(TransferResult result) {
-    transfer_ = std::move(result);
+void AboutPane::showTransfer() {
+    const SettingsTransfers::State& state = transfers_->state();
+    importButton_->setEnabled(!state.importing);  // one file at a time
     PaneForm::clear(transferSlot_);
-    // The sentence carries a file name and perhaps a system message: plain text
+    // The sentences carry a file name and perhaps a system message: plain text
     // in both styles.
-    QWidget* sentence = transfer_->failed ? static_cast<QWidget*>(new SettingsCaution(qs(transfer_->sentence)))
-                                          : new SettingsFootnote(qs(transfer_->sentence));
-    sentence->setObjectName("transferResult");
-    transferSlot_->addWidget(sentence);
-    transferRow_->show();
+    if (state.importing) {
+        auto* importing = new SettingsFootnote(qs(SettingsTransfer::importingSentence(*state.importing)));
+        importing->setObjectName("importing");
+        transferSlot_->addWidget(importing);
+    }
+    if (const auto& result = state.sentence) {
+        QWidget* sentence = result->failed ? static_cast<QWidget*>(new SettingsCaution(qs(result->sentence)))
+                                           : new SettingsFootnote(qs(result->sentence));
+        sentence->setObjectName("transferResult");
+        transferSlot_->addWidget(sentence);
+    }
+    transferRow_->setVisible(state.importing || state.sentence);
     update();
 }
 

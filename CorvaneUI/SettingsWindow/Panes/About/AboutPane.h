@@ -22,11 +22,14 @@ namespace corvane {
 
 class FileReveal;
 class MetricContent;
+class SettingsTransfers;
 
 // The About pane: who we are and which version runs, the facts of this machine,
 // the settings file with export, import and a way to show it, and the full reset.
 // The only place that shows what the store said when it found its file unreadable,
-// and, for as long as it lasts, why it cannot save the settings.
+// and, for as long as it lasts, why it cannot save the settings. The exports and
+// imports belong to the context's transfers, which outlive the pane: every About
+// pane shows the import under way and the sentence on the last one.
 class AboutPane : public QWidget {
     Q_OBJECT
 public:
@@ -42,12 +45,12 @@ public:
     // Not owned. Without one, the desktop's file manager is asked, on first use.
     void setFileReveal(FileReveal* reveal);
 
-    // The sentence on the last export or import, or on the import under way; none
-    // until one ran.
-    const std::optional<TransferResult>& transferResult() const { return transfer_; }
-    // An import is being read and checked: its button is disabled meanwhile, so
-    // one file at a time is imported.
-    bool isImporting() const { return importing_; }
+    // The sentence on the last export or import that ended; none until one did,
+    // and none while an import is under way.
+    const std::optional<TransferResult>& transferResult() const;
+    // An import is being read and checked: the pane says so and its button is
+    // disabled meanwhile, so one file at a time is imported.
+    bool isImporting() const;
 
     void exportSettings();
     // Asks for the file, then reads and checks it off the main thread: the
@@ -58,7 +61,7 @@ public:
 
 private:
     void build();
-    void showTransfer(TransferResult result);
+    void showTransfer();
     void showSaveProblem();
     FileDialogs& dialogs();
     MetricState<SystemInfoSnapshot> systemState() const;
@@ -72,13 +75,13 @@ private:
     FileReveal* reveal_ = nullptr;
     std::unique_ptr<FileReveal> ownReveal_;
     Confirmation confirm_;
-    std::optional<TransferResult> transfer_;
+    SettingsTransfers* transfers_ = nullptr;
+    std::unique_ptr<SettingsTransfers> ownTransfers_;  // without the context's
 
     MetricContent* machine_ = nullptr;
     std::vector<QLabel*> machineValues_;  // while the rows are on show
     QWidget* transferRow_ = nullptr;
     QPushButton* importButton_ = nullptr;
-    bool importing_ = false;
     QVBoxLayout* transferSlot_ = nullptr;
     QVBoxLayout* saveProblemSlot_ = nullptr;
     std::vector<ObservationToken> tokens_;

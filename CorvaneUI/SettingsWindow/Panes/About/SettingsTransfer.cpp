@@ -14,6 +14,10 @@ std::string exportFailedSentence(std::string_view reason) { return "Could not ex
 
 std::string importedSentence(std::string_view fileName) { return "Imported from " + std::string(fileName) + "."; }
 
+std::string importedNotSavedSentence(std::string_view fileName, std::string_view reason) {
+    return "Imported from " + std::string(fileName) + " and applied, but not saved. " + std::string(reason);
+}
+
 std::string importFailedSentence(std::string_view fileName) {
     return std::string(fileName) + " is not a settings file Rezavodi can read. Your settings are unchanged.";
 }
@@ -33,6 +37,9 @@ std::string tooManyWidgetModulesSentence(std::string_view fileName) {
 namespace {
 
 TransferResult importResult(const SettingsStore::ImportResult& result, const std::string& name) {
+    // The reason may name the settings file's path, which may hold anything but a NUL.
+    if (result.status && result.notSaved)
+        return {importedNotSavedSentence(name, utf8::displayText(*result.notSaved)), true};
     if (result.status) return {importedSentence(name), false};
     if (result.tooManyReadouts) return {tooManyReadoutsSentence(name), true};
     if (result.tooManyWidgetModules) return {tooManyWidgetModulesSentence(name), true};

@@ -33,7 +33,9 @@ TransferResult exportSettings(const SettingsStore& store, const std::filesystem:
 // settings document (not JSON, not an object) leaves the settings and their
 // files untouched, and gets the same sentence: what the file held is not shown.
 // A document with more readouts or widget modules than any settings may hold
-// is refused with a sentence that says so.
+// is refused with a sentence that says so. One taken but not written to the
+// settings file (see SettingsStore::ImportResult::notSaved) is reported as a
+// failure that says so, and why.
 TransferResult importSettings(SettingsStore& store, const std::filesystem::path& source);
 
 // The same, with the file read and checked on the store's save queue while the
@@ -51,6 +53,8 @@ std::string shownName(const std::filesystem::path& file);
 std::string exportedSentence(std::string_view fileName);
 std::string exportFailedSentence(std::string_view reason);
 std::string importedSentence(std::string_view fileName);
+// Taken, but not written to the settings file: the store's reason follows.
+std::string importedNotSavedSentence(std::string_view fileName, std::string_view reason);
 std::string importFailedSentence(std::string_view fileName);
 std::string importingSentence(std::string_view fileName);
 std::string tooManyReadoutsSentence(std::string_view fileName);

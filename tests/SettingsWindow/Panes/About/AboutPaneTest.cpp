@@ -2,7 +2,10 @@
 // tables; export and import against real files (each way an import can fail
 // leaves the settings and their file as they were; a failed export leaves nothing
 // behind); then the pane offscreen over a real store, driven by clicks, with the
-// file panels, the file manager and the reset question answered by the test.
+// file panels, the file manager and the reset question answered by the test;
+// and, in the settings window under its controller, an import that outlives the
+// pane and the window it began in, and long names and paths that wrap within the
+// window's pane.
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -12,11 +15,19 @@
 #include <string>
 #include <vector>
 
+#include <QAccessible>
+#include <QApplication>
+#include <QClipboard>
 #include <QCoreApplication>
+#include <QImage>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
+#include <QTextEdit>
+#include <QTextLayout>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -27,13 +38,19 @@
 #include "CorvaneUI/Design/UnavailableNote.h"
 #include "CorvaneUI/Desktop/Fake/FileDialogsFake.h"
 #include "CorvaneUI/Desktop/Fake/FileRevealFake.h"
+#include "CorvaneUI/SettingsWindow/Controls/SelectableText.h"
 #include "CorvaneUI/SettingsWindow/Controls/SettingsCaution.h"
 #include "CorvaneUI/SettingsWindow/Controls/SettingsFootnote.h"
 #include "CorvaneUI/SettingsWindow/Panes/About/AboutPane.h"
 #include "CorvaneUI/SettingsWindow/Panes/About/AboutPaneModel.h"
 #include "CorvaneUI/SettingsWindow/Panes/About/SettingsTransfer.h"
+#include "CorvaneUI/SettingsWindow/SettingsRootView.h"
+#include "CorvaneUI/SettingsWindow/SettingsSidebarRow.h"
+#include "CorvaneUI/SettingsWindow/SettingsWindow.h"
+#include "CorvaneUI/SettingsWindow/SettingsWindowController.h"
 #include "tests/Settings/HostileDocuments.h"
 #include "tests/SettingsWindow/SettingsStoreRig.h"
+#include "tests/Support/EnvironmentVariable.h"
 #include "tests/Support/MessageBoxProbe.h"
 
 namespace corvane {
@@ -149,6 +166,8 @@ TEST(AboutPaneModelTest, TheTransferSentences) {
     EXPECT_EQ(T::importedSentence("good.json"), "Imported from good.json.");
     EXPECT_EQ(T::importFailedSentence("notes.json"),
               "notes.json is not a settings file Rezavodi can read. Your settings are unchanged.");
+    EXPECT_EQ(T::importedNotSavedSentence("good.json", "The disk is full."),
+              "Imported from good.json and applied, but not saved. The disk is full.");
 }
 
 // MARK: export and import against files
@@ -421,7 +440,8 @@ TEST_F(AboutPaneTest, ABadImportChangesNothingAndShowsItsCautionThenAGoodOneRepl
 // The file is read and checked off the main thread: until then the settings
 // are as they were, the pane says what it is doing and takes no second import;
 // then the document takes their place and the pane says so. A pane closed
-// meanwhile misses the sentence, not the import.
+// meanwhile, without transfers of the window's to share, misses the sentence,
+// not the import.
 TEST_F(AboutPaneTest, AnImportIsReadOffTheMainThreadOneAtATime) {
     Settings imported;
     imported.general.temperatureUnit = TemperatureUnit::fahrenheit;
@@ -437,8 +457,10 @@ TEST_F(AboutPaneTest, AnImportIsReadOffTheMainThreadOneAtATime) {
     click("import");
     EXPECT_TRUE(pane->isImporting());
     EXPECT_FALSE(button->isEnabled());
-    EXPECT_EQ(pane->transferResult(), (TransferResult{"Importing good.json…", false}));
-    ASSERT_NE(pane->findChild<SettingsFootnote*>("transferResult"), nullptr);
+    EXPECT_EQ(pane->transferResult(), std::nullopt);
+    auto* importing = pane->findChild<SettingsFootnote*>("importing");
+    ASSERT_NE(importing, nullptr);
+    EXPECT_EQ(importing->text(), "Importing good.json…");
     EXPECT_EQ(rig.store->settings(), before);
     click("import");
     pane->importSettings();
@@ -447,6 +469,7 @@ TEST_F(AboutPaneTest, AnImportIsReadOffTheMainThreadOneAtATime) {
     rig.deliver();
     EXPECT_FALSE(pane->isImporting());
     EXPECT_TRUE(button->isEnabled());
+    EXPECT_EQ(pane->findChild<QWidget*>("importing"), nullptr);
     EXPECT_EQ(pane->transferResult(), (TransferResult{"Imported from good.json.", false}));
     EXPECT_EQ(rig.store->settings().general.temperatureUnit, TemperatureUnit::fahrenheit);
     EXPECT_EQ(rig.reopen()->settings().general.temperatureUnit, TemperatureUnit::fahrenheit);  // written
@@ -466,11 +489,54 @@ TEST_F(AboutPaneTest, AnImportIsReadOffTheMainThreadOneAtATime) {
     EXPECT_EQ(rig.store->settings().general.temperatureUnit, TemperatureUnit::fahrenheit);
 }
 
+// While an unusable settings file could not be set aside, nothing is saved over
+// it: an import is applied all the same, and says it was not saved, and why.
+TEST_F(AboutPaneTest, AnImportWhileSavesAreHeldSaysItIsAppliedButNotSaved) {
+    // Folders under the recovery names of the next seconds: neither a move nor a
+    // copy can set the damaged file aside there.
+    for (int64_t second = 1767225600; second <= 1767225602; ++second) {
+        fs::create_directory(rig.folder.path() / SettingsFiles::recoveryName(second));
+        writeFile(rig.folder.path() / SettingsFiles::recoveryName(second) / "keep", "x");
+    }
+    writeFile(rig.store->settingsFileURL(), "{ damaged");
+    const auto held = rig.reopen();
+    ASSERT_TRUE(held->loadDiagnostic());
+    build(held.get());
+
+    Settings imported;
+    imported.general.temperatureUnit = TemperatureUnit::fahrenheit;
+    writeFile(elsewhere.path() / "good.json", imported.encode().value());
+    dialogs.openAnswer = elsewhere.path() / "good.json";
+    click("import");
+    rig.deliver();
+    EXPECT_EQ(held->settings().general.temperatureUnit, TemperatureUnit::fahrenheit);
+    EXPECT_EQ(testing::readFile(held->settingsFileURL()), "{ damaged");
+    const std::string sentence =
+        "Imported from good.json and applied, but not saved. The settings file Rezavodi could not use is still where "
+        "it was, and nothing is saved over it until it can be set aside.";
+    EXPECT_EQ(pane->transferResult(), (TransferResult{sentence, true}));
+    auto* caution = pane->findChild<SettingsCaution*>("transferResult");
+    ASSERT_NE(caution, nullptr);
+    EXPECT_EQ(caution->text().toStdString(), sentence);
+    pane.reset();  // before the store it reads
+}
+
 TEST_F(AboutPaneTest, TheLocationIsTheSettingsFileAndShowInFinderRevealsIt) {
-    auto* location = pane->findChild<QLabel*>("location");
+    auto* location = pane->findChild<SelectableText*>("location");
     ASSERT_NE(location, nullptr);
     EXPECT_EQ(location->text().toStdString(), rig.store->settingsFileURL().string());
-    EXPECT_EQ(location->textFormat(), Qt::PlainText);
+    EXPECT_TRUE(location->isReadOnly());
+    EXPECT_TRUE(location->textInteractionFlags() & Qt::TextSelectableByMouse);
+    // Copied as it is: select it all and copy.
+    location->selectAll();
+    location->copy();
+    EXPECT_EQ(QApplication::clipboard()->text().toStdString(), rig.store->settingsFileURL().string());
+    // Heard as the other values: named by its title, the path its value.
+    QAccessibleInterface* heard = QAccessible::queryAccessibleInterface(location);
+    ASSERT_NE(heard, nullptr);
+    EXPECT_EQ(heard->role(), QAccessible::StaticText);
+    EXPECT_EQ(heard->text(QAccessible::Name), "Location");
+    EXPECT_EQ(heard->text(QAccessible::Value).toStdString(), rig.store->settingsFileURL().string());
     click("reveal");
     EXPECT_EQ(reveal.revealed(), std::vector<fs::path>{rig.store->settingsFileURL()});
 }
@@ -586,6 +652,305 @@ TEST_F(AboutPaneWithEngineTest, TheEnginesIdentityIsFollowedAndAFailureShowsItsN
     EXPECT_EQ(pane->findChild<UnavailableNote*>(), nullptr);
     for (const char* shown : {"build-host", "Debian GNU/Linux 12 (6.1.0-13-amd64)"})
         EXPECT_NE(std::find(texts.begin(), texts.end(), shown), texts.end()) << shown;
+}
+
+// MARK: an import outlives its pane and its window
+
+// The settings window's controller over real windows (offscreen), opening on
+// About, with the file panels answered by the test.
+class AboutImportAcrossPanesTest : public ::testing::Test {
+protected:
+    AboutImportAcrossPanesTest() {
+        tab.set("about");
+        SettingsWindowController::Services services;
+        services.queue = rig.mainQueue.get();
+        services.dialogs = &dialogs;
+        services.makeWindow = [](const SettingsPaneContext& context, SettingsTab first) {
+            auto window = std::make_unique<SettingsWindow>(context, first);
+            window->setAttribute(Qt::WA_DontShowOnScreen);
+            return std::unique_ptr<SettingsWindowHost>(std::move(window));
+        };
+        controller =
+            std::make_unique<SettingsWindowController>(*rig.store, nullptr, nullptr, nullptr, std::move(services));
+        imported.general.temperatureUnit = TemperatureUnit::fahrenheit;
+        writeFile(elsewhere.path() / "good.json", imported.encode().value());
+        writeFile(elsewhere.path() / "many.json", testing::documentWithReadouts(MenuBarSettings::maximumItems + 1));
+    }
+    ~AboutImportAcrossPanesTest() override {
+        controller.reset();
+        rig.deliver();  // the closed windows go
+    }
+
+    SettingsWindow* window() const { return dynamic_cast<SettingsWindow*>(controller->window()); }
+    AboutPane* about() const { return window() ? window()->findChild<AboutPane*>() : nullptr; }
+    void choose(SettingsTab pane) { QTest::mouseClick(window()->rootView().row(pane), Qt::LeftButton); }
+    void clickImport() {
+        ASSERT_NE(about(), nullptr);
+        QTest::mouseClick(about()->findChild<QPushButton*>("import"), Qt::LeftButton);
+    }
+
+    // What the About pane on show says of the transfers: the line of the import
+    // under way and the last sentence, and whether Import… takes a click.
+    struct Shown {
+        std::optional<std::string> importing;
+        std::optional<TransferResult> sentence;
+        bool importTakesClicks = false;
+        bool operator==(const Shown&) const = default;
+        friend void PrintTo(const Shown& shown, std::ostream* os) {
+            *os << "importing \"" << shown.importing.value_or("none") << "\", ";
+            if (shown.sentence)
+                PrintTo(*shown.sentence, os);
+            else
+                *os << "no sentence";
+            *os << (shown.importTakesClicks ? ", Import… takes clicks" : ", Import… waits");
+        }
+    };
+    Shown shown() const {
+        Shown seen;
+        AboutPane* pane = about();
+        if (!pane) return seen;
+        if (auto* line = pane->findChild<SettingsFootnote*>("importing")) seen.importing = line->text().toStdString();
+        if (auto* note = pane->findChild<SettingsFootnote*>("transferResult"))
+            seen.sentence = TransferResult{note->text().toStdString(), false};
+        if (auto* caution = pane->findChild<SettingsCaution*>("transferResult"))
+            seen.sentence = TransferResult{caution->text().toStdString(), true};
+        seen.importTakesClicks = pane->findChild<QPushButton*>("import")->isEnabled();
+        return seen;
+    }
+
+    testing::EnvironmentVariable tab{SettingsWindowController::tabVariable};
+    testing::SettingsStoreRig rig;
+    testing::TemporaryDirectory elsewhere;
+    FileDialogsFake dialogs;
+    Settings imported;
+    std::unique_ptr<SettingsWindowController> controller;
+};
+
+// About → Import… → General → About: the new pane says the import is under way
+// and Import… waits; when it ends, the pane on show says how. The same through a
+// closed and reopened window, and for a refusal that ends while no window is
+// open at all.
+TEST_F(AboutImportAcrossPanesTest, ThePanesBuiltWhileAnImportRunsShowItAndThenHowItEnded) {
+    const Shown running{"Importing good.json…", std::nullopt, false};
+    controller->show();
+    ASSERT_NE(about(), nullptr);
+    dialogs.openAnswer = elsewhere.path() / "good.json";
+    clickImport();
+    EXPECT_EQ(shown(), running);
+
+    choose(SettingsTab::general);
+    EXPECT_EQ(about(), nullptr);
+    choose(SettingsTab::about);
+    EXPECT_EQ(shown(), running) << "the pane built anew";
+    clickImport();
+    about()->importSettings();
+    EXPECT_EQ(dialogs.requests().size(), 1u) << "no second import while the first one runs";
+
+    // Closed and opened again before the file was read.
+    window()->close();
+    controller->show();
+    EXPECT_EQ(shown(), running) << "the pane of the new window";
+
+    rig.deliver();
+    EXPECT_EQ(shown(), (Shown{std::nullopt, TransferResult{"Imported from good.json.", false}, true}));
+    EXPECT_EQ(rig.store->settings().general.temperatureUnit, TemperatureUnit::fahrenheit);
+    choose(SettingsTab::general);
+    choose(SettingsTab::about);
+    EXPECT_EQ(shown(), (Shown{std::nullopt, TransferResult{"Imported from good.json.", false}, true}))
+        << "how it ended stays until the next export or import";
+
+    // A refusal that ends while the window is closed reaches the next About pane.
+    dialogs.openAnswer = elsewhere.path() / "many.json";
+    clickImport();
+    window()->close();
+    rig.deliver();
+    EXPECT_EQ(controller->window(), nullptr);
+    controller->show();
+    EXPECT_EQ(shown(),
+              (Shown{std::nullopt, TransferResult{SettingsTransfer::tooManyReadoutsSentence("many.json"), true}, true}));
+    EXPECT_EQ(rig.store->settings().general.temperatureUnit, TemperatureUnit::fahrenheit) << "unchanged";
+}
+
+// MARK: long names and paths
+
+// A name with no point to break a line at, longer than the pane is wide.
+const std::string longName =
+    "Rezavodi_settings_exported_from_the_office_workstation_before_the_reinstall_of_December_2026_v2.json";
+
+// A text of the pane shown in full, within the pane: a label on one line that
+// fits its width, or, for a wrapping one, lines that fit its width and all of
+// them within its height, laid out here as a reader of the text would break
+// them; a text field showing all its text without scrolling.
+void expectShownWhole(QWidget* text, QWidget* viewport) {
+    EXPECT_LE(text->mapTo(viewport, QPoint(text->width(), 0)).x(), viewport->width()) << "beyond the pane";
+    if (auto* field = qobject_cast<QTextEdit*>(text)) {
+        SCOPED_TRACE(field->toPlainText().toStdString());
+        EXPECT_EQ(field->verticalScrollBar()->maximum(), 0) << "lines out of sight";
+        EXPECT_EQ(field->horizontalScrollBar()->maximum(), 0);
+        return;
+    }
+    auto* label = qobject_cast<QLabel*>(text);
+    ASSERT_NE(label, nullptr);
+    SCOPED_TRACE(label->text().toStdString());
+    const QRect contents = label->contentsRect();
+    if (!label->wordWrap()) {
+        EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()), contents.width());
+        return;
+    }
+    QTextLayout layout(label->text(), label->font(), label);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    qreal height = 0;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(contents.width());
+        EXPECT_LE(line.naturalTextWidth(), contents.width() + 0.5);
+        height += line.height();
+    }
+    layout.endLayout();
+    EXPECT_LE(height, contents.height() + 0.5) << "lines cut off at the bottom";
+}
+
+TEST(AboutPaneLongTextTest, LongNamesAndPathsWrapWithinTheWindowsPaneAtScaleOneAndTwo) {
+    struct Rig {
+        explicit Rig(const std::string& computerName) : rig([&] {
+            SystemSnapshot snapshot = SnapshotFixtures::nominal();
+            SystemInfoSnapshot system = SnapshotFixtures::system();
+            system.computerName = computerName;
+            snapshot.system = system;
+            return snapshot;
+        }()) {}
+        testing::SettingsStoreRig rig;
+        testing::TemporaryDirectory elsewhere;
+        FileDialogsFake dialogs;
+        std::unique_ptr<SettingsStore> longStore;  // over a folder with a long name
+    };
+    using Act = std::function<std::string(Rig&, AboutPane&)>;  // returns the object name of the text to look at
+    const auto click = [](AboutPane& pane, const char* name) {
+        QTest::mouseClick(pane.findChild<QPushButton*>(name), Qt::LeftButton);
+    };
+    const struct Case {
+        const char* name;
+        std::string computerName = "vm";
+        bool longFolder = false;
+        Act act;
+    } cases[] = {
+        {"a taken import", "vm", false,
+         [&](Rig& r, AboutPane& pane) {
+             writeFile(r.elsewhere.path() / longName, Settings{}.encode().value());
+             r.dialogs.openAnswer = r.elsewhere.path() / longName;
+             click(pane, "import");
+             r.rig.deliver();
+             EXPECT_EQ(pane.transferResult(), (TransferResult{"Imported from " + longName + ".", false}));
+             return std::string("transferResult");
+         }},
+        {"a refused import, while it runs and when it ended", "vm", false,
+         [&](Rig& r, AboutPane& pane) {
+             writeFile(r.elsewhere.path() / longName, "not a settings document");
+             r.dialogs.openAnswer = r.elsewhere.path() / longName;
+             click(pane, "import");
+             QApplication::processEvents();
+             expectShownWhole(pane.findChild<SettingsFootnote*>("importing"),
+                              pane.findChild<QScrollArea*>()->viewport());
+             r.rig.deliver();
+             EXPECT_TRUE(pane.transferResult() && pane.transferResult()->failed);
+             return std::string("transferResult");
+         }},
+        {"an export", "vm", false,
+         [&](Rig& r, AboutPane& pane) {
+             r.dialogs.saveAnswer = r.elsewhere.path() / longName;
+             click(pane, "export");
+             EXPECT_EQ(pane.transferResult(), (TransferResult{"Exported to " + longName + ".", false}));
+             return std::string("transferResult");
+         }},
+        {"an export into a folder that is not there", "vm", false,
+         [&](Rig& r, AboutPane& pane) {
+             r.dialogs.saveAnswer = r.elsewhere.path() / longName / longName;
+             click(pane, "export");
+             EXPECT_TRUE(pane.transferResult() && pane.transferResult()->failed);
+             return std::string("transferResult");
+         }},
+        {"a settings file in a folder with a long name", "vm", true,
+         [](Rig&, AboutPane&) { return std::string("location"); }},
+        {"a computer with a long name", longName, false, [](Rig&, AboutPane&) { return std::string("machine"); }},
+    };
+    for (const Case& c : cases) {
+        for (const qreal scale : {1.0, 2.0}) {
+            SCOPED_TRACE(::testing::Message() << c.name << " @" << scale);
+            Rig r(c.computerName);
+            SettingsStore* store = r.rig.store.get();
+            if (c.longFolder) {
+                const fs::path folder = r.elsewhere.path() / longName;
+                fs::create_directory(folder);
+                r.longStore = std::make_unique<SettingsStore>(*r.rig.mainQueue, *r.rig.saveQueue, folder);
+                store = r.longStore.get();
+            }
+            auto window = std::make_unique<SettingsWindow>(
+                SettingsPaneContext{.settings = store, .engine = r.rig.engine.get(), .dialogs = &r.dialogs},
+                SettingsTab::about);
+            window->setAttribute(Qt::WA_DontShowOnScreen);
+            window->show();
+            QApplication::processEvents();
+            auto* pane = window->findChild<AboutPane*>();
+            ASSERT_NE(pane, nullptr);
+            const std::string object = c.act(r, *pane);
+            QApplication::processEvents();
+
+            auto* scroll = pane->findChild<QScrollArea*>();
+            ASSERT_NE(scroll, nullptr);
+            QWidget* viewport = scroll->viewport();
+            EXPECT_LE(scroll->widget()->minimumSizeHint().width(), viewport->width()) << "the pane grew";
+            EXPECT_LE(scroll->widget()->width(), viewport->width());
+
+            // Every text of the pane on show, whole; the machine's values each on one line.
+            for (QLabel* label : pane->findChildren<QLabel*>())
+                if (label->isVisibleTo(pane) && !label->text().isEmpty()) expectShownWhole(label, viewport);
+            const QList<QLabel*> values = pane->findChild<QWidget*>("machine")->findChildren<QLabel*>();
+            for (const char* value : {"vm", "5 performance, 6 efficiency"}) {
+                if (c.computerName != "vm" && std::string(value) == "vm") continue;
+                const auto found = std::find_if(values.begin(), values.end(), [&](QLabel* label) {
+                    return label->text().contains(QString::fromUtf8(value));
+                });
+                ASSERT_NE(found, values.end()) << value;
+                EXPECT_LE((*found)->fontMetrics().horizontalAdvance((*found)->text()), (*found)->contentsRect().width())
+                    << value << " is cut";
+            }
+            // The settings file's path, which may be selected.
+            auto* location = pane->findChild<QWidget*>("location");
+            ASSERT_NE(location, nullptr);
+            expectShownWhole(location, viewport);
+
+            // The long text's last line is drawn.
+            QWidget* holder = pane->findChild<QWidget*>(QString::fromStdString(object));
+            ASSERT_NE(holder, nullptr);
+            QWidget* text = holder;
+            if (auto* caution = qobject_cast<SettingsCaution*>(holder)) text = caution->label();
+            if (object == "machine") {
+                const auto found = std::find_if(values.begin(), values.end(), [](QLabel* label) {
+                    return label->text().toStdString() == longName;
+                });
+                ASSERT_NE(found, values.end()) << "the computer's name";
+                text = *found;
+            }
+            if (auto* field = qobject_cast<QTextEdit*>(text)) {
+                EXPECT_EQ(field->toPlainText().toStdString(), store->settingsFileURL().string());
+                text = field->viewport();
+            }
+            EXPECT_GE(text->height(), 2 * text->fontMetrics().height()) << "the long text is on one line";
+            QImage image(text->size() * scale, QImage::Format_ARGB32_Premultiplied);
+            image.setDevicePixelRatio(scale);
+            image.fill(Qt::transparent);
+            text->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+            int lastInk = -1;
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x)
+                    if (qAlpha(image.pixel(x, y)) > 0) lastInk = y;
+            EXPECT_GT(lastInk, image.height() - text->fontMetrics().height() * scale) << "its last line is not drawn";
+            window.reset();
+            r.longStore.reset();
+        }
+    }
 }
 
 }  // namespace
