@@ -452,6 +452,60 @@ QString sameWidthAs(const QString& first, const QFont& font, std::initializer_li
     return {};
 }
 
+// The class and accessible name of every widget painted while it watches.
+class PaintedParts : public QObject {
+public:
+    QStringList parts;
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint) {
+            const auto* widget = static_cast<QWidget*>(watched);
+            parts << QStringLiteral("%1 %2").arg(QString::fromUtf8(widget->metaObject()->className()),
+                                                 widget->accessibleName());
+        }
+        return false;
+    }
+};
+
+// A snapshot that shows nothing new (the engine publishes one every interval)
+// repaints no part of the card: no header, no line, not the glass. Every module
+// is shown, with a thermal pressure nothing measures and with one that is.
+TEST(DesktopWidgetRepaint, ASnapshotShowingNothingNewRepaintsNothing) {
+    Design::Motion::setReduceMotion(false);
+    SystemSnapshot unmeasured = SnapshotFixtures::nominal();
+    unmeasured.thermal.value()->pressure.reset();
+    unmeasured.thermal.value()->pressureUnavailableReason = "no readable thermal zone";
+    unmeasured.thermal.value()->sensors.clear();
+    unmeasured.thermal.value()->cpuCelsius.reset();
+    unmeasured.thermal.value()->sensorsUnavailableReason = "no temperature sensors";
+    for (const SystemSnapshot& reading : {unmeasured, SnapshotFixtures::nominal()}) {
+        SCOPED_TRACE(reading.thermal.value()->pressure ? "pressure measured" : "pressure unavailable");
+        PanelData data(reading);
+        data.store->update([](Settings& s) {
+            const auto modules = allCases<PanelModule>();
+            s.desktopWidget.modules.assign(modules.begin(), modules.end());
+            s.desktopWidget.isCompact = false;
+        });
+        QWidget window;
+        auto* root = new DesktopWidgetRootView(*data.engine, *data.store, nullptr, &window);
+        settle();
+        window.resize(root->sizeHint());
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        QCoreApplication::processEvents();
+        ASSERT_EQ(root->findChildren<DesktopWidgetHeaderRow*>().size(), allCases<PanelModule>().size());
+
+        PaintedParts painted;
+        window.installEventFilter(&painted);
+        for (QWidget* part : window.findChildren<QWidget*>()) part->installEventFilter(&painted);
+        for (int interval = 0; interval < 3; ++interval) {
+            data.engine->loadFixture(reading, SnapshotFixtures::history(60, 1), SnapshotFixtures::dayHistory(60));
+            settle();
+            QCoreApplication::processEvents();
+        }
+        EXPECT_EQ(painted.parts.join(QStringLiteral("; ")).toStdString(), "");
+    }
+}
+
 TEST(DesktopWidgetRepaint, ANewValueRepaintsOnlyItsLineAndAnythingElseTheWholeRow) {
     testing::panelTestApplication();
     Design::Motion::setReduceMotion(false);
