@@ -51,44 +51,7 @@ panel_active() { [[ "$(xdotool getactivewindow getwindowname 2>/dev/null)" == "I
 # name_file NAME: the panel's file name field holds NAME, put there through the
 # accessibility bus as an assistive tool would: keys typed while the field's
 # completion list opens may land in the list instead.
-name_file() {
-  /usr/bin/python3 - "$1" <<'PY'
-import sys
-import pyatspi
-
-def field(node, depth=0):
-    if depth > 40:
-        return None
-    try:
-        states = node.getState()
-        if (node.getRoleName() == "text" and states.contains(pyatspi.STATE_EDITABLE)
-                and states.contains(pyatspi.STATE_FOCUSED)):
-            return node
-        for i in range(node.childCount):
-            found = field(node.getChildAtIndex(i), depth + 1)
-            if found is not None:
-                return found
-    except Exception:  # an element that vanished while we read it
-        return None
-    return None
-
-desktop = pyatspi.Registry.getDesktop(0)
-for i in range(desktop.childCount):
-    app = desktop.getChildAtIndex(i)
-    if app is None or app.name != "Rezavodi":
-        continue
-    for j in range(app.childCount):
-        window = app.getChildAtIndex(j)
-        if window is not None and window.name == "Import Settings":
-            found = field(window)
-            if found is None:
-                sys.exit(1)
-            found.queryEditableText().setTextContents(sys.argv[1])
-            text = found.queryText()
-            sys.exit(0 if text.getText(0, -1) == sys.argv[1] else 1)
-sys.exit(1)
-PY
-}
+name_file() { /usr/bin/python3 "$source_dir/tests/DesktopSession/settings_window_reach.py" name-file "$1"; }
 # import_file NAME: Import…, then the name of a file at home given to the open panel.
 import_file() {
   wait_for 20 import_found || { fail "no Import… button for a screen reader"; return 1; }
@@ -103,56 +66,7 @@ import_file() {
 # The showing elements of the About window whose right edge lies beyond what
 # the pane shows: the window's edge, or the pane's scroll bar where it has one
 # (the sidebar's, if any, is at the left). One "ROLE NAME: RIGHT > EDGE" a line.
-beyond_pane() {
-  /usr/bin/python3 - <<'PY'
-import pyatspi
-
-def showing(node, depth=0, out=None):
-    out = [] if out is None else out
-    if depth > 40:
-        return out
-    try:
-        if not node.getState().contains(pyatspi.STATE_SHOWING):
-            return out
-        out.append(node)
-        if node.getRoleName() != "scroll bar":
-            for i in range(node.childCount):
-                child = node.getChildAtIndex(i)
-                if child is not None:
-                    showing(child, depth + 1, out)
-    except Exception:  # an element that vanished while we read it
-        pass
-    return out
-
-def extents(node):
-    return node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
-
-desktop = pyatspi.Registry.getDesktop(0)
-for i in range(desktop.childCount):
-    app = desktop.getChildAtIndex(i)
-    if app is None or app.name != "Rezavodi":
-        continue
-    for j in range(app.childCount):
-        window = app.getChildAtIndex(j)
-        if window is None or window.name != "About":
-            continue
-        frame = extents(window)
-        inside = showing(window)[1:]
-        edge = frame.x + frame.width
-        bars = [extents(node) for node in inside if node.getRoleName() == "scroll bar"]
-        bars = [bar for bar in bars if bar.x > frame.x + frame.width // 2]
-        for bar in bars:
-            edge = min(edge, bar.x)
-        for node in inside:
-            box = extents(node)
-            # The scrolling area holds its scroll bar: it may reach the window's edge.
-            holds_bar = any(box.x <= bar.x and box.x + box.width >= bar.x + bar.width for bar in bars)
-            if node.getRoleName() == "scroll bar" or holds_bar or box.width <= 0:
-                continue
-            if box.x + box.width > edge:
-                print(f"{node.getRoleName()} {node.name!r}: {box.x + box.width} > {edge}")
-PY
-}
+beyond_pane() { /usr/bin/python3 "$source_dir/tests/DesktopSession/settings_window_reach.py" beyond-pane; }
 interval_saved() {
   [[ "$(/usr/bin/python3 -c 'import json,sys; print(json.load(open(sys.argv[1]))["general"]["updateInterval"])' \
     "$settings_file" 2>/dev/null)" == 7* ]]
