@@ -54,23 +54,48 @@ ThresholdRule ThresholdRule::make(UUID id, ThresholdMetric metric, std::optional
     return ThresholdRule{id, metric, threshold.value_or(defaultThreshold(metric)), isEnabled, sustainedFor, cooldown};
 }
 
+namespace {
+
+// A rule's fields as they read, each looked up once; absent where unreadable.
+struct RuleFields {
+    std::optional<UUID> id;
+    std::optional<ThresholdMetric> metric;
+    std::optional<double> threshold;
+    std::optional<bool> isEnabled;
+    std::optional<double> sustainedFor;
+    std::optional<double> cooldown;
+
+    explicit RuleFields(const Json& object)
+        : id(optionalValue<UUID>(object, "id")),
+          metric(optionalValue<ThresholdMetric>(object, "metric")),
+          threshold(optionalValue<double>(object, "threshold")),
+          isEnabled(optionalValue<bool>(object, "isEnabled")),
+          sustainedFor(optionalValue<double>(object, "sustainedFor")),
+          cooldown(optionalValue<double>(object, "cooldown")) {}
+
+    bool any() const { return id || metric || threshold || isEnabled || sustainedFor || cooldown; }
+
+    ThresholdRule rule() const {
+        ThresholdRule rule;
+        rule.id = id ? *id : UUID::random();
+        rule.metric = metric.value_or(ThresholdMetric::cpuUsage);
+        rule.threshold = threshold.value_or(defaultThreshold(rule.metric));  // kept as read, however large
+        rule.isEnabled = isEnabled.value_or(false);
+        rule.sustainedFor = std::clamp(sustainedFor.value_or(30.0), 0.0, ThresholdRule::maximumSustainedFor);
+        rule.cooldown =
+            std::clamp(cooldown.value_or(900.0), ThresholdRule::minimumCooldown, ThresholdRule::maximumCooldown);
+        return rule;
+    }
+};
+
+}  // namespace
+
 std::optional<ThresholdRule> ThresholdRule::fromJSON(const Json& object) {
     if (!object.is_object()) return std::nullopt;
-    ThresholdRule rule;
-    rule.id = value(object, "id", UUID::random());
-    rule.metric = value(object, "metric", ThresholdMetric::cpuUsage);
-    rule.threshold = value(object, "threshold", defaultThreshold(rule.metric));  // kept as read, however large
-    rule.isEnabled = value(object, "isEnabled", false);
-    rule.sustainedFor = std::clamp(value(object, "sustainedFor", 30.0), 0.0, maximumSustainedFor);
-    rule.cooldown = std::clamp(value(object, "cooldown", 900.0), minimumCooldown, maximumCooldown);
-    return rule;
+    return RuleFields(object).rule();
 }
 
-bool ThresholdRule::holdsAnyField(const Json& object) {
-    return optionalValue<UUID>(object, "id") || optionalValue<ThresholdMetric>(object, "metric") ||
-           optionalValue<double>(object, "threshold") || optionalValue<bool>(object, "isEnabled") ||
-           optionalValue<double>(object, "sustainedFor") || optionalValue<double>(object, "cooldown");
-}
+bool ThresholdRule::holdsAnyField(const Json& object) { return object.is_object() && RuleFields(object).any(); }
 
 Json ThresholdRule::toJSON() const {
     Json object = Json::object();
@@ -122,7 +147,7 @@ std::optional<std::vector<ThresholdRule>> readRules(const Json& list) {
     std::vector<ThresholdRule> rules;
     for (const auto& item : list) {
         if (!item.is_object()) return std::nullopt;
-        if (ThresholdRule::holdsAnyField(item)) rules.push_back(*ThresholdRule::fromJSON(item));
+        if (const RuleFields fields(item); fields.any()) rules.push_back(fields.rule());
     }
     return rules;
 }

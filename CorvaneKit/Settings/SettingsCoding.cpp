@@ -138,7 +138,14 @@ Expected<std::string> serializeCompact(const Json& document) { return dump(docum
 
 std::size_t compactLength(double value) {
     if (!std::isfinite(value)) return 0;  // not written at all: the writer refuses the document
-    // The writer's own conversion, so the length is exactly what it writes.
+    // A whole number of up to fifteen digits, the common case (0, 1, 30, 900),
+    // is written with its digits and ".0"; counted without converting it.
+    if (const double magnitude = std::fabs(value); magnitude < 1e15 && magnitude == std::trunc(magnitude)) {
+        std::size_t digits = 1;
+        for (auto rest = static_cast<uint64_t>(magnitude); rest >= 10; rest /= 10) ++digits;
+        return digits + 2 + (std::signbit(value) ? 1 : 0);
+    }
+    // Otherwise the writer's own conversion, so the length is exactly what it writes.
     std::array<char, 64> buffer{};
     return static_cast<std::size_t>(nlohmann::detail::to_chars(buffer.data(), buffer.data() + buffer.size(), value) -
                                     buffer.data());

@@ -19,15 +19,31 @@ double clampComponent(double value) {
 ThemeColor::ThemeColor(double r, double g, double b)
     : red(clampComponent(r)), green(clampComponent(g)), blue(clampComponent(b)) {}
 
+namespace {
+
+// A colour's components as they read, each looked up once.
+struct Components {
+    std::optional<double> red;
+    std::optional<double> green;
+    std::optional<double> blue;
+
+    explicit Components(const Json& object)
+        : red(optionalValue<double>(object, "red")),
+          green(optionalValue<double>(object, "green")),
+          blue(optionalValue<double>(object, "blue")) {}
+
+    bool any() const { return red || green || blue; }
+    ThemeColor colour() const { return ThemeColor(red.value_or(0.5), green.value_or(0.5), blue.value_or(0.5)); }
+};
+
+}  // namespace
+
 std::optional<ThemeColor> ThemeColor::fromJSON(const Json& object) {
     if (!object.is_object()) return std::nullopt;
-    return ThemeColor(value(object, "red", 0.5), value(object, "green", 0.5), value(object, "blue", 0.5));
+    return Components(object).colour();
 }
 
-bool ThemeColor::holdsAnyComponent(const Json& object) {
-    return optionalValue<double>(object, "red") || optionalValue<double>(object, "green") ||
-           optionalValue<double>(object, "blue");
-}
+bool ThemeColor::holdsAnyComponent(const Json& object) { return object.is_object() && Components(object).any(); }
 
 Json ThemeColor::toJSON() const {
     Json object = Json::object();
@@ -80,12 +96,11 @@ std::optional<ThemeSettings> ThemeSettings::fromJSON(const Json& object) {
     const Json* colors = member(object, "metrics");
     if (!colors || !colors->is_object()) return s;
     for (const auto& [key, item] : colors->items()) {
-        auto read = ThemeColor::fromJSON(item);
-        if (!read) return ThemeSettings{};  // one unreadable colour empties the whole map
+        if (!item.is_object()) return ThemeSettings{};  // one unreadable colour empties the whole map
         // A colour of nothing but fallbacks is no colour anyone chose: the metric
         // keeps the palette's, and a file of such entries costs no more than it holds.
-        if (!ThemeColor::holdsAnyComponent(item)) continue;
-        s.metrics.insert_or_assign(key, *read);
+        const Components components(item);
+        if (components.any()) s.metrics.insert_or_assign(key, components.colour());
     }
     return s;
 }

@@ -149,7 +149,8 @@ TEST(SettingsCodingTest, WriterSortsKeysAndRejectsNumbersThatAreNotFinite) {
 // length must be exactly what the writer writes, or a file could be cut too far
 // or left too long to save.
 TEST(SettingsCodingTest, CompactLengthsAreWhatTheWriterWrites) {
-    for (const double value : {0.0, -0.0, 1.0, 0.5, 90.0, 900.0, 1e15, 1e16, 1e-5, 0.30000000000000004, 123456.789,
+    for (const double value : {0.0, -0.0, 1.0, -1.0, 0.5, 9.0, 10.0, 90.0, 900.0, -123.0, 999999999999999.0, 1e15, 1e16,
+                               1e-5, 0.30000000000000004, 123456.789,
                                -std::numeric_limits<double>::max(), std::numeric_limits<double>::denorm_min(),
                                2.2250738585072014e-308}) {
         SCOPED_TRACE(value);
