@@ -382,9 +382,15 @@ void AppCoordinator::showContextMenu() {
     });
     // Ctrl+, and Ctrl+Q act from the open menu, as the keys beside the items say.
     new MenuKeyEquivalents(*menu);
+    QObject::connect(menu.get(), &QMenu::aboutToHide,
+                     [] { WindowLog::log([] { return std::string("status menu hidden"); }); });
     menu_ = std::move(menu);
     statusItem_->presentMenu(*menu_);
-    WindowLog::log([] { return std::string("status menu shown"); });
+    // Said as it is: with no status item to hang from, no menu opened.
+    const bool shown = menu_->isVisible();
+    WindowLog::log([shown] {
+        return std::string(shown ? "status menu shown" : "status menu not shown: no status item to open it from");
+    });
 }
 
 void AppCoordinator::observe(SystemEvents::Event event, std::function<void(AppCoordinator&)> action) {

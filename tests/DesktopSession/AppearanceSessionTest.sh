@@ -31,10 +31,7 @@ PY
 start_program
 
 # "Settings…", the strip menu's first item, opens the window on Appearance.
-xdotool mousemove $((sx + sw / 2)) 12 click 3
-wait_for 10 logged "status menu shown" || { fail "a right click showed no menu"; exit 1; }
-wait_for 10 window_shown menu || { fail "the menu's window did not appear"; exit 1; }
-xdotool key Down Return
+open_settings || exit 1
 wait_for 10 settings_shown || { fail "no settings window on Appearance"; exit 1; }
 logged "settings window built tab=appearance" || fail "no built line for the appearance tab"
 

@@ -80,11 +80,11 @@ wait_for 10 panel_gone || fail "a second click did not close the panel"
 wait_for 10 logged "panel hidden" || fail "no hidden line"
 
 # ---- a right click shows the menu, Escape closes it
-xdotool mousemove "$cx" 12 click 3
-wait_for 10 logged "status menu shown" || fail "a right click showed no menu"
-wait_for 10 window_shown menu || fail "the menu's window did not appear"
-xdotool key Escape
-wait_for 10 window_gone menu || fail "Escape left the menu open"
+if open_status_menu; then
+  xdotool key Escape
+  wait_for 10 window_gone menu || fail "Escape left the menu open"
+  wait_for 10 logged "status menu hidden" || fail "the menu closed without saying so"
+fi
 
 # ---- a second launch hands over and ends; the first runs on
 CORVANE_WINDOW_LOG=1 "$program" 2>"$home/second.log"
@@ -173,20 +173,9 @@ stop_app() {
 
 # ---- the menu's keys act while it is open: Ctrl+, opens the settings window,
 # Ctrl+Q ends the application through its shut-down
-# open_menu: a right click on the strip, then the menu's window mapped.
-open_menu() {
-  local shown strip sx sw
-  strip=$(strip_window) || { fail "no strip to open the menu from"; return 1; }
-  sx=$(field "$strip" "Absolute upper-left X:")
-  sw=$(field "$strip" "Width:")
-  shown=$(logged_count "status menu shown")
-  xdotool mousemove $((sx + sw / 2)) 12 click 3
-  wait_for 10 at_least $((shown + 1)) "status menu shown" || { fail "a right click showed no menu"; return 1; }
-  wait_for 10 window_shown menu || { fail "the menu's window did not appear"; return 1; }
-}
 if start_app; then
   wait_for 20 strip_in_place || fail "the strip was not mapped at the top right"
-  if open_menu; then
+  if open_status_menu; then
     xdotool key ctrl+comma
     wait_for 10 settings_shown || fail "Ctrl+, in the open menu showed no settings window"
     if ! wait_for 10 window_gone menu; then
@@ -195,7 +184,7 @@ if start_app; then
       wait_for 10 window_gone menu
     fi
   fi
-  if open_menu; then
+  if open_status_menu; then
     xdotool key ctrl+q
     if wait_for 10 app_ended; then
       wait "$app"

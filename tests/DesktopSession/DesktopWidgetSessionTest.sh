@@ -35,11 +35,8 @@ start_program
 widget_gone || fail "the widget shows although its setting is off"
 
 # ---- "Show Desktop Widget" from the strip's menu turns it on
-xdotool mousemove $((sx + sw / 2)) 12 click 3
-wait_for 10 logged "status menu shown" || fail "no status menu"
 # "Settings…" is the first item; the widget's is the second.
-wait_for 10 window_shown menu || fail "the menu's window did not appear"
-xdotool key Down Down Return
+open_status_menu && xdotool key Down Down Return
 wait_for 10 widget_shown || fail "the widget did not appear"
 wait_for 10 logged "desktop widget shown frame=" || fail "no shown line"
 wait_for 10 stored_is isEnabled true || fail "the setting was not stored: $(stored isEnabled)"

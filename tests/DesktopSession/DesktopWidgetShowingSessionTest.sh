@@ -77,12 +77,7 @@ shown "the hot key"
 
 # ---- the strip's menu: "Show Desktop Widget", its second item, hides and shows it
 strip_menu_toggle() {
-  local menus
-  menus=$(logged_count "status menu shown")
-  xdotool mousemove $((sx + sw / 2)) 12 click 3
-  more_menus() { (($(logged_count "status menu shown") > menus)); }
-  wait_for 10 more_menus || { fail "a right click on the strip showed no menu"; return 1; }
-  wait_for 10 window_shown menu || { fail "the menu's window did not appear"; return 1; }
+  open_status_menu || return 1
   xdotool key Down Down Return
 }
 strip_menu_toggle

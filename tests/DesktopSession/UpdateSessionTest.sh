@@ -120,12 +120,7 @@ panel_gone() { ! shows "Rezavodi $version is available"; }
 wait_for 10 panel_gone || fail "Escape left the panel open"
 
 # ---- the General pane: the check it tells of
-shown=$(logged_count "status menu shown")
-xdotool mousemove $((sx + sw / 2)) 12 click 3
-more_menus() { (($(logged_count "status menu shown") > shown)); }
-wait_for 10 more_menus || fail "a right click showed no menu"
-wait_for 10 window_shown menu || fail "the menu's window did not appear"
-xdotool key Down Return
+open_settings
 wait_for 20 logged "settings window built tab=general" || fail "no settings window"
 wait_for 20 shows "Last checked " || fail "the General pane tells of no check: $(shown_elements | grep -i check)"
 shows "The last check failed" && fail "the General pane reports a failed check"

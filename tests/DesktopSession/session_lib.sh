@@ -119,18 +119,34 @@ window_gone() {
   grep -q " dock\$" <<<"$windows" && ! grep -q " $1\$" <<<"$windows"
 }
 
-# open_settings: "Settings…", the first item of the menu a right click on the
-# strip of $app shows, chosen by the keyboard. The caller waits for the window.
-open_settings() {
-  local strip sx sw shown
+# open_status_menu: a right click on the strip of $app, then the menu's window
+# mapped. A menu the program says it closed again before its window was seen
+# (on a loaded machine the synthetic click can race the window manager) is
+# asked for once more; a menu that never shows fails with the windows there are.
+open_status_menu() {
+  local strip sx sw shown hidden try
   strip=$(strip_window) || { fail "no strip to open the menu from"; return 1; }
   sx=$(field "$strip" "Absolute upper-left X:")
   sw=$(field "$strip" "Width:")
-  shown=$(logged_count "status menu shown")
-  xdotool mousemove $((sx + sw / 2)) 12 click 3
-  more_menus() { (($(logged_count "status menu shown") > shown)); }
-  wait_for 10 more_menus || { fail "a right click showed no menu"; return 1; }
-  wait_for 10 window_shown menu || { fail "the menu's window did not appear"; return 1; }
+  for try in 1 2; do
+    shown=$(logged_count "status menu shown")
+    hidden=$(logged_count "status menu hidden")
+    xdotool mousemove $((sx + sw / 2)) 12 click 3
+    more_menus() { (($(logged_count "status menu shown") > shown)); }
+    wait_for 10 more_menus || { fail "a right click showed no menu"; return 1; }
+    wait_for 10 window_shown menu && return 0
+    closed_again() { (($(logged_count "status menu hidden") > hidden)); }
+    closed_again || break
+    echo "the menu closed before its window was seen; asking again"
+  done
+  fail "the menu's window did not appear; windows shown: $(shown_windows | tr '\n' ' ')"
+  return 1
+}
+
+# open_settings: "Settings…", the first item of the menu a right click on the
+# strip of $app shows, chosen by the keyboard. The caller waits for the window.
+open_settings() {
+  open_status_menu || return 1
   xdotool key Down Return
 }
 
