@@ -87,6 +87,12 @@ class DocumentBuilder {
 public:
     DocumentBuilder(Json& root, const Limits& limits, Parsed& outcome) : root_(root), limits_(limits), outcome_(outcome) {}
 
+    // Said last, when more pairs went than are named one by one.
+    void finishNotes() {
+        if (unnotedPairs_)
+            outcome_.notes.push_back(std::to_string(unnotedPairs_) + " more shortcut bindings dropped.");
+    }
+
     // The parser calls these by name.
     bool null() { return add(Json(nullptr)); }
     bool boolean(bool value) { return add(Json(value)); }
@@ -317,8 +323,7 @@ private:
             list.erase(last - 1);
         };
         if (!list[last - 1].is_string()) {
-            outcome_.notes.size() < maximumNotes ? outcome_.notes.push_back("shortcut binding dropped: it names no action.")
-                                                 : void(++unnotedPairs_);
+            addNote("shortcut binding dropped: it names no action.");
             return drop();
         }
         const std::string& action = list[last - 1].get_ref<const std::string&>();
@@ -361,8 +366,13 @@ private:
         // Named as written, but short and on one line whatever the file holds.
         const std::string name =
             Json(action.substr(0, 64)).dump(-1, ' ', false, Json::error_handler_t::replace);
-        outcome_.notes.push_back("shortcut binding of " + name + (action.size() > 64 ? "…" : "") + " dropped: " + why +
-                                 ".");
+        addNote("shortcut binding of " + name + (action.size() > 64 ? "…" : "") + " dropped: " + why + ".");
+    }
+
+    // Named one by one up to a bound; beyond it only counted.
+    void addNote(std::string sentence) {
+        if (outcome_.notes.size() < maximumNotes) outcome_.notes.push_back(std::move(sentence));
+        else ++unnotedPairs_;
     }
 
     Json& root_;
@@ -380,12 +390,6 @@ private:
     std::size_t unnotedPairs_ = 0;
     std::string message_;
 
-public:
-    // Said last, when more pairs went than are named one by one.
-    void finishNotes() {
-        if (unnotedPairs_)
-            outcome_.notes.push_back(std::to_string(unnotedPairs_) + " more shortcut bindings dropped.");
-    }
 };
 
 }  // namespace

@@ -532,13 +532,16 @@ void SettingsStore::scheduleSave() {
         });
 }
 
+void SettingsStore::cancelPendingSave() {
+    if (!saveTask_) return;
+    mainQueue_.cancel(*saveTask_);
+    saveTask_.reset();
+}
+
 void SettingsStore::flush() { (void)flushTelling(); }
 
 std::optional<std::string> SettingsStore::flushTelling() {
-    if (saveTask_) {
-        mainQueue_.cancel(*saveTask_);
-        saveTask_.reset();
-    }
+    cancelPendingSave();
     auto written = channel_->write(channel_->issue(), settings());
     // Told after the write, outside the channel's lock: an observer may save again.
     if (written.news) report_->apply(written.news->sequence, std::move(written.news->problem));
@@ -546,10 +549,7 @@ std::optional<std::string> SettingsStore::flushTelling() {
 }
 
 void SettingsStore::flushInBackground(std::function<void()> written) {
-    if (saveTask_) {
-        mainQueue_.cancel(*saveTask_);
-        saveTask_.reset();
-    }
+    cancelPendingSave();
     // The document is captured now, and its sequence issued now, as a flush's.
     saveQueue_.post([channel = channel_, sequence = channel_->issue(), document = settings(), queue = &mainQueue_,
                      written = std::move(written)]() mutable {
@@ -636,10 +636,7 @@ void SettingsStore::applyImport(PreparedImport prepared, std::function<void(cons
     assign(std::move(prepared.settings));
     // Written at once, even when nothing changed, as a flush would; but on the
     // save queue, from the text already made, so the window goes on answering.
-    if (saveTask_) {
-        mainQueue_.cancel(*saveTask_);
-        saveTask_.reset();
-    }
+    cancelPendingSave();
     saveQueue_.post([channel = channel_, sequence = channel_->issue(), text = std::move(prepared.text), tell,
                      result = std::move(prepared.result)]() mutable {
         result.notSaved = channel->writeTextFromSaveQueue(sequence, text);

@@ -175,6 +175,9 @@ private:
     // The change handling of an assignment, without the save: whether it changed.
     bool assign(Settings settings);
     void scheduleSave();
+    // The debounced save waiting on the main queue, if any, is not made: a write
+    // of the current document replaces it.
+    void cancelPendingSave();
     // flush(), telling why nothing was written, when it was not.
     std::optional<std::string> flushTelling();
 
