@@ -707,6 +707,10 @@ TEST_P(DesktopWidgetRowPaint, ASlidingBarRepaintsTheBandItsEndSweepsAsAWholePain
         auto* slide = bar->findChild<QVariantAnimation*>();
         ASSERT_NE(slide, nullptr);
         ASSERT_EQ(slide->state(), QAbstractAnimation::Running);
+        // Driven by the frames set below alone: a running slide would also take a
+        // step of its own whenever the event loop turns, between a frame's repaint
+        // and the paint that checks it, on a machine slow enough.
+        slide->pause();
         const auto paintWhole = [&] {
             QImage image(bar->size() * scale(), QImage::Format_ARGB32_Premultiplied);
             image.setDevicePixelRatio(scale());
