@@ -28,6 +28,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // Writing is deterministic: the same document gives the same bytes.
     const auto rewritten = reread.value().encode();
     FUZZ_CHECK(rewritten && rewritten.value() == written.value());
+    // The document is written section by section and record by record, and a
+    // save indents that text rather than writing it twice: both must come to
+    // the bytes the writer makes of the whole tree.
+    const auto compact = repaired.encodeCompact();
+    FUZZ_CHECK(compact);
+    FUZZ_CHECK(compact.value() == SettingsCoding::serializeCompact(repaired.toJSON()).value());
+    FUZZ_CHECK(written.value() == SettingsCoding::serialize(repaired.toJSON()).value());
+    FUZZ_CHECK(SettingsCoding::indented(compact.value()) == written.value());
+    FUZZ_CHECK(SettingsCoding::indentedLength(compact.value()) == written.value().size());
     // Rules and colours are measured without being written, to cut a document
     // to what a file holds: the measure must be what the writer writes.
     for (const auto& rule : repaired.notifications.rules)

@@ -9,7 +9,9 @@
 // readouts or widget modules beyond their bounds is used so, and one that does
 // not read at all is replaced by its backup or the defaults; either of the last
 // two is kept, byte for byte, under the name the diagnostic gives (or, where it
-// could not be set aside, still in place). A save after loading keeps a file that read as the backup.
+// could not be set aside, still in place), and the document used instead is
+// written in its place at once. A save after loading keeps a file that read as
+// the backup.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -36,10 +38,13 @@ const fuzz::ScratchFolder& folder() {
 // kept at …", "The unreadable file was kept at …").
 std::optional<std::string> keptName(const std::string& diagnostic) {
     constexpr std::string_view lead = " was kept at ";
+    constexpr std::string_view end = ".json.";
     const auto at = diagnostic.find(lead);
-    if (at == std::string::npos || diagnostic.empty() || diagnostic.back() != '.') return std::nullopt;
+    if (at == std::string::npos) return std::nullopt;
     const auto start = at + lead.size();
-    return diagnostic.substr(start, diagnostic.size() - 1 - start);
+    const auto stop = diagnostic.find(end, start);
+    if (stop == std::string::npos) return std::nullopt;
+    return diagnostic.substr(start, stop + end.size() - 1 - start);
 }
 
 }  // namespace
@@ -59,9 +64,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (hasFile) fuzz::writeFile(file, fileBytes);
     if (hasBackup) fuzz::writeFile(backup, backupBytes);
 
-    const auto fileDocument = hasFile ? Settings::decode(fileBytes) : Expected<Settings>(Error{"absent"});
-    const SettingsReading fileReading = hasFile ? Settings::read(fileBytes) : SettingsReading{};
-    const auto backupDocument = hasBackup ? Settings::read(backupBytes).document : Expected<Settings>(Error{"absent"});
+    // Read as a start reads: whatever is more than a document keeps is left out.
+    const auto startsWith = [](const std::string& bytes) {
+        return Settings::read(bytes, SettingsFiles::maximumReadBytes, Settings::Surplus::leftOut);
+    };
+    const SettingsReading fileReading = hasFile ? startsWith(fileBytes) : SettingsReading{};
+    const bool usedAsItIs = fileReading.document && !fileReading.leftSomethingOut();
+    const auto backupDocument = hasBackup ? startsWith(backupBytes).document : Expected<Settings>(Error{"absent"});
 
     VirtualTime time;
     auto mainQueue = time.makeMainQueue();
@@ -72,17 +81,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // Whatever was loaded is a repaired document that can be saved.
     FUZZ_CHECK(SettingsStore::sanitize(store.settings()) == store.settings());
     FUZZ_CHECK(store.settings().encode());
-    // Loading writes nothing: the backup is never touched.
+    // Loading never touches the backup.
     FUZZ_CHECK(fuzz::readFile(backup) == (hasBackup ? std::optional(backupBytes) : std::nullopt));
+    // A file kept aside is replaced by the document in use before the start goes
+    // on, when that document can be written.
+    if (diagnostic && keptName(*diagnostic) && store.exportJSON()) {
+        const auto written = fuzz::readFile(file);
+        FUZZ_CHECK(written);
+        const auto writtenDocument = Settings::decode(*written);
+        FUZZ_CHECK(writtenDocument && writtenDocument.value() == store.settings());
+    }
 
     if (!hasFile) {
         FUZZ_CHECK(!diagnostic);
         FUZZ_CHECK(fuzz::withNumberedIDs(store.settings()) == fuzz::withNumberedIDs(Settings{}));
         FUZZ_CHECK(!fuzz::readFile(file));
-    } else if (fileDocument) {
+    } else if (usedAsItIs) {
         FUZZ_CHECK(!diagnostic);
         FUZZ_CHECK(fuzz::withNumberedIDs(store.settings()) ==
-                   fuzz::withNumberedIDs(SettingsStore::sanitize(fileDocument.value())));
+                   fuzz::withNumberedIDs(SettingsStore::sanitize(fileReading.document.value())));
         FUZZ_CHECK(fuzz::readFile(file) == fileBytes);
     } else if (fileReading.document) {
         FUZZ_CHECK(diagnostic);
@@ -121,6 +138,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FUZZ_CHECK(saved);
     const auto savedDocument = Settings::decode(*saved);
     FUZZ_CHECK(savedDocument && savedDocument.value() == store.settings());
-    if (hasFile && fileDocument) FUZZ_CHECK(fuzz::readFile(backup) == fileBytes);
+    if (hasFile && usedAsItIs) FUZZ_CHECK(fuzz::readFile(backup) == fileBytes);
     return 0;
 }

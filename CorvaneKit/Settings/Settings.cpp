@@ -49,17 +49,31 @@ CollectorSet Settings::requiredSources(bool panelVisible, bool desktopWidgetVisi
     return sources;
 }
 
-SettingsReading Settings::read(std::string_view data, std::size_t maximumFileBytes) {
-    SettingsParser::Parsed parsed = SettingsParser::parse(data, SettingsParser::limitsFor(maximumFileBytes));
+SettingsReading Settings::read(std::string_view data, std::size_t maximumFileBytes, Surplus surplus) {
+    SettingsParser::Parsed parsed = SettingsParser::parse(
+        data, SettingsParser::limitsFor(maximumFileBytes, surplus == Surplus::leftOut));
     SettingsReading reading;
     reading.tooLong = parsed.tooLong;
     reading.cutReadouts = parsed.cutReadouts;
     reading.cutWidgetModules = parsed.cutWidgetModules;
+    reading.droppedRules = parsed.droppedRules;
+    reading.droppedColours = parsed.droppedColours;
+    reading.droppedColourNames = parsed.droppedColourNames;
+    reading.droppedBindings = parsed.droppedBindings;
     reading.notes = std::move(parsed.notes);
-    if (!parsed.document)
+    if (!parsed.document) {
         reading.document = parsed.document.error();
-    else
-        reading.document = fromJSON(*parsed.document);
+        return reading;
+    }
+    Expected<Settings> document = fromJSON(*parsed.document);
+    // The parser read the rules and colours itself, where the tree holds an empty
+    // list in their place.
+    if (document && parsed.rules) {
+        document->notifications.rules = std::move(*parsed.rules);
+        document->notifications.coverEveryMetric();
+    }
+    if (document && parsed.colours) document->theme.metrics = std::move(*parsed.colours);
+    reading.document = std::move(document);
     return reading;
 }
 
@@ -106,8 +120,85 @@ Json Settings::toJSON() const {
     return document;
 }
 
-Expected<std::string> Settings::encode() const { return serialize(toJSON()); }
+Expected<std::string> Settings::encode() const {
+    auto compact = encodeCompact();
+    if (!compact) return compact;
+    return indented(*compact);
+}
 
-Expected<std::string> Settings::encodeCompact() const { return serializeCompact(toJSON()); }
+Expected<std::string> Settings::encodeCompact() const {
+    // Written section by section, and the rules and colours one by one, in the
+    // order the writer sorts keys: a document of hundreds of thousands of them
+    // is never built up as one tree, which takes many times the text's memory.
+    std::string text = "{";
+    bool failed = false;
+    const auto key = [&](const char* name) {
+        if (text.size() > 1) text += ',';
+        text += '"';
+        text += name;
+        text += "\":";
+    };
+    const auto write = [&](const Json& value) {
+        auto written = serializeCompact(value);
+        if (written) text += *written;
+        else failed = true;
+    };
+    key("charts");
+    write(charts.toJSON());
+    key("general");
+    write(general.toJSON());
+    key("menuBar");
+    write(menuBar.toJSON());
+    key("notifications");
+    text += "{\"isEnabled\":";
+    text += notifications.isEnabled ? "true" : "false";
+    text += ",\"rules\":[";
+    // A rule and a colour are written straight into the text, as the writer
+    // writes them (the tests and the fuzzer hold the two to the same bytes):
+    // building a value for each would cost more than the rest of the document.
+    const auto number = [&](const char* name, double value) {
+        text += name;
+        if (!appendCompact(text, value)) failed = true;
+    };
+    for (std::size_t i = 0; i < notifications.rules.size() && !failed; ++i) {
+        const ThresholdRule& rule = notifications.rules[i];
+        if (i) text += ',';
+        number("{\"cooldown\":", rule.cooldown);
+        text += ",\"id\":\"";
+        text += rule.id.uuidString();
+        text += rule.isEnabled ? "\",\"isEnabled\":true,\"metric\":\"" : "\",\"isEnabled\":false,\"metric\":\"";
+        text += rawValue(rule.metric);
+        number("\",\"sustainedFor\":", rule.sustainedFor);
+        number(",\"threshold\":", rule.threshold);
+        text += '}';
+    }
+    text += "]}";
+    key("overlay");
+    write(desktopWidget.toJSON());
+    key("panel");
+    write(panel.toJSON());
+    key("schemaVersion");
+    write(Json(schemaVersion));
+    key("shortcuts");
+    write(shortcuts.toJSON());
+    key("theme");
+    text += "{\"metrics\":{";
+    bool firstColour = true;
+    for (const auto& [name, colour] : theme.metrics) {
+        if (failed) break;
+        if (!firstColour) text += ',';
+        firstColour = false;
+        if (!appendCompact(text, std::string_view(name))) write(Json(name));  // beyond ASCII: the writer checks it
+        number(":{\"blue\":", colour.blue);
+        number(",\"green\":", colour.green);
+        number(",\"red\":", colour.red);
+        text += '}';
+    }
+    text += "}}}";
+    // What cannot be written is said as the whole document's writer says it,
+    // naming where it stands.
+    if (failed) return serializeCompact(toJSON());
+    return text;
+}
 
 }  // namespace corvane

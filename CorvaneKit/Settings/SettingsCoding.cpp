@@ -136,6 +136,81 @@ Expected<std::string> serialize(const Json& document) { return dump(document, 2)
 
 Expected<std::string> serializeCompact(const Json& document) { return dump(document, -1); }
 
+namespace {
+
+// Walks a compact JSON text and hands `emit` the indented text piece by piece, as
+// serialize() lays it out: two spaces a level, a line for each member and each
+// element, ": " after a key, and empty objects and arrays kept on one line.
+template <typename Emit>
+void reindent(std::string_view compact, Emit&& emit) {
+    constexpr std::size_t width = 2;
+    std::size_t depth = 0;
+    bool inString = false;
+    std::size_t run = 0;  // start of the pending run of characters copied as they are
+    const auto flush = [&](std::size_t end) {
+        if (end > run) emit(compact.substr(run, end - run), 0);
+    };
+    for (std::size_t i = 0; i < compact.size(); ++i) {
+        const char c = compact[i];
+        if (inString) {
+            if (c == '\\') ++i;  // the escaped character is copied with it
+            else if (c == '"') inString = false;
+            continue;
+        }
+        switch (c) {
+        case '"': inString = true; break;
+        case '{':
+        case '[':
+            if (i + 1 < compact.size() && compact[i + 1] == (c == '{' ? '}' : ']')) {
+                ++i;  // empty: stays as it is
+                break;
+            }
+            flush(i + 1);
+            ++depth;
+            emit("\n", depth * width);
+            run = i + 1;
+            break;
+        case '}':
+        case ']':
+            flush(i);
+            --depth;
+            emit("\n", depth * width);
+            run = i;
+            break;
+        case ',':
+            flush(i + 1);
+            emit("\n", depth * width);
+            run = i + 1;
+            break;
+        case ':':
+            flush(i + 1);
+            emit(" ", 0);
+            run = i + 1;
+            break;
+        default: break;
+        }
+    }
+    flush(compact.size());
+}
+
+}  // namespace
+
+std::string indented(std::string_view compact) {
+    std::string text;
+    text.reserve(indentedLength(compact));
+    reindent(compact, [&](std::string_view piece, std::size_t spaces) {
+        text += piece;
+        text.append(spaces, ' ');
+    });
+    return text;
+}
+
+std::size_t indentedLength(std::string_view compact) {
+    std::size_t length = 0;
+    reindent(compact, [&](std::string_view piece, std::size_t spaces) { length += piece.size() + spaces; });
+    return length;
+}
+
 std::size_t compactLength(double value) {
     if (!std::isfinite(value)) return 0;  // not written at all: the writer refuses the document
     // A whole number of up to fifteen digits, the common case (0, 1, 30, 900),
@@ -149,6 +224,43 @@ std::size_t compactLength(double value) {
     std::array<char, 64> buffer{};
     return static_cast<std::size_t>(nlohmann::detail::to_chars(buffer.data(), buffer.data() + buffer.size(), value) -
                                     buffer.data());
+}
+
+bool appendCompact(std::string& text, double value) {
+    if (!std::isfinite(value)) return false;
+    // The writer's own conversion, which gives a whole number its ".0".
+    std::array<char, 64> buffer{};
+    const char* end = nlohmann::detail::to_chars(buffer.data(), buffer.data() + buffer.size(), value);
+    text.append(buffer.data(), static_cast<std::size_t>(end - buffer.data()));
+    return true;
+}
+
+bool appendCompact(std::string& text, std::string_view ascii) {
+    for (const char c : ascii)
+        if (static_cast<unsigned char>(c) >= 0x80) return false;
+    text += '"';
+    for (const char c : ascii) {
+        switch (c) {
+        case '"': text += "\\\""; break;
+        case '\\': text += "\\\\"; break;
+        case '\b': text += "\\b"; break;
+        case '\t': text += "\\t"; break;
+        case '\n': text += "\\n"; break;
+        case '\f': text += "\\f"; break;
+        case '\r': text += "\\r"; break;
+        default:
+            if (static_cast<unsigned char>(c) <= 0x1F) {
+                static constexpr char hex[] = "0123456789abcdef";
+                text += "\\u00";
+                text += hex[(c >> 4) & 0xF];
+                text += hex[c & 0xF];
+            } else {
+                text += c;
+            }
+        }
+    }
+    text += '"';
+    return true;
 }
 
 std::size_t compactLength(std::string_view text) {

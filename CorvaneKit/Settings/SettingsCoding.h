@@ -116,11 +116,23 @@ Expected<std::string> serialize(const Json& document);
 // text would be too long to keep.
 Expected<std::string> serializeCompact(const Json& document);
 
+// The text serialize() writes, made from the text serializeCompact() wrote for
+// the same document, and its length without making it: indenting a written
+// document costs one pass over its text, where writing it again would build it
+// up once more.
+std::string indented(std::string_view compact);
+std::size_t indentedLength(std::string_view compact);
+
 // How many bytes serializeCompact() writes for a fractional number, and for a
 // string with its quotes and escapes, without writing them: so that a document
 // of many records can be measured without being written out.
 std::size_t compactLength(double value);
 std::size_t compactLength(std::string_view text);
+// Appends what serializeCompact() writes for a fractional number, or for a
+// string of plain ASCII, without building a value to write: false, appending
+// nothing, for a number that is not finite or a string of other bytes.
+bool appendCompact(std::string& text, double value);
+bool appendCompact(std::string& text, std::string_view ascii);
 
 }  // namespace SettingsCoding
 }  // namespace corvane

@@ -206,6 +206,10 @@ std::string recoveryName(int64_t unixSeconds) {
     return "settings.corrupt-" + std::to_string(unixSeconds) + ".json";
 }
 
+std::string backupRecoveryName(int64_t unixSeconds) {
+    return "settings.backup.corrupt-" + std::to_string(unixSeconds) + ".json";
+}
+
 std::error_code move(const fs::path& from, const fs::path& to) {
     std::error_code error;
     // An earlier recovery file of the same second is kept rather than replaced.

@@ -61,6 +61,9 @@ std::error_code replaceName(const std::filesystem::path& file, std::string_view 
 
 // "settings.corrupt-" + whole Unix seconds + ".json".
 std::string recoveryName(int64_t unixSeconds);
+// "settings.backup.corrupt-" + whole Unix seconds + ".json": where a backup is
+// kept whole when the settings had to be restored from it without some of it.
+std::string backupRecoveryName(int64_t unixSeconds);
 
 using Transfer = std::function<std::error_code(const std::filesystem::path& from, const std::filesystem::path& to)>;
 // Renames `from` to `to`; fails rather than replace an existing `to`.

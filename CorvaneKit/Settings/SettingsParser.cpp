@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "CorvaneKit/Model/CollectorID.h"
 #include "CorvaneKit/Settings/DesktopWidgetSettings.h"
 #include "CorvaneKit/Settings/MenuBarSettings.h"
 #include "CorvaneKit/Settings/SettingsCoding.h"
@@ -221,17 +222,102 @@ private:
             pairOpen_ = false;
             endPair(frames_.back());
         }
-        // A rule or colour that holds nothing its reader takes would be filled in
-        // with every field: it is not kept, and does not count against the list.
-        if ((closed.place == Place::rule || closed.place == Place::colour) && closed.value && closed.value->empty()) {
-            Frame& list = frames_.back();
-            if (list.value) {
-                if (list.value->is_array()) list.value->erase(list.value->size() - 1);
-                else list.value->erase(list.key);
-                --list.entries;
+        if (closed.place == Place::rules && rulesUnreadable_) outcome_.rules.reset();  // its fallback stands
+        if ((closed.place == Place::rule || closed.place == Place::colour) && closed.value)
+            return endRecord(closed, frames_.back());
+        return true;
+    }
+
+    // A rule or colour has ended: it is read into its record, apart from the
+    // document's tree, and measured as it will be written out. One that holds
+    // nothing its reader takes would be filled in with every field: it is not
+    // kept, and does not count against the list.
+    bool endRecord(const Frame& record, Frame& list) {
+        const bool holdsNothing = record.value->empty();
+        std::optional<ThresholdRule> rule;
+        std::optional<ThemeColor> colour;
+        if (!holdsNothing) {
+            if (record.place == Place::rule) rule = ThresholdRule::fromJSON(*record.value);
+            else colour = ThemeColor::fromJSON(*record.value);
+        }
+        if (holdsNothing) {
+            --list.entries;
+            return true;
+        }
+        if (rule) return keepRule(std::move(*rule));
+        if (colour) return keepColour(list.key, *colour);
+        return true;
+    }
+
+    // A rule is kept while the rules written out fit in a file; beyond that a
+    // load leaves it out, and an import stops.
+    bool keepRule(ThresholdRule rule) {
+        if (rulesUnreadable_ || !outcome_.rules) return true;
+        const std::size_t bytes = rule.compactLength() + 1;  // and its comma
+        if (rulesBytes_ + coloursBytes_ + bytes > limits_.writtenBytes) {
+            if (!limits_.keepsWhatFits) return refuseForLength();
+            if (rulesBytes_ + bytes > limits_.writtenBytes) {
+                ++outcome_.droppedRules;
+                return true;
             }
         }
+        rulesBytes_ += bytes;
+        outcome_.rules->push_back(std::move(rule));
         return true;
+    }
+
+    // The same for a colour; the sources' own colours, those drawn with, are
+    // always kept by a load: the store then fits the whole in its file.
+    bool keepColour(const std::string& name, ThemeColor colour) {
+        if (coloursUnreadable_ || !outcome_.colours) return true;
+        if (name.size() > ThemeSettings::maximumNameBytes) {
+            ++outcome_.droppedColourNames;
+            return true;
+        }
+        auto& colours = *outcome_.colours;
+        const std::size_t bytes = SettingsCoding::compactLength(name) + 1 + colour.compactLength() + 1;
+        // A name given twice: the last colour counts, in place of the first.
+        std::size_t replaced = 0;
+        const auto earlier = colours.find(name);
+        if (earlier != colours.end())
+            replaced = SettingsCoding::compactLength(name) + 1 + earlier->second.compactLength() + 1;
+        const std::size_t kept = coloursBytes_ - replaced;
+        if (rulesBytes_ + kept + bytes > limits_.writtenBytes) {
+            if (!limits_.keepsWhatFits) return refuseForLength();
+            if (kept + bytes > limits_.writtenBytes && !fromRawValue<CollectorID>(name)) {
+                ++outcome_.droppedColours;
+                return true;
+            }
+        }
+        coloursBytes_ = kept + bytes;
+        colours.insert_or_assign(name, colour);
+        return true;
+    }
+
+    bool refuseForLength() {
+        outcome_.tooLong = true;
+        const std::string bound = std::to_string(limits_.writtenBytes);
+        message_ = "Written out, even without indentation, its threshold rules and colours take more than " + bound +
+                   " bytes, more than a settings file may hold (" + bound + ").";
+        return false;
+    }
+
+    // A list of rules or colours starts, or whatever held one is replaced: what
+    // was read of the earlier one no longer counts.
+    void restartRules(bool opens) {
+        outcome_.rules.reset();
+        if (opens) outcome_.rules.emplace();
+        outcome_.droppedRules = 0;
+        rulesBytes_ = 0;
+        rulesUnreadable_ = false;
+    }
+    void restartColours(bool opens) {
+        outcome_.colours.reset();
+        if (opens) outcome_.colours.emplace();
+        outcome_.droppedColours = 0;
+        outcome_.droppedColourNames = 0;
+        coloursBytes_ = 0;
+        coloursUnreadable_ = false;
     }
 
     // Counts a new value against its container's bound and keeps it where it is
@@ -247,12 +333,30 @@ private:
         Frame& parent = frames_.back();
         const Place place = childPlace(parent, value);
         if (place == Place::bindings) startBindings();
+        // The rules and colours read so far belong to what this value replaces.
+        if (parent.value && ((parent.place == Place::document && parent.key == "notifications") ||
+                             (parent.place == Place::notifications && parent.key == "rules")))
+            restartRules(place == Place::rules);
+        if (parent.value && ((parent.place == Place::document && parent.key == "theme") ||
+                             (parent.place == Place::theme && parent.key == "metrics")))
+            restartColours(place == Place::colours);
+        // One entry that is not a record makes the whole list unreadable, as its
+        // reader has it: the rules fall back to their defaults, the colours to none.
+        if (parent.place == Place::rules && !value.is_object()) rulesUnreadable_ = true;
+        if (parent.place == Place::colours && !value.is_object() && outcome_.colours) {
+            coloursUnreadable_ = true;
+            outcome_.colours->clear();
+        }
         const bool endsPair = parent.place == Place::bindings && place == Place::fields && parent.value &&
                               parent.value->size() % 2 == 1;
         Json* slot = nullptr;
         if (parent.value && place != Place::dropped) {
             if (!keep(parent)) {
                 if (!message_.empty()) return false;  // refused
+            } else if (place == Place::rule || place == Place::colour) {
+                // A record is read apart from its list, which it never joins.
+                record_ = std::move(value);
+                slot = &record_;
             } else if (!pairOpen_ || withinPairBudget()) {
                 slot = parent.value->is_array() ? &parent.value->emplace_back(std::move(value))
                                                 : &((*parent.value)[parent.key] = std::move(value));
@@ -278,7 +382,10 @@ private:
             (parent.place == Place::readouts ? outcome_.cutReadouts : outcome_.cutWidgetModules) = true;
             return false;
         case Beyond::unreadable:
-            *parent.value = nullptr;  // read as a value of the wrong type is
+            // Read as a value of the wrong type is, with whatever list it held.
+            if (parent.place == Place::notifications) restartRules(false);
+            if (parent.place == Place::theme) restartColours(false);
+            *parent.value = nullptr;
             parent.value = nullptr;
             return false;
         case Beyond::refused:
@@ -330,10 +437,19 @@ private:
         Json& shortcut = list[last];
         if (pairTooLarge_) {
             pairTooLarge_ = false;
+            ++outcome_.droppedBindings;
             note(action, "it holds more than " + std::to_string(maximumPairValues) + " values");
             return drop();
         }
         if (const auto known = fromRawValue<ShortcutAction>(action)) {
+            if (const Json* characters = SettingsCoding::member(shortcut, "characters");
+                characters && characters->is_string() &&
+                characters->get_ref<const std::string&>().size() > KeyboardShortcut::maximumCharactersBytes) {
+                ++outcome_.droppedBindings;
+                note(action, "its characters take more than " +
+                                 std::to_string(KeyboardShortcut::maximumCharactersBytes) + " bytes");
+                return drop();
+            }
             if (!KeyboardShortcut::fromJSON(shortcut)) {
                 note(action, "its shortcut cannot be read");
                 return drop();
@@ -346,12 +462,14 @@ private:
             return;
         }
         if (otherBindings_ >= ShortcutSettings::maximumOtherBindings) {
+            ++outcome_.droppedBindings;
             note(action, "more than " + std::to_string(ShortcutSettings::maximumOtherBindings) +
                              " bindings of actions this build does not know are kept");
             return drop();
         }
         if (action.size() + shortcut.dump(-1, ' ', false, Json::error_handler_t::replace).size() >
             ShortcutSettings::maximumOtherBindingBytes) {
+            ++outcome_.droppedBindings;
             note(action, "it takes more than " + std::to_string(ShortcutSettings::maximumOtherBindingBytes) + " bytes");
             return drop();
         }
@@ -388,18 +506,27 @@ private:
     std::map<ShortcutAction, std::size_t> knownAt_;
     std::size_t otherBindings_ = 0;
     std::size_t unnotedPairs_ = 0;
+    // The rules and colours kept so far, as written out, and whether an entry
+    // that is no record has made their list unreadable.
+    std::size_t rulesBytes_ = 0;
+    std::size_t coloursBytes_ = 0;
+    Json record_;  // the rule or colour being read
+    bool rulesUnreadable_ = false;
+    bool coloursUnreadable_ = false;
     std::string message_;
 
 };
 
 }  // namespace
 
-Limits limitsFor(std::size_t maximumFileBytes) {
+Limits limitsFor(std::size_t maximumFileBytes, bool keepsWhatFits) {
     return {
         .readouts = MenuBarSettings::maximumItems,
         .widgetModules = DesktopWidgetSettings::maximumModules,
         .rules = maximumFileBytes / minimumRuleBytes,
         .colours = maximumFileBytes / minimumColourBytes,
+        .writtenBytes = maximumFileBytes,
+        .keepsWhatFits = keepsWhatFits,
     };
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstddef>
+#include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -8,6 +10,8 @@
 #include <nlohmann/json.hpp>
 
 #include "CorvaneKit/Model/Expected.h"
+#include "CorvaneKit/Settings/NotificationSettings.h"
+#include "CorvaneKit/Settings/ThemeSettings.h"
 
 namespace corvane {
 
@@ -25,13 +29,20 @@ namespace corvane {
 //   the result says so;
 // - more threshold rules or colours than a settings file could hold written out
 //   make the data no document at all;
+// - threshold rules and colours are read into their records as each ends, and
+//   measured as they will be written out: no tree of them is built, and past
+//   what a settings file can hold they are not kept (a load) or the data is
+//   refused at once (an import), so filling in what a record leaves out never
+//   costs more than a file's worth;
+// - a colour under a name longer than a name may be is not kept;
 // - any other array or object of a section with more entries than any section
 //   or record has members is unreadable, as a value of the wrong type is;
 // - of the shortcuts section only the bindings are kept, pair by pair: the
 //   last readable shortcut of each action, and the bindings of actions this
 //   build does not know as many and as large as the section's reader keeps;
-//   a pair whose shortcut holds more values than any binding worth keeping is
-//   not kept beyond that number, and is dropped. Each pair dropped is noted.
+//   a pair whose shortcut holds more values than any binding worth keeping, or
+//   whose characters are longer than a key's may be, is not kept beyond that
+//   and is dropped. Each pair dropped is noted.
 namespace SettingsParser {
 
 // How long the lists may be.
@@ -40,6 +51,11 @@ struct Limits {
     std::size_t widgetModules = 0;
     std::size_t rules = 0;
     std::size_t colours = 0;
+    // How many bytes the rules and the colours may take written out compactly.
+    std::size_t writtenBytes = 0;
+    // Past `writtenBytes`, a load keeps no more rules (or colours) and counts
+    // what it leaves; an import is refused at once.
+    bool keepsWhatFits = false;
 };
 
 // The fewest bytes one threshold rule and one colour (with its key) take in a
@@ -58,13 +74,26 @@ inline constexpr std::size_t maximumNotes = 16;
 
 // Readouts and widget modules at their bounds, and as many rules and colours as
 // a file of `maximumFileBytes` could hold.
-Limits limitsFor(std::size_t maximumFileBytes);
+Limits limitsFor(std::size_t maximumFileBytes, bool keepsWhatFits = false);
 
 struct Parsed {
+    // The document; where it holds its threshold rules and colours, an empty
+    // array and object stand in for them (the lists below).
     Expected<nlohmann::json> document = Error{};
-    bool tooLong = false;  // a list held more rules or colours than a file could
+    bool tooLong = false;  // the rules or colours take more than a file could hold
     bool cutReadouts = false;
     bool cutWidgetModules = false;
+    // The rules and colours, read: none where the document has no readable list
+    // of them, so that the section's own fallback stands.
+    std::optional<std::vector<ThresholdRule>> rules;
+    std::optional<std::map<std::string, ThemeColor>> colours;
+    // What a load left out of them for their length, and the colours under
+    // names too long to keep.
+    std::size_t droppedRules = 0;
+    std::size_t droppedColours = 0;
+    std::size_t droppedColourNames = 0;
+    // Shortcut bindings dropped for their size or number.
+    std::size_t droppedBindings = 0;
     // What was dropped without a trace in the document: one sentence each.
     std::vector<std::string> notes;
 };

@@ -23,31 +23,7 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr const char* restoredDiagnostic = "Settings file was unreadable; restored the previous version.";
-constexpr const char* resetDiagnostic = "Settings file was unreadable and has been reset. The old file was kept at ";
-// When the unreadable file could be neither moved nor copied aside, saying it was
-// kept would be untrue, and replacing it on the next save would lose it unseen.
-constexpr const char* notKeptDiagnostic =
-    "Settings file was unreadable and has been reset. The old file could not be set aside, so it is left in "
-    "place and settings are not saved over it until it can be.";
-
-// Added to the restored diagnostic when what stood in the file's place had to be
-// moved aside for saves to land, or could not be.
-constexpr const char* keptAtSentence = " The unreadable item was kept at ";
-constexpr const char* savesHeldSentence =
-    " The unreadable item could not be set aside, so it is left in place and settings are not saved over it "
-    "until it can be.";
-// The same for an unreadable file: it may be all the user has of a document
-// they wrote, so the first save must not replace it unseen.
-constexpr const char* unreadableFileKeptAtSentence = " The unreadable file was kept at ";
-constexpr const char* unreadableFileHeldSentence =
-    " The unreadable file could not be set aside, so it is left in place and settings are not saved over it "
-    "until it can be.";
-// A file with more readouts or widget modules than a document may hold is used
-// without the surplus, once the whole of it is kept elsewhere.
-constexpr const char* oldFileKeptAtSentence = " The old file was kept at ";
-constexpr const char* oldFileHeldSentence =
-    " The old file could not be set aside, so it is left in place and settings are not saved over it until it "
-    "can be.";
+constexpr const char* resetDiagnostic = "Settings file was unreadable and has been reset.";
 // Why an import's document was applied but not written.
 constexpr const char* importHeldSentence =
     "The settings file Rezavodi could not use is still where it was, and nothing is saved over it until it can be "
@@ -63,10 +39,14 @@ ThemeSlot& themeSlot() {
     return slot;
 }
 
+// Only the sources' own colours: nothing draws with the others, and a file may
+// hold hundreds of thousands of them, which every change would copy here.
 void setCurrentTheme(const ThemeSettings& theme) {
+    ThemeSettings drawn;
+    for (CollectorID source : allCases<CollectorID>()) drawn.setColor(theme.color(source), source);
     auto& slot = themeSlot();
     std::lock_guard lock(slot.mutex);
-    slot.theme = theme;
+    slot.theme = std::move(drawn);
 }
 
 // A file read as a document: an error when it could not be read at all.
@@ -77,46 +57,33 @@ SettingsReading readDocument(const fs::path& path, std::size_t maximumBytes) {
         reading.document = bytes.error();
         return reading;
     }
-    return Settings::read(*bytes, maximumBytes);
-}
-
-// Why a file's lists were cut: "Settings file held more than 256 readouts; those
-// after the first 256 were dropped."
-std::string cutSentences(const SettingsReading& reading) {
-    std::string text;
-    if (reading.cutReadouts) {
-        const std::string bound = std::to_string(MenuBarSettings::maximumItems);
-        text = "Settings file held more than " + bound + " readouts; those after the first " + bound +
-               " were dropped.";
-    }
-    if (reading.cutWidgetModules) {
-        const std::string bound = std::to_string(DesktopWidgetSettings::maximumModules);
-        text += std::string(text.empty() ? "" : " ") + "Settings file listed more than " + bound +
-                " desktop widget modules; those after the first " + bound + " were dropped.";
-    }
-    return text;
+    return Settings::read(*bytes, maximumBytes, Settings::Surplus::leftOut);
 }
 
 // The document as a save writes it: pretty-printed, or compact when only that
 // fits in a settings file. A document the store accepted from a compact,
 // hand-edited file may take more than a settings file holds once indented;
-// compact, it stays saveable and is read back at the next start.
+// compact, it stays saveable and is read back at the next start. It is written
+// out once, compactly, and indented from that text only when the indented text
+// fits, so a large document costs one writing, not two or three.
 struct FileText {
     Expected<std::string> bytes;
     bool tooLong = false;  // not even the compact text fits: the error says how long it is
 };
 
 FileText fileText(const Settings& document, std::size_t maximumBytes) {
-    auto bytes = document.encode();
-    if (!bytes || bytes->size() <= maximumBytes) return {std::move(bytes)};
-    bytes = document.encodeCompact();
-    if (!bytes || bytes->size() <= maximumBytes) return {std::move(bytes)};
-    // Written longer than a settings file may be, it could not be read back at the
-    // next start (which would restore the previous version, or reset): such a
-    // document is never written, exported or imported.
-    return {Error{"Written out, even without indentation, the settings take " + std::to_string(bytes->size()) +
-                  " bytes, more than a settings file may hold (" + std::to_string(maximumBytes) + ")."},
-            true};
+    auto compact = document.encodeCompact();
+    if (!compact) return {std::move(compact)};
+    if (compact->size() > maximumBytes) {
+        // Written longer than a settings file may be, it could not be read back at
+        // the next start (which would restore the previous version, or reset):
+        // such a document is never written, exported or imported.
+        return {Error{"Written out, even without indentation, the settings take " + std::to_string(compact->size()) +
+                      " bytes, more than a settings file may hold (" + std::to_string(maximumBytes) + ")."},
+                true};
+    }
+    if (SettingsCoding::indentedLength(*compact) <= maximumBytes) return {SettingsCoding::indented(*compact)};
+    return {std::move(compact)};
 }
 
 // The rules and colours of a document as long as a settings file can hold them.
@@ -137,17 +104,23 @@ std::size_t colourEntryLength(const std::string& key, const ThemeColor& colour) 
 
 // Cuts the rules and colours a document cannot be written with, measured as the
 // compact writer would write them (each entry and the comma before it) but
-// without writing them: kept first are the colours of the nine metrics (the ones
-// drawn with), then the rules in their order, then the other colours in the
-// order of their keys, each while the whole still fits; the rules are then
-// completed as a reading completes them, for which room is left.
+// without writing them. A document that fits is left whole; one that does not is
+// cut to leave roomLeftWhenCut(): kept first are the colours of the nine metrics
+// (the ones drawn with), then the rules in their order, then the other colours
+// in the order of their keys, each while the whole still fits; the rules are
+// then completed as a reading completes them, for which room is left. When even
+// the rest of the document leaves no such room, nothing is cut: the saves say
+// why they cannot write it.
 Fitted fitInFile(Settings& document, std::size_t maximumBytes) {
     std::vector<ThresholdRule> rules = std::exchange(document.notifications.rules, {});
     std::map<std::string, ThemeColor> colours = std::exchange(document.theme.metrics, {});
-    const auto rest = document.encodeCompact();  // the document around the two lists, now empty
-    if (!rest) {  // not writable for other reasons: the saves say why
+    const auto putBack = [&] {
         document.notifications.rules = std::move(rules);
         document.theme.metrics = std::move(colours);
+    };
+    const auto rest = document.encodeCompact();  // the document around the two lists, now empty
+    if (!rest) {  // not writable for other reasons: the saves say why
+        putBack();
         return {};
     }
     // Every entry but the first of each list follows a comma.
@@ -155,10 +128,10 @@ Fitted fitInFile(Settings& document, std::size_t maximumBytes) {
     for (const auto& rule : rules) length += rule.compactLength() + 1;
     for (const auto& [key, colour] : colours) length += colourEntryLength(key, colour) + 1;
     if (length <= maximumBytes) {
-        document.notifications.rules = std::move(rules);
-        document.theme.metrics = std::move(colours);
+        putBack();
         return {};
     }
+    const std::size_t target = maximumBytes - SettingsStore::roomLeftWhenCut(maximumBytes);
 
     // Room is held for the rule the completion gives each metric, and given
     // back for every metric a kept rule covers.
@@ -167,10 +140,14 @@ Fitted fitInFile(Settings& document, std::size_t maximumBytes) {
         reserved[metric] = ThresholdRule::make(UUID{}, metric, std::nullopt, false, 30, 900).compactLength() + 1;
     std::size_t used = rest->size();
     for (const auto& [metric, bytes] : reserved) used += bytes;
+    if (used > target) {
+        putBack();
+        return {};
+    }
     bool firstOf[2] = {true, true};  // no comma before the first rule, nor the first colour
     const auto fits = [&](std::size_t bytes, int list) {
         const std::size_t needed = bytes + (firstOf[list] ? 0 : 1);
-        if (used + needed > maximumBytes) return false;
+        if (used + needed > target) return false;
         used += needed;
         firstOf[list] = false;
         return true;
@@ -204,84 +181,143 @@ Fitted fitInFile(Settings& document, std::size_t maximumBytes) {
     return fitted;
 }
 
-// "Settings file held more than a settings file can hold once written out; 3
-// threshold rules and 40 colours that did not fit were dropped."
-std::string fittedSentence(const std::string& subject, const Fitted& fitted) {
-    std::string what;
-    if (fitted.droppedRules)
-        what = std::to_string(fitted.droppedRules) + (fitted.droppedRules == 1 ? " threshold rule" : " threshold rules");
-    if (fitted.droppedColours)
-        what += (what.empty() ? "" : " and ") + std::to_string(fitted.droppedColours) +
-                (fitted.droppedColours == 1 ? " colour" : " colours");
-    return subject + " held more than a settings file can hold once written out; " + what +
-           (fitted.droppedRules + fitted.droppedColours == 1 ? " that did not fit was dropped." :
-                                                               " that did not fit were dropped.");
+std::string counted(std::size_t count, const char* one, const char* many) {
+    return std::to_string(count) + " " + (count == 1 ? one : many);
 }
 
+// What reading and fitting left out of a file's document, one sentence each:
+// "Settings file held more than 256 readouts; those after the first 256 were
+// dropped.", "The previous version held more than a settings file can hold once
+// written out; 3 threshold rules and 40 colours that did not fit were dropped."
+std::string cutSentences(const std::string& subject, const SettingsReading& reading, const Fitted& fitted) {
+    std::vector<std::string> sentences;
+    if (reading.cutReadouts) {
+        const std::string bound = std::to_string(MenuBarSettings::maximumItems);
+        sentences.push_back(subject + " held more than " + bound + " readouts; those after the first " + bound +
+                            " were dropped.");
+    }
+    if (reading.cutWidgetModules) {
+        const std::string bound = std::to_string(DesktopWidgetSettings::maximumModules);
+        sentences.push_back(subject + " listed more than " + bound + " desktop widget modules; those after the first " +
+                            bound + " were dropped.");
+    }
+    const std::size_t rules = reading.droppedRules + fitted.droppedRules;
+    const std::size_t colours = reading.droppedColours + fitted.droppedColours;
+    if (rules || colours) {
+        std::string what;
+        if (rules) what = counted(rules, "threshold rule", "threshold rules");
+        if (colours) what += (what.empty() ? "" : " and ") + counted(colours, "colour", "colours");
+        sentences.push_back(subject + " held more than a settings file can hold once written out; " + what +
+                            (rules + colours == 1 ? " that did not fit was dropped." : " that did not fit were dropped."));
+    }
+    if (const std::size_t names = reading.droppedColourNames) {
+        sentences.push_back(subject + " held " +
+                            counted(names, "colour under a name", "colours under names") + " longer than " +
+                            std::to_string(ThemeSettings::maximumNameBytes) + " bytes; " +
+                            (names == 1 ? "it was dropped." : "they were dropped."));
+    }
+    if (const std::size_t bindings = reading.droppedBindings) {
+        sentences.push_back(subject + " held " + counted(bindings, "shortcut binding", "shortcut bindings") +
+                            " larger or more than a settings file keeps; " +
+                            (bindings == 1 ? "it was dropped." : "they were dropped."));
+    }
+    std::string text;
+    for (const auto& sentence : sentences) text += (text.empty() ? "" : " ") + sentence;
+    return text;
+}
+
+// What the store tells the user about the file it started with: what it found
+// and did, and where it kept what it could not use as it was. Once a file held
+// in place could be kept aside after all, the same words say where it went.
+struct Diagnosis {
+    std::string lead;          // what was found, and what the settings are now
+    std::string fileSubject;   // "The old file", "The unreadable file", "The unreadable item"
+    std::optional<std::string> fileKeptAt;  // none: it could not be set aside, and stays where it was
+    bool backupCut = false;    // the backup's document was used without some of it
+    std::optional<std::string> backupKeptAt;
+
+    std::string text() const {
+        std::string said = lead + " " + fileSubject;
+        said += fileKeptAt ? " was kept at " + *fileKeptAt + "." :
+                             " could not be set aside, so it is left in place and settings are not saved over it "
+                             "until it can be.";
+        if (backupCut)
+            said += backupKeptAt ? " The previous version was kept whole at " + *backupKeptAt + "." :
+                                   " The previous version could not be kept whole elsewhere, so it is left in place "
+                                   "and not replaced until it can be.";
+        return said;
+    }
+};
+
+// What a start found: the document to use and, when the file could not be used
+// as it is, what must be done before the program goes on.
 struct Loaded {
     Settings settings;
-    std::optional<std::string> diagnostic;
-    bool unreadableFileNotKept = false;
+    std::optional<Diagnosis> diagnosis;  // the file is to be kept aside and replaced
     std::vector<std::string> notes;
 };
 
-// Something that exists in the file's place but is not a plain file (a folder, a
-// FIFO, a device, also behind a link): no save can replace it.
-bool blocksSaves(const fs::path& file) {
-    struct stat status {};
-    return ::stat(file.c_str(), &status) == 0 && !S_ISREG(status.st_mode);
-}
-
-Loaded readFiles(const fs::path& file, const fs::path& backup, std::size_t maximumBytes,
-                 std::vector<std::string>& notes);
-
 Loaded load(const fs::path& file, const fs::path& backup, std::size_t maximumBytes) {
-    std::vector<std::string> notes;
-    Loaded loaded = readFiles(file, backup, maximumBytes, notes);
-    loaded.notes = std::move(notes);
-    return loaded;
-}
-
-Loaded readFiles(const fs::path& file, const fs::path& backup, std::size_t maximumBytes,
-                 std::vector<std::string>& notes) {
     std::error_code error;
-    if (fs::symlink_status(file, error).type() == fs::file_type::not_found) return {Settings{}, std::nullopt};
+    if (fs::symlink_status(file, error).type() == fs::file_type::not_found) return {Settings{}, std::nullopt, {}};
     SettingsReading current = readDocument(file, maximumBytes);
     if (current.document) {
-        notes = std::move(current.notes);
         Settings loaded = SettingsStore::sanitize(std::move(current.document.value()));
         // A document the program could not write back would fail every save.
         const Fitted fitted = fitInFile(loaded, maximumBytes);
-        if (!current.isCut() && !fitted.cut()) return {std::move(loaded), std::nullopt};
+        if (!current.leftSomethingOut() && !fitted.cut()) return {std::move(loaded), std::nullopt, std::move(current.notes)};
         // What the user had is kept whole before the surplus goes.
-        std::string cut = cutSentences(current);
-        if (fitted.cut()) cut += (cut.empty() ? "" : " ") + fittedSentence("Settings file", fitted);
-        if (auto name = SettingsFiles::setAside(file, unixSeconds(WallClock::now())))
-            return {std::move(loaded), cut + oldFileKeptAtSentence + *name + "."};
-        return {std::move(loaded), cut + oldFileHeldSentence, true};
+        return {std::move(loaded), Diagnosis{cutSentences("Settings file", current, fitted), "The old file"},
+                std::move(current.notes)};
     }
     SettingsReading previous = readDocument(backup, maximumBytes);
     if (previous.document) {
-        notes = std::move(previous.notes);
         Settings restored = SettingsStore::sanitize(std::move(previous.document.value()));
         const Fitted fitted = fitInFile(restored, maximumBytes);
-        const std::string restoredText =
-            restoredDiagnostic + (fitted.cut() ? " " + fittedSentence("The previous version", fitted) : "");
+        const std::string cut = cutSentences("The previous version", previous, fitted);
         // Whatever made it unusable (cut short, not JSON, too long, too deep), it
-        // may be all the user has of what they wrote by hand: left in place, the
-        // first save would replace it unseen, or a folder there would swallow
-        // every save. It goes aside now, as an unreadable file without a backup
-        // does.
-        const bool blocks = blocksSaves(file);
-        if (auto name = SettingsFiles::setAside(file, unixSeconds(WallClock::now())))
-            return {std::move(restored),
-                    restoredText + std::string(blocks ? keptAtSentence : unreadableFileKeptAtSentence) + *name + "."};
-        return {std::move(restored), restoredText + std::string(blocks ? savesHeldSentence : unreadableFileHeldSentence),
-                true};
+        // may be all the user has of what they wrote by hand: it goes aside before
+        // the backup's document takes its place. Something that is no file at all
+        // (a folder, a FIFO) would swallow every save.
+        struct stat status {};
+        const bool blocks = ::stat(file.c_str(), &status) == 0 && !S_ISREG(status.st_mode);
+        Diagnosis diagnosis{std::string(restoredDiagnostic) + (cut.empty() ? "" : " " + cut),
+                            blocks ? "The unreadable item" : "The unreadable file"};
+        // The backup goes whole too when its document had to be cut: the first
+        // save copies the file over it.
+        diagnosis.backupCut = previous.leftSomethingOut() || fitted.cut();
+        return {std::move(restored), std::move(diagnosis), std::move(previous.notes)};
     }
-    if (auto name = SettingsFiles::setAside(file, unixSeconds(WallClock::now())))
-        return {Settings{}, resetDiagnostic + *name + "."};
-    return {Settings{}, notKeptDiagnostic, true};
+    return {Settings{}, Diagnosis{resetDiagnostic, "The old file"}, {}};
+}
+
+// Keeps the thing at `file` under `name` in its folder, then writes `text` (when
+// there is one) in its place. A plain file is copied and then replaced
+// atomically, so the folder never lacks it, whatever ends the process; anything
+// else, or a file that cannot be copied, is moved. A file moved for a text that
+// could then not be written goes back: saves leave it alone until it can be
+// kept. Says where it was kept, if anywhere, and whether the text was written.
+struct Replaced {
+    std::optional<std::string> keptAt;
+    Status written = Error{"nothing to write"};
+};
+
+Replaced keepAsideAndReplace(const fs::path& file, const std::string& name, const std::string* text) {
+    const fs::path target = file.parent_path() / name;
+    const auto write = [&]() -> Status {
+        if (!text) return Error{"nothing to write"};
+        return SettingsFiles::writeAtomically(file, *text);
+    };
+    struct stat status {};
+    const bool plain = ::stat(file.c_str(), &status) == 0 && S_ISREG(status.st_mode);
+    if (plain && !SettingsFiles::copy(file, target)) return {name, write()};
+    if (SettingsFiles::move(file, target)) return {};
+    Status written = write();
+    if (written) return {name, std::move(written)};
+    struct stat moved {};
+    // Only a file goes back: a folder or a FIFO in its place would hold every save.
+    if (::lstat(target.c_str(), &moved) == 0 && S_ISREG(moved.st_mode) && !SettingsFiles::move(target, file)) return {};
+    return {name, std::move(written)};
 }
 
 // `value` within lower...upper (at or below the lower bound gives the lower
@@ -295,13 +331,16 @@ double clampOrDefault(double value, double lower, double upper, double fallback)
 
 }  // namespace
 
-// Why saves write nothing, when the reason is the document's length: the
-// store's own state, touched on the main thread only. Outcomes carry the sequence
-// of the write they come from, so one that arrives late from the save queue
-// never hides a newer one.
+// Why saves write nothing, when the reason is the document's length, and where
+// saves finally kept a file the start had to leave in place: the store's own
+// state, touched on the main thread only. Outcomes carry the sequence of the
+// write they come from, so one that arrives late from the save queue never
+// hides a newer one.
 struct SettingsStore::SaveReport {
     Observable<std::optional<std::string>> problem;
     uint64_t sequence = 0;
+    // Told the names a file held in place, or the backup, was kept under.
+    std::function<void(const std::optional<std::string>& file, const std::optional<std::string>& backup)> kept;
 
     void apply(uint64_t from, std::optional<std::string> outcome) {
         if (from < sequence) return;
@@ -325,14 +364,25 @@ struct SettingsStore::SaveChannel {
 
     std::mutex mutex;
     uint64_t lastWritten = 0;           // guarded by mutex
-    bool unreadableFileNotKept = false;  // guarded by mutex
+    // Guarded by mutex: a file the start could not keep aside, which no save may
+    // replace until it is kept; a backup whose document the start had to cut and
+    // could not keep whole, which no save may replace until it is; a file the
+    // start kept aside but could not replace, which the next save replaces as it is.
+    bool unreadableFileNotKept = false;
+    bool backupNotKept = false;
+    bool keptFileInPlace = false;
     std::optional<std::string> told;     // guarded by mutex: the length problem the store last heard of
 
-    // What a write found out about the document's length, when the store has not
-    // heard it yet.
+    // What a write found out that the store has not heard yet: a change in the
+    // document's length problem, and where a held file or backup was kept.
     struct News {
         uint64_t sequence = 0;
+        bool problemChanged = false;
         std::optional<std::string> problem;
+        std::optional<std::string> fileKeptAt;
+        std::optional<std::string> backupKeptAt;
+
+        bool any() const { return problemChanged || fileKeptAt || backupKeptAt; }
     };
     // What a write did: the news for the store, and why its text was not
     // written, when it was not for a reason other than its length (a newer
@@ -350,13 +400,14 @@ struct SettingsStore::SaveChannel {
         lastWritten = sequence;
 
         const FileText text = fileText(document, maximumBytes);
-        Written written;
+        News news{sequence};
         if (text.tooLong)
-            written.news = tell(sequence, problemSentence(text.bytes.error()));
+            tell(news, problemSentence(text.bytes.error()));
         else if (text.bytes)
-            written.news = tell(sequence, std::nullopt);
-        if (!text.bytes) return written;  // nothing is written; the next save tries again
-        written.notWritten = replaceFile(*text.bytes);
+            tell(news, std::nullopt);
+        Written written;
+        if (text.bytes) written.notWritten = replaceFile(*text.bytes, news);  // otherwise the next save tries again
+        if (news.any()) written.news = std::move(news);
         return written;
     }
 
@@ -365,11 +416,16 @@ struct SettingsStore::SaveChannel {
         std::lock_guard lock(mutex);
         if (sequence <= lastWritten) return {};
         lastWritten = sequence;
-        return {tell(sequence, std::nullopt), replaceFile(text)};
+        News news{sequence};
+        tell(news, std::nullopt);
+        Written written;
+        written.notWritten = replaceFile(text, news);
+        if (news.any()) written.news = std::move(news);
+        return written;
     }
 
-    // A debounced save, on the save queue: the store hears of a change in the
-    // outcome on the main thread. Saves that fit, the usual case, post nothing.
+    // A debounced save, on the save queue: the store hears of what changed on the
+    // main thread. Saves that fit, the usual case, post nothing.
     void writeFromSaveQueue(uint64_t sequence, const Settings& document) { tellStore(write(sequence, document).news); }
     // An import's write, which also says why its text was not written.
     std::optional<std::string> writeTextFromSaveQueue(uint64_t sequence, const std::string& text) {
@@ -378,42 +434,74 @@ struct SettingsStore::SaveChannel {
         return std::move(written.notWritten);
     }
 
+    // The news, on the calling (main) thread.
+    static void deliver(SaveReport& report, News news) {
+        if (news.problemChanged) report.apply(news.sequence, std::move(news.problem));
+        if ((news.fileKeptAt || news.backupKeptAt) && report.kept) report.kept(news.fileKeptAt, news.backupKeptAt);
+    }
+
 private:
     void tellStore(std::optional<News> news) {
         if (!news) return;
         mainQueue->post([report = report, news = std::move(*news)]() mutable {
-            if (const auto target = report.lock()) target->apply(news.sequence, std::move(news.problem));
+            if (const auto target = report.lock()) deliver(*target, std::move(news));
         });
     }
 
     // Under the lock: the old file to the backup when it is a document as it
     // stands, then the new text in the file's place. A file that is a document
-    // only without the readouts or modules beyond their bounds is nobody's
-    // backup; it goes aside, as one not kept at loading does, before it is
-    // replaced. Returns why the text was not written, when it was not.
-    std::optional<std::string> replaceFile(const std::string& text) {
+    // only without what it holds beyond a document's bounds is nobody's backup;
+    // it goes aside, as one not kept at loading does, before it is replaced.
+    // Returns why the text was not written, when it was not.
+    std::optional<std::string> replaceFile(const std::string& text, News& news) {
+        if (std::exchange(keptFileInPlace, false)) return writeFile(text);
         const auto old = SettingsFiles::read(file, maximumBytes);
-        const SettingsReading reading = old ? Settings::read(*old, maximumBytes) : SettingsReading{};
-        if (reading.document && !reading.isCut()) {
-            (void)SettingsFiles::writeAtomically(backup, *old);  // a failed backup does not stop the save
+        const SettingsReading reading =
+            old ? Settings::read(*old, maximumBytes, Settings::Surplus::leftOut) : SettingsReading{};
+        if (reading.document && !reading.leftSomethingOut()) {
+            // A failed backup does not stop the save.
+            if (keepBackup(news)) (void)SettingsFiles::writeAtomically(backup, *old);
             unreadableFileNotKept = false;
         } else if (unreadableFileNotKept || reading.document) {
             std::error_code error;
-            if (fs::symlink_status(file, error).type() != fs::file_type::not_found &&
-                !SettingsFiles::setAside(file, unixSeconds(WallClock::now())))
-                return importHeldSentence;  // still not kept anywhere else: leave it alone
+            if (fs::symlink_status(file, error).type() != fs::file_type::not_found) {
+                const Replaced replaced =
+                    keepAsideAndReplace(file, SettingsFiles::recoveryName(unixSeconds(WallClock::now())), &text);
+                if (!replaced.keptAt) return importHeldSentence;  // still not kept anywhere else: leave it alone
+                if (unreadableFileNotKept) news.fileKeptAt = replaced.keptAt;
+                unreadableFileNotKept = false;
+                if (!replaced.written)
+                    return "The settings file could not be written: " + replaced.written.error().message + ".";
+                return std::nullopt;
+            }
             unreadableFileNotKept = false;
         }
-        // Save errors are dropped; only an import tells them.
+        return writeFile(text);
+    }
+
+    // Save errors are dropped; only an import tells them.
+    std::optional<std::string> writeFile(const std::string& text) {
         if (const Status written = SettingsFiles::writeAtomically(file, text); !written)
             return "The settings file could not be written: " + written.error().message + ".";
         return std::nullopt;
     }
 
-    std::optional<News> tell(uint64_t sequence, std::optional<std::string> problem) {
-        if (problem == told) return std::nullopt;
+    // Whether the backup may be replaced: always, but while the start could not
+    // keep whole the backup it had to cut, only once it is.
+    bool keepBackup(News& news) {
+        if (!backupNotKept) return true;
+        const std::string name = SettingsFiles::backupRecoveryName(unixSeconds(WallClock::now()));
+        if (SettingsFiles::copy(backup, backup.parent_path() / name)) return false;
+        backupNotKept = false;
+        news.backupKeptAt = name;
+        return true;
+    }
+
+    void tell(News& news, std::optional<std::string> problem) {
+        if (problem == told) return;
         told = problem;
-        return News{sequence, std::move(problem)};
+        news.problemChanged = true;
+        news.problem = std::move(problem);
     }
 
     static std::string problemSentence(const Error& error) {
@@ -443,13 +531,48 @@ SettingsStore::SettingsStore(MainQueue& mainQueue, Executor& saveQueue, std::opt
     SettingsFiles::removeLeftovers(folder, {fileURL_.filename().string(), backupURL_.filename().string()});
     Loaded loaded = load(fileURL_, backupURL_, maximumFileBytes_);
     settings_.set(std::move(loaded.settings));  // nobody observes yet: no change handling
-    loadDiagnostic_ = std::move(loaded.diagnostic);
     loadNotes_ = std::move(loaded.notes);
-    channel_->unreadableFileNotKept = loaded.unreadableFileNotKept;
+    if (loaded.diagnosis) {
+        // Before the program goes on, what it could not use as it was is kept
+        // whole and the settings it uses instead are in the file: a start that
+        // ended now, by a crash or a power cut, would otherwise find the file gone
+        // (and start from the defaults) or the backup's document nowhere but in
+        // memory, and the next saves would copy that over the backup.
+        Diagnosis& diagnosis = *loaded.diagnosis;
+        const int64_t seconds = unixSeconds(WallClock::now());
+        if (diagnosis.backupCut) {
+            const std::string name = SettingsFiles::backupRecoveryName(seconds);
+            if (!SettingsFiles::copy(backupURL_, folder / name)) diagnosis.backupKeptAt = name;
+            else channel_->backupNotKept = true;
+        }
+        const FileText text = fileText(settings(), maximumFileBytes_);
+        const Replaced replaced =
+            keepAsideAndReplace(fileURL_, SettingsFiles::recoveryName(seconds), text.bytes ? &*text.bytes : nullptr);
+        diagnosis.fileKeptAt = replaced.keptAt;
+        channel_->unreadableFileNotKept = !replaced.keptAt;
+        // Kept, but what stood there could not be replaced: the first save
+        // replaces it as it is.
+        channel_->keptFileInPlace = replaced.keptAt && !replaced.written;
+        loadDiagnostic_.set(diagnosis.text());
+        // Saves that keep aside what the start had to leave in place say where,
+        // and from then on the diagnostic does too.
+        report_->kept = [this, diagnosis = std::move(diagnosis)](const std::optional<std::string>& file,
+                                                                const std::optional<std::string>& backup) mutable {
+            if (file) diagnosis.fileKeptAt = file;
+            if (backup) diagnosis.backupKeptAt = backup;
+            loadDiagnostic_.set(diagnosis.text());
+        };
+    }
     setCurrentTheme(settings().theme);
 }
 
 SettingsStore::~SettingsStore() = default;
+
+std::size_t SettingsStore::roomLeftWhenCut(std::size_t maximumFileBytes) {
+    // An eighth of a small file, and enough for every ordinary edit (all the
+    // readouts a strip holds included) in a full-sized one.
+    return std::min<std::size_t>(64 * 1024, maximumFileBytes / 8);
+}
 
 fs::path SettingsStore::defaultDirectory() {
     const fs::path folder = applicationDirectory();
@@ -544,7 +667,7 @@ std::optional<std::string> SettingsStore::flushTelling() {
     cancelPendingSave();
     auto written = channel_->write(channel_->issue(), settings());
     // Told after the write, outside the channel's lock: an observer may save again.
-    if (written.news) report_->apply(written.news->sequence, std::move(written.news->problem));
+    if (written.news) SaveChannel::deliver(*report_, std::move(*written.news));
     return std::move(written.notWritten);
 }
 
@@ -589,6 +712,7 @@ SettingsStore::PreparedImport SettingsStore::prepareImport(std::string_view data
     SettingsReading reading = Settings::read(data, maximumFileBytes);
     if (!reading.document) {
         prepared.result.status = reading.document.error();
+        prepared.result.tooLong = reading.tooLong;
         return prepared;
     }
     if (reading.isCut()) {
@@ -603,6 +727,7 @@ SettingsStore::PreparedImport SettingsStore::prepareImport(std::string_view data
     FileText text = fileText(prepared.settings, maximumFileBytes);
     if (!text.bytes) {
         prepared.result.status = text.bytes.error();
+        prepared.result.tooLong = text.tooLong;
         return prepared;
     }
     prepared.text = std::move(*text.bytes);

@@ -36,11 +36,14 @@ public:
 
     static constexpr double defaultSaveDebounce = 0.4;  // seconds
 
-    // Reads the settings in `directory` (the default directory when none) at once;
-    // never writes a file, but first removes what saves cut short by the end of
-    // their process left there (see SettingsFiles::removeLeftovers), and sets
-    // aside a settings file it cannot use as it is before anything can
-    // overwrite it. A directory passed in must exist for saves to succeed.
+    // Reads the settings in `directory` (the default directory when none) at once.
+    // It first removes what saves cut short by the end of their process left
+    // there (see SettingsFiles::removeLeftovers). A settings file it cannot use
+    // as it is (unreadable, or holding more than a document keeps) is kept whole
+    // under a recovery name, as is a backup whose document had to be cut, and the
+    // document used instead is written in its place before the constructor
+    // returns; a file it reads as it is stays untouched. A directory passed in
+    // must exist for saves to succeed.
     // A settings file longer than `maximumFileBytes` is not read, so a document
     // whose indented text would be longer is written compactly, and one longer
     // even so is never written nor imported (tests make the length small).
@@ -50,6 +53,12 @@ public:
     ~SettingsStore();
     SettingsStore(const SettingsStore&) = delete;
     SettingsStore& operator=(const SettingsStore&) = delete;
+
+    // What a document cut at the start to fit its file leaves free of the file's
+    // length, for the edits that follow (a colour, a threshold, a switch, a
+    // shortcut, a few readouts): cut to the last byte, the first edit that
+    // lengthened it would make every save fail again.
+    static std::size_t roomLeftWhenCut(std::size_t maximumFileBytes);
 
     // The application's folder, created (with its parents) on each use if missing.
     static std::filesystem::path defaultDirectory();
@@ -75,8 +84,12 @@ public:
     // it never wakes again.
     ObservedChanges changes() const;
 
-    // Set once, at construction, when the file had to be restored or reset.
-    const std::optional<std::string>& loadDiagnostic() const { return loadDiagnostic_; }
+    // Set at construction when the file could not be used as it was (restored,
+    // reset or cut), saying where it was kept. When it could not be kept aside
+    // then, a later save that keeps it says where: the diagnostic changes once,
+    // to say so.
+    const std::optional<std::string>& loadDiagnostic() const { return loadDiagnostic_.value(); }
+    const Observable<std::optional<std::string>>& observableLoadDiagnostic() const { return loadDiagnostic_; }
     // What reading the settings at construction dropped without a word in the
     // document or the diagnostic (a shortcut binding too large to keep), one
     // sentence each, for the log.
@@ -134,6 +147,9 @@ public:
         // document may.
         bool tooManyReadouts = false;
         bool tooManyWidgetModules = false;
+        // Refused because its document, written out even compactly, would be
+        // longer than a settings file may be.
+        bool tooLong = false;
         // Taken, but its file was not written, and why, as a sentence: while a
         // settings file the store could not use is still not set aside, nothing
         // is saved over it; or the write itself failed. The settings are applied
@@ -189,7 +205,7 @@ private:
     std::size_t maximumFileBytes_;
     Observable<Settings> settings_;
     Observable<uint64_t> revision_{0};
-    std::optional<std::string> loadDiagnostic_;
+    Observable<std::optional<std::string>> loadDiagnostic_;
     std::vector<std::string> loadNotes_;
     std::optional<MainQueue::TaskID> saveTask_;
     std::shared_ptr<SaveReport> report_;

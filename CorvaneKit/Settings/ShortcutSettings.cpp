@@ -16,7 +16,7 @@ std::optional<KeyboardShortcut> KeyboardShortcut::fromJSON(const Json& object) {
     auto code = readUInt16(*keyCode);
     auto flags = readUInt64(*modifierFlags);
     auto text = readString(*characters);
-    if (!code || !flags || !text) return std::nullopt;
+    if (!code || !flags || !text || text->size() > maximumCharactersBytes) return std::nullopt;
     return KeyboardShortcut{*code, *flags, std::move(*text)};
 }
 

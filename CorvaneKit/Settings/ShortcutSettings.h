@@ -36,7 +36,12 @@ struct KeyboardShortcut {
     uint64_t modifierFlags = 0;  // bit 17 shift, 18 control, 19 option, 20 command
     std::string characters;      // the key's characters without modifiers, for display
 
-    // None unless `value` is an object holding all three keys with readable values.
+    // The longest characters a shortcut is read with: a key gives one or two
+    // characters, and a longer text could make the document too long to write back.
+    static constexpr std::size_t maximumCharactersBytes = 64;
+
+    // None unless `value` is an object holding all three keys with readable
+    // values, the characters no longer than maximumCharactersBytes.
     static std::optional<KeyboardShortcut> fromJSON(const nlohmann::json& value);
     nlohmann::json toJSON() const;
 

@@ -38,6 +38,10 @@ struct ThemeColor {
 struct ThemeSettings {
     std::map<std::string, ThemeColor> metrics;
 
+    // The longest name a colour is kept under: far beyond any source's, and short
+    // enough that no name can make the document too long to write back.
+    static constexpr std::size_t maximumNameBytes = 256;
+
     std::optional<ThemeColor> color(CollectorID source) const;
     // A colour replaces the source's entry; none removes it.
     void setColor(std::optional<ThemeColor> color, CollectorID source);

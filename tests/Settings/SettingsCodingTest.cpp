@@ -148,6 +148,27 @@ TEST(SettingsCodingTest, WriterSortsKeysAndRejectsNumbersThatAreNotFinite) {
 // A document of many records is measured without being written out: each
 // length must be exactly what the writer writes, or a file could be cut too far
 // or left too long to save.
+// A save writes a document once, compactly, and indents that text when the
+// indented one fits: it must be the very text the pretty writer makes, strings
+// holding brackets, commas, colons, quotes and escapes included.
+TEST(SettingsCodingTest, IndentingTheCompactTextGivesThePrettyText) {
+    const Json cases[] = {
+        Json::object(),
+        Json::array(),
+        Json::parse(R"({"a": {}, "b": [], "c": [{}, []], "d": {"e": [1, 2.5, -3e-7, true, null, "x"]}})"),
+        Json::parse(R"({"k{[,:\"]}": "v{[,:\"]}", "\\": "\\\"", "n": "line\nbreak\ttab\u0001"})"),
+        Json::parse(R"({"é ✓": ["日本", {"deep": {"deeper": {"deepest": []}}}]})"),
+        Json::parse(R"([[[[]]], [[[1]]], {"": ""}])"),
+    };
+    for (const Json& document : cases) {
+        SCOPED_TRACE(document.dump());
+        const std::string compact = serializeCompact(document).value();
+        const std::string pretty = serialize(document).value();
+        EXPECT_EQ(indented(compact), pretty);
+        EXPECT_EQ(indentedLength(compact), pretty.size());
+    }
+}
+
 TEST(SettingsCodingTest, CompactLengthsAreWhatTheWriterWrites) {
     for (const double value : {0.0, -0.0, 1.0, -1.0, 0.5, 9.0, 10.0, 90.0, 900.0, -123.0, 999999999999999.0, 1e15, 1e16,
                                1e-5, 0.30000000000000004, 123456.789,

@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "CorvaneKit/Settings/Settings.h"
+#include "CorvaneKit/Settings/SettingsCoding.h"
 #include "tests/Settings/Printing.h"
 
 namespace corvane {
@@ -187,6 +188,25 @@ TEST(SettingsDocumentTest, WritingEmitsEveryMemberPrettyPrintedWithSortedKeys) {
     EXPECT_EQ(json["general"].size(), 11u);
     EXPECT_EQ(json["overlay"].size(), 12u);  // both origins absent
     EXPECT_EQ(json["menuBar"]["items"][0]["id"], MenuBarSettings::defaultItems()[0].id.uuidString());
+}
+
+// A document is written section by section and its rules and colours one by
+// one, never as one tree: the text is the one the writer makes of the tree.
+TEST(SettingsDocumentTest, WritingPieceByPieceGivesTheWholeTreesText) {
+    Settings full;
+    full.notifications.isEnabled = true;
+    full.theme.setAllColors(ThemeColor(0.1, 0.2, 0.3));
+    full.theme.metrics.emplace("unknown \"quoted\" é", ThemeColor(1, 0, 0.5));
+    full.shortcuts.bindings[ShortcutAction::openSettings] = KeyboardShortcut{43, 1u << 20, ","};
+    full.shortcuts.otherBindings.push_back({"newerAction", R"({"keyCode":1,"x":[1,{}]})"});
+    full.desktopWidget.originX = 12.5;
+    Settings empty;
+    empty.notifications.rules.clear();
+    empty.theme.metrics.clear();
+    for (const Settings& document : {Settings{}, full, empty}) {
+        EXPECT_EQ(document.encodeCompact().value(), SettingsCoding::serializeCompact(document.toJSON()).value());
+        EXPECT_EQ(document.encode().value(), SettingsCoding::serialize(document.toJSON()).value());
+    }
 }
 
 TEST(SettingsDocumentTest, ANumberThatIsNotFiniteAbortsTheWrite) {

@@ -96,13 +96,49 @@ TEST(SettingsParserTest, OnlyWhatTheSectionsReadIsKept) {
         "general": {"updateInterval": 3, "extra": [], "nested": {}},
         "menuBar": {"items": [{"metric": "uptime", "extra": {}}, []], "other": []},
         "overlay": {"modules": ["cpu", []]},
-        "theme": {"metrics": {"cpu": {"red": 1}}, "other": {}},
+        "theme": {"metrics": {}, "other": {}},
         "shortcuts": {"bindings": []}
     })");
     const auto result = parsed(text);
     ASSERT_TRUE(result.document.hasValue()) << result.document.error().message;
     EXPECT_EQ(*result.document, expected);
     EXPECT_FALSE(result.tooLong || result.cutReadouts || result.cutWidgetModules);
+    // The colours are read as they end, beside the tree; no list of rules stood
+    // in the document, so none is read and the section's own fallback stands.
+    const std::map<std::string, ThemeColor> colours{{"cpu", ThemeColor(1, 0.5, 0.5)}};
+    EXPECT_EQ(result.colours, colours);
+    EXPECT_EQ(result.rules, std::nullopt);
+}
+
+// The rules and colours read beside the tree are what the sections would read
+// from the whole JSON, whatever replaces or spoils their lists on the way.
+TEST(SettingsParserTest, RulesAndColoursReadAsTheSectionsReadThem) {
+    const std::string rule = R"({"metric": "diskFree", "isEnabled": true})";
+    const std::string colour = R"("cpu": {"red": 1})";
+    const std::string cases[] = {
+        "{\"notifications\": {\"rules\": [" + rule + ", {}, " + rule + "]}}",
+        "{\"notifications\": {\"rules\": [" + rule + ", 3]}}",  // one entry no record: all fall back
+        "{\"notifications\": {\"rules\": [" + rule + "], \"rules\": 3}}",
+        "{\"notifications\": {\"rules\": [" + rule + "]}, \"notifications\": {\"isEnabled\": true}}",
+        "{\"notifications\": [{\"rules\": [" + rule + "]}]}",
+        "{\"theme\": {\"metrics\": {" + colour + ", \"gpu\": {\"green\": 0}, \"x\": {}}}}",
+        "{\"theme\": {\"metrics\": {" + colour + ", \"gpu\": 3}}}",  // one entry no record: none
+        "{\"theme\": {\"metrics\": {" + colour + ", \"cpu\": {\"blue\": 0}}}}",  // the later of a name
+        "{\"theme\": {\"metrics\": {" + colour + "}, \"metrics\": {\"gpu\": {\"red\": 0}}}}",
+        "{\"theme\": {\"metrics\": {" + colour + "}}, \"theme\": 3}",
+    };
+    for (const auto& text : cases) {
+        SCOPED_TRACE(text);
+        const auto read = Settings::decode(text);
+        ASSERT_TRUE(read.hasValue()) << read.error().message;
+        const auto whole = Settings::fromJSON(Json::parse(text));
+        EXPECT_EQ(withoutIDs(read.value()), withoutIDs(whole.value()));
+    }
+    // A section with more members than any has is unreadable, with its rules.
+    const auto crowded =
+        Settings::decode("{\"notifications\": {\"rules\": [" + rule + "], " + members(64, "\"isEnabled\": true") + "}}");
+    ASSERT_TRUE(crowded.hasValue());
+    EXPECT_EQ(withoutIDs(crowded.value()), withoutIDs(Settings{}));
 }
 
 // A megabyte of empty objects, the file of the fault, wherever it stands, is
@@ -134,13 +170,27 @@ TEST(SettingsParserTest, AMegabyteOfEmptyObjectsStaysAFewValues) {
 }
 
 // Readouts and widget modules past their bounds are cut, and said to be;
-// rules and colours past what a file could hold make no document; any other
-// list or object longer than a section has members is unreadable.
+// rules and colours past what a file could hold written out make no document
+// to import, and a start leaves out those that do not fit; more of them than a
+// file could hold make no document at all; any other list or object longer
+// than a section has members is unreadable.
 TEST(SettingsParserTest, ListsAreCountedAgainstTheirBounds) {
     constexpr std::size_t fileBytes = 128 * 100;  // 100 rules, 400 colours
     const SettingsParser::Limits limits = SettingsParser::limitsFor(fileBytes);
     ASSERT_EQ(limits.rules, 100u);
     ASSERT_EQ(limits.colours, 400u);
+    // How many of the rules and colours below fit in the file written out.
+    const std::size_t ruleBytes =
+        ThresholdRule::make(UUID{}, ThresholdMetric::diskFree, std::nullopt, false, 30, 900).compactLength() + 1;
+    const std::size_t fittingRules = fileBytes / ruleBytes;
+    std::size_t fittingColours = 0;
+    for (std::size_t written = 0;; ++fittingColours) {
+        written += SettingsCoding::compactLength("c" + std::to_string(fittingColours)) + 1 +
+                   ThemeColor(1, 0.5, 0.5).compactLength() + 1;
+        if (written > fileBytes) break;
+    }
+    ASSERT_LT(fittingRules, limits.rules);
+    ASSERT_LT(fittingColours, limits.colours);
     const auto modules = [](std::size_t count) {
         return "{\"overlay\": {\"modules\": [" + repeated("\"gpu\"", count - 1) + ", \"disk\"]}}";
     };
@@ -152,7 +202,7 @@ TEST(SettingsParserTest, ListsAreCountedAgainstTheirBounds) {
         for (std::size_t i = 0; i < count; ++i) text += (i ? ",\"c" : "\"c") + std::to_string(i) + "\": {\"red\": 1}";
         return "{\"theme\": {\"metrics\": {" + text + "}}}";
     };
-    enum class Outcome { whole, cutReadouts, cutModules, tooLong };
+    enum class Outcome { whole, cutReadouts, cutModules, oneLeftOut, tooLong };
     const struct {
         const char* name;
         std::string text;
@@ -162,9 +212,11 @@ TEST(SettingsParserTest, ListsAreCountedAgainstTheirBounds) {
         {"257 readouts", testing::documentWithReadouts(257), Outcome::cutReadouts},
         {"64 module entries", modules(64), Outcome::whole},
         {"65 module entries", modules(65), Outcome::cutModules},
-        {"100 rules", rules(100), Outcome::whole},
+        {"as many rules as fit written out", rules(fittingRules), Outcome::whole},
+        {"a rule more than fit written out", rules(fittingRules + 1), Outcome::oneLeftOut},
         {"101 rules", rules(101), Outcome::tooLong},
-        {"400 colours", colours(400), Outcome::whole},
+        {"as many colours as fit written out", colours(fittingColours), Outcome::whole},
+        {"a colour more than fit written out", colours(fittingColours + 1), Outcome::oneLeftOut},
         {"401 colours", colours(401), Outcome::tooLong},
     };
     for (const auto& c : cases) {
@@ -172,9 +224,25 @@ TEST(SettingsParserTest, ListsAreCountedAgainstTheirBounds) {
         const SettingsReading reading = Settings::read(c.text, fileBytes);
         EXPECT_EQ(reading.cutReadouts, c.outcome == Outcome::cutReadouts);
         EXPECT_EQ(reading.cutWidgetModules, c.outcome == Outcome::cutModules);
-        EXPECT_EQ(reading.tooLong, c.outcome == Outcome::tooLong);
+        EXPECT_EQ(reading.tooLong, c.outcome == Outcome::tooLong || c.outcome == Outcome::oneLeftOut);
+        // A start keeps what fits and counts what it left out.
+        const SettingsReading started = Settings::read(c.text, fileBytes, Settings::Surplus::leftOut);
+        EXPECT_EQ(started.tooLong, c.outcome == Outcome::tooLong);
+        if (c.outcome != Outcome::tooLong)
+            EXPECT_EQ(started.droppedRules + started.droppedColours, c.outcome == Outcome::oneLeftOut ? 1u : 0u);
+        if (c.outcome == Outcome::oneLeftOut) {
+            ASSERT_TRUE(started.document.hasValue());
+            EXPECT_EQ(started.document->theme.metrics.size(), c.text.find("rules") == std::string::npos ? fittingColours : 0);
+            EXPECT_TRUE(started.leftSomethingOut());
+        }
         const auto decoded = Settings::decode(c.text, fileBytes);
         switch (c.outcome) {
+        case Outcome::oneLeftOut:
+            ASSERT_FALSE(reading.document.hasValue());
+            EXPECT_NE(reading.document.error().message.find("more than a settings file may hold"), std::string::npos)
+                << reading.document.error().message;
+            EXPECT_FALSE(decoded.hasValue());
+            break;
         case Outcome::whole:
             ASSERT_TRUE(decoded.hasValue()) << decoded.error().message;
             EXPECT_EQ(withoutIDs(decoded.value()), withoutIDs(reading.document.value()));
@@ -193,8 +261,11 @@ TEST(SettingsParserTest, ListsAreCountedAgainstTheirBounds) {
             break;
         case Outcome::tooLong:
             ASSERT_FALSE(reading.document.hasValue());
-            EXPECT_NE(reading.document.error().message.find("more than a settings file can hold"), std::string::npos)
+            EXPECT_NE(reading.document.error().message.find("more than a settings file"), std::string::npos)
                 << reading.document.error().message;
+            ASSERT_FALSE(started.document.hasValue());
+            EXPECT_NE(started.document.error().message.find("more than a settings file can hold"), std::string::npos)
+                << started.document.error().message;
             EXPECT_FALSE(decoded.hasValue());
             break;
         }
@@ -207,6 +278,23 @@ TEST(SettingsParserTest, ListsAreCountedAgainstTheirBounds) {
     EXPECT_EQ(Settings::decode("{\"general\": {" + members(64, interval) + "}}")->general.updateInterval, 2);
     const auto uptime = Settings::decode("{\"menuBar\": {\"items\": [{" + members(64, "\"metric\": \"uptime\"") + "}]}}");
     EXPECT_EQ(uptime->menuBar.items, MenuBarSettings::defaultItems());
+}
+
+// No string a document keeps may make it too long to write back: a colour's
+// name is kept up to a bound, and one under a longer name is left out and counted.
+TEST(SettingsParserTest, AColourUnderANameLongerThanANameMayBeIsLeftOut) {
+    const std::string longest(ThemeSettings::maximumNameBytes, 'n');
+    const std::string tooLong(16 * 1024 * 1024 - 100, 'n');
+    const std::string text = "{\"theme\": {\"metrics\": {\"cpu\": {\"red\": 1}, \"" + longest + "\": {\"red\": 0}, \"" +
+                             tooLong + "\": {\"red\": 0}, \"" + tooLong + "x\": {}}}}";
+    const SettingsReading reading = Settings::read(text, SettingsFiles::maximumReadBytes, Settings::Surplus::leftOut);
+    ASSERT_TRUE(reading.document.hasValue()) << reading.document.error().message;
+    const auto& metrics = reading.document->theme.metrics;
+    EXPECT_EQ(metrics.size(), 2u);
+    EXPECT_TRUE(metrics.contains("cpu") && metrics.contains(longest));
+    EXPECT_EQ(reading.droppedColourNames, 1u);  // one that holds nothing is no colour at all
+    EXPECT_TRUE(reading.leftSomethingOut());
+    EXPECT_TRUE(reading.document->encodeCompact().hasValue());
 }
 
 // Each binding is judged as its pair ends, as the section's reader judges it,
@@ -230,19 +318,24 @@ TEST(SettingsParserTest, ShortcutBindingsAreJudgedPairByPair) {
         std::map<ShortcutAction, KeyboardShortcut> known;
         std::size_t others;
         std::vector<std::string> notes;  // a part of each note, in order
+        std::size_t droppedForSize = 0;  // too large, or beyond the number kept
     } cases[] = {
         {"an unknown pair of 40,000 numbers between known ones",
          panel + ", " + unknown("toggleSomethingNewer", manyNumbers) + ", " + widget,
          {{ShortcutAction::togglePanel, p}, {ShortcutAction::toggleDesktopWidget, w}}, 0,
-         {"shortcut binding of \"toggleSomethingNewer\" dropped: it holds more than 512 values."}},
+         {"shortcut binding of \"toggleSomethingNewer\" dropped: it holds more than 512 values."}, 1},
         {"an unknown pair larger than a kilobyte", unknown("toggleSomethingNewer", longText) + ", " + panel,
-         {{ShortcutAction::togglePanel, p}}, 0, {"dropped: it takes more than 1024 bytes."}},
+         {{ShortcutAction::togglePanel, p}}, 0, {"dropped: it takes more than 1024 bytes."}, 1},
         {"more unknown pairs than are kept", manyUnknown + panel, {{ShortcutAction::togglePanel, p}}, 32,
-         {"\"newerAction32\" dropped: more than 32 bindings of actions this build does not know are kept."}},
+         {"\"newerAction32\" dropped: more than 32 bindings of actions this build does not know are kept."}, 1},
         {"a known pair too large after a good one", panel + ", \"togglePanel\", " + manyNumbers,
-         {{ShortcutAction::togglePanel, p}}, 0, {"\"togglePanel\" dropped: it holds more than 512 values."}},
+         {{ShortcutAction::togglePanel, p}}, 0, {"\"togglePanel\" dropped: it holds more than 512 values."}, 1},
         {"a damaged known pair after a good one", panel + R"(, "togglePanel", {"keyCode": 36})",
          {{ShortcutAction::togglePanel, p}}, 0, {"\"togglePanel\" dropped: its shortcut cannot be read."}},
+        {"a known pair whose characters are a megabyte", widget + R"(, "togglePanel", {"keyCode": 36, )" +
+             R"("modifierFlags": 1572864, "characters": ")" + std::string(1 << 20, 'c') + "\"}",
+         {{ShortcutAction::toggleDesktopWidget, w}}, 0,
+         {"\"togglePanel\" dropped: its characters take more than 64 bytes."}, 1},
         {"two good pairs of one action: the later wins", panel + ", " + widget + ", " + panelLater,
          {{ShortcutAction::togglePanel, q}, {ShortcutAction::toggleDesktopWidget, w}}, 0, {}},
         {"no action where one should be", "{\"a\": 1}, {\"keyCode\": 1}, " + panel + ", " + widget,
@@ -256,6 +349,8 @@ TEST(SettingsParserTest, ShortcutBindingsAreJudgedPairByPair) {
         ASSERT_TRUE(reading.document.hasValue()) << reading.document.error().message;
         EXPECT_EQ(reading.document->shortcuts.bindings, c.known);
         EXPECT_EQ(reading.document->shortcuts.otherBindings.size(), c.others);
+        EXPECT_EQ(reading.droppedBindings, c.droppedForSize);
+        EXPECT_EQ(reading.leftSomethingOut(), c.droppedForSize > 0);
         ASSERT_EQ(reading.notes.size(), c.notes.size());
         for (std::size_t i = 0; i < c.notes.size(); ++i)
             EXPECT_NE(reading.notes[i].find(c.notes[i]), std::string::npos) << reading.notes[i];

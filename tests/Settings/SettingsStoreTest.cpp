@@ -83,7 +83,7 @@ TEST_F(SettingsStoreTest, LoadsTheFileOrItsBackupOrResetsAndSetsTheBadFileAside)
         std::optional<std::string> backup;
         Outcome outcome;
         std::optional<std::string> diagnostic;
-        bool movedAside;
+        bool keptAside;
     };
     const std::string restored = "Settings file was unreadable; restored the previous version. The unreadable file "
                                  "was kept at " + corruptName + ".";
@@ -126,19 +126,71 @@ TEST_F(SettingsStoreTest, LoadsTheFileOrItsBackupOrResetsAndSetsTheBadFileAside)
         EXPECT_EQ(store->loadDiagnostic(), c.diagnostic);
         EXPECT_EQ(store->revision(), 0u);
         EXPECT_EQ(readFile(backupPath), c.backup);  // the backup is never changed by loading
-        if (c.movedAside) {
-            EXPECT_FALSE(fs::exists(path));
+        if (c.keptAside) {
+            // Kept whole, and what the start uses in its place is on disk before
+            // it goes on: a start ended by a crash or a kill loses neither.
             EXPECT_EQ(readFile(dir.path() / corruptName), c.file);
+            EXPECT_EQ(fileDocumentIn(dir.path()), store->settings());
         } else {
             EXPECT_EQ(readFile(path), c.file);  // left where it was, untouched
         }
         // The save at quit writes the document in use and leaves what was kept.
         store->flush();
         EXPECT_EQ(fileDocumentIn(dir.path()), store->settings());
-        if (c.movedAside) EXPECT_EQ(readFile(dir.path() / corruptName), c.file);
+        if (c.keptAside) EXPECT_EQ(readFile(dir.path() / corruptName), c.file);
         if (c.outcome == Outcome::backup) EXPECT_EQ(readFile(backupPath), c.backup);
     }
-    EXPECT_EQ(saves.posted, 0);  // loading never writes, and a flush writes on the calling thread
+    EXPECT_EQ(saves.posted, 0);  // loading writes at once, and a flush writes on the calling thread
+}
+
+// What a start puts in place of a file it could not use as it was is on disk
+// before it goes on, and what it left out stays kept: a start ended at once by a
+// kill, a crash or a power cut, then two saves, lose nothing the user had.
+TEST_F(SettingsStoreTest, WhatAStartPutsInPlaceOfAFileOutlivesAKillAndLaterSaves) {
+    std::string readouts;
+    for (int i = 0; i < 300; ++i) readouts += std::string(i ? ", " : "") + R"({"metric": "uptime"})";
+    const std::string manyReadouts = R"({"general": {"updateInterval": 5.0}, "menuBar": {"items": [)" + readouts + "]}}";
+    const std::string kept = SettingsFiles::recoveryName(startSeconds);
+    const std::string keptBackup = SettingsFiles::backupRecoveryName(startSeconds);
+    const struct {
+        const char* name;
+        std::string file;
+        std::optional<std::string> backup;
+        double interval;       // of the document the start uses
+        std::size_t readouts;  // how many it keeps
+        std::vector<std::pair<std::string, std::string>> keptWhole;  // file name, bytes
+    } cases[] = {
+        {"a hand-edited file cut short beside its backup", R"({"general": {"updateInterval": 7.0, )",
+         R"({"general":{"updateInterval":5.0}})", 5, 4, {{kept, R"({"general": {"updateInterval": 7.0, )"}}},
+        {"a file of more readouts than a document holds", manyReadouts, std::nullopt, 5, 256, {{kept, manyReadouts}}},
+        {"a backup of more readouts than a document holds", "{\"general\": ", manyReadouts, 5, 256,
+         {{kept, "{\"general\": "}, {keptBackup, manyReadouts}}},
+        {"both unreadable", "{\"general\": ", "[]", 2, 4, {{kept, "{\"general\": "}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TemporaryDirectory dir;
+        writeFile(dir.path() / "settings.json", c.file);
+        if (c.backup) writeFile(dir.path() / "settings.backup.json", *c.backup);
+        auto store = makeStore(dir.path());
+        EXPECT_TRUE(store->loadDiagnostic().has_value());
+        const Settings used = store->settings();
+        EXPECT_EQ(used.general.updateInterval, c.interval);
+        EXPECT_EQ(used.menuBar.items.size(), c.readouts);
+        store.reset();  // ended at once: no save ever ran
+
+        store = makeStore(dir.path());
+        EXPECT_EQ(store->loadDiagnostic(), std::nullopt);
+        EXPECT_EQ(withoutRuleIDs(store->settings()), withoutRuleIDs(used));
+        for (const double interval : {6.0, 8.0}) {
+            store->update([&](Settings& s) { s.general.updateInterval = interval; });
+            store->flush();
+        }
+        // The backup is the document before the last save: nothing of the
+        // defaults, and what the start left out is still kept whole.
+        EXPECT_EQ(Settings::decode(*readFile(dir.path() / "settings.backup.json"))->general.updateInterval, 6);
+        for (const auto& [name, bytes] : c.keptWhole) EXPECT_EQ(readFile(dir.path() / name), bytes) << name;
+    }
 }
 
 TEST_F(SettingsStoreTest, LoadedDocumentsAreSanitized) {
@@ -204,11 +256,22 @@ TEST_F(SettingsStoreTest, AnUnreadableFileThatCannotBeSetAsideIsNeverOverwritten
     EXPECT_EQ(readFile(file()), "garbage");
     EXPECT_FALSE(fs::exists(backup()));
 
-    // Once a recovery name is free, the next save keeps the file there and then replaces it.
+    // Once a recovery name is free, the next save keeps the file there and then
+    // replaces it, and the diagnostic says where it went from then on, not that
+    // it is held.
+    std::vector<std::optional<std::string>> told;
+    const auto token = store->observableLoadDiagnostic().subscribe([&](const auto& now) { told.push_back(now); });
     for (const auto& obstacle : obstacles) fs::remove_all(obstacle);
-    store->flush();
-    EXPECT_EQ(readFile(folder.path() / SettingsFiles::recoveryName(startSeconds + 1)), "garbage");
-    EXPECT_EQ(fileDocument()->general.updateInterval, 5);
+    store->update([](Settings& s) { s.general.updateInterval = 6; });
+    time.advance(1);  // the debounced save, on the save queue: told on the main thread
+    const std::string keptName = SettingsFiles::recoveryName(startSeconds + 2);
+    EXPECT_EQ(readFile(folder.path() / keptName), "garbage");
+    EXPECT_EQ(fileDocument()->general.updateInterval, 6);
+    const std::string kept = "Settings file was unreadable and has been reset. The old file was kept at " + keptName + ".";
+    EXPECT_EQ(store->loadDiagnostic(), kept);
+    EXPECT_EQ(told, (std::vector<std::optional<std::string>>{kept}));
+    store->flush();  // and never again
+    EXPECT_EQ(told.size(), 1u);
 }
 
 // A settings file that never ends, or a FIFO, is unreadable: launching neither
@@ -281,6 +344,13 @@ TEST_F(SettingsStoreTest, AFolderThatCannotBeSetAsideHoldsTheSavesAndSaysSo) {
     EXPECT_NE(store->loadDiagnostic()->find("settings are not saved"), std::string::npos) << *store->loadDiagnostic();
     store->flush();
     EXPECT_TRUE(fs::is_directory(file()));
+
+    // Released by a flush, which tells at once.
+    fs::remove_all(folder.path() / SettingsFiles::recoveryName(startSeconds));
+    store->flush();
+    EXPECT_EQ(fileDocument()->general.updateInterval, 10);
+    EXPECT_EQ(store->loadDiagnostic(), "Settings file was unreadable; restored the previous version. The unreadable "
+                                       "item was kept at " + SettingsFiles::recoveryName(startSeconds) + ".");
 }
 
 // A settings file that is a link (a dotfile manager's) stays one: the saves reach
@@ -401,12 +471,13 @@ TEST_F(SettingsStoreTest, AFileTooLongToReadIsKeptAsideBeforeTheBackupTakesItsPl
                   "Settings file was unreadable; restored the previous version. The unreadable file was kept at " +
                       kept + ".");
         EXPECT_EQ(readFile(dir.path() / kept), c.text);
-        EXPECT_FALSE(fs::exists(settingsFile));
+        EXPECT_EQ(Settings::decode(*readFile(settingsFile))->general.updateInterval, 10);
 
         store->update([](Settings& s) { s.general.updateInterval = 5; });
         store->flush();
         EXPECT_EQ(Settings::decode(*readFile(settingsFile))->general.updateInterval, 5);
-        EXPECT_EQ(readFile(backupFile), backupText);  // nothing readable was replaced
+        // The backup now holds what the start wrote from it.
+        EXPECT_EQ(Settings::decode(*readFile(backupFile))->general.updateInterval, 10);
         EXPECT_EQ(readFile(dir.path() / kept), c.text);
     }
 }
@@ -467,7 +538,9 @@ TEST_F(SettingsStoreTest, AFileWithMoreReadoutsOrModulesThanADocumentHoldsIsKept
             const auto saved = Settings::decode(*readFile(settingsFile));
             ASSERT_TRUE(saved.hasValue()) << saved.error().message;
             EXPECT_EQ(saved.value(), store->settings());
-            EXPECT_FALSE(fs::exists(dir.path() / "settings.backup.json"));  // the cut file is nobody's backup
+            // The cut file is nobody's backup: the backup is the document the start
+            // wrote in its place.
+            EXPECT_EQ(Settings::decode(*readFile(dir.path() / "settings.backup.json")).value(), store->settings());
         } else {
             EXPECT_EQ(store->loadDiagnostic(),
                       c.sentences + " The old file could not be set aside, so it is left in place and settings are "
@@ -968,95 +1041,185 @@ TEST_F(SettingsStoreTest, AnAcceptedDocumentTooLongIndentedIsSavedCompactlyOrThe
 // A file can list more rules and colours than fit in a settings file once each
 // is written out in full. Loaded as it is, no save could ever write it: the
 // file is kept aside whole, and the document is cut to what fits (the metrics'
-// own colours first, then the rules in order, then the other colours), so that
-// every later save lands and the next start reads it back as it is.
-TEST_F(SettingsStoreTest, AFileWhoseDocumentCannotBeWrittenBackIsKeptAsideAndCutToWhatFits) {
-    const auto addColour = [](std::string key, ThemeColor colour) {
-        return [key, colour](Settings& s) { s.theme.metrics.emplace(key, colour); };
-    };
+// own colours first, then the rules in order, then the other colours by key),
+// leaving room for the edits that follow: cut to the last byte, the first edit
+// that lengthened it would make every save fail again. The document used is in
+// the file before the start goes on.
+TEST_F(SettingsStoreTest, AFileWhoseDocumentCannotBeWrittenBackIsKeptAsideAndCutLeavingRoomForEdits) {
     const std::string colours = testing::documentWithColours(400);
     const std::size_t coloursSize = SettingsStore::sanitize(Settings::decode(colours).value()).encodeCompact()->size();
-    // The metrics' own colour, then rules, then the other colours, each kept in that order.
-    const std::string mixed = R"({"theme": {"metrics": {"a0": {"red": 1}, "a1": {"red": 1}, "zz": {"red": 1}, )"
-                              R"("cpu": {"blue": 1}}}, "notifications": {"rules": [)" +
-                              std::string(R"({"metric": "diskFree"}, {"metric": "cpuUsage"}, {"isEnabled": true}]}})");
-    const std::size_t mixedSize = SettingsStore::sanitize(Settings::decode(mixed).value()).encodeCompact()->size();
     const std::string kept = SettingsFiles::recoveryName(startSeconds);
-    const std::string fittedStart = "held more than a settings file can hold once written out; ";
+    const std::string keptBackup = SettingsFiles::backupRecoveryName(startSeconds);
+    const std::string fittedStart = " held more than a settings file can hold once written out; ";
     const struct {
         const char* name;
         std::string file;
         std::optional<std::string> backup;  // the document is the backup's, the file being unreadable
         std::size_t limit;
-        std::string diagnostic;
-        std::size_t colours;  // how many the document keeps
-        std::size_t rules;    // how many of the file's (enabled) rules it keeps
-        // Puts back one entry like those dropped: then it no longer fits.
+        std::string subject;  // of the sentence saying what was dropped
+        std::string lead;     // what comes before it
+        std::string after;    // and after it
+        std::size_t colours;  // how many the file held
+        std::size_t rules;    // how many (enabled) rules it held
+        // Puts back one entry like those dropped: then it no longer leaves the room.
         std::function<void(Settings&)> oneMore;
     } cases[] = {
-        {"colours a byte too long", colours, std::nullopt, coloursSize - 1,
-         "Settings file " + fittedStart + "1 colour that did not fit was dropped. The old file was kept at " + kept + ".",
-         399, 0, addColour("c9999999", ThemeColor(1, 0, 0))},
-        {"rules", testing::documentWithRules(500), std::nullopt, 64 * 1024,
-         "Settings file " + fittedStart + "39 threshold rules that did not fit were dropped. The old file was kept at " +
-             kept + ".",
-         0, 461, [](Settings& s) { s.notifications.rules.push_back(s.notifications.rules.front()); }},
-        {"the metrics' colours, then rules, then the others", mixed, std::nullopt, mixedSize - 1,
-         "Settings file " + fittedStart + "1 colour that did not fit was dropped. The old file was kept at " + kept + ".",
-         3, 0, addColour("zz", ThemeColor(1, 0.5, 0.5))},
+        {"colours a byte too long", colours, std::nullopt, coloursSize - 1, "Settings file", "",
+         " The old file was kept at " + kept + ".", 400, 0,
+         [](Settings& s) { s.theme.metrics.emplace("c9999999", ThemeColor(1, 0, 0)); }},
+        {"rules", testing::documentWithRules(500), std::nullopt, 64 * 1024, "Settings file", "",
+         " The old file was kept at " + kept + ".", 0, 500,
+         [](Settings& s) { s.notifications.rules.push_back(s.notifications.rules.front()); }},
         {"restored from a backup that does not fit", "{\"general\": ", colours, coloursSize - 1,
-         "Settings file was unreadable; restored the previous version. The previous version " + fittedStart +
-             "1 colour that did not fit was dropped. The unreadable file was kept at " + kept + ".",
-         399, 0, addColour("c9999999", ThemeColor(1, 0, 0))},
+         "The previous version", "Settings file was unreadable; restored the previous version. ",
+         " The unreadable file was kept at " + kept + ". The previous version was kept whole at " + keptBackup + ".",
+         400, 0, [](Settings& s) { s.theme.metrics.emplace("c9999999", ThemeColor(1, 0, 0)); }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         TemporaryDirectory dir;
         const fs::path settingsFile = dir.path() / "settings.json";
+        const fs::path backupFile = dir.path() / "settings.backup.json";
         writeFile(settingsFile, c.file);
-        if (c.backup) writeFile(dir.path() / "settings.backup.json", *c.backup);
+        if (c.backup) writeFile(backupFile, *c.backup);
         const auto open = [&] { return std::make_unique<SettingsStore>(*main, saves, dir.path(), 0.4, c.limit); };
         auto store = open();
-        EXPECT_EQ(store->loadDiagnostic(), c.diagnostic);
-        EXPECT_TRUE(holdsText(dir.path() / kept, c.file));  // what the user had, whole
-        const Settings& loaded = store->settings();
-        EXPECT_LE(loaded.encodeCompact()->size(), c.limit);
-        Settings more = loaded;  // cut no further than needed
+        const Settings loaded = store->settings();
+        const std::size_t target = c.limit - SettingsStore::roomLeftWhenCut(c.limit);
+        EXPECT_LE(loaded.encodeCompact()->size(), target);
+        Settings more = loaded;  // cut no further than that
         c.oneMore(more);
-        EXPECT_GT(more.encodeCompact()->size(), c.limit);
-        if (c.colours) EXPECT_EQ(loaded.theme.metrics.size(), c.colours);
-        if (c.rules)  // the file's rules are the enabled ones
-            EXPECT_EQ(std::count_if(loaded.notifications.rules.begin(), loaded.notifications.rules.end(),
-                                    [](const ThresholdRule& r) { return r.isEnabled; }),
-                      static_cast<std::ptrdiff_t>(c.rules));
+        EXPECT_GT(more.encodeCompact()->size(), target);
+        const std::size_t droppedColours = c.colours - loaded.theme.metrics.size();
+        const auto keptRules = static_cast<std::size_t>(std::count_if(
+            loaded.notifications.rules.begin(), loaded.notifications.rules.end(),
+            [](const ThresholdRule& r) { return r.isEnabled; }));  // the file's rules are the enabled ones
+        const std::size_t droppedRules = c.rules - keptRules;
+        ASSERT_GT(droppedColours + droppedRules, 0u);
+        const std::string what =
+            droppedRules ? std::to_string(droppedRules) + " threshold rules" : std::to_string(droppedColours) + " colours";
+        EXPECT_EQ(store->loadDiagnostic(),
+                  c.lead + c.subject + fittedStart + what + " that did not fit were dropped." + c.after);
+        // What the user had, whole, and the document in use, on disk at once.
+        EXPECT_TRUE(holdsText(dir.path() / kept, c.file));
+        if (c.backup) EXPECT_TRUE(holdsText(dir.path() / keptBackup, *c.backup));
+        EXPECT_EQ(withoutRuleIDs(Settings::decode(*readFile(settingsFile)).value()), withoutRuleIDs(loaded));
         std::set<ThresholdMetric> covered;
         for (const auto& rule : loaded.notifications.rules) covered.insert(rule.metric);
         EXPECT_EQ(covered.size(), allCases<ThresholdMetric>().size());  // every metric still has its rule
 
+        // Ordinary edits, each on the document as loaded, are all saved.
+        const struct {
+            const char* name;
+            std::function<void(Settings&)> edit;
+        } edits[] = {
+            {"every source's colour", [](Settings& s) { s.theme.setAllColors(ThemeColor(0.123456789, 0.987654321, 0.5)); }},
+            {"a threshold of 99.5", [](Settings& s) { s.notifications.rules.front().threshold = 99.5; }},
+            {"the percent sign switched off", [](Settings& s) { s.general.showsPercentSign = false; }},
+            {"a shortcut for every action",
+             [](Settings& s) {
+                 for (ShortcutAction action : allCases<ShortcutAction>())
+                     s.shortcuts.bindings[action] = KeyboardShortcut{122, (1u << 18) | (1u << 19), std::string(64, 'k')};
+             }},
+            {"a readout added",
+             [](Settings& s) {
+                 MenuBarItemConfig item = s.menuBar.items.front();
+                 item.id = UUID::random();
+                 s.menuBar.items.push_back(item);
+             }},
+            {"the widget placed by hand",
+             [](Settings& s) {
+                 s.desktopWidget.originX = -12345.678901234;
+                 s.desktopWidget.originY = 98765.432109876;
+             }},
+        };
+        for (const auto& e : edits) {
+            SCOPED_TRACE(e.name);
+            store->setSettings(loaded);
+            store->update(e.edit);
+            store->flush();
+            EXPECT_EQ(store->saveProblem(), std::nullopt);
+            EXPECT_EQ(withoutRuleIDs(Settings::decode(*readFile(settingsFile)).value()), withoutRuleIDs(store->settings()));
+        }
+
+        store->setSettings(loaded);
         store->flush();
-        EXPECT_EQ(store->saveProblem(), std::nullopt);
-        const Settings saved = loaded;
         store.reset();
         const auto reopened = open();
         EXPECT_EQ(reopened->loadDiagnostic(), std::nullopt);
-        EXPECT_EQ(withoutRuleIDs(reopened->settings()), withoutRuleIDs(saved));
+        EXPECT_EQ(withoutRuleIDs(reopened->settings()), withoutRuleIDs(loaded));
         EXPECT_TRUE(holdsText(dir.path() / kept, c.file));
     }
 
-    // Which entries stay: the metric's own colour and the rules before the other
-    // colours, and of those the first by key.
-    TemporaryDirectory dir;
-    writeFile(dir.path() / "settings.json", mixed);
-    const auto store = std::make_unique<SettingsStore>(*main, saves, dir.path(), 0.4, mixedSize - 1);
-    EXPECT_EQ(store->settings().theme.metrics.size(), 3u);
-    EXPECT_TRUE(store->settings().theme.metrics.contains("cpu"));
-    EXPECT_TRUE(store->settings().theme.metrics.contains("a0"));
-    EXPECT_FALSE(store->settings().theme.metrics.contains("zz"));
-    const auto& rules = store->settings().notifications.rules;
-    ASSERT_GE(rules.size(), 3u);
-    EXPECT_EQ(rules[0].metric, ThresholdMetric::diskFree);
-    EXPECT_EQ(rules[1].metric, ThresholdMetric::cpuUsage);
-    EXPECT_TRUE(rules[2].isEnabled);
+    // Which entries stay: the metric's own colours, then the rules in their
+    // order, then the other colours by key, each while it still fits.
+    std::string mixed = R"({"theme": {"metrics": {"cpu": {"blue": 1}, "gpu": {"red": 1})";
+    for (int i = 0; i < 40; ++i) mixed += ", \"a" + std::to_string(100 + i) + "\": {\"red\": 1}";
+    mixed += R"(}}, "notifications": {"rules": [)";
+    for (int i = 0; i < 40; ++i) mixed += std::string(i ? ", " : "") + R"({"metric": "diskFree", "isEnabled": true})";
+    mixed += "]}}";
+    const std::size_t mixedSize = SettingsStore::sanitize(Settings::decode(mixed).value()).encodeCompact()->size();
+    for (const std::size_t limit : {mixedSize - 1, mixedSize * 3 / 4}) {
+        SCOPED_TRACE(limit);
+        TemporaryDirectory dir;
+        writeFile(dir.path() / "settings.json", mixed);
+        const auto store = std::make_unique<SettingsStore>(*main, saves, dir.path(), 0.4, limit);
+        const auto& metrics = store->settings().theme.metrics;
+        EXPECT_TRUE(metrics.contains("cpu") && metrics.contains("gpu"));
+        std::size_t others = 0;
+        bool gap = false;  // the others kept are the first by key
+        for (int i = 0; i < 40; ++i) {
+            if (!metrics.contains("a" + std::to_string(100 + i))) {
+                gap = true;
+                continue;
+            }
+            EXPECT_FALSE(gap) << "a" << 100 + i << " kept after one before it was dropped";
+            ++others;
+        }
+        const auto& rules = store->settings().notifications.rules;
+        const auto enabled = static_cast<std::size_t>(
+            std::count_if(rules.begin(), rules.end(), [](const ThresholdRule& r) { return r.isEnabled; }));
+        for (std::size_t i = 0; i < enabled; ++i) EXPECT_TRUE(rules[i].isEnabled);  // the first of the file's
+        EXPECT_LT(others + enabled, 80u);
+    }
+}
+
+// A file within the length a settings file may have always loads as a
+// document that can be written back: no string it keeps can be longer than a
+// few hundred bytes. What could not be kept is kept aside with the file, and
+// the diagnostic names it for what it is.
+TEST_F(SettingsStoreTest, AStringTooLongToWriteBackIsLeftOutAndTheFileKeptAside) {
+    constexpr std::size_t limit = 64 * 1024;
+    const std::string huge(limit - 200, 'x');
+    const std::string kept = SettingsFiles::recoveryName(startSeconds);
+    const struct {
+        const char* name;
+        std::string text;
+        std::string sentence;
+    } cases[] = {
+        {"a shortcut's characters",
+         R"({"shortcuts": {"bindings": ["togglePanel", {"keyCode": 35, "modifierFlags": 1572864, "characters": ")" +
+             huge + R"("}, "toggleOverlay", {"keyCode": 13, "modifierFlags": 1572864, "characters": "w"}]}})",
+         "Settings file held 1 shortcut binding larger or more than a settings file keeps; it was dropped."},
+        {"a colour's name", R"({"theme": {"metrics": {"cpu": {"red": 1}, ")" + huge + R"(": {"red": 1}}}})",
+         "Settings file held 1 colour under a name longer than 256 bytes; it was dropped."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TemporaryDirectory dir;
+        ASSERT_LT(c.text.size(), limit);
+        writeFile(dir.path() / "settings.json", c.text);
+        const auto open = [&] { return std::make_unique<SettingsStore>(*main, saves, dir.path(), 0.4, limit); };
+        auto store = open();
+        EXPECT_EQ(store->loadDiagnostic(), c.sentence + " The old file was kept at " + kept + ".");
+        EXPECT_EQ(readFile(dir.path() / kept), c.text);
+        store->update([](Settings& s) { s.general.updateInterval = 4; });
+        store->flush();
+        EXPECT_EQ(store->saveProblem(), std::nullopt);
+        EXPECT_EQ(fileDocumentIn(dir.path())->general.updateInterval, 4);
+        store.reset();
+        EXPECT_EQ(open()->loadDiagnostic(), std::nullopt);
+    }
 }
 
 // The shut-down flush says at once when it could not write; the problem holds
