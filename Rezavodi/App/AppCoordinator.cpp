@@ -93,6 +93,11 @@ AppCoordinator::AppCoordinator(Services services) : services_(std::move(services
     saveProblemLog_ = settingsStore_->observableSaveProblem().subscribe([](const std::optional<std::string>& problem) {
         WindowLog::log([&] { return "settings: " + problem.value_or("saved again"); });
     });
+    // A file the start had to leave in place, kept aside by a later save.
+    loadDiagnosticLog_ = settingsStore_->observableLoadDiagnostic().subscribe(
+        [](const std::optional<std::string>& diagnostic) {
+            if (diagnostic) WindowLog::log([&] { return "settings: " + *diagnostic; });
+        });
     // 2. The engine over them.
     MetricsEngine::Services engineServices = services_.engine;
     engineServices.mainQueue = services_.mainQueue;

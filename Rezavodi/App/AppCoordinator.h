@@ -150,6 +150,7 @@ private:
     Services services_;
     std::unique_ptr<SettingsStore> settingsStore_;
     ObservationToken saveProblemLog_;
+    ObservationToken loadDiagnosticLog_;
     std::unique_ptr<MetricsEngine> engine_;
     std::unique_ptr<UserDefaults> defaults_;
     std::unique_ptr<HTTPSClient> updateClient_;

@@ -97,6 +97,9 @@ AboutPane::AboutPane(const SettingsPaneContext& context, QWidget* parent)
             engine_->observableSnapshot().subscribe([this](const SystemSnapshot&) { scheduleRefresh(); }));
     // Rare, and a reset or an import can clear it while the pane is on show.
     tokens_.push_back(settings_.observableSaveProblem().subscribe([this](const auto&) { showSaveProblem(); }));
+    // Once a file the start had to leave in place is kept aside by a save, the
+    // caution says where it went, not that it is still held.
+    tokens_.push_back(settings_.observableLoadDiagnostic().subscribe([this](const auto&) { showLoadDiagnostic(); }));
     refreshMachine();
 }
 
@@ -164,10 +167,18 @@ void AboutPane::build() {
     auto* resetButton = PaneForm::button(AboutPaneModel::resetTitle, "resetAll");
     connect(resetButton, &QPushButton::clicked, this, &AboutPane::confirmFullReset);
     reset.rows->addWidget(buttonRow({resetButton}));
+    loadDiagnosticSlot_ = new QVBoxLayout;
+    loadDiagnosticSlot_->setContentsMargins(0, 0, 0, 0);
+    reset.footer->addLayout(loadDiagnosticSlot_);
+    showLoadDiagnostic();
+}
+
+void AboutPane::showLoadDiagnostic() {
+    PaneForm::clear(loadDiagnosticSlot_);
     if (const auto& diagnostic = settings_.loadDiagnostic()) {
         auto* caution = new SettingsCaution(qs(*diagnostic));
         caution->setObjectName("loadDiagnostic");
-        reset.footer->addWidget(caution);
+        loadDiagnosticSlot_->addWidget(caution);
     }
 }
 

@@ -63,6 +63,7 @@ private:
     void build();
     void showTransfer();
     void showSaveProblem();
+    void showLoadDiagnostic();
     FileDialogs& dialogs();
     MetricState<SystemInfoSnapshot> systemState() const;
     void scheduleRefresh();
@@ -84,6 +85,7 @@ private:
     QPushButton* importButton_ = nullptr;
     QVBoxLayout* transferSlot_ = nullptr;
     QVBoxLayout* saveProblemSlot_ = nullptr;
+    QVBoxLayout* loadDiagnosticSlot_ = nullptr;
     std::vector<ObservationToken> tokens_;
     bool refreshScheduled_ = false;
 };

@@ -29,6 +29,11 @@ std::string tooManyReadoutsSentence(std::string_view fileName) {
            " readouts, more than Rezavodi keeps. Your settings are unchanged.";
 }
 
+std::string tooLongSentence(std::string_view fileName) {
+    return std::string(fileName) + " holds more than a settings file can hold once written out. Your settings are "
+                                   "unchanged.";
+}
+
 std::string tooManyWidgetModulesSentence(std::string_view fileName) {
     return std::string(fileName) + " lists more than " + std::to_string(DesktopWidgetSettings::maximumModules) +
            " desktop widget modules, more than Rezavodi keeps. Your settings are unchanged.";
@@ -43,6 +48,7 @@ TransferResult importResult(const SettingsStore::ImportResult& result, const std
     if (result.status) return {importedSentence(name), false};
     if (result.tooManyReadouts) return {tooManyReadoutsSentence(name), true};
     if (result.tooManyWidgetModules) return {tooManyWidgetModulesSentence(name), true};
+    if (result.tooLong) return {tooLongSentence(name), true};
     return {importFailedSentence(name), true};
 }
 

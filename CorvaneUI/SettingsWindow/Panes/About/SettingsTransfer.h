@@ -58,6 +58,9 @@ std::string importedNotSavedSentence(std::string_view fileName, std::string_view
 std::string importFailedSentence(std::string_view fileName);
 std::string importingSentence(std::string_view fileName);
 std::string tooManyReadoutsSentence(std::string_view fileName);
+// A document that, written out even compactly, would be longer than a settings
+// file may be.
+std::string tooLongSentence(std::string_view fileName);
 std::string tooManyWidgetModulesSentence(std::string_view fileName);
 
 }  // namespace SettingsTransfer

@@ -262,7 +262,8 @@ TEST_F(SettingsTransferTest, EveryFailedImportLeavesTheSettingsAndTheirFilesAsTh
         {"cut short", "cut.json"},
         {"bytes after the document", "trailing.json"},
         {"nested deeper than any document", "deep.json"},
-        {"longer, written out, than a settings file may be", "long.json"},
+        // Refused for what it is, however it would have been filled in.
+        {"longer, written out, than a settings file may be", "long.json", SettingsTransfer::tooLongSentence},
         {"too large", "huge.json"},
         {"a folder", "folder.json"},
         {"unreadable: not there", "gone.json"},
@@ -290,6 +291,8 @@ TEST_F(SettingsTransferTest, EveryFailedImportLeavesTheSettingsAndTheirFilesAsTh
     EXPECT_EQ(SettingsTransfer::tooManyWidgetModulesSentence("modules.json"),
               "modules.json lists more than 64 desktop widget modules, more than Rezavodi keeps. Your settings are "
               "unchanged.");
+    EXPECT_EQ(SettingsTransfer::tooLongSentence("long.json"),
+              "long.json holds more than a settings file can hold once written out. Your settings are unchanged.");
 }
 
 // A file's name may hold a line feed or bytes that are no UTF-8: the sentences
@@ -597,6 +600,37 @@ TEST_F(AboutPaneTest, TheLoadDiagnosticIsACautionUnderResetOnlyWhenTheStoreLeftO
     auto* caution = pane->findChild<SettingsCaution*>("loadDiagnostic");
     ASSERT_NE(caution, nullptr);
     EXPECT_EQ(caution->text().toStdString(), *damaged->loadDiagnostic());
+    pane.reset();  // before the store it reads
+}
+
+// Saves held over a file the start could not set aside are released once a
+// recovery name is free: the caution then says where the file went, not that it
+// is still in place.
+TEST_F(AboutPaneTest, TheLoadDiagnosticSaysWhereAHeldFileWentOnceASaveKeptIt) {
+    std::vector<fs::path> obstacles;
+    for (int64_t second = 1767225600; second <= 1767225602; ++second) {
+        obstacles.push_back(rig.folder.path() / SettingsFiles::recoveryName(second));
+        fs::create_directory(obstacles.back());
+        writeFile(obstacles.back() / "keep", "x");
+    }
+    writeFile(rig.store->settingsFileURL(), "{ damaged");
+    const auto held = rig.reopen();
+    build(held.get());
+    auto* caution = pane->findChild<SettingsCaution*>("loadDiagnostic");
+    ASSERT_NE(caution, nullptr);
+    EXPECT_NE(caution->text().indexOf("could not be set aside"), -1) << caution->text().toStdString();
+
+    for (const auto& obstacle : obstacles) fs::remove_all(obstacle);
+    held->update([](Settings& s) { s.general.updateInterval = 6; });
+    rig.time.advance(1);
+    rig.deliver();
+    caution = pane->findChild<SettingsCaution*>("loadDiagnostic");
+    ASSERT_NE(caution, nullptr);
+    ASSERT_TRUE(held->loadDiagnostic());
+    EXPECT_EQ(caution->text().toStdString(), *held->loadDiagnostic());
+    EXPECT_EQ(caution->text().indexOf("could not be set aside"), -1) << caution->text().toStdString();
+    EXPECT_NE(caution->text().indexOf("The old file was kept at settings.corrupt-"), -1) << caution->text().toStdString();
+    EXPECT_EQ(testing::readFile(held->settingsFileURL()).has_value(), true);
     pane.reset();  // before the store it reads
 }
 
