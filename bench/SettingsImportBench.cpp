@@ -196,11 +196,61 @@ std::string validRulesOfLength(std::size_t bytes) {
     return text;
 }
 
+// Colours or rules that each hold one readable field ({"red":0},
+// {"cooldown":1}): a few bytes each in the file, but filled in with every other
+// field they take several times as many once written out; and valid documents
+// of the same lengths whose every record is written out in full.
+std::string oneFieldColours() {
+    constexpr int count = 524'288;
+    std::string text = "{\"theme\":{\"metrics\":{";
+    text.reserve(static_cast<std::size_t>(count) * 17 + 16);
+    char entry[32];
+    for (int i = 0; i < count; ++i) {
+        std::snprintf(entry, sizeof entry, "%s\"%x\":{\"red\":0}", i == 0 ? "" : ",", i);
+        text += entry;
+    }
+    text += "}}}";
+    return text;
+}
+
+std::string oneFieldRules() {
+    constexpr int count = 131'072;
+    std::string text = "{\"notifications\":{\"rules\":[";
+    for (int i = 0; i < count; ++i) text += i == 0 ? "{\"cooldown\":1}" : ",{\"cooldown\":1}";
+    text += "]}}";
+    return text;
+}
+
+std::string fullColoursOfLength(std::size_t bytes) {
+    std::string text = "{\"theme\": {\"metrics\": {\n";
+    char entry[96];
+    for (int i = 0; text.size() + 64 < bytes; ++i) {
+        std::snprintf(entry, sizeof entry, "%s  \"c%07d\": {\"blue\": 0.25, \"green\": 0.5, \"red\": 1}",
+                      i == 0 ? "" : ",\n", i);
+        text += entry;
+    }
+    text += "\n}}}\n";
+    return text;
+}
+
+std::string fullRulesOfLength(std::size_t bytes) {
+    std::string text = "{\"notifications\":{\"rules\":[";
+    for (int i = 0; text.size() + 128 < bytes; ++i) {
+        text += i == 0 ? "" : ",";
+        text += "{\"cooldown\":1.0,\"id\":\"" + UUID::random().uuidString() +
+                "\",\"isEnabled\":false,\"metric\":\"cpuUsage\",\"sustainedFor\":30.0,\"threshold\":0.9}";
+    }
+    text += "]}}";
+    return text;
+}
+
 const std::string& input(int which) {
     static const std::string documents[] = {
         emptyReadouts(1'000'000), emptyReadouts(4'000'000), emptyReadouts(14'000'000), validColours(),
         writtenReadouts(),        emptyColours(),           emptyRules(),
-        validColoursOfLength(emptyColours().size()), validRulesOfLength(emptyRules().size())};
+        validColoursOfLength(emptyColours().size()), validRulesOfLength(emptyRules().size()),
+        oneFieldColours(),        fullColoursOfLength(oneFieldColours().size()),
+        oneFieldRules(),          fullRulesOfLength(oneFieldRules().size())};
     return documents[which];
 }
 
@@ -209,10 +259,14 @@ const char* inputName(int which) {
                                   "14 MB of empty readouts",      "a valid 14 MB document",
                                   "140,000 readouts written out", "524,288 empty colours (5.5 MB)",
                                   "131,072 empty rules (390 kB)", "valid colours, as long as the empty ones",
-                                  "valid rules, as long as the empty ones"};
+                                  "valid rules, as long as the empty ones",
+                                  "524,288 one-field colours (9.4 MB)",
+                                  "full colours, as long as the one-field ones",
+                                  "131,072 one-field rules (2.0 MB)",
+                                  "full rules, as long as the one-field ones"};
     return names[which];
 }
-constexpr int inputCount = 9;
+constexpr int inputCount = 13;
 
 struct Folder {
     Folder() {
