@@ -288,6 +288,64 @@ TEST_F(SettingsControls, SliderReadsAsOneElementWithTheFormattedValue) {
     EXPECT_EQ(width.valueText(), QStringLiteral("480 px"));
 }
 
+TEST(SettingsControlModels, ASliderIsReadInTheUnitItShowsNeverInItsTicks) {
+    const M::SliderSpeech pixels{SettingsLabels::spokenPixels, 1};
+    const M::SliderSpeech percent{SettingsLabels::spokenPercent, SettingsLabels::percentScale};
+    const ClosedRange width{160, 480};
+    const ClosedRange opacity{0.2, 1};
+    const ClosedRange faded{0.15, 1};
+    struct Case {
+        const char* name;
+        double value;
+        ClosedRange range;
+        M::SliderSpeech speech;
+        M::SliderReading reading;
+    };
+    const Case cases[] = {
+        {"width", 220, width, pixels, {"220 pixels", 220, 160, 480, 0.32}},
+        {"width between steps", 219.5, width, pixels, {"220 pixels", 220, 160, 480, 0.32}},
+        {"width at its end", 480, width, pixels, {"480 pixels", 480, 160, 480, 0.32}},
+        {"opacity as stored", 0.05 * 18, opacity, percent, {"90 percent", 90, 20, 100, 0.08}},
+        {"opacity at its start", 0.2, opacity, percent, {"20 percent", 20, 20, 100, 0.08}},
+        {"faded opacity", 0.55, faded, percent, {"55 percent", 55, 15, 100, 0.085}},
+        {"faded opacity, half a percent", 0.875, faded, percent, {"88 percent", 88, 15, 100, 0.085}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const M::SliderReading r = M::sliderReading(c.value, c.range, c.speech);
+        EXPECT_EQ(r.words, c.reading.words);
+        EXPECT_EQ(r.current, c.reading.current);
+        EXPECT_EQ(r.minimum, c.reading.minimum);
+        EXPECT_EQ(r.maximum, c.reading.maximum);
+        EXPECT_NEAR(r.step, c.reading.step, 1e-12);
+    }
+
+    // A number a reader sets is a value again, within the range; a number that is none changes nothing.
+    struct Set {
+        double number;
+        ClosedRange range;
+        M::SliderSpeech speech;
+        std::optional<double> value;
+    };
+    const Set sets[] = {
+        {224, width, pixels, 224},
+        {90, opacity, percent, 0.9},
+        {15, faded, percent, 0.15},
+        {5, opacity, percent, 0.2},
+        {150, opacity, percent, 1},
+        {1000, width, pixels, 480},
+        {std::nan(""), width, pixels, std::nullopt},
+        {INFINITY, opacity, percent, std::nullopt},
+    };
+    for (const Set& s : sets) {
+        const std::optional<double> value = M::sliderValueForNumber(s.number, s.range, s.speech);
+        ASSERT_EQ(value.has_value(), s.value.has_value()) << s.number;
+        if (value) {
+            EXPECT_NEAR(*value, *s.value, 1e-12) << s.number;
+        }
+    }
+}
+
 // How far the pixels of `area` (in `widget`'s coordinates) stand from `ground`:
 // the strongest difference of any pixel, summed over the three channels.
 int ink(const QImage& image, const QRect& area, const QColor& ground, qreal scale) {
