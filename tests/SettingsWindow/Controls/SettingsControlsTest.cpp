@@ -346,6 +346,59 @@ TEST(SettingsControlModels, ASliderIsReadInTheUnitItShowsNeverInItsTicks) {
     }
 }
 
+TEST_F(SettingsControls, TheFocusedTrackReportsTheValueAsShownNotItsTicks) {
+    SettingsSlider width(QStringLiteral("Width"), {160, 480}, SettingsLabels::pixels);
+    width.setSpokenFormat(SettingsLabels::spokenPixels);
+    width.setValue(220);
+    QSignalSpy edited(&width, &SettingsSlider::edited);
+    ASSERT_EQ(width.track()->focusPolicy() & Qt::TabFocus, Qt::TabFocus) << "the track is what takes the focus";
+    QAccessibleInterface* track = QAccessible::queryAccessibleInterface(width.track());
+    ASSERT_NE(track, nullptr);
+    ASSERT_NE(track->valueInterface(), nullptr);
+    EXPECT_EQ(track->role(), QAccessible::Slider);
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(&width)->child(0), track) << "the row's one child";
+    EXPECT_EQ(track->parent()->object(), &width);
+
+    // heard(WORDS, CURRENT): what the track says, whatever moved it.
+    const auto heard = [&](const QString& words, double current) {
+        EXPECT_EQ(track->text(QAccessible::Name), QStringLiteral("Width"));
+        EXPECT_EQ(track->text(QAccessible::Value), words);
+        EXPECT_EQ(track->text(QAccessible::Description), words);
+        EXPECT_EQ(track->valueInterface()->currentValue().toDouble(), current);
+        EXPECT_EQ(track->valueInterface()->minimumValue().toDouble(), 160);
+        EXPECT_EQ(track->valueInterface()->maximumValue().toDouble(), 480);
+        EXPECT_NEAR(track->valueInterface()->minimumStepSize().toDouble(), 0.32, 1e-12);
+    };
+    heard("220 pixels", 220);
+    width.setValue(300);
+    heard("300 pixels", 300);
+    width.track()->setValue(M::sliderTicks);
+    heard("480 pixels", 480);
+
+    // A reader sets the number it reads: the track goes there as under the user's
+    // hand, and the move is reported as the user's.
+    edited.clear();
+    track->valueInterface()->setCurrentValue(224);
+    ASSERT_EQ(edited.count(), 1);
+    EXPECT_NEAR(edited.at(0).at(0).toDouble(), 224, 1e-9);
+    EXPECT_EQ(width.track()->value(), 200);
+    heard("224 pixels", 224);
+    track->valueInterface()->setCurrentValue(std::nan(""));
+    EXPECT_EQ(edited.count(), 1) << "no number, no move";
+    width.setEnabled(false);
+    track->valueInterface()->setCurrentValue(300);
+    EXPECT_EQ(edited.count(), 1) << "a greyed slider is not moved";
+
+    // A slider told nothing more says its shown text; a toolkit slider of no row of ours keeps its own reading.
+    SettingsSlider plain(QStringLiteral("Opacity"), {0.2, 1}, SettingsLabels::percent);
+    plain.setValue(0.55);
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(plain.track())->text(QAccessible::Description), QStringLiteral("55%"));
+    QSlider other(Qt::Horizontal);
+    other.setRange(0, 1000);
+    other.setValue(188);
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(&other)->valueInterface()->currentValue().toInt(), 188);
+}
+
 // How far the pixels of `area` (in `widget`'s coordinates) stand from `ground`:
 // the strongest difference of any pixel, summed over the three channels.
 int ink(const QImage& image, const QRect& area, const QColor& ground, qreal scale) {
