@@ -29,7 +29,9 @@ std::string pixels(double value) { return rounded(value) + " px"; }
 
 std::string spokenPixels(double value) { return counted(std::llround(value), "pixel", "pixels"); }
 
-std::string percent(double fraction) { return rounded(fraction * 100) + "%"; }
+std::string percent(double fraction) { return rounded(fraction * percentScale) + "%"; }
+
+std::string spokenPercent(double fraction) { return rounded(fraction * percentScale) + " percent"; }
 
 std::string interval(double seconds) {
     if (seconds < 1) return truncated(seconds * 1000) + " ms";

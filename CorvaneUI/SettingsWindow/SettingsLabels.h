@@ -23,6 +23,10 @@ std::string spokenPixels(double value);
 
 // A fraction as a whole percentage, rounded half away from zero: "55%".
 std::string percent(double fraction);
+// The same as a screen reader should say it: "55 percent".
+std::string spokenPercent(double fraction);
+// The percentage shown for each whole of the fraction.
+inline constexpr double percentScale = 100;
 
 // The update interval: milliseconds below a second ("500 ms"), "1 second" for
 // exactly one, else whole seconds ("30 seconds").

@@ -115,8 +115,8 @@ hears "Desktop Widget" "the Desktop Widget pane" <<EOF2
 image${T}Desktop Widget preview${T}CPU, Memory, Network\. compact, 220 pixels wide, 90 percent opaque
 panel${T}CPU${T}
 slider${T}Width${T}220 pixels
-slider${T}Opacity${T}90%
-slider${T}Faded opacity${T}55%
+slider${T}Opacity${T}90 percent
+slider${T}Faded opacity${T}55 percent
 combo box${T}Position${T}Top Right
 combo box${T}Layer${T}Above Everything
 EOF2

@@ -75,6 +75,19 @@ TEST(SettingsLabels, PercentIsAWholePercentageWithoutSpace) {
               });
 }
 
+TEST(SettingsLabels, SpokenPercentSaysTheSameWholePercentageInWords) {
+    expectAll("spokenPercent", SettingsLabels::spokenPercent,
+              {
+                  {0.15, "15 percent"},
+                  {0.55, "55 percent"},
+                  {0.874, "87 percent"},
+                  {0.875, "88 percent"},
+                  {0.9, "90 percent"},
+                  {1, "100 percent"},
+                  {0.01, "1 percent"},
+              });
+}
+
 TEST(SettingsLabels, IntervalIsMillisecondsBelowASecondAndWholeSecondsFromOne) {
     expectAll("interval", SettingsLabels::interval,
               {

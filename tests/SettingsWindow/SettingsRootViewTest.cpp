@@ -1,7 +1,8 @@
 // The settings window's content and its controller, offscreen: every tab is
 // reached by a click on its sidebar row, each switch builds the pane anew, the
-// footer goes on About, the title follows the pane, and the controller keeps one
-// window until it is closed, then builds a new one on the environment's tab.
+// footer goes on About, the title follows the pane, every slider reached with Tab
+// reads as it is shown, and the controller keeps one window until it is closed,
+// then builds a new one on the environment's tab.
 #include <cstdlib>
 #include <map>
 #include <optional>
@@ -16,12 +17,14 @@
 #include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSlider>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
 #include "CorvaneKit/Dispatch/VirtualTime.h"
 #include "CorvaneKit/Settings/SettingsStore.h"
+#include "CorvaneUI/SettingsWindow/Controls/SettingsSlider.h"
 #include "CorvaneUI/SettingsWindow/SettingsRootView.h"
 #include "CorvaneUI/SettingsWindow/SettingsSidebar.h"
 #include "CorvaneUI/SettingsWindow/SettingsSidebarRow.h"
@@ -152,6 +155,99 @@ TEST(SettingsRootView, RowsReadAsButtonsWithTheirHintAndTheShownOneSelected) {
     reader->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
     EXPECT_EQ(view.tab(), SettingsTab::shortcuts);
     EXPECT_TRUE(reader->state().selected);
+}
+
+// Every slider of the window, pane by pane, reached with Tab as a keyboard user
+// reaches it: the track that takes the focus tells a screen reader the value as
+// the row shows it, in words, and the number shown over the range as shown,
+// never its position over the ticks; after a key moved it, the new value so.
+TEST(SettingsRootView, EverySlidersFocusedTrackReportsTheShownValueInWords) {
+    StoreRig rig;
+    // The sliders take the focus while the widget is on; the faded opacity shows while it fades.
+    rig.store.update([](Settings& s) {
+        s.desktopWidget.isEnabled = true;
+        s.desktopWidget.dimsWhenInactive = true;
+    });
+    struct Heard {
+        QString shown;  // beside the track
+        QString words;
+        double current = 0;
+    };
+    struct Case {
+        SettingsTab tab;
+        QString title;
+        Heard before;
+        double minimum;
+        double maximum;
+        double step;
+        Qt::Key key;  // a key that moves it
+        Heard after;
+        double DesktopWidgetSettings::*field;
+        double stored;  // after the key, as the key stored it before
+    };
+    const Case cases[] = {
+        {SettingsTab::desktopWidget, "Width", {"220 px", "220 pixels", 220}, 160, 480, 0.32,
+         Qt::Key_PageUp, {"224 px", "224 pixels", 224}, &DesktopWidgetSettings::width, 224},
+        {SettingsTab::desktopWidget, "Opacity", {"90%", "90 percent", 90}, 20, 100, 0.08,
+         Qt::Key_End, {"100%", "100 percent", 100}, &DesktopWidgetSettings::opacity, 1},
+        {SettingsTab::desktopWidget, "Faded opacity", {"55%", "55 percent", 55}, 15, 100, 0.085,
+         Qt::Key_Home, {"15%", "15 percent", 15}, &DesktopWidgetSettings::inactiveOpacity, 0.15},
+    };
+
+    SettingsRootView view(rig.context, SettingsTab::general);
+    view.show();
+    view.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&view));
+    for (const SettingsTab tab : allCases<SettingsTab>()) {
+        SCOPED_TRACE(std::string(rawValue(tab)));
+        view.select(tab);
+        // The table holds every slider of the pane, and only those.
+        std::vector<QString> titles;
+        for (const Case& c : cases)
+            if (c.tab == tab) titles.push_back(c.title);
+        std::vector<QString> found;
+        for (const QSlider* track : view.pane()->findChildren<QSlider*>()) {
+            const auto* slider = qobject_cast<const SettingsSlider*>(track->parentWidget());
+            found.push_back(slider ? slider->title() : QStringLiteral("a slider of no title"));
+        }
+        EXPECT_EQ(found, titles);
+
+        for (const Case& c : cases) {
+            if (c.tab != tab) continue;
+            SCOPED_TRACE(c.title.toStdString());
+            const SettingsSlider* slider = nullptr;
+            for (const SettingsSlider* candidate : view.pane()->findChildren<SettingsSlider*>())
+                if (candidate->title() == c.title) slider = candidate;
+            ASSERT_NE(slider, nullptr);
+            // Tab from wherever the focus is until the track has it.
+            for (int presses = 0; presses < 100 && QApplication::focusWidget() != slider->track(); ++presses)
+                QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &view, Qt::Key_Tab);
+            ASSERT_EQ(QApplication::focusWidget(), slider->track()) << "Tab never reached it";
+
+            const auto expectHeard = [&](const Heard& heard) {
+                QAccessibleInterface* focused = QAccessible::queryAccessibleInterface(QApplication::focusWidget());
+                ASSERT_NE(focused, nullptr);
+                EXPECT_TRUE(focused->state().focused);
+                EXPECT_EQ(focused->role(), QAccessible::Slider);
+                EXPECT_EQ(focused->text(QAccessible::Name), c.title);
+                EXPECT_EQ(focused->text(QAccessible::Value), heard.words);
+                EXPECT_EQ(focused->text(QAccessible::Description), heard.words);
+                EXPECT_EQ(slider->valueLabel()->text(), heard.shown);
+                // The row around it says the same.
+                EXPECT_EQ(focused->parent()->text(QAccessible::Description), heard.words);
+                QAccessibleValueInterface* value = focused->valueInterface();
+                ASSERT_NE(value, nullptr);
+                EXPECT_EQ(value->currentValue().toDouble(), heard.current);
+                EXPECT_EQ(value->minimumValue().toDouble(), c.minimum);
+                EXPECT_EQ(value->maximumValue().toDouble(), c.maximum);
+                EXPECT_NEAR(value->minimumStepSize().toDouble(), c.step, 1e-12);
+            };
+            ASSERT_NO_FATAL_FAILURE(expectHeard(c.before));
+            QTest::keyClick(slider->track(), c.key);
+            EXPECT_NEAR(rig.store.settings().desktopWidget.*c.field, c.stored, 1e-9);
+            ASSERT_NO_FATAL_FAILURE(expectHeard(c.after));
+        }
+    }
 }
 
 TEST(SettingsRootView, TheSelectedRowIsFilledWithTheSelectionColour) {

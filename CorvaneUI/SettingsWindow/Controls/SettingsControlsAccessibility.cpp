@@ -15,6 +15,7 @@
 #include "CorvaneUI/SettingsWindow/Colour/ColorPalette.h"
 #include "CorvaneUI/SettingsWindow/Colour/ColorSquare.h"
 #include "CorvaneUI/SettingsWindow/Colour/HueSlider.h"
+#include "CorvaneUI/SettingsWindow/Controls/SettingsSlider.h"
 
 namespace corvane::SettingsControlsAccessibility {
 
@@ -44,6 +45,32 @@ public:
 
 private:
     QSlider* track() const { return widget()->findChild<QSlider*>(); }
+};
+
+// The titled slider's track, the part that takes the keyboard focus: it says the
+// value as its row does, and its numbers are those shown, not the ticks it moves over.
+class SliderTrack : public AccessibleValue::Element, public QAccessibleValueInterface {
+public:
+    explicit SliderTrack(QWidget* widget) : Element(widget, QAccessible::Slider) {}
+    void* interface_cast(QAccessible::InterfaceType type) override {
+        if (type == QAccessible::ValueInterface) return static_cast<QAccessibleValueInterface*>(this);
+        return Element::interface_cast(type);
+    }
+    QVariant currentValue() const override { return number(&SettingsControlsModel::SliderReading::current); }
+    QVariant minimumValue() const override { return number(&SettingsControlsModel::SliderReading::minimum); }
+    QVariant maximumValue() const override { return number(&SettingsControlsModel::SliderReading::maximum); }
+    QVariant minimumStepSize() const override { return number(&SettingsControlsModel::SliderReading::step); }
+    void setCurrentValue(const QVariant& value) override {
+        if (SettingsSlider* slider = row(); slider && widget()->isEnabled()) slider->moveToNumber(value.toDouble());
+    }
+
+private:
+    // Looked up at each call: while the row is being destroyed it is no slider of ours.
+    SettingsSlider* row() const { return qobject_cast<SettingsSlider*>(widget()->parentWidget()); }
+    QVariant number(double SettingsControlsModel::SliderReading::*field) const {
+        const SettingsSlider* slider = row();
+        return slider ? QVariant(slider->reading().*field) : QVariant();
+    }
 };
 
 // A push button that also has a value (the shortcut field: its chord).
@@ -143,6 +170,8 @@ QAccessibleInterface* factory(const QString& className, QObject* object) {
     if (!object || !object->isWidgetType()) return nullptr;
     auto* widget = static_cast<QWidget*>(object);
     if (className == QLatin1String("corvane::SettingsSlider")) return new SliderRow(widget);
+    if (className == QLatin1String("QSlider") && qobject_cast<SettingsSlider*>(widget->parentWidget()))
+        return new SliderTrack(widget);
     // The toolkit's own widgets, where a pane gave them a title or a value.
     if (className == QLatin1String("QComboBox") && !widget->accessibleName().isEmpty())
         return new Picker(static_cast<QComboBox*>(widget));

@@ -22,6 +22,23 @@ double sliderValue(int position, ClosedRange range) {
     return range.lowerBound + (range.upperBound - range.lowerBound) * clamped / sliderTicks;
 }
 
+SliderReading sliderReading(double value, ClosedRange range, const SliderSpeech& speech) {
+    const auto shown = [&](double v) { return std::round(v * speech.scale); };
+    SliderReading reading;
+    reading.words = speech.words ? QString::fromStdString(speech.words(value)) : QString();
+    reading.current = shown(value);
+    reading.minimum = shown(range.lowerBound);
+    reading.maximum = shown(range.upperBound);
+    reading.step = (range.upperBound - range.lowerBound) * speech.scale / sliderTicks;
+    return reading;
+}
+
+std::optional<double> sliderValueForNumber(double number, ClosedRange range, const SliderSpeech& speech) {
+    const double value = number / speech.scale;
+    if (!std::isfinite(value)) return std::nullopt;
+    return std::clamp(value, range.lowerBound, range.upperBound);
+}
+
 QString unavailableText() { return QStringLiteral("Unavailable"); }
 
 QString unavailableAccessibilityLabel() { return QStringLiteral("Not available on this computer"); }

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <functional>
 #include <optional>
+#include <string>
 
 #include <QColor>
 #include <QFont>
@@ -36,6 +38,31 @@ inline constexpr qreal sliderValueWidth = 52;
 inline constexpr int sliderTicks = 1000;
 int sliderPosition(double value, ClosedRange range);  // clamped to 0...sliderTicks
 double sliderValue(int position, ClosedRange range);
+
+// How a slider's value is said to a screen reader: in words ("220 pixels", "90
+// percent") and as the number shown, the value times `scale` rounded half away
+// from zero as the shown texts round it (a fraction shown as "90%" is 90).
+struct SliderSpeech {
+    std::function<std::string(double)> words;
+    double scale = 1;
+};
+// What the track, the part of a slider that takes the keyboard focus, tells a
+// screen reader instead of its position over the ticks: the value in words (its
+// value text and description), the number shown between the range's ends as
+// shown, and how far one step of the track moves in that unit.
+struct SliderReading {
+    QString words;
+    double current = 0;
+    double minimum = 0;
+    double maximum = 0;
+    double step = 0;
+
+    bool operator==(const SliderReading&) const = default;
+};
+SliderReading sliderReading(double value, ClosedRange range, const SliderSpeech& speech);
+// The value a screen reader asks for by the number it reads, within the range;
+// none for a number that names no value (not finite).
+std::optional<double> sliderValueForNumber(double number, ClosedRange range, const SliderSpeech& speech);
 
 // MARK: badge, caution, footnote
 

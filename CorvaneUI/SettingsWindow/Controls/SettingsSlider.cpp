@@ -1,5 +1,6 @@
 #include "CorvaneUI/SettingsWindow/Controls/SettingsSlider.h"
 
+#include <optional>
 #include <utility>
 
 #include <QEvent>
@@ -89,15 +90,29 @@ void SettingsSlider::setValue(double value) {
     showValue();
 }
 
-void SettingsSlider::setSpokenFormat(Format spoken) {
+void SettingsSlider::setSpokenFormat(Format spoken, double scale) {
     spoken_ = std::move(spoken);
+    spokenScale_ = scale;
     showValue();
 }
 
+M::SliderReading SettingsSlider::reading() const {
+    M::SliderSpeech speech{spoken_, spokenScale_};
+    if (!speech.words) speech.words = [this](double value) { return formatted(value).toStdString(); };
+    return M::sliderReading(value_, range_, speech);
+}
+
+void SettingsSlider::moveToNumber(double number) {
+    if (const std::optional<double> value = M::sliderValueForNumber(number, range_, {spoken_, spokenScale_}))
+        track_->setValue(M::sliderPosition(*value, range_));
+}
+
 void SettingsSlider::showValue() {
-    const QString text = valueText();
-    valueLabel_->setText(text);
-    SettingsControlsAccessibility::setValue(this, spoken_ ? QString::fromStdString(spoken_(value_)) : text);
+    valueLabel_->setText(valueText());
+    // The row and the track say the same; each tells readers when it changes.
+    const QString heard = reading().words;
+    SettingsControlsAccessibility::setValue(this, heard);
+    SettingsControlsAccessibility::setValue(track_, heard);
 }
 
 void SettingsSlider::applyColours() {

@@ -288,6 +288,117 @@ TEST_F(SettingsControls, SliderReadsAsOneElementWithTheFormattedValue) {
     EXPECT_EQ(width.valueText(), QStringLiteral("480 px"));
 }
 
+TEST(SettingsControlModels, ASliderIsReadInTheUnitItShowsNeverInItsTicks) {
+    const M::SliderSpeech pixels{SettingsLabels::spokenPixels, 1};
+    const M::SliderSpeech percent{SettingsLabels::spokenPercent, SettingsLabels::percentScale};
+    const ClosedRange width{160, 480};
+    const ClosedRange opacity{0.2, 1};
+    const ClosedRange faded{0.15, 1};
+    struct Case {
+        const char* name;
+        double value;
+        ClosedRange range;
+        M::SliderSpeech speech;
+        M::SliderReading reading;
+    };
+    const Case cases[] = {
+        {"width", 220, width, pixels, {"220 pixels", 220, 160, 480, 0.32}},
+        {"width between steps", 219.5, width, pixels, {"220 pixels", 220, 160, 480, 0.32}},
+        {"width at its end", 480, width, pixels, {"480 pixels", 480, 160, 480, 0.32}},
+        {"opacity as stored", 0.05 * 18, opacity, percent, {"90 percent", 90, 20, 100, 0.08}},
+        {"opacity at its start", 0.2, opacity, percent, {"20 percent", 20, 20, 100, 0.08}},
+        {"faded opacity", 0.55, faded, percent, {"55 percent", 55, 15, 100, 0.085}},
+        {"faded opacity, half a percent", 0.875, faded, percent, {"88 percent", 88, 15, 100, 0.085}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const M::SliderReading r = M::sliderReading(c.value, c.range, c.speech);
+        EXPECT_EQ(r.words, c.reading.words);
+        EXPECT_EQ(r.current, c.reading.current);
+        EXPECT_EQ(r.minimum, c.reading.minimum);
+        EXPECT_EQ(r.maximum, c.reading.maximum);
+        EXPECT_NEAR(r.step, c.reading.step, 1e-12);
+    }
+
+    // A number a reader sets is a value again, within the range; a number that is none changes nothing.
+    struct Set {
+        double number;
+        ClosedRange range;
+        M::SliderSpeech speech;
+        std::optional<double> value;
+    };
+    const Set sets[] = {
+        {224, width, pixels, 224},
+        {90, opacity, percent, 0.9},
+        {15, faded, percent, 0.15},
+        {5, opacity, percent, 0.2},
+        {150, opacity, percent, 1},
+        {1000, width, pixels, 480},
+        {std::nan(""), width, pixels, std::nullopt},
+        {INFINITY, opacity, percent, std::nullopt},
+    };
+    for (const Set& s : sets) {
+        const std::optional<double> value = M::sliderValueForNumber(s.number, s.range, s.speech);
+        ASSERT_EQ(value.has_value(), s.value.has_value()) << s.number;
+        if (value) {
+            EXPECT_NEAR(*value, *s.value, 1e-12) << s.number;
+        }
+    }
+}
+
+TEST_F(SettingsControls, TheFocusedTrackReportsTheValueAsShownNotItsTicks) {
+    SettingsSlider width(QStringLiteral("Width"), {160, 480}, SettingsLabels::pixels);
+    width.setSpokenFormat(SettingsLabels::spokenPixels);
+    width.setValue(220);
+    QSignalSpy edited(&width, &SettingsSlider::edited);
+    ASSERT_EQ(width.track()->focusPolicy() & Qt::TabFocus, Qt::TabFocus) << "the track is what takes the focus";
+    QAccessibleInterface* track = QAccessible::queryAccessibleInterface(width.track());
+    ASSERT_NE(track, nullptr);
+    ASSERT_NE(track->valueInterface(), nullptr);
+    EXPECT_EQ(track->role(), QAccessible::Slider);
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(&width)->child(0), track) << "the row's one child";
+    EXPECT_EQ(track->parent()->object(), &width);
+
+    // heard(WORDS, CURRENT): what the track says, whatever moved it.
+    const auto heard = [&](const QString& words, double current) {
+        EXPECT_EQ(track->text(QAccessible::Name), QStringLiteral("Width"));
+        EXPECT_EQ(track->text(QAccessible::Value), words);
+        EXPECT_EQ(track->text(QAccessible::Description), words);
+        EXPECT_EQ(track->valueInterface()->currentValue().toDouble(), current);
+        EXPECT_EQ(track->valueInterface()->minimumValue().toDouble(), 160);
+        EXPECT_EQ(track->valueInterface()->maximumValue().toDouble(), 480);
+        EXPECT_NEAR(track->valueInterface()->minimumStepSize().toDouble(), 0.32, 1e-12);
+    };
+    heard("220 pixels", 220);
+    width.setValue(300);
+    heard("300 pixels", 300);
+    width.track()->setValue(M::sliderTicks);
+    heard("480 pixels", 480);
+
+    // A reader sets the number it reads: the track goes there as under the user's
+    // hand, and the move is reported as the user's.
+    edited.clear();
+    track->valueInterface()->setCurrentValue(224);
+    ASSERT_EQ(edited.count(), 1);
+    EXPECT_NEAR(edited.at(0).at(0).toDouble(), 224, 1e-9);
+    EXPECT_EQ(width.track()->value(), 200);
+    heard("224 pixels", 224);
+    track->valueInterface()->setCurrentValue(std::nan(""));
+    EXPECT_EQ(edited.count(), 1) << "no number, no move";
+    width.setEnabled(false);
+    track->valueInterface()->setCurrentValue(300);
+    EXPECT_EQ(edited.count(), 1) << "a greyed slider is not moved";
+
+    // A slider told nothing more says its shown text; a toolkit slider of no row of ours keeps its own reading.
+    SettingsSlider plain(QStringLiteral("Opacity"), {0.2, 1}, SettingsLabels::percent);
+    plain.setValue(0.55);
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(plain.track())->text(QAccessible::Description), QStringLiteral("55%"));
+    QSlider other(Qt::Horizontal);
+    other.setRange(0, 1000);
+    other.setValue(188);
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(&other)->valueInterface()->currentValue().toInt(), 188);
+}
+
 // How far the pixels of `area` (in `widget`'s coordinates) stand from `ground`:
 // the strongest difference of any pixel, summed over the three channels.
 int ink(const QImage& image, const QRect& area, const QColor& ground, qreal scale) {

@@ -122,11 +122,13 @@ void DesktopWidgetPane::build() {
                                    binding(store, widget(&D::showsHistoryChart)));
     opacity_ = slider(size.rows, DesktopWidgetPaneModel::opacityTitle, D::minimumOpacity, D::maximumOpacity, SettingsLabels::percent,
                       quantized(store, widget(&D::opacity), DesktopWidgetPaneModel::opacityStep));
+    opacity_->setSpokenFormat(SettingsLabels::spokenPercent, SettingsLabels::percentScale);
     fade_ = PaneForm::toggle(size.rows, DesktopWidgetPaneModel::fadeTitle, "dimsWhenInactive");
     SettingsBindings::bindCheckBox(fade_, binding(store, widget(&D::dimsWhenInactive)));
     fadedOpacity_ = slider(size.rows, DesktopWidgetPaneModel::fadedOpacityTitle, D::minimumInactiveOpacity, D::maximumInactiveOpacity,
                            SettingsLabels::percent, quantized(store, widget(&D::inactiveOpacity), DesktopWidgetPaneModel::opacityStep),
                            &fadedOpacityRow_);
+    fadedOpacity_->setSpokenFormat(SettingsLabels::spokenPercent, SettingsLabels::percentScale);
 
     const PaneForm::Section position = PaneForm::section(page, DesktopWidgetPaneModel::positionHeader);
     positionSection_ = ListPaneParts::sectionGroup(position);

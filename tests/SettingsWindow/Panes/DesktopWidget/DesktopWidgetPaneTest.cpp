@@ -307,7 +307,7 @@ TEST_F(DesktopWidgetPaneTest, TheSlidersStoreQuantisedValues) {
     ASSERT_NE(width, nullptr);
     EXPECT_EQ(width->text(QAccessible::Value), "480 pixels");
     EXPECT_EQ(width->text(QAccessible::Description), "480 pixels");
-    EXPECT_EQ(QAccessible::queryAccessibleInterface(pane->opacitySlider())->text(QAccessible::Description), "90%");
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(pane->opacitySlider())->text(QAccessible::Description), "90 percent");
 }
 
 TEST_F(DesktopWidgetPaneTest, TurningFadingOffHidesTheFadedOpacityAndKeepsIt) {
