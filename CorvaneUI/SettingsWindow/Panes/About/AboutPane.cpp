@@ -10,6 +10,7 @@
 
 #include "CorvaneKit/Engine/MetricsEngine.h"
 #include "CorvaneKit/Fixtures/SnapshotFixtures.h"
+#include "CorvaneKit/Model/UTF8.h"
 #include "CorvaneKit/Settings/MetricFormatter.h"
 #include "CorvaneKit/Settings/SettingsStore.h"
 #include "CorvaneKit/Update/BuildIdentity.h"
@@ -165,7 +166,8 @@ void AboutPane::build() {
     connect(resetButton, &QPushButton::clicked, this, &AboutPane::confirmFullReset);
     reset.rows->addWidget(buttonRow({resetButton}));
     if (const auto& diagnostic = settings_.loadDiagnostic()) {
-        auto* caution = new SettingsCaution(qs(*diagnostic));
+        // It names the file kept aside: cleaned as a notification's text is.
+        auto* caution = new SettingsCaution(qs(utf8::messageText(*diagnostic)));
         caution->setObjectName("loadDiagnostic");
         reset.footer->addWidget(caution);
     }
