@@ -41,6 +41,50 @@ const NamedKey* findNamedKey(uint16_t keyCode) {
     return found == table.end() ? nullptr : &found->second;
 }
 
+// The keypad's keys type their digit with Num Lock on, and a recording keeps
+// that digit as the key's characters. With Num Lock off they type nothing and
+// act as the key named beside the digit on their cap; such a recording is
+// named after that key. The 5 has nothing beside its digit and goes by it.
+const NamedKey* findKeypadKey(uint16_t keyCode) {
+    static const std::map<uint16_t, uint16_t> actsAs{
+        {89, 115},  // 7: Home
+        {91, 126},  // 8: Up Arrow
+        {92, 116},  // 9: Page Up
+        {86, 123},  // 4: Left Arrow
+        {88, 124},  // 6: Right Arrow
+        {83, 119},  // 1: End
+        {84, 125},  // 2: Down Arrow
+        {85, 121},  // 3: Page Down
+        {82, 114},  // 0: Insert
+        {65, 117},  // .: Delete
+    };
+    static constexpr NamedKey five{"5", "5"};
+    if (keyCode == 87) return &five;
+    const auto found = actsAs.find(keyCode);
+    return found == actsAs.end() ? nullptr : findNamedKey(found->second);
+}
+
+struct KeyNames {
+    std::string shown;
+    std::string spoken;
+};
+
+KeyNames names(const KeyboardShortcut& shortcut) {
+    if (const NamedKey* named = findNamedKey(shortcut.keyCode))
+        return {std::string(named->shown), std::string(named->spoken)};
+    // Qt's trimming knows every Unicode space and line break. The characters come
+    // from the settings file: a control character among them is shown as U+FFFD.
+    const QString characters = QString::fromStdString(shortcut.characters).trimmed().toUpper();
+    if (!characters.isEmpty()) {
+        std::string text = utf8::displayText(characters.toStdString());
+        return {text, text};
+    }
+    if (const NamedKey* keypad = findKeypadKey(shortcut.keyCode))
+        return {std::string(keypad->shown), std::string(keypad->spoken)};
+    std::string number = "Key " + std::to_string(shortcut.keyCode);
+    return {number, number};
+}
+
 }  // namespace
 
 std::optional<std::string> namedKey(uint16_t keyCode) {
@@ -57,19 +101,9 @@ std::string modifierGlyphs(uint64_t modifierFlags) {
     return glyphs;
 }
 
-std::string keyName(const KeyboardShortcut& shortcut) {
-    if (const NamedKey* named = findNamedKey(shortcut.keyCode)) return std::string(named->shown);
-    // Qt's trimming knows every Unicode space and line break. The characters come
-    // from the settings file: a control character among them is shown as U+FFFD.
-    const QString characters = QString::fromStdString(shortcut.characters).trimmed().toUpper();
-    if (!characters.isEmpty()) return utf8::displayText(characters.toStdString());
-    return "Key " + std::to_string(shortcut.keyCode);
-}
+std::string keyName(const KeyboardShortcut& shortcut) { return names(shortcut).shown; }
 
-std::string spokenKeyName(const KeyboardShortcut& shortcut) {
-    if (const NamedKey* named = findNamedKey(shortcut.keyCode)) return std::string(named->spoken);
-    return keyName(shortcut);
-}
+std::string spokenKeyName(const KeyboardShortcut& shortcut) { return names(shortcut).spoken; }
 
 std::string chord(const KeyboardShortcut& shortcut) {
     return modifierGlyphs(shortcut.modifierFlags) + keyName(shortcut);

@@ -17,7 +17,8 @@ namespace ShortcutDisplay {
 // without separators; other bits are ignored.
 std::string modifierGlyphs(uint64_t modifierFlags);
 // The named-key table's name of the key code; else the characters trimmed and
-// upper-cased; else "Key " and the key code.
+// upper-cased; else, for a keypad key recorded with Num Lock off, the name of
+// the key it then acts as (↘ for the 1, End); else "Key " and the key code.
 std::string keyName(const KeyboardShortcut& shortcut);
 // The key's name in words, as a screen reader should speak it: "Escape",
 // "Backspace", "Return", "Page Up", "Left Arrow" where keyName() shows a glyph;

@@ -14,6 +14,7 @@
 #include <QMetaObject>
 #include <QStandardPaths>
 
+#include "CorvaneKit/Model/UTF8.h"
 #include "CorvaneKit/Platform/Linux/LinuxHTTPSClient.h"
 #include "CorvaneKit/Update/BuildIdentity.h"
 #include "CorvaneKit/Update/Updater.h"
@@ -80,7 +81,12 @@ AppCoordinator::AppCoordinator(Services services) : services_(std::move(services
     if (const auto& diagnostic = settingsStore_->loadDiagnostic()) {
         WindowLog::log([&] { return "settings: " + *diagnostic; });
     }
-    for (const std::string& note : settingsStore_->loadNotes()) WindowLog::log([&] { return "settings: " + note; });
+    // A note on a dropped binding names its action as the file wrote it: a
+    // control character, a direction override or a line separator in the name
+    // would garble or break the log's line. Cleaned as a notification's text is,
+    // on one line.
+    for (const std::string& note : settingsStore_->loadNotes())
+        WindowLog::log([&] { return "settings: " + utf8::messageText(utf8::displayText(note)); });
     // The store drops the errors of its background saves: say once, now, when
     // none of them can succeed.
     if (const auto folder = settingsStore_->fileURL().parent_path(); !isWritableFolder(folder)) {

@@ -574,6 +574,38 @@ TEST(AppCoordinator, AShortcutBindingTooLargeToKeepIsDroppedAloneAndNamedInTheLo
     EXPECT_TRUE(coordinator.panel().isVisible());
 }
 
+// A dropped binding's note names its action as the file wrote it; in the log
+// a control character, a direction override or a line separator in that name
+// is U+FFFD, as in a notification's text, so the line reads as written and
+// stays one line.
+TEST(AppCoordinator, DroppedBindingsAreNamedInTheLogWithoutControlsOrDirectionOverrides) {
+    const struct {
+        const char* what;
+        const char* action;  // as the file writes it
+        const char* logged;  // as the log names it
+    } cases[] = {
+        {"a delete", "toggle\x7F" "Delete", "toggle\uFFFDDelete"},
+        {"a control sequence introducer", "toggle\xC2\x9B" "31m", "toggle\uFFFD31m"},
+        {"a right-to-left override", "toggle\u202Ewen", "toggle\uFFFDwen"},
+        {"a line separator", "toggle\u2028Line", "toggle\uFFFDLine"},
+        {"a paragraph separator", "toggle\u2029Paragraph", "toggle\uFFFDParagraph"},
+        {"an isolate", "toggle\u2068Isolate", "toggle\uFFFDIsolate"},
+    };
+    // Each shortcut too large to keep for an action this build does not know.
+    const std::string large = R"({"keyCode": 1, "modifierFlags": 0, "characters": ")" + std::string(1100, 'x') + R"("})";
+    std::string bindings;
+    for (const auto& c : cases) bindings += std::string(bindings.empty() ? "" : ", ") + "\"" + c.action + "\", " + large;
+    CoordinatorRig rig;
+    testing::writeFile(rig.folder.path() / "settings.json", R"({"shortcuts": {"bindings": [)" + bindings + "]}}");
+    rig.started();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_TRUE(rig.logged(std::string("settings: shortcut binding of \"") + c.logged +
+                               "\" dropped: it takes more than 1024 bytes."));
+        EXPECT_FALSE(rig.logged(c.action));
+    }
+}
+
 TEST(AppCoordinator, EachHotKeyReachesItsAction) {
     constexpr uint64_t control = 0x40000;
     constexpr uint64_t option = 0x80000;

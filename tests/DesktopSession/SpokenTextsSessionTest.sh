@@ -2,15 +2,16 @@
 # What a screen reader hears of the running application, read over the
 # accessibility bus as a reader reads it: the status strip, the panel (with the
 # CPU section opened by a click on its header), every pane of the settings
-# window (with shortcuts recorded, keys shown as glyphs among them, and one
-# shared) and the desktop widget. Each element is heard as its name, then its
+# window (with shortcuts recorded, keys shown as glyphs among them, a keypad
+# key with Num Lock off too, and one shared) and the desktop widget. Each element is heard as its name, then its
 # description, where its value comes first and its hint after it; the tables
 # give the texts the interface is written to speak, with a pattern where the
 # value is the machine's own. Every wait is a bounded poll.
 set -uo pipefail
 [[ "${CORVANE_DESKTOP_SESSION:-}" == 1 ]] || exit 77
 program=${CORVANE_BUILD_DIR:?}/Rezavodi/Rezavodi
-[[ -x "$program" ]] || { echo "missing $program" >&2; exit 1; }
+holder=${CORVANE_BUILD_DIR}/tests/hot_key_holder
+[[ -x "$program" && -x "$holder" ]] || { echo "missing $program or $holder" >&2; exit 1; }
 source_dir=${CORVANE_SOURCE_DIR:-$(dirname "$0")/../..}
 
 # shellcheck source=session_lib.sh
@@ -191,6 +192,19 @@ xdotool key super+Return
 hears "Shortcuts" "Super and Return recorded" <<EOF2
 push button${T}Open Settings shortcut${T}Super Return, Activate, then press a key combination
 EOF2
+# A keypad key with Num Lock off types nothing: it is heard, and shown, as the
+# key it then acts as.
+[[ "$("$holder" --num-lock)" == off ]] || fail "Num Lock is lit, so the keypad types its digits"
+click_element "push button" "Open Settings shortcut"
+hears "Shortcuts" "the recording shortcut field" <<EOF2
+push button${T}Open Settings shortcut${T}Recording, Press the key combination to assign, or press Escape to cancel
+EOF2
+xdotool key ctrl+alt+KP_End
+hears "Shortcuts" "Control, Alt and the keypad's End recorded" <<EOF2
+push button${T}Open Settings shortcut${T}Control Alt End, Activate, then press a key combination
+EOF2
+wait_for 10 logged "hot key registered action=openSettings chord=⌃⌥↘ keyCode=83" ||
+  fail "the keypad's End is not shown as ↘: $(grep -a 'hot key registered action=openSettings' "$log" | tail -1)"
 click_element "push button" "Show / Hide Panel shortcut"
 hears "Shortcuts" "the recording panel field" <<EOF2
 push button${T}Show / Hide Panel shortcut${T}Recording, Press the key combination to assign, or press Escape to cancel

@@ -41,6 +41,10 @@ add_dependencies(${target} hot_key_holder)
 add_executable(window_shape ${dir}/helpers/window_shape.cpp)
 target_link_libraries(window_shape PRIVATE X11::X11 X11::Xext)
 add_dependencies(${target} window_shape)
+# The text another application would paste from an X selection.
+add_executable(selection_text ${dir}/helpers/selection_text.cpp)
+target_link_libraries(selection_text PRIVATE X11::X11)
+add_dependencies(${target} selection_text)
 # The application built to trust the update test's own certificate and key: it
 # lives only in the test tree and is never installed.
 if(TARGET corvane_App)

@@ -87,6 +87,44 @@ TEST(ShortcutDisplay, KeysAreNamedByTheTableElseByTheirCharactersElseByNumber) {
     }
 }
 
+// A keypad key types its digit with Num Lock on, kept as its characters, and
+// nothing with Num Lock off, where it acts as the key beside the digit on its
+// cap and is named after it.
+TEST(ShortcutDisplay, KeypadKeysAreNamedByTheirDigitElseByTheKeyTheyActAs) {
+    struct Case {
+        uint16_t keyCode;
+        const char* numLockOn;  // the characters recorded with Num Lock on
+        const char* chord;      // with Num Lock off, recorded without characters
+        const char* spoken;
+    };
+    const Case cases[] = {
+        {89, "7", "⌃⌥↖", "Control Alt Home"},
+        {91, "8", "⌃⌥↑", "Control Alt Up Arrow"},
+        {92, "9", "⌃⌥⇞", "Control Alt Page Up"},
+        {86, "4", "⌃⌥←", "Control Alt Left Arrow"},
+        {87, "5", "⌃⌥5", "Control Alt 5"},
+        {88, "6", "⌃⌥→", "Control Alt Right Arrow"},
+        {83, "1", "⌃⌥↘", "Control Alt End"},
+        {84, "2", "⌃⌥↓", "Control Alt Down Arrow"},
+        {85, "3", "⌃⌥⇟", "Control Alt Page Down"},
+        {82, "0", "⌃⌥⎀", "Control Alt Insert"},
+        {65, ".", "⌃⌥⌦", "Control Alt Delete"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.spoken);
+        const uint64_t flags = control | option | numericPad;
+        const KeyboardShortcut numLockOff{c.keyCode, flags, ""};
+        EXPECT_EQ(ShortcutDisplay::chord(numLockOff), c.chord);
+        EXPECT_EQ(ShortcutDisplay::accessibleString(numLockOff), c.spoken);
+        const KeyboardShortcut numLockOn{c.keyCode, flags, c.numLockOn};
+        EXPECT_EQ(ShortcutDisplay::chord(numLockOn), std::string("⌃⌥") + c.numLockOn);
+        EXPECT_EQ(ShortcutDisplay::accessibleString(numLockOn), std::string("Control Alt ") + c.numLockOn);
+    }
+    // The keypad's other keys type the same with Num Lock on and off.
+    EXPECT_EQ(ShortcutDisplay::chord({67, control | option | numericPad, "*"}), "⌃⌥*");
+    EXPECT_EQ(ShortcutDisplay::chord({76, control | option | numericPad, "\r"}), "⌃⌥⌤");
+}
+
 TEST(ShortcutDisplay, ChordsAndTheirSpokenForm) {
     struct Case {
         KeyboardShortcut shortcut;

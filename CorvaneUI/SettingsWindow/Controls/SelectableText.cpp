@@ -1,10 +1,14 @@
 #include "CorvaneUI/SettingsWindow/Controls/SelectableText.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
 #include <QEvent>
 #include <QFontMetricsF>
+#include <QMimeData>
+#include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
 #include <QWheelEvent>
 
@@ -50,10 +54,40 @@ SelectableText::SelectableText(const QString& text, QWidget* parent) : QTextEdit
 void SelectableText::setText(const QString& text) {
     // What a reader hears as its value; its name is the row's title.
     AccessibleValue::set(this, text);
-    if (text == toPlainText()) return;
+    if (text == text_) return;
+    text_ = text;
     setPlainText(text);
+    // A block holds the characters between two line breaks as they were given;
+    // each break ("\n", "\r", "\r\n", U+2029) stands in the document as one
+    // place of its own.
+    blockStarts_.clear();
+    qsizetype start = 0;
+    for (QTextBlock block = document()->begin(); block.isValid(); block = block.next()) {
+        blockStarts_.push_back(start);
+        start += block.text().size();
+        start += QStringView(text).mid(start, 2) == u"\r\n" ? 2 : 1;
+    }
     laidOutHeight_ = -1;
     updateGeometry();
+}
+
+qsizetype SelectableText::textIndex(int position) const {
+    const QTextBlock block = document()->findBlock(position);
+    const int number = block.blockNumber();
+    if (!block.isValid() || number < 0 || static_cast<std::size_t>(number) >= blockStarts_.size()) return text_.size();
+    return std::min(blockStarts_[static_cast<std::size_t>(number)] + (position - block.position()), text_.size());
+}
+
+QMimeData* SelectableText::createMimeDataFromSelection() const {
+    // Not the document's plain text: that has a space for a no-break space and
+    // a line feed for a line or paragraph separator, so a copied path would name
+    // another folder. Plain text only; it is a path, not a passage to format.
+    const QTextCursor cursor = textCursor();
+    const qsizetype from = textIndex(cursor.selectionStart());
+    const qsizetype to = textIndex(cursor.selectionEnd());
+    auto* data = new QMimeData;
+    data->setText(text_.mid(from, to - from));
+    return data;
 }
 
 int SelectableText::heightForWidth(int width) const {

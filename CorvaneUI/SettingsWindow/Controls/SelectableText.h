@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 #include <QTextEdit>
 
 namespace corvane {
@@ -17,7 +19,9 @@ class SelectableText : public QTextEdit {
 public:
     explicit SelectableText(const QString& text, QWidget* parent = nullptr);
 
-    QString text() const { return toPlainText(); }
+    // The text as it was given, which toPlainText() is not: that turns a no-break
+    // space into a space and a line separator into a line feed.
+    QString text() const { return text_; }
     void setText(const QString& text);
 
     bool hasHeightForWidth() const override { return true; }
@@ -27,6 +31,9 @@ public:
     QSize minimumSizeHint() const override;
 
 protected:
+    // Every copy (Ctrl+C, the context menu's Copy, the selection a middle click
+    // pastes) takes the selected part of the text as it was given.
+    QMimeData* createMimeDataFromSelection() const override;
     void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
     // Scrolling goes to the pane, and Ctrl with the wheel zooms nothing.
@@ -34,7 +41,13 @@ protected:
 
 private:
     void applyColours();
+    // Where a place in the document stands in the text given.
+    qsizetype textIndex(int position) const;
 
+    QString text_;
+    // Where each of the document's blocks starts in the text given: a block
+    // ends at each line break, "\r\n" being one.
+    std::vector<qsizetype> blockStarts_{0};
     bool tinting_ = false;
     int laidOutHeight_ = -1;
 };

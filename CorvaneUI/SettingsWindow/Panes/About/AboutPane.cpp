@@ -10,6 +10,7 @@
 
 #include "CorvaneKit/Engine/MetricsEngine.h"
 #include "CorvaneKit/Fixtures/SnapshotFixtures.h"
+#include "CorvaneKit/Model/UTF8.h"
 #include "CorvaneKit/Settings/MetricFormatter.h"
 #include "CorvaneKit/Settings/SettingsStore.h"
 #include "CorvaneKit/Update/BuildIdentity.h"
@@ -176,7 +177,8 @@ void AboutPane::build() {
 void AboutPane::showLoadDiagnostic() {
     PaneForm::clear(loadDiagnosticSlot_);
     if (const auto& diagnostic = settings_.loadDiagnostic()) {
-        auto* caution = new SettingsCaution(qs(*diagnostic));
+        // It names the file kept aside: cleaned as a notification's text is.
+        auto* caution = new SettingsCaution(qs(utf8::messageText(*diagnostic)));
         caution->setObjectName("loadDiagnostic");
         loadDiagnosticSlot_->addWidget(caution);
     }

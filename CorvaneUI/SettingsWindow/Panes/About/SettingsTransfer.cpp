@@ -6,7 +6,17 @@
 
 namespace corvane::SettingsTransfer {
 
-std::string shownName(const std::filesystem::path& file) { return utf8::displayText(file.filename().string()); }
+namespace {
+
+// Text from outside (a file's name, a system message naming a path) as the
+// sentences show it: on their line, with no control character, and cleaned as
+// a notification's text is, so a direction override or a line separator in it
+// can neither turn the sentence's own words around nor break its line.
+std::string shownText(std::string_view text) { return utf8::messageText(utf8::displayText(text)); }
+
+}  // namespace
+
+std::string shownName(const std::filesystem::path& file) { return shownText(file.filename().string()); }
 
 std::string exportedSentence(std::string_view fileName) { return "Exported to " + std::string(fileName) + "."; }
 
@@ -44,7 +54,7 @@ namespace {
 TransferResult importResult(const SettingsStore::ImportResult& result, const std::string& name) {
     // The reason may name the settings file's path, which may hold anything but a NUL.
     if (result.status && result.notSaved)
-        return {importedNotSavedSentence(name, utf8::displayText(*result.notSaved)), true};
+        return {importedNotSavedSentence(name, shownText(*result.notSaved)), true};
     if (result.status) return {importedSentence(name), false};
     if (result.tooManyReadouts) return {tooManyReadoutsSentence(name), true};
     if (result.tooManyWidgetModules) return {tooManyWidgetModulesSentence(name), true};
@@ -59,7 +69,7 @@ TransferResult exportSettings(const SettingsStore& store, const std::filesystem:
     if (!document) return {exportFailedSentence(document.error().message), true};
     const Status written = SettingsFiles::writeAtomically(destination, *document);
     // The reason names the path, which may hold anything but a NUL.
-    if (!written) return {exportFailedSentence(utf8::displayText(written.error().message)), true};
+    if (!written) return {exportFailedSentence(shownText(written.error().message)), true};
     return {exportedSentence(shownName(destination)), false};
 }
 

@@ -45,8 +45,8 @@ void importSettingsInBackground(SettingsStore& store, const std::filesystem::pat
                                 std::function<void(TransferResult)> done);
 
 // A file's name as the sentences show it: a name may hold any byte but "/", and
-// one that is no UTF-8 or holds a line feed or another control character is
-// shown with U+FFFD in their place.
+// one that is no UTF-8 or holds a line feed or another control character, a
+// direction control or a line separator is shown with U+FFFD in their place.
 std::string shownName(const std::filesystem::path& file);
 
 // The sentences, by the file's name.

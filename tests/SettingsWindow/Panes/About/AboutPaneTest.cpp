@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -44,6 +45,7 @@
 #include "CorvaneUI/SettingsWindow/Panes/About/AboutPane.h"
 #include "CorvaneUI/SettingsWindow/Panes/About/AboutPaneModel.h"
 #include "CorvaneUI/SettingsWindow/Panes/About/SettingsTransfer.h"
+#include "CorvaneUI/SettingsWindow/Panes/About/SettingsTransfers.h"
 #include "CorvaneUI/SettingsWindow/SettingsRootView.h"
 #include "CorvaneUI/SettingsWindow/SettingsSidebarRow.h"
 #include "CorvaneUI/SettingsWindow/SettingsWindow.h"
@@ -309,6 +311,76 @@ TEST_F(SettingsTransferTest, NamesAreShownWithoutControlCharacters) {
     EXPECT_EQ(SettingsTransfer::shownName(folder / "bell\a.json"), "bell\uFFFD.json");
     EXPECT_EQ(SettingsTransfer::exportSettings(*rig.store, folder / "new\nfolder" / "Backup.json").sentence.find('\n'),
               std::string::npos);
+}
+
+// A direction override in a file's name turned the sentence around it
+// backwards, and a line separator broke it: each such character is shown as
+// U+FFFD, as in a notification's text, in every sentence that names a file.
+TEST_F(SettingsTransferTest, NamesAreShownWithoutDirectionControlsOrLineSeparators) {
+    const fs::path folder = elsewhere.path();
+    const struct {
+        const char* what;
+        std::string name;   // of the file
+        std::string shown;  // as every sentence shows it
+    } names[] = {
+        {"a right-to-left override", "report\u202Enosj.exe", "report\uFFFDnosj.exe"},
+        {"a left-to-right override", "a\u202Db.json", "a\uFFFDb.json"},
+        {"an embedding", "a\u202Bb.json", "a\uFFFDb.json"},
+        {"an isolate and its end", "a\u2067b\u2069.json", "a\uFFFDb\uFFFD.json"},
+        {"a right-to-left mark", "a\u200Fb.json", "a\uFFFDb.json"},
+        {"a line separator", "two\u2028lines.json", "two\uFFFDlines.json"},
+        {"a paragraph separator", "two\u2029parts.json", "two\uFFFDparts.json"},
+        {"a control sequence introducer", "a\xC2\x9B" "b.json", "a\uFFFDb.json"},
+        {"a delete", "a\x7F" "b.json", "a\uFFFDb.json"},
+    };
+    const std::string good = rig.store->exportJSON().value();
+    using Sentence = std::string (*)(std::string_view);
+    const struct {
+        const char* how;
+        Sentence sentence;
+        bool failed;
+        std::function<TransferResult(const fs::path& file)> run;
+    } ways[] = {
+        {"imported", SettingsTransfer::importedSentence, false,
+         [&](const fs::path& file) {
+             writeFile(file, good);
+             return SettingsTransfer::importSettings(*rig.store, file);
+         }},
+        {"not a settings file", SettingsTransfer::importFailedSentence, true,
+         [&](const fs::path& file) {
+             writeFile(file, "Shopping: milk");
+             return SettingsTransfer::importSettings(*rig.store, file);
+         }},
+        {"refused for its readouts", SettingsTransfer::tooManyReadoutsSentence, true,
+         [&](const fs::path& file) {
+             writeFile(file, testing::documentWithReadouts(MenuBarSettings::maximumItems + 1));
+             return SettingsTransfer::importSettings(*rig.store, file);
+         }},
+        {"exported", SettingsTransfer::exportedSentence, false,
+         [&](const fs::path& file) { return SettingsTransfer::exportSettings(*rig.store, file); }},
+        {"importing", SettingsTransfer::importingSentence, false,
+         [&](const fs::path& file) {
+             writeFile(file, good);
+             SettingsTransfers transfers(*rig.store);
+             transfers.startImport(file);
+             const std::string importing = transfers.state().importing.value_or("none");
+             rig.deliver();
+             return TransferResult{SettingsTransfer::importingSentence(importing), false};
+         }},
+    };
+    for (const auto& n : names) {
+        for (const auto& w : ways) {
+            SCOPED_TRACE(std::string(n.what) + ", " + w.how);
+            const fs::path file = folder / n.name;
+            EXPECT_EQ(w.run(file), (TransferResult{w.sentence(n.shown), w.failed}));
+            fs::remove(file);
+        }
+        // The system's reason for a failed export names the folder it could not write in.
+        const TransferResult failed = SettingsTransfer::exportSettings(*rig.store, folder / n.name / "Backup.json");
+        EXPECT_TRUE(failed.failed) << n.what;
+        EXPECT_NE(failed.sentence.find("/" + n.shown + "/Backup.json"), std::string::npos) << failed.sentence;
+        EXPECT_EQ(failed.sentence.find(n.name), std::string::npos) << failed.sentence;
+    }
 }
 
 // MARK: the pane

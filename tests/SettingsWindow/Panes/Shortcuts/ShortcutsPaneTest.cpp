@@ -4,9 +4,9 @@
 // cancelling, removing, the application's shortcuts kept quiet while recording,
 // the global hot keys let go while a recorder takes the keys (only while its
 // window has the keyboard) and given back however the recording ends or
-// waits, one field recording at a time, the named keys recorded, shown and
-// spoken, and the Conflicts section coming and going with the bindings, shown
-// with glyphs and spoken in words.
+// waits, one field recording at a time, the named keys and the keypad's keys
+// recorded, shown and spoken, and the Conflicts section coming and going with
+// the bindings, shown with glyphs and spoken in words.
 #include <functional>
 #include <map>
 #include <optional>
@@ -392,6 +392,58 @@ TEST_F(ShortcutRecorderTest, NamedKeysAreRecordedShownAndSpokenByName) {
         EXPECT_EQ(title().toStdString(), std::string("⌃⌥") + c.shown);
         EXPECT_EQ(SettingsControlsAccessibility::value(field->field()).toStdString(),
                   std::string("Control Alt ") + c.spoken);
+    }
+}
+
+// The keypad's keys with Num Lock off type nothing and act as the keys named
+// beside their digits: recorded by their place, and shown and spoken as those
+// keys; with Num Lock on they type their digit, and are shown and spoken by it.
+TEST_F(ShortcutRecorderTest, KeypadKeysAreRecordedShownAndSpokenWithNumLockOffAndOn) {
+    // As the X11 platform delivers each with Control and Alt: the Qt key with Num
+    // Lock off and on, the X key code; the text with Num Lock on.
+    const struct {
+        int offKey;
+        int onKey;
+        quint32 scanCode;
+        const char* digit;
+        uint16_t keyCode;
+        const char* shown;
+        const char* spoken;
+    } cases[] = {
+        {Qt::Key_Home, Qt::Key_7, 79, "7", 89, "↖", "Home"},
+        {Qt::Key_Up, Qt::Key_8, 80, "8", 91, "↑", "Up Arrow"},
+        {Qt::Key_PageUp, Qt::Key_9, 81, "9", 92, "⇞", "Page Up"},
+        {Qt::Key_Left, Qt::Key_4, 83, "4", 86, "←", "Left Arrow"},
+        {Qt::Key_Clear, Qt::Key_5, 84, "5", 87, "5", "5"},  // KP_Begin
+        {Qt::Key_Right, Qt::Key_6, 85, "6", 88, "→", "Right Arrow"},
+        {Qt::Key_End, Qt::Key_1, 87, "1", 83, "↘", "End"},
+        {Qt::Key_Down, Qt::Key_2, 88, "2", 84, "↓", "Down Arrow"},
+        {Qt::Key_PageDown, Qt::Key_3, 89, "3", 85, "⇟", "Page Down"},
+        {Qt::Key_Insert, Qt::Key_0, 90, "0", 82, "⎀", "Insert"},
+        {Qt::Key_Delete, Qt::Key_Period, 91, ".", 65, "⌦", "Delete"},
+    };
+    const Qt::KeyboardModifiers held = Qt::ControlModifier | Qt::AltModifier | Qt::KeypadModifier;
+    const auto record = [&](int key, quint32 scanCode, quint32 xState, const char* text) {
+        QTest::mouseClick(field->field(), Qt::LeftButton);
+        ASSERT_TRUE(field->isRecording());
+        QKeyEvent event = keyEvent(key, held, scanCode, xState, QEvent::KeyPress, QString::fromLatin1(text));
+        QApplication::sendEvent(other, &event);
+        rig.deliver();
+        ASSERT_FALSE(field->isRecording());
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.spoken);
+        ASSERT_NO_FATAL_FAILURE(record(c.offKey, c.scanCode, xControl | xAlt, ""));
+        EXPECT_EQ(stored(), (KeyboardShortcut{c.keyCode, control | option | numericPad, ""}));
+        EXPECT_EQ(title().toStdString(), std::string("⌃⌥") + c.shown);
+        EXPECT_EQ(SettingsControlsAccessibility::value(field->field()).toStdString(),
+                  std::string("Control Alt ") + c.spoken);
+
+        ASSERT_NO_FATAL_FAILURE(record(c.onKey, c.scanCode, xControl | xAlt | xNumLock, c.digit));
+        EXPECT_EQ(stored(), (KeyboardShortcut{c.keyCode, control | option | numericPad, c.digit}));
+        EXPECT_EQ(title().toStdString(), std::string("⌃⌥") + c.digit);
+        EXPECT_EQ(SettingsControlsAccessibility::value(field->field()).toStdString(),
+                  std::string("Control Alt ") + c.digit);
     }
 }
 
