@@ -1,6 +1,7 @@
 #include "CorvaneKit/Settings/SettingsCoding.h"
 
 #include <array>
+#include <bit>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -220,10 +221,18 @@ std::size_t compactLength(double value) {
         for (auto rest = static_cast<uint64_t>(magnitude); rest >= 10; rest /= 10) ++digits;
         return digits + 2 + (std::signbit(value) ? 1 : 0);
     }
-    // Otherwise the writer's own conversion, so the length is exactly what it writes.
+    // Otherwise the writer's own conversion, so the length is exactly what it
+    // writes. Colours and rules repeat a few such values (a fallback's 0.5 above
+    // all): the lengths of the last ones seen are kept, one thread's apart.
+    thread_local std::array<std::pair<uint64_t, std::size_t>, 64> seen{};
+    const auto bits = std::bit_cast<uint64_t>(value);
+    auto& slot = seen[(bits ^ (bits >> 32) ^ (bits >> 47)) & (seen.size() - 1)];
+    if (slot.second != 0 && slot.first == bits) return slot.second;
     std::array<char, 64> buffer{};
-    return static_cast<std::size_t>(nlohmann::detail::to_chars(buffer.data(), buffer.data() + buffer.size(), value) -
-                                    buffer.data());
+    const auto length = static_cast<std::size_t>(
+        nlohmann::detail::to_chars(buffer.data(), buffer.data() + buffer.size(), value) - buffer.data());
+    slot = {bits, length};
+    return length;
 }
 
 bool appendCompact(std::string& text, double value) {

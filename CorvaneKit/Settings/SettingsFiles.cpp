@@ -231,13 +231,23 @@ std::error_code copy(const fs::path& from, const fs::path& to) {
     return error;
 }
 
-std::optional<std::string> setAside(const fs::path& file, int64_t unixSeconds, const Transfer& moveFile,
-                                    const Transfer& copyFile) {
-    const std::string name = recoveryName(unixSeconds);
+Replaced keepAsideAndReplace(const fs::path& file, const std::string& name, const std::string* text,
+                             const Transfer& moveFile, const Transfer& copyFile) {
     const fs::path target = file.parent_path() / name;
-    if (!moveFile(file, target)) return name;
-    if (!copyFile(file, target)) return name;
-    return std::nullopt;
+    const auto write = [&]() -> Status {
+        if (!text) return Error{"nothing to write"};
+        return writeAtomically(file, *text);
+    };
+    struct stat status {};
+    const bool plain = ::stat(file.c_str(), &status) == 0 && S_ISREG(status.st_mode);
+    if (plain && !copyFile(file, target)) return {name, write()};
+    if (moveFile(file, target)) return {};
+    Status written = write();
+    if (written) return {name, std::move(written)};
+    struct stat moved {};
+    // Only a file goes back: a folder or a FIFO in its place would hold every save.
+    if (::lstat(target.c_str(), &moved) == 0 && S_ISREG(moved.st_mode) && !moveFile(target, file)) return {};
+    return {name, std::move(written)};
 }
 
 }  // namespace corvane::SettingsFiles

@@ -71,11 +71,22 @@ std::error_code move(const std::filesystem::path& from, const std::filesystem::p
 // Copies `from` to a new file `to`; fails rather than replace an existing `to`.
 std::error_code copy(const std::filesystem::path& from, const std::filesystem::path& to);
 
-// Keeps an unreadable settings file under its recovery name in its own folder:
-// moved there, or copied when the move fails. Returns the name it was kept under,
-// or none when neither worked.
-std::optional<std::string> setAside(const std::filesystem::path& file, int64_t unixSeconds,
-                                    const Transfer& moveFile = move, const Transfer& copyFile = copy);
+// What keepAsideAndReplace() did: the name the file was kept under, if any,
+// and how writing its replacement went.
+struct Replaced {
+    std::optional<std::string> keptAt;
+    Status written = Error{"nothing to write"};
+};
+
+// Keeps what stands at `file` under `name` in its own folder, then writes `text`
+// (when there is one) in its place. A plain file is copied and then replaced
+// atomically, so the folder never lacks it, whatever ends the process;
+// anything else, or a file that cannot be copied, is moved. A plain file moved
+// for a text that could then not be written goes back, and is not said to be
+// kept: whoever holds it leaves it alone until it can be. A name already taken
+// is never replaced.
+Replaced keepAsideAndReplace(const std::filesystem::path& file, const std::string& name, const std::string* text,
+                             const Transfer& moveFile = move, const Transfer& copyFile = copy);
 
 }  // namespace SettingsFiles
 }  // namespace corvane

@@ -8,6 +8,7 @@
 #include <limits>
 #include <map>
 #include <mutex>
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -154,11 +155,17 @@ Fitted fitInFile(Settings& document, std::size_t maximumBytes) {
     };
     constexpr int ruleList = 0, colourList = 1;
     Fitted fitted;
-    std::map<std::string, ThemeColor> keptColours;
+    // The colours kept stay where they are in the map and the others leave it:
+    // a map of hundreds of thousands is never built up a second time.
+    std::set<std::string_view> sources;
     for (CollectorID source : allCases<CollectorID>()) {
         const auto found = colours.find(std::string(rawValue(source)));
-        if (found != colours.end() && fits(colourEntryLength(found->first, found->second), colourList))
-            keptColours.insert(colours.extract(found));
+        if (found == colours.end()) continue;
+        sources.insert(rawValue(source));
+        if (!fits(colourEntryLength(found->first, found->second), colourList)) {
+            colours.erase(found);
+            ++fitted.droppedColours;
+        }
     }
     for (ThresholdRule& rule : rules) {
         // The first rule of a metric takes the room held for it.
@@ -172,11 +179,15 @@ Fitted fitInFile(Settings& document, std::size_t maximumBytes) {
         if (held != reserved.end()) reserved.erase(held);
         document.notifications.rules.push_back(std::move(rule));
     }
-    for (auto& [key, colour] : colours) {
-        if (fits(colourEntryLength(key, colour), colourList)) keptColours.emplace(key, colour);
-        else ++fitted.droppedColours;
+    for (auto entry = colours.begin(); entry != colours.end();) {
+        if (sources.contains(entry->first) || fits(colourEntryLength(entry->first, entry->second), colourList)) {
+            ++entry;
+            continue;
+        }
+        entry = colours.erase(entry);
+        ++fitted.droppedColours;
     }
-    document.theme.metrics = std::move(keptColours);
+    document.theme.metrics = std::move(colours);
     document.notifications.coverEveryMetric();
     return fitted;
 }
@@ -289,35 +300,6 @@ Loaded load(const fs::path& file, const fs::path& backup, std::size_t maximumByt
         return {std::move(restored), std::move(diagnosis), std::move(previous.notes)};
     }
     return {Settings{}, Diagnosis{resetDiagnostic, "The old file"}, {}};
-}
-
-// Keeps the thing at `file` under `name` in its folder, then writes `text` (when
-// there is one) in its place. A plain file is copied and then replaced
-// atomically, so the folder never lacks it, whatever ends the process; anything
-// else, or a file that cannot be copied, is moved. A file moved for a text that
-// could then not be written goes back: saves leave it alone until it can be
-// kept. Says where it was kept, if anywhere, and whether the text was written.
-struct Replaced {
-    std::optional<std::string> keptAt;
-    Status written = Error{"nothing to write"};
-};
-
-Replaced keepAsideAndReplace(const fs::path& file, const std::string& name, const std::string* text) {
-    const fs::path target = file.parent_path() / name;
-    const auto write = [&]() -> Status {
-        if (!text) return Error{"nothing to write"};
-        return SettingsFiles::writeAtomically(file, *text);
-    };
-    struct stat status {};
-    const bool plain = ::stat(file.c_str(), &status) == 0 && S_ISREG(status.st_mode);
-    if (plain && !SettingsFiles::copy(file, target)) return {name, write()};
-    if (SettingsFiles::move(file, target)) return {};
-    Status written = write();
-    if (written) return {name, std::move(written)};
-    struct stat moved {};
-    // Only a file goes back: a folder or a FIFO in its place would hold every save.
-    if (::lstat(target.c_str(), &moved) == 0 && S_ISREG(moved.st_mode) && !SettingsFiles::move(target, file)) return {};
-    return {name, std::move(written)};
 }
 
 // `value` within lower...upper (at or below the lower bound gives the lower
@@ -465,8 +447,8 @@ private:
         } else if (unreadableFileNotKept || reading.document) {
             std::error_code error;
             if (fs::symlink_status(file, error).type() != fs::file_type::not_found) {
-                const Replaced replaced =
-                    keepAsideAndReplace(file, SettingsFiles::recoveryName(unixSeconds(WallClock::now())), &text);
+                const std::string name = SettingsFiles::recoveryName(unixSeconds(WallClock::now()));
+                const SettingsFiles::Replaced replaced = SettingsFiles::keepAsideAndReplace(file, name, &text);
                 if (!replaced.keptAt) return importHeldSentence;  // still not kept anywhere else: leave it alone
                 if (unreadableFileNotKept) news.fileKeptAt = replaced.keptAt;
                 unreadableFileNotKept = false;
@@ -546,8 +528,8 @@ SettingsStore::SettingsStore(MainQueue& mainQueue, Executor& saveQueue, std::opt
             else channel_->backupNotKept = true;
         }
         const FileText text = fileText(settings(), maximumFileBytes_);
-        const Replaced replaced =
-            keepAsideAndReplace(fileURL_, SettingsFiles::recoveryName(seconds), text.bytes ? &*text.bytes : nullptr);
+        const SettingsFiles::Replaced replaced = SettingsFiles::keepAsideAndReplace(
+            fileURL_, SettingsFiles::recoveryName(seconds), text.bytes ? &*text.bytes : nullptr);
         diagnosis.fileKeptAt = replaced.keptAt;
         channel_->unreadableFileNotKept = !replaced.keptAt;
         // Kept, but what stood there could not be replaced: the first save

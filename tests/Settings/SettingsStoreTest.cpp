@@ -395,27 +395,63 @@ TEST(SettingsFilesTest, AReplacementKeepsTheModeOfTheFileItReplaces) {
     }
 }
 
-TEST(SettingsFilesTest, SetAsideCopiesWhenTheMoveFails) {
-    TemporaryDirectory dir;
-    const fs::path file = dir.path() / "settings.json";
-    writeFile(file, "garbage");
-    const auto failingMove = [](const fs::path&, const fs::path&) {
+// A plain file is kept by a copy and then replaced atomically, so the folder
+// never lacks it; it is moved only when it cannot be copied, and goes back when
+// no replacement could then be written, so that it is never lost unseen.
+TEST(SettingsFilesTest, KeepingAFileAsideCopiesItThenReplacesItOrMovesItWhenItCannotBeCopied) {
+    const SettingsFiles::Transfer failing = [](const fs::path&, const fs::path&) {
         return std::make_error_code(std::errc::device_or_resource_busy);
     };
-    const auto name = SettingsFiles::setAside(file, 42, failingMove);
-    EXPECT_EQ(name, "settings.corrupt-42.json");
-    EXPECT_EQ(readFile(dir.path() / "settings.corrupt-42.json"), "garbage");
-    EXPECT_EQ(readFile(file), "garbage");  // a copy: the original stays
-
-    const auto failingCopy = failingMove;
-    EXPECT_EQ(SettingsFiles::setAside(file, 43, failingMove, failingCopy), std::nullopt);
-    EXPECT_FALSE(fs::exists(dir.path() / "settings.corrupt-43.json"));
+    const std::string replacement = "{}";
+    const struct {
+        const char* name;
+        bool copyFails;
+        bool moveFails;
+        bool folderInPlace;  // no plain file: moved, never copied
+        bool replaced;       // a replacement is written (none stands for one that cannot be)
+        bool kept;
+        std::string left;  // what stands at the file's name afterwards
+    } cases[] = {
+        {"copied, then replaced", false, false, false, true, true, replacement},
+        {"copied, nothing written: the file stays", false, false, false, false, true, "garbage"},
+        {"moved when it cannot be copied, then replaced", true, false, false, true, true, replacement},
+        {"moved, nothing written: it goes back", true, false, false, false, false, "garbage"},
+        {"neither copied nor moved", true, true, false, true, false, "garbage"},
+        {"a folder is moved, then replaced", false, false, true, true, true, replacement},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TemporaryDirectory dir;
+        const fs::path file = dir.path() / "settings.json";
+        const fs::path kept = dir.path() / "settings.corrupt-42.json";
+        if (c.folderInPlace) {
+            fs::create_directory(file);
+            writeFile(file / "notes.txt", "mine");
+        } else {
+            writeFile(file, "garbage");
+        }
+        const std::string text = replacement;
+        const auto replaced = SettingsFiles::keepAsideAndReplace(
+            file, kept.filename().string(), c.replaced ? &text : nullptr,
+            c.moveFails ? failing : SettingsFiles::Transfer(SettingsFiles::move),
+            c.copyFails ? failing : SettingsFiles::Transfer(SettingsFiles::copy));
+        EXPECT_EQ(replaced.keptAt, c.kept ? std::optional(kept.filename().string()) : std::nullopt);
+        EXPECT_EQ(replaced.written.hasValue(), c.left == replacement);
+        if (c.kept && c.folderInPlace) EXPECT_EQ(readFile(kept / "notes.txt"), "mine");
+        else if (c.kept) EXPECT_EQ(readFile(kept), "garbage");
+        else EXPECT_FALSE(fs::exists(kept));
+        EXPECT_EQ(readFile(file), c.left);
+    }
 
     // An earlier recovery file of the same second is never replaced.
-    EXPECT_EQ(SettingsFiles::setAside(file, 42), std::nullopt);
-    EXPECT_EQ(readFile(dir.path() / "settings.corrupt-42.json"), "garbage");
-    EXPECT_EQ(SettingsFiles::setAside(file, 44), "settings.corrupt-44.json");
-    EXPECT_FALSE(fs::exists(file));  // moved
+    TemporaryDirectory dir;
+    writeFile(dir.path() / "settings.json", "garbage");
+    writeFile(dir.path() / "settings.corrupt-42.json", "earlier");
+    const std::string text = "{}";
+    EXPECT_EQ(SettingsFiles::keepAsideAndReplace(dir.path() / "settings.json", "settings.corrupt-42.json", &text).keptAt,
+              std::nullopt);
+    EXPECT_EQ(readFile(dir.path() / "settings.corrupt-42.json"), "earlier");
+    EXPECT_EQ(readFile(dir.path() / "settings.json"), "garbage");
 }
 
 TEST(SettingsFilesTest, AtomicWritesLeaveTheOldFileAndNoTemporaryFileOnFailure) {
