@@ -5,7 +5,8 @@
 # says where the file went; the temporary files of saves cut short, lying in the
 # folder, are gone, and nothing else is. A settings file too long to read, found
 # beside a backup, is kept aside too before the backup takes its place, and the
-# save at SIGTERM does not touch it; so is a hand-edited file cut short. A file
+# save at SIGTERM does not touch it; so is a hand-edited file cut short, and
+# what the start restored in its place outlives a kill at once. A file
 # of more threshold rules than fit in a settings file once written out is kept
 # aside and cut to what fits, and the save at SIGTERM lands; half a million
 # empty colours cost nothing and are gone after the save. A binding of a newer
@@ -109,6 +110,29 @@ quit
 [[ "$(cat "$folder/$kept")" == "$cut_short" ]] || fail "the save at SIGTERM changed $kept"
 interval=$(/usr/bin/python3 -c 'import json, sys; print(json.load(open(sys.argv[1]))["general"]["updateInterval"])' "$file")
 [[ "$interval" == 5.0 ]] || fail "the file saved at SIGTERM has the interval $interval, not the backup's 5.0"
+
+# ---- the same, killed as soon as the strip is up: what the start restored is
+# already in the file, so the next start uses it without a word, and its saves
+# never put the defaults over the backup
+rm -f "$folder"/settings.corrupt-*.json
+: >"$log"
+printf '%s' '{"general": {"updateInterval": 7.0, ' >"$file"
+printf '%s' '{"general":{"updateInterval":5.0}}' >"$folder/settings.backup.json"
+start_program
+wait_for 20 logged "status strip shown" || fail "the strip was never painted"
+logged "restored the previous version" || fail "the start did not restore the backup"
+kill -KILL "$app"
+wait "$app" 2>/dev/null
+app=
+: >"$log"
+start_program
+wait_for 20 logged "status strip shown" || fail "the strip was never painted after the kill"
+logged "settings: Settings file" && fail "the start after the kill found no settings of its own"
+quit
+for saved in "$file" "$folder/settings.backup.json"; do
+  interval=$(/usr/bin/python3 -c 'import json, sys; print(json.load(open(sys.argv[1]))["general"]["updateInterval"])' "$saved")
+  [[ "$interval" == 5.0 ]] || fail "$(basename "$saved") has the interval $interval after the kill, not the backup's 5.0"
+done
 
 # ---- more rules than fit once written out: kept aside, cut to what fits, saved
 rm -f "$folder"/settings.corrupt-*.json "$folder/settings.backup.json"
