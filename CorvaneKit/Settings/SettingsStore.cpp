@@ -105,14 +105,15 @@ std::size_t colourEntryLength(const std::string& key, const ThemeColor& colour) 
 
 // Cuts the rules and colours a document cannot be written with, measured as the
 // compact writer would write them (each entry and the comma before it) but
-// without writing them. A document that fits is left whole; one that does not is
-// cut to leave roomLeftWhenCut(): kept first are the colours of the nine metrics
+// without writing them. A document that fits is left whole, unless its reading
+// already left some of them out; one that does not is cut to leave
+// roomLeftWhenCut(): kept first are the colours of the nine metrics
 // (the ones drawn with), then the rules in their order, then the other colours
 // in the order of their keys, each while the whole still fits; the rules are
 // then completed as a reading completes them, for which room is left. When even
 // the rest of the document leaves no such room, nothing is cut: the saves say
 // why they cannot write it.
-Fitted fitInFile(Settings& document, std::size_t maximumBytes) {
+Fitted fitInFile(Settings& document, std::size_t maximumBytes, bool readingLeftSomeOut) {
     std::vector<ThresholdRule> rules = std::exchange(document.notifications.rules, {});
     std::map<std::string, ThemeColor> colours = std::exchange(document.theme.metrics, {});
     const auto putBack = [&] {
@@ -128,11 +129,13 @@ Fitted fitInFile(Settings& document, std::size_t maximumBytes) {
     std::size_t length = rest->size() - !rules.empty() - !colours.empty();
     for (const auto& rule : rules) length += rule.compactLength() + 1;
     for (const auto& [key, colour] : colours) length += colourEntryLength(key, colour) + 1;
-    if (length <= maximumBytes) {
+    // What the reading kept of rules and colours it had to leave some of may
+    // fill the file to the last byte: it is cut as far as any cut document is.
+    const std::size_t target = maximumBytes - SettingsStore::roomLeftWhenCut(maximumBytes);
+    if (length <= (readingLeftSomeOut ? target : maximumBytes)) {
         putBack();
         return {};
     }
-    const std::size_t target = maximumBytes - SettingsStore::roomLeftWhenCut(maximumBytes);
 
     // Room is held for the rule the completion gives each metric, and given
     // back for every metric a kept rule covers.
@@ -275,7 +278,7 @@ Loaded load(const fs::path& file, const fs::path& backup, std::size_t maximumByt
     if (current.document) {
         Settings loaded = SettingsStore::sanitize(std::move(current.document.value()));
         // A document the program could not write back would fail every save.
-        const Fitted fitted = fitInFile(loaded, maximumBytes);
+        const Fitted fitted = fitInFile(loaded, maximumBytes, current.droppedRules || current.droppedColours);
         if (!current.leftSomethingOut() && !fitted.cut()) return {std::move(loaded), std::nullopt, std::move(current.notes)};
         // What the user had is kept whole before the surplus goes.
         return {std::move(loaded), Diagnosis{cutSentences("Settings file", current, fitted), "The old file"},
@@ -284,7 +287,7 @@ Loaded load(const fs::path& file, const fs::path& backup, std::size_t maximumByt
     SettingsReading previous = readDocument(backup, maximumBytes);
     if (previous.document) {
         Settings restored = SettingsStore::sanitize(std::move(previous.document.value()));
-        const Fitted fitted = fitInFile(restored, maximumBytes);
+        const Fitted fitted = fitInFile(restored, maximumBytes, previous.droppedRules || previous.droppedColours);
         const std::string cut = cutSentences("The previous version", previous, fitted);
         // Whatever made it unusable (cut short, not JSON, too long, too deep), it
         // may be all the user has of what they wrote by hand: it goes aside before
