@@ -12,11 +12,18 @@ second of wall time, the processor time (the run time of its threads, from
               five busiest processes, at Rezavodi's update interval: the peer
               every ratio is given against
   conky-text  conky printing the same text to a terminal (a second line)
-each --rounds times, interleaved. Without a screen reader, the accessibility
-bus's status says so and Qt's bridge stays off. With --accessibility each round
-also runs Rezavodi's cases (marked "+a11y") the way a desktop with a screen
-reader has them: the status says a screen reader runs, and a client registered
-for the events a screen reader follows reads the name of each event's source.
+each --rounds times, interleaved, and when --cases names it:
+  quit        Rezavodi started on a valid settings file of 13.7 MB (280,000
+              colours), then sent SIGTERM once its status items show readings:
+              the seconds from the signal to its exit and the processor seconds
+              it spent meanwhile (the settings are written at its end). No
+              conky runs for it; with --against it gives the ratio of the
+              medians of both figures to the other build's
+Without a screen reader, the accessibility bus's status says so and Qt's bridge
+stays off. With --accessibility each round also runs Rezavodi's cases (marked
+"+a11y") the way a desktop with a screen reader has them: the status says a
+screen reader runs, and a client registered for the events a screen reader
+follows reads the name of each event's source.
 --cpus pins the measured processes to those processors (taskset).
 --against runs each chosen case a second time in every round with another
 build of the program (an older commit's, say), as CASE@against, so the two are
@@ -24,6 +31,8 @@ compared within the same minutes of the machine, and each case's processor
 time is also given as a ratio to the other build's. --processes holds the machine
 at that many processes for the run with idle ones of its own: the open panel
 lists every process at each sample, so its cost grows with their number.
+--busy keeps that many processes spinning for the run (on the --cpus when
+given), for a loaded machine of a known kind.
 
 The spread of a figure is the lowest and highest of its rounds; a ratio is that
 of the medians, its spread that of the rounds' ratios (a round's case against
@@ -38,9 +47,9 @@ against a plain program linked only with the core library, and the peak memory
 of `Rezavodi --probe --repeat 1`.
 
 Usage: application_cost.py --program PATH [--baseline PATH] [--seconds 60]
-       [--settle 4] [--rounds 3] [--clicks 10] [--cases default,panel,widget]
-       [--accessibility] [--against PATH] [--processes N] [--cpus 2,3] [--conky PATH]
-       [--headless-only] [--json FILE]
+       [--settle 4] [--rounds 3] [--clicks 10] [--cases default,panel,widget,quit]
+       [--accessibility] [--against PATH] [--processes N] [--busy N] [--cpus 2,3]
+       [--conky PATH] [--headless-only] [--json FILE]
        application_cost.py --self-check
 """
 
@@ -94,6 +103,10 @@ CONKY_TITLE = "conky-cost-peer"
 PEER = "conky"  # every ratio is given against the drawing conky
 PEERS = ("conky", "conky-text")
 REZAVODI_CASES = ("default", "panel", "widget")
+QUIT = "quit"
+# The valid document of the quit case: 280,000 colours under keys that name no
+# source, written with spaces as a person would, 13.7 MB.
+QUIT_COLOURS = 280000
 A11Y = "+a11y"
 AGAINST = "@against"
 
@@ -362,6 +375,86 @@ def run_rezavodi(program, case, seconds, settle, startup, cpus=None, accessible=
     return figures
 
 
+def colours_document(count=QUIT_COLOURS):
+    entries = ",\n".join('  "c%07d": {"red": 1, "green": 0, "blue": 0}' % i for i in range(count))
+    return '{"theme": {"metrics": {\n' + entries + "\n}}}\n"
+
+
+def run_quit(program, document, cpus=None):
+    """Seconds from SIGTERM to the exit of the program started on the settings
+    file `document`, and the processor seconds it spent in them."""
+    home = Home()
+    folder = os.path.join(home.path, "config", "Rezavodi")
+    os.makedirs(folder)
+    settings = os.path.join(folder, "settings.json")
+    with open(settings, "w") as f:
+        f.write(document)
+    set_accessibility(False)
+    app = None
+    try:
+        app = LoggedProcess(pinned([program], cpus), home.env)
+        # A start on so large a file takes a while on a loaded machine.
+        app.wait_line("status items show first readings", timeout=600)
+        pid = app.process.pid
+        # All its threads so far, the ended ones too, to the clock tick; the
+        # figures at its end come from the kernel's account of the whole process.
+        before = tick_seconds(pid)
+        load = os.getloadavg()[0]
+        begun = time.monotonic()
+        os.kill(pid, signal.SIGTERM)
+        _, status, usage = os.wait4(pid, 0)
+        elapsed = time.monotonic() - begun
+        app.process.returncode = os.waitstatus_to_exitcode(status)
+        if app.process.returncode != 0:
+            raise RuntimeError("%s ended with status %d after SIGTERM" % (program, app.process.returncode))
+        with open(settings) as f:
+            if len(json.load(f)["theme"]["metrics"]) != QUIT_COLOURS:
+                raise RuntimeError("%s did not leave the colours whole" % program)
+        return {"exit": elapsed, "cpu": usage.ru_utime + usage.ru_stime - before, "load": load,
+                "processes": process_count()}
+    finally:
+        if app:
+            app.stop()
+        home.remove()
+
+
+def summarise_quit(results):
+    """The quit cases' medians and spreads, and this build's against the
+    --against build's: the ratio of the medians and the range of the rounds'
+    ratios (each round against itself)."""
+    summary = {}
+    for case, rounds in results.items():
+        entry = {}
+        for figure in ("exit", "cpu", "load"):
+            entry[figure], entry[figure + "Min"], entry[figure + "Max"] = spread([r[figure] for r in rounds])
+        other = results.get(case + AGAINST)
+        if other:
+            for figure in ("exit", "cpu"):
+                theirs = statistics.median(r[figure] for r in other)
+                entry[figure + "Against"] = entry[figure] / theirs if theirs else None
+                own = [r[figure] / b[figure] for r, b in zip(rounds, other) if b[figure]]
+                entry[figure + "AgainstMin"] = min(own) if own else None
+                entry[figure + "AgainstMax"] = max(own) if own else None
+        summary[case] = entry
+    return summary
+
+
+def print_quit_summary(summary, rounds):
+    print("\n%d rounds; from SIGTERM to exit with %d colours (13.7 MB) of settings, median (lowest-highest)"
+          % (rounds, QUIT_COLOURS))
+    print("%-14s %-24s %-24s %s" % ("case", "exit s", "processor s", "load"))
+    for case, e in summary.items():
+        print("%-14s %-24s %-24s %s" % (
+            case, "%.2f (%.2f-%.2f)" % (e["exit"], e["exitMin"], e["exitMax"]),
+            "%.2f (%.2f-%.2f)" % (e["cpu"], e["cpuMin"], e["cpuMax"]),
+            "%.1f (%.1f-%.1f)" % (e["load"], e["loadMin"], e["loadMax"])))
+    for case, e in summary.items():
+        if e.get("exitAgainst") is not None:
+            print("%-14s exit %.2f x the --against build's (rounds %.2f-%.2f), processor %.2f x (rounds %.2f-%.2f)"
+                  % (case, e["exitAgainst"], e["exitAgainstMin"], e["exitAgainstMax"],
+                     e["cpuAgainst"], e["cpuAgainstMin"], e["cpuAgainstMax"]))
+
+
 def wait_window(title, timeout=10.0):
     """Polls the X server until a window of that name is mapped."""
     end = time.monotonic() + timeout
@@ -583,6 +676,21 @@ def self_check():
         ("the interface's rates", "${downspeed eth0}" in config, True),
         ("the printing one draws nothing", "out_to_x = false" in conky_config("conky-text", "eth0", 2, 5), True),
     ]
+    quit = summarise_quit({QUIT: [{"exit": 2.0, "cpu": 1.0, "load": 1.0}, {"exit": 6.0, "cpu": 3.0, "load": 3.0},
+                                  {"exit": 4.0, "cpu": 2.0, "load": 2.0}],
+                           QUIT + AGAINST: [{"exit": 4.0, "cpu": 1.0, "load": 1.0}, {"exit": 6.0, "cpu": 6.0, "load": 3.0},
+                                            {"exit": 16.0, "cpu": 4.0, "load": 2.0}]})
+    checks += [
+        ("quit: median time to exit", quit[QUIT]["exit"], 4.0),
+        ("quit: lowest and highest", (quit[QUIT]["exitMin"], quit[QUIT]["exitMax"]), (2.0, 6.0)),
+        ("quit: against the other build, ratio of the medians", quit[QUIT]["exitAgainst"], 4.0 / 6.0),
+        ("quit: rounds' ratios, lowest", quit[QUIT]["exitAgainstMin"], 0.25),  # 4 / 16
+        ("quit: rounds' ratios, highest", quit[QUIT]["exitAgainstMax"], 1.0),  # 6 / 6
+        ("quit: processor against the other build", quit[QUIT]["cpuAgainst"], 2.0 / 4.0),
+        ("quit: the other build has no such ratio", "exitAgainst" in quit[QUIT + AGAINST], False),
+        ("quit: the document's colours", len(json.loads(colours_document(3))["theme"]["metrics"]), 3),
+        ("quit: the document is 13.7 MB", round(len(colours_document()) / 1e6, 1), 13.7),
+    ]
     failed = [(what, got, want) for what, got, want in checks
               if (abs(got - want) > 1e-12 if isinstance(want, float) else got != want)]
     for what, got, want in failed:
@@ -602,13 +710,15 @@ def main():
     parser.add_argument("--rounds", type=int, default=3)
     parser.add_argument("--clicks", type=int, default=10)
     parser.add_argument("--cases", default="default,panel,widget",
-                        help="the Rezavodi cases to run, comma-separated (both conkys always run)")
+                        help="the Rezavodi cases to run, comma-separated (both conkys run with any but quit)")
     parser.add_argument("--accessibility", action="store_true",
                         help="each round also runs the cases with a screen reader's accessibility bus")
     parser.add_argument("--against", help="another build of the program: each chosen case also runs with it,"
                         " in the same rounds, as CASE@against")
     parser.add_argument("--processes", type=int,
                         help="start idle processes until the machine has this many, for the whole run")
+    parser.add_argument("--busy", type=int, help="keep this many processes spinning for the whole run"
+                        " (on the --cpus when given)")
     parser.add_argument("--cpus", help="pin the measured processes to these processors (taskset -c)")
     parser.add_argument("--conky", default="conky", help="the conky program, one that can draw its own window")
     parser.add_argument("--json")
@@ -620,10 +730,12 @@ def main():
         sys.exit(0 if self_check() else 1)
     if not args.program:
         parser.error("--program is required")
-    if not shutil.which(args.conky):
+    chosen = [case for case in args.cases.split(",") if case in REZAVODI_CASES + (QUIT,)]
+    steady = [case for case in chosen if case != QUIT]
+    if steady and not shutil.which(args.conky):
         sys.exit("conky is missing (scripts/bootstrap.sh installs conky-std)")
-    version = subprocess.run([args.conky, "--version"], capture_output=True, text=True).stdout
-    if "Own window" not in version:
+    version = subprocess.run([args.conky, "--version"], capture_output=True, text=True).stdout if steady else ""
+    if steady and "Own window" not in version:
         sys.exit("%s cannot draw a window of its own (conky-cli?); scripts/bootstrap.sh installs conky-std"
                  % args.conky)
 
@@ -636,12 +748,12 @@ def main():
                 json.dump(report, f, indent=2)
         return
 
-    chosen = [case for case in args.cases.split(",") if case in REZAVODI_CASES]
     if not chosen:
-        sys.exit("--cases names none of " + ", ".join(REZAVODI_CASES))
-    cases = (chosen + ([case + AGAINST for case in chosen] if args.against else []) + list(PEERS) +
-             ([case + A11Y for case in chosen] if args.accessibility else []))
+        sys.exit("--cases names none of " + ", ".join(REZAVODI_CASES + (QUIT,)))
+    cases = (chosen + ([case + AGAINST for case in chosen] if args.against else []) +
+             (list(PEERS) if steady else []) + ([case + A11Y for case in steady] if args.accessibility else []))
     idle = hold_processes(args.processes) if args.processes else []
+    idle += keep_busy(args.busy, args.cpus) if args.busy else []
     try:
         measure_cases(args, cases, report)
     finally:
@@ -659,11 +771,26 @@ def hold_processes(count):
     return idle
 
 
+def keep_busy(count, cpus):
+    """Processes of our own that spin, on the given processors when there are any."""
+    busy = [subprocess.Popen(pinned(["yes"], cpus), stdout=subprocess.DEVNULL) for _ in range(count)]
+    print("keeping %d processes busy%s" % (count, " on processors " + cpus if cpus else ""), flush=True)
+    return busy
+
+
 def measure_cases(args, cases, report):
     results = {case: [] for case in cases}
     startup = []
+    document = colours_document() if QUIT in cases else None
     for round_number in range(args.rounds):
         for case in cases:  # interleaved, so a slow minute of the machine touches every case
+            if case.replace(AGAINST, "") == QUIT:
+                figures = run_quit(args.against if case.endswith(AGAINST) else args.program, document, args.cpus)
+                results[case].append(figures)
+                print("round %d %-14s exit %.2f s, processor %.2f s  load %.2f, %d processes"
+                      % (round_number + 1, case, figures["exit"], figures["cpu"], figures["load"],
+                         figures["processes"]), flush=True)
+                continue
             if case in PEERS:
                 figures = run_conky(case, args.seconds, args.settle, args.cpus, args.conky)
             else:
@@ -677,11 +804,23 @@ def measure_cases(args, cases, report):
                   % (round_number + 1, case, figures["cpu"] * 1000, figures["ticks"] * 1000,
                      figures["peakMB"], figures["load"], figures["processes"], events), flush=True)
 
+    quits = {case: results.pop(case) for case in list(results) if case.replace(AGAINST, "") == QUIT}
+    if quits:
+        report["quit"] = summarise_quit(quits)
+        for case, rounds in quits.items():
+            report["quit"][case]["runs"] = rounds
+        print_quit_summary(report["quit"], args.rounds)
+    if not results:
+        if args.json:
+            with open(args.json, "w") as f:
+                json.dump(report, f, indent=2)
+        return
+
     clicks = click_times(args.program, args.clicks) if args.clicks else []
     rendered, files = render_time(args.program)
 
     summary = summarise(results)
-    for case in cases:
+    for case in results:
         summary[case]["runs"] = results[case]
     report["cases"] = summary
     print_summary(summary, args.rounds)

@@ -656,11 +656,12 @@ std::optional<std::string> SettingsStore::flushTelling() {
     return std::move(written.notWritten);
 }
 
-void SettingsStore::flushInBackground(std::function<void()> written) {
+void SettingsStore::flushInBackground(std::function<void()> written, Executor* writer) {
     cancelPendingSave();
     // The document is captured now, and its sequence issued now, as a flush's.
-    saveQueue_.post([channel = channel_, sequence = channel_->issue(), document = settings(), queue = &mainQueue_,
-                     written = std::move(written)]() mutable {
+    Executor& on = writer ? *writer : saveQueue_;
+    on.post([channel = channel_, sequence = channel_->issue(), document = settings(), queue = &mainQueue_,
+             written = std::move(written)]() mutable {
         channel->writeFromSaveQueue(sequence, document);
         // After the outcome the write may have posted for the store.
         if (written) queue->post(std::move(written));

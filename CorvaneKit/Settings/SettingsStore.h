@@ -118,11 +118,12 @@ public:
     // Cancels the pending save and writes the current document now, after any
     // write still in progress.
     void flush();
-    // The same write without holding the main thread: it runs on the save queue,
-    // after any write still in progress, and `written` runs on the main queue
-    // once it is done (or failed, as a flush's would). For the quit, so that an
-    // open window goes on answering while a large document is written.
-    void flushInBackground(std::function<void()> written);
+    // The same write without holding the main thread: it runs on `writer` (the
+    // save queue when none), after any write still in progress, and `written`
+    // runs on the main queue once it is done (or failed, as a flush's would). For
+    // the quit, so that an open window goes on answering while a large document
+    // is written, on a thread the user's wait does not find lowered.
+    void flushInBackground(std::function<void()> written, Executor* writer = nullptr);
 
     // The default document, written at once.
     void resetToDefaults();

@@ -14,6 +14,7 @@
 #include <QMetaObject>
 #include <QStandardPaths>
 
+#include "CorvaneKit/Dispatch/SerialQueue.h"
 #include "CorvaneKit/Model/UTF8.h"
 #include "CorvaneKit/Platform/Linux/LinuxHTTPSClient.h"
 #include "CorvaneKit/Update/BuildIdentity.h"
@@ -326,7 +327,16 @@ void AppCoordinator::writeSettings() {
     if (services_.turnMainLoopUntil) {
         const uint64_t revision = store.revision();
         auto written = std::make_shared<bool>(false);
-        store.flushInBackground([written] { *written = true; });
+        // The user waits for this write, so not on the save queue: its thread
+        // runs at a lowered priority for the debounced saves, where a large
+        // document took three times as long as on this thread on a busy
+        // machine, and a thread cannot take back a priority it gave up. A queue
+        // made here takes this thread's. The write still comes after any save
+        // in progress, and a save queued before it writes nothing over it.
+        const std::unique_ptr<Executor> writer =
+            services_.makeQuitWriter ? services_.makeQuitWriter()
+                                     : std::make_unique<SerialQueue>("settings.quit", SerialQueue::Priority::normal);
+        store.flushInBackground([written] { *written = true; }, writer.get());
         services_.turnMainLoopUntil([written] { return *written; });
         if (store.revision() == revision) return;
         // Changed while it was written (the window answers meanwhile): written

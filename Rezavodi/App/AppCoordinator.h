@@ -80,9 +80,15 @@ public:
         // Ends the application through its event loop, so shut-down runs.
         std::function<void()> terminate;
         // Turns the main loop until `finished` holds. At shut-down the settings
-        // are written on the save queue meanwhile, so an open window goes on
-        // answering; unset, they are written on the calling thread.
+        // are written on a queue of their own meanwhile, so an open window goes
+        // on answering; unset, they are written on the calling thread.
         std::function<void(const std::function<bool()>& finished)> turnMainLoopUntil;
+        // Makes that queue, on the thread that shuts down, as the write begins.
+        // The user waits for this write, so it runs at the priority of the
+        // thread that waits, never at the save queue's lowered one; unset, a
+        // serial queue of normal priority, whose thread takes the priority of
+        // the thread that makes it.
+        std::function<std::unique_ptr<Executor>()> makeQuitWriter;
         // Each construction, start and stop step by name, for tests.
         std::function<void(std::string_view)> trace;
     };

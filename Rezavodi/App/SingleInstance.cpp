@@ -16,9 +16,12 @@
 #include <cstring>
 #include <limits>
 #include <optional>
+#include <string>
+#include <string_view>
 
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QList>
@@ -115,6 +118,7 @@ struct Owner {
     qint64 pid = 0;  // none when 0: the file is cut short, empty or not a lock
     QString program;
     bool quitting = false;
+    bool starting = false;
 };
 
 // A lock of ours is a few short lines: no more than this is read of one.
@@ -140,8 +144,31 @@ Owner ownerOf(const QString& path) {
     owner.pid = pid;
     owner.program = QString::fromUtf8(lines.value(1));
     // After the five lines of its owner.
-    owner.quitting = lines.size() > 5 && lines[5] + '\n' == SingleInstance::quittingLine;
+    const QByteArray last = lines.size() > 5 ? lines[5] + '\n' : QByteArray();
+    owner.quitting = last == SingleInstance::quittingLine;
+    owner.starting = last == SingleInstance::startingLine;
     return owner;
+}
+
+// Whether process `pid` is stopped now, by a signal or by a debugger: it then
+// makes no progress until someone lets it go on.
+bool isStopped(qint64 pid) {
+    if (pid <= 0) return false;
+    const int fd = ::open(("/proc/" + std::to_string(pid) + "/stat").c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    char buffer[512];
+    ssize_t length = 0;
+    do {
+        length = ::read(fd, buffer, sizeof buffer);
+    } while (length < 0 && errno == EINTR);
+    ::close(fd);
+    if (length <= 0) return false;
+    // The state follows the program's name, in parentheses that the name may hold too.
+    const std::string_view stat(buffer, static_cast<size_t>(length));
+    const size_t name = stat.rfind(')');
+    if (name == std::string_view::npos || name + 2 >= stat.size()) return false;
+    const char state = stat[name + 2];
+    return state == 'T' || state == 't';
 }
 
 // Whether a process listens on the socket at `address`: a connection to it is
@@ -250,6 +277,29 @@ struct SingleInstance::Peer {
     QByteArray received;
 };
 
+// Whether the holder a launch waits for has been stopped for good: stopped at
+// every look for the guard's stoppedWait. One that runs at any look, or another
+// process in its place, starts the while again.
+class SingleInstance::StopWatch {
+public:
+    explicit StopWatch(std::chrono::milliseconds wait) : wait_(wait) {}
+
+    bool stoppedForGood(qint64 pid) {
+        if (pid != pid_ || !isStopped(pid)) {
+            pid_ = pid;
+            since_.invalidate();
+            return false;
+        }
+        if (!since_.isValid()) since_.start();
+        return since_.hasExpired(wait_.count());
+    }
+
+private:
+    std::chrono::milliseconds wait_;
+    qint64 pid_ = 0;
+    QElapsedTimer since_;  // stopped at every look since then
+};
+
 Expected<QString> SingleInstance::privateFolder(const QString& runtime, const QString& temporary) {
     QString why;
     if (runtime.isEmpty())
@@ -278,12 +328,25 @@ Expected<QString> SingleInstance::privateFolder(const QString& runtime, const QS
     return Error{(why + QStringLiteral("; ") + *problem).toStdString()};
 }
 
+std::string SingleInstance::spoken(std::chrono::milliseconds wait) {
+    const auto count = wait.count();
+    const auto in = [&](long long unit, const char* one, const char* many) {
+        return std::to_string(count / unit) + (count == unit ? one : many);
+    };
+    if (count > 0 && count % 60'000 == 0) return in(60'000, " minute", " minutes");
+    if (count > 0 && count % 1000 == 0) return in(1000, " second", " seconds");
+    return std::to_string(count) + " ms";
+}
+
 SingleInstance::SingleInstance(const QString& folder, const QString& name)
     : folder_(folder),
       lockPath_(QDir(folder).filePath(name + QStringLiteral(".lock"))),
       socketPath_(QDir(folder).filePath(name + QStringLiteral(".socket"))) {}
 
 SingleInstance::~SingleInstance() {
+    // Ending before its event loop turned, it never answers: a launch meanwhile
+    // is not to wait for it.
+    if (starting_) markLock(nullptr);
     stopListening();
     if (lock_ >= 0) {
         // Removed while still held, and only while it is this guard's own: once
@@ -299,37 +362,28 @@ SingleInstance::~SingleInstance() {
 }
 
 void SingleInstance::quitting() {
-    if (lock_ >= 0) {
-        // Written before it stops listening: a launch that finds nobody listening
-        // reads the lock again and learns why.
-        const qsizetype length = static_cast<qsizetype>(std::strlen(quittingLine));
-        if (::lseek(lock_, 0, SEEK_END) >= 0) {
-            for (qsizetype written = 0; written < length;) {
-                const ssize_t wrote =
-                    ::write(lock_, quittingLine + written, static_cast<size_t>(length - written));
-                if (wrote < 0 && errno == EINTR) continue;
-                if (wrote <= 0) break;  // a full disk: a later launch finds it busy, as before
-                written += wrote;
-            }
-        }
-    }
+    // Written before it stops listening: a launch that finds nobody listening
+    // reads the lock again and learns why.
+    markLock(quittingLine);
     stopListening();
     WindowLog::log([] { return std::string("single instance: quitting; a later launch waits for this one to end"); });
 }
 
 SingleInstance::Role SingleInstance::claim(double waitSeconds) {
-    // One wait in all, for however many quitting holders come in turn.
-    const QDeadlineTimer quitDeadline(quitWait);
     // A launch deciding meanwhile holds the turn for a few system calls, unless
     // it is stopped: it is waited for as long as a holder's answer would be.
     Claim claim = settle(false, waitSeconds);
     int unanswered = 0;
+    qint64 toldOf = 0;  // the last one quitting this launch said it waits for
     while (claim == Claim::held) {
-        const Answer answer = askToReopen(waitSeconds);
-        if (answer == Answer::reopened) return Role::secondary;
-        if (answer == Answer::quitting) {
-            // Once it has let go of its lock, this launch runs in its place.
-            if (!waitForRelease(quitDeadline)) return Role::silent;
+        const Asked asked = askToReopen(waitSeconds);
+        if (asked.answer == Answer::reopened) return Role::secondary;
+        if (asked.answer == Answer::stopped) return Role::stopped;
+        if (asked.answer == Answer::quitting) {
+            // Once it has let go of its lock, this launch runs in its place, or
+            // hands over to another launch that waited and ran first.
+            if (!waitForRelease(asked.quitter, asked.quitter != toldOf)) return Role::stopped;
+            toldOf = asked.quitter;
         } else if (++unanswered == 2) {
             // Its holder runs but is busy or hung, or another launch took the lock
             // over meanwhile and did not answer either.
@@ -395,7 +449,9 @@ SingleInstance::Made SingleInstance::makeLock() {
         const std::string why = std::strerror(errno);
         WindowLog::log([&] { return "single instance: cannot lock " + lockPath_.toStdString() + ": " + why; });
     }
-    const QByteArray text = ownerText();
+    // Starting until its event loop turns and it can answer.
+    const QByteArray owner = ownerText();
+    const QByteArray text = owner + startingLine;
     for (qsizetype written = 0; written < text.size();) {
         const ssize_t wrote = ::write(fd, text.constData() + written, static_cast<size_t>(text.size() - written));
         if (wrote < 0 && errno == EINTR) continue;
@@ -408,7 +464,30 @@ SingleInstance::Made SingleInstance::makeLock() {
         written += wrote;
     }
     lock_ = fd;
+    ownerLength_ = owner.size();
+    starting_ = true;
     return Made::made;
+}
+
+void SingleInstance::markLock(const char* line) {
+    starting_ = line == startingLine;
+    if (lock_ < 0) return;
+    // The two lines are as long as each other, so one takes the other's place
+    // in a single write and a launch never reads a line cut short or none
+    // between them.
+    static_assert(std::char_traits<char>::length(startingLine) == std::char_traits<char>::length(quittingLine));
+    if (!line) {
+        while (::ftruncate(lock_, ownerLength_) != 0 && errno == EINTR) {}
+        return;
+    }
+    const qsizetype length = static_cast<qsizetype>(std::strlen(line));
+    for (qsizetype written = 0; written < length;) {
+        const ssize_t wrote =
+            ::pwrite(lock_, line + written, static_cast<size_t>(length - written), ownerLength_ + written);
+        if (wrote < 0 && errno == EINTR) continue;
+        if (wrote <= 0) break;  // a full disk: a later launch finds it as it was
+        written += wrote;
+    }
 }
 
 bool SingleInstance::isLeftover(bool unanswered) const {
@@ -427,16 +506,50 @@ bool SingleInstance::isLeftover(bool unanswered) const {
     return owner.pid == 0 || !processRuns(owner.pid) || runsAnotherProgram(owner.pid, owner.program);
 }
 
-bool SingleInstance::holderQuits() const { return ownerOf(lockPath_).quitting; }
+qint64 SingleInstance::quittingHolder() const {
+    const Owner owner = ownerOf(lockPath_);
+    return owner.quitting ? owner.pid : 0;
+}
 
-bool SingleInstance::waitForRelease(const QDeadlineTimer& deadline) const {
-    WindowLog::log([&] { return "single instance: waiting for the one quitting to end: " + lockPath_.toStdString(); });
-    // Its holder keeps the file's own lock until it ends.
-    while (heldByAProcess(lockPath_)) {
-        if (deadline.hasExpired()) return false;
+SingleInstance::Starting SingleInstance::holderStarting(StopWatch& watch) {
+    // Only while a running process holds it: a start that crashed leaves a
+    // lock that says starting for good.
+    const Owner owner = ownerOf(lockPath_);
+    if (!owner.starting || !heldByAProcess(lockPath_)) return Starting::no;
+    if (!watch.stoppedForGood(owner.pid)) return Starting::yes;
+    stoppedHolder_ = {owner.pid, false};
+    WindowLog::log([&] {
+        return "single instance: the one starting (process " + std::to_string(owner.pid) + ") has been stopped for " +
+               spoken(stoppedWait) + "; giving up on it";
+    });
+    return Starting::stoppedForGood;
+}
+
+bool SingleInstance::waitForRelease(qint64 quitter, bool tell) {
+    if (tell) {
+        WindowLog::log([&] {
+            return "single instance: waiting for the one quitting (process " + std::to_string(quitter) +
+                   ") to end: " + lockPath_.toStdString();
+        });
+        if (onWaitingForQuit) onWaitingForQuit(quitter);
+    }
+    // However long its quit takes on a busy machine, as long as it goes on.
+    StopWatch watch(stoppedWait);
+    for (;;) {
+        // Its holder keeps the file's own lock until it ends. A lock that says
+        // anything else is another's, made once it had ended: another launch
+        // that waited too runs now, and this one asks it to reopen.
+        const Owner owner = ownerOf(lockPath_);
+        if (!owner.quitting || owner.pid != quitter || !heldByAProcess(lockPath_)) return true;
+        if (watch.stoppedForGood(quitter)) break;
         QThread::msleep(20);
     }
-    return true;
+    stoppedHolder_ = {quitter, true};
+    WindowLog::log([&] {
+        return "single instance: the one quitting (process " + std::to_string(quitter) + ") has been stopped for " +
+               spoken(stoppedWait) + "; giving up on it";
+    });
+    return false;
 }
 
 bool SingleInstance::removeLeftover() const {
@@ -463,6 +576,8 @@ void SingleInstance::listen() {
         WindowLog::log([&] { return "single instance: cannot listen: " + std::string(step) + ": " + why; });
         if (server_ >= 0) ::close(server_);
         server_ = -1;
+        // It never answers: no launch is to wait for it as for one starting.
+        markLock(nullptr);
     };
     const std::optional<sockaddr_un> address = socketAddress(socketPath_);
     if (!address) {
@@ -481,6 +596,10 @@ void SingleInstance::listen() {
     if (::listen(server_, listenQueue) != 0) return fail("listen");
     serverNotifier_ = new QSocketNotifier(server_, QSocketNotifier::Read, this);
     connect(serverNotifier_, &QSocketNotifier::activated, this, [this] { accept(); });
+    // It answers from its event loop's first turn on; a launch meanwhile waits.
+    QTimer::singleShot(0, this, [this] {
+        if (starting_) markLock(nullptr);
+    });
 }
 
 void SingleInstance::stopListening() {
@@ -592,15 +711,28 @@ void SingleInstance::drop(Peer* peer) {
     ::close(gone->fd);
 }
 
-SingleInstance::Answer SingleInstance::askToReopen(double waitSeconds) {
-    const QDeadlineTimer deadline(static_cast<qint64>(waitSeconds * 1000));
+SingleInstance::Asked SingleInstance::askToReopen(double waitSeconds) {
+    const auto slice = static_cast<qint64>(waitSeconds * 1000);
+    QDeadlineTimer deadline(slice);
+    StopWatch watch(stoppedWait);
+    bool stopped = false;
+    // Once the wait for its answer has run out: a holder that is starting
+    // answers once its event loop turns, however long its start takes on a busy
+    // machine, so it is given as long again, for as long as it goes on.
+    const auto waitLonger = [&] {
+        const Starting starting = holderStarting(watch);
+        stopped = starting == Starting::stoppedForGood;
+        if (starting != Starting::yes) return false;
+        deadline = QDeadlineTimer(std::max<qint64>(slice, 100));
+        return true;
+    };
     const std::optional<sockaddr_un> address = socketAddress(socketPath_);
-    if (!address) return Answer::none;
+    if (!address) return {};
     // The running one may hold the lock a moment before it listens: try again
     // until the deadline.
-    while (!deadline.hasExpired()) {
+    while (!deadline.hasExpired() || waitLonger()) {
         const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        if (fd < 0) return Answer::none;
+        if (fd < 0) return {};
         // A connection waits for room while the running one's queue is full (a
         // client that connects in a loop keeps it so), woken when there is some,
         // where one that gave up at once would hardly ever find room.
@@ -616,8 +748,10 @@ SingleInstance::Answer SingleInstance::askToReopen(double waitSeconds) {
                 if (::send(fd, reopenMessage, length, MSG_NOSIGNAL) != static_cast<ssize_t>(length)) {
                     closed = errno == EPIPE || errno == ECONNRESET;
                 } else {
+                    // On the one connection: its request is heard once, however
+                    // long the answer takes.
                     char buffer[64];
-                    while (!received.contains('\n') && waitFor(fd, POLLIN, deadline)) {
+                    while (!received.contains('\n') && (waitFor(fd, POLLIN, deadline) || waitLonger())) {
                         const ssize_t got = ::recv(fd, buffer, sizeof buffer, 0);
                         if (got < 0 && (errno == EAGAIN || errno == EINTR)) continue;
                         closed = got <= 0 && received.isEmpty();
@@ -627,21 +761,24 @@ SingleInstance::Answer SingleInstance::askToReopen(double waitSeconds) {
                 }
             }
             ::close(fd);
-            if (!closed) return firstLine(received) == reopenAnswer ? Answer::reopened : Answer::none;
+            if (!closed) {
+                if (firstLine(received) == reopenAnswer) return {Answer::reopened};
+                return {stopped ? Answer::stopped : Answer::none};
+            }
             // Closed unread, by one that began to quit meanwhile, or making room
             // for newer connections (a crowd of them came in before this one's
             // request was read): ask again.
-            if (holderQuits()) return Answer::quitting;
+            if (const qint64 quitter = quittingHolder()) return {Answer::quitting, quitter};
             QThread::msleep(10);
             continue;
         }
         const int why = errno;
         ::close(fd);
         // Refused or not there: nobody listens yet, or any more.
-        if (holderQuits()) return Answer::quitting;
+        if (const qint64 quitter = quittingHolder()) return {Answer::quitting, quitter};
         if (why != EAGAIN && why != EINTR) QThread::msleep(50);
     }
-    return Answer::none;
+    return {stopped ? Answer::stopped : Answer::none};
 }
 
 }  // namespace corvane

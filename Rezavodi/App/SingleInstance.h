@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include <QObject>
@@ -11,7 +12,6 @@
 
 #include "CorvaneKit/Model/Expected.h"
 
-class QDeadlineTimer;
 class QSocketNotifier;
 
 namespace corvane {
@@ -25,9 +25,13 @@ namespace corvane {
 // any lock whose holder does not answer in time once no running process holds it
 // and nobody listens on its socket, whatever process and host it names. A
 // running one that is quitting marks its lock so and stops listening: a later
-// launch then waits for it to let go of the lock and runs itself. Anything but a
-// file at the lock's path (a folder, a link, a named pipe…) is nothing of ours:
-// a launch says so at once and leaves it there.
+// launch then waits for it to let go of the lock, however long its quit takes,
+// and runs itself, or hands over to the launch that runs first. One that is
+// starting marks its lock so until its event loop turns: a later launch waits
+// for its answer meanwhile, however long its start takes. Either wait ends
+// early only for a holder that has been stopped for good. Anything but a file
+// at the lock's path (a folder, a link, a named pipe…) is nothing of ours: a
+// launch says so at once and leaves it there.
 //
 // Launches take turns under a lock on the folder to make the lock file, lock it
 // and write it, and to take a leftover over, so none ever finds another's lock
@@ -38,15 +42,19 @@ public:
     enum class Role {
         primary,    // this process runs the application
         secondary,  // another one runs it and was asked to reopen
-        silent,     // another one holds the lock but did not answer
+        silent,     // another one holds the lock and runs, but did not answer
         blocked,    // something that is not a lock file stands at the lock's path
+        stopped,    // the one that holds the lock, quitting or starting, has been stopped for good
     };
 
     // The message a later launch sends, and the running one's answer.
     static constexpr const char* reopenMessage = "reopen\n";
     static constexpr const char* reopenAnswer = "ok\n";
-    // The line a running one adds to its lock as it begins to quit.
+    // The line a running one's lock ends with as it begins to quit.
     static constexpr const char* quittingLine = "quitting\n";
+    // The line a primary's lock ends with until its event loop first turns, and
+    // so until it can answer.
+    static constexpr const char* startingLine = "starting\n";
 
     // The folder for the lock and the socket: `runtime` (the user's runtime
     // folder, empty when unset) where it is a folder of this user's that no one
@@ -66,6 +74,10 @@ public:
 
     // Called on the primary, from the event loop, for every reopen request.
     std::function<void()> onReopen;
+    // Called as a launch begins to wait for a running one that quits, with that
+    // one's process id, once for each one it waits for: the wait lasts as long
+    // as that quit, so the launch can say at once what it waits for.
+    std::function<void(qint64 pid)> onWaitingForQuit;
 
     // The primary is quitting: it marks its lock so and stops listening, so that
     // a later launch waits for it to end and then runs, rather than asking it to
@@ -76,15 +88,28 @@ public:
     // ("a folder", "a link", …).
     QString obstacle() const { return obstacle_; }
 
+    // After claim() said stopped: the process that holds the lock, and whether it
+    // was quitting (or else starting).
+    struct Holder {
+        qint64 pid = 0;
+        bool quitting = false;
+        bool operator==(const Holder&) const = default;
+    };
+    Holder stoppedHolder() const { return stoppedHolder_; }
+
     // How long a connection to the primary may take to send its request, and how
     // many may be open at once (beyond them, the oldest that has sent nothing
     // closes): idle ones would otherwise hold a descriptor each until the process
     // has none left. A turn of the event loop takes in at most that many new ones.
     std::chrono::milliseconds requestTimeout{std::chrono::seconds(3)};
     int maxConnections = 16;
-    // How long a later launch waits for a running one that is quitting to let go
-    // of its lock: long enough for a slow write of the largest settings file.
-    std::chrono::milliseconds quitWait{std::chrono::minutes(2)};
+    // A later launch waits for a running one that is quitting or starting for as
+    // long as that one goes on, however busy the machine; it gives up only on
+    // one that has been stopped (by a signal, or by a debugger) at every look
+    // for this long: such a one goes on only once someone lets it.
+    std::chrono::milliseconds stoppedWait{std::chrono::minutes(2)};
+    // A while as a launch says it: "2 minutes", "90 seconds", "300 ms".
+    static std::string spoken(std::chrono::milliseconds wait);
     // How many connections may wait to be taken in.
     static constexpr int listenQueue = 50;
 
@@ -103,10 +128,26 @@ private:
     Made makeLock();
     bool isLeftover(bool unanswered) const;
     bool removeLeftover() const;
-    enum class Answer { reopened, quitting, none };
-    Answer askToReopen(double waitSeconds);
-    bool holderQuits() const;
-    bool waitForRelease(const QDeadlineTimer& deadline) const;
+    enum class Answer {
+        reopened,
+        quitting,  // the holder quits: its process id is in `quitter`
+        stopped,   // the holder, starting, has been stopped for good
+        none,
+    };
+    struct Asked {
+        Answer answer = Answer::none;
+        qint64 quitter = 0;
+    };
+    Asked askToReopen(double waitSeconds);
+    qint64 quittingHolder() const;
+    class StopWatch;
+    // Whether the lock's holder is starting: its lock says so, a running
+    // process holds it and it has not been stopped for good.
+    enum class Starting { no, yes, stoppedForGood };
+    Starting holderStarting(StopWatch& watch);
+    bool waitForRelease(qint64 quitter, bool tell);
+    // The lock's last line: starting, quitting or, with nullptr, none.
+    void markLock(const char* line);
     void stopListening();
     struct Peer;
     enum class Outcome { waiting, done, request };
@@ -124,6 +165,9 @@ private:
     QString lockPath_;
     QString socketPath_;
     int lock_ = -1;    // the lock file this guard made and holds, or -1
+    qsizetype ownerLength_ = 0;  // the length of the owner's lines in it, before its last line
+    bool starting_ = false;      // its lock says so
+    Holder stoppedHolder_;
     int server_ = -1;  // the listening socket, or -1
     // The socket file this guard bound, by device and inode: the one it removes.
     struct FileId {

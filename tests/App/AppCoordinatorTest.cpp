@@ -33,6 +33,7 @@
 #include "CorvaneUI/Desktop/Fake/GlobalInputMonitorFake.h"
 #include "tests/DesktopWidget/FakeDesktopWidgetWindow.h"
 #include "tests/Panel/FakePanelWindow.h"
+#include "tests/Settings/StoreSupport.h"
 #include "tests/SettingsWindow/FakeSettingsWindow.h"
 #include "tests/Support/LabelTexts.h"
 #include "tests/Support/QtTestApplication.h"
@@ -484,18 +485,20 @@ TEST(AppCoordinator, APendingSettingsEditIsWrittenAtShutDown) {
     EXPECT_EQ(reread.settings().general.updateInterval, 3);
 }
 
-// At shut-down the settings are written on the save queue while the main loop
+// The update interval the settings file in `folder` holds, when it holds a document.
+std::optional<double> storedInterval(const std::filesystem::path& folder) {
+    const std::optional<std::string> text = testing::readFile(folder / "settings.json");
+    if (!text) return std::nullopt;
+    const SettingsReading reading = Settings::read(*text);
+    if (!reading.document) return std::nullopt;
+    return reading.document->general.updateInterval;
+}
+
+// At shut-down the settings are written off the main thread while the main loop
 // goes on turning, so that an open settings window answers meanwhile (they were
 // written on the main thread, which kept a large file's window frozen for
 // seconds); shut-down ends once they are on disk, with a change made meanwhile.
 TEST(AppCoordinator, TheSettingsAreWrittenAtShutDownWhileTheMainLoopTurns) {
-    const auto stored = [](const std::filesystem::path& folder) -> std::optional<double> {
-        const std::optional<std::string> text = testing::readFile(folder / "settings.json");
-        if (!text) return std::nullopt;
-        const SettingsReading reading = Settings::read(*text);
-        if (!reading.document) return std::nullopt;
-        return reading.document->general.updateInterval;
-    };
     const struct Case {
         const char* what;
         std::optional<double> changedMeanwhile;  // by the window, while the loop turns
@@ -512,7 +515,7 @@ TEST(AppCoordinator, TheSettingsAreWrittenAtShutDownWhileTheMainLoopTurns) {
         std::optional<double> onDiskAsTheLoopTurns;
         rig.whileTurning = [&] {
             if (rig.mainLoopTurns > 1) return;
-            onDiskAsTheLoopTurns = stored(rig.folder.path());
+            onDiskAsTheLoopTurns = storedInterval(rig.folder.path());
             if (!c.changedMeanwhile) return;
             coordinator.settingsStore().update([&](Settings& s) { s.general.updateInterval = *c.changedMeanwhile; });
         };
@@ -520,8 +523,33 @@ TEST(AppCoordinator, TheSettingsAreWrittenAtShutDownWhileTheMainLoopTurns) {
         coordinator.shutdown();
         EXPECT_GT(rig.mainLoopTurns, 0) << "the loop never turned while the settings were written";
         EXPECT_NE(onDiskAsTheLoopTurns, 3) << "written before the loop turned";
-        EXPECT_EQ(stored(rig.folder.path()), c.written);
+        EXPECT_EQ(storedInterval(rig.folder.path()), c.written);
     }
+}
+
+// The user waits for the settings written at shut-down, so they do not wait on
+// the save queue, whose thread runs at a lowered priority for the debounced
+// saves (on a busy machine the quit took three times as long there, and a
+// launch meanwhile gave up on it): they go to a queue made for that write as it
+// begins, on the thread that shuts down. A debounced save of an older document
+// that the save queue still holds writes nothing over them once it runs.
+TEST(AppCoordinator, TheSettingsWrittenAtShutDownDoNotWaitOnTheSaveQueue) {
+    CoordinatorRig rig;
+    auto held = std::make_unique<ManualExecutor>();  // a save queue that runs nothing until told
+    ManualExecutor& saves = *held;
+    rig.saves = std::move(held);
+    AppCoordinator& coordinator = rig.started();
+    coordinator.settingsStore().update([](Settings& s) { s.general.updateInterval = 3; });
+    rig.time.advance(1);
+    const size_t queued = saves.pending();
+    ASSERT_GE(queued, 1u) << "the debounced save of 3 was not queued";
+    coordinator.settingsStore().update([](Settings& s) { s.general.updateInterval = 4; });
+    coordinator.shutdown();
+    EXPECT_EQ(rig.quitWritersMade, 1);
+    EXPECT_EQ(saves.pending(), queued) << "the shut-down's write went to the save queue";
+    EXPECT_EQ(storedInterval(rig.folder.path()), 4);
+    saves.runAll();
+    EXPECT_EQ(storedInterval(rig.folder.path()), 4);
 }
 
 // The application lets go of its main queue last, on the main thread, before the

@@ -104,6 +104,11 @@ public:
                 time.runUntilIdle();
             }
         };
+        // The queue the settings are written on at shut-down, on virtual time too.
+        services.makeQuitWriter = [this] {
+            ++quitWritersMade;
+            return time.makeExecutor();
+        };
         services.trace = [this](std::string_view step) { steps.emplace_back(step); };
         coordinator = std::make_unique<AppCoordinator>(std::move(services));
         return *coordinator;
@@ -153,6 +158,7 @@ public:
     int terminations = 0;
     int mainLoopTurns = 0;  // while the shut-down waits for the settings to be written
     std::function<void()> whileTurning;  // what happens on each such turn, first
+    int quitWritersMade = 0;             // queues made for the settings' write at shut-down
     std::vector<std::string> steps;
     std::vector<std::string> log;
     std::unique_ptr<AppCoordinator> coordinator;

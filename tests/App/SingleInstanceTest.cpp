@@ -1,10 +1,11 @@
 // One running application per user: the roles two launches take, a lock and a
 // socket left by a crashed run or another machine, a holder that does not
-// answer or is quitting, something other than a lock file at the lock's path, a
-// stranger writing to the socket, keeping connections open idle or connecting in
-// a loop, launches whose steps interleave, and the folder that holds them.
-// The second launch runs on a thread of its own while the first serves its
-// event loop, as two processes would.
+// answer, is starting, quitting or stopped for good, something other than a
+// lock file at the lock's path, a stranger writing to the socket, keeping
+// connections open idle or connecting in a loop, launches whose steps
+// interleave, and the folder that holds them. The second launch runs on a
+// thread of its own while the first serves its event loop, as two processes
+// would; a holder that is to be stopped runs in a process of its own.
 #include <dlfcn.h>
 #include <poll.h>
 #include <signal.h>
@@ -21,12 +22,14 @@
 #include <algorithm>
 #include <atomic>
 #include <climits>
+#include <cstdio>
 #include <cstring>
 #include <deque>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <future>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <thread>
@@ -102,11 +105,143 @@ void PrintTo(SingleInstance::Role role, std::ostream* out) {
     case SingleInstance::Role::secondary: *out << "secondary"; return;
     case SingleInstance::Role::silent: *out << "silent"; return;
     case SingleInstance::Role::blocked: *out << "blocked"; return;
+    case SingleInstance::Role::stopped: *out << "stopped"; return;
     }
     *out << static_cast<int>(role);
 }
 
 namespace {
+
+// Waits, without turning the event loop, until `done` holds or `seconds` have
+// passed: on a thread of a test's own, or on the loop's thread while it stands
+// for a holder whose loop has not turned yet.
+bool waitWithoutTurning(double seconds, const std::function<bool()>& done) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > end) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
+// Counts a launch's looks at the lock, each a flock on it, up to `wanted`: a
+// launch that waits looks again and again, one that gave up no more.
+struct Looks {
+    explicit Looks(int wanted) : wanted(wanted) {
+        stop.meanwhile = [this] {
+            if (++seen < this->wanted) armedStop = &stop;
+        };
+        armedStop = &stop;
+    }
+    ~Looks() {
+        Stop* self = &stop;
+        armedStop.compare_exchange_strong(self, nullptr);
+    }
+    bool reached() const { return seen >= wanted; }
+
+    const int wanted;
+    std::atomic<int> seen{0};
+    Stop stop{"flock", "rezavodi.lock", {}};
+};
+
+// A monitor in a process of its own that holds the lock, with `state` (quitting
+// or starting) as its last line, and listens on nothing: one that quits, or one
+// whose start has not reached its event loop. Stopped and let go on as a whole,
+// as a signal or a debugger does; told to, it removes its lock while it still
+// holds it and ends, as a quitting one does, or only removes it.
+class HolderProcess {
+public:
+    HolderProcess(const std::filesystem::path& lock, const char* state) {
+        // Made here: after the fork only a few plain calls are made.
+        const std::string program = QFileInfo(QCoreApplication::applicationFilePath()).fileName().toStdString();
+        const std::string rest =
+            program + "\n" + QSysInfo::machineHostName().toStdString() + "\nmachine\nboot\n" + state;
+        const std::string path = lock.string();
+        (void)::flock(-1, LOCK_UN);  // the interposed flock looks up the C library's now, not in the child
+        int commands[2];
+        int ready[2];
+        if (::pipe2(commands, O_CLOEXEC) != 0 || ::pipe2(ready, O_CLOEXEC) != 0) {
+            ADD_FAILURE() << "no pipes";
+            return;
+        }
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            ::close(commands[1]);
+            ::close(ready[0]);
+            const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+            if (fd < 0 || ::flock(fd, LOCK_EX | LOCK_NB) != 0) ::_exit(1);
+            char number[32];
+            const int length = std::snprintf(number, sizeof number, "%d\n", static_cast<int>(::getpid()));
+            if (::write(fd, number, static_cast<size_t>(length)) != length ||
+                ::write(fd, rest.data(), rest.size()) != static_cast<ssize_t>(rest.size()))
+                ::_exit(1);
+            bool removed = false;
+            (void)::write(ready[1], "r", 1);
+            char command = 0;
+            while (::read(commands[0], &command, 1) == 1 && command != 'x') {
+                if (command == 'u' && !removed) removed = ::unlink(path.c_str()) == 0;
+                (void)::write(ready[1], "u", 1);
+            }
+            if (!removed) ::unlink(path.c_str());
+            ::_exit(0);
+        }
+        ::close(commands[0]);
+        ::close(ready[1]);
+        commands_ = commands[1];
+        ready_ = ready[0];
+        if (pid_ < 0 || !heard()) ADD_FAILURE() << "the holder did not start";
+    }
+    ~HolderProcess() {
+        if (pid_ > 0) {
+            ::kill(pid_, SIGKILL);
+            ::waitpid(pid_, nullptr, 0);
+        }
+        if (commands_ >= 0) ::close(commands_);
+        if (ready_ >= 0) ::close(ready_);
+    }
+    HolderProcess(const HolderProcess&) = delete;
+    HolderProcess& operator=(const HolderProcess&) = delete;
+
+    pid_t pid() const { return pid_; }
+
+    // Stopped once the kernel says so.
+    void stop() {
+        ::kill(pid_, SIGSTOP);
+        const bool stopped = waitWithoutTurning(30, [&] {
+            std::ifstream stat("/proc/" + std::to_string(pid_) + "/stat");
+            const std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+            const size_t name = text.rfind(')');
+            return name != std::string::npos && name + 2 < text.size() && text[name + 2] == 'T';
+        });
+        EXPECT_TRUE(stopped) << "the holder was not stopped";
+    }
+    void resume() { ::kill(pid_, SIGCONT); }
+    // Its lock is gone from its path; it still holds it.
+    void removeLock() {
+        EXPECT_EQ(::write(commands_, "u", 1), 1);
+        EXPECT_TRUE(heard()) << "the holder did not remove its lock";
+    }
+    // Removes its lock, unless it did so before, and ends.
+    void end() {
+        EXPECT_EQ(::write(commands_, "x", 1), 1);
+        int status = 0;
+        EXPECT_EQ(::waitpid(pid_, &status, 0), pid_);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        pid_ = -1;
+    }
+
+private:
+    // A byte from the holder, within a bound far beyond what it takes.
+    bool heard() const {
+        pollfd entry{ready_, POLLIN, 0};
+        char byte = 0;
+        return ::poll(&entry, 1, 30'000) == 1 && ::read(ready_, &byte, 1) == 1;
+    }
+
+    pid_t pid_ = -1;
+    int commands_ = -1;
+    int ready_ = -1;
+};
 
 class SingleInstanceTest : public ::testing::Test {
 protected:
@@ -270,46 +405,155 @@ TEST_F(SingleInstanceTest, AHolderThatDoesNotAnswerIsReportedNotWaitedForEndless
 
 // A launch made while the running one quits (its lock marked so, its socket
 // closed, its settings still being written) waits for it to let go of the lock,
-// then runs and serves; it used to find nobody answering and give up while the
-// quitting one went on to end, leaving no monitor at all. One that does not end
-// in time is reported, not waited for endlessly, and keeps its lock.
+// however long it takes, then runs and serves, and says at once whom it waits
+// for. It used to give up after a fixed while (two minutes) though the quitting
+// one went on to end, on a busy machine, and no monitor was left. A holder held
+// stopped for a while is waited for too: only one stopped for good is given up on.
 TEST_F(SingleInstanceTest, ALaunchWhileTheRunningOneQuitsWaitsForItThenRuns) {
+    using namespace std::chrono_literals;
     const struct Case {
         const char* what;
-        bool ends;  // the quitting one ends while the launch watches its lock
-        Role role;
+        bool heldStopped;  // stopped before the launch comes, let go on once it waits
+        std::chrono::milliseconds stoppedWait;
     } cases[] = {
-        {"it ends while the launch waits", true, Role::primary},
-        {"it does not end in time", false, Role::silent},
+        // It runs on through the launch's looks, however many, past any while.
+        {"it goes on long after the while a stopped one is given", false, 0ms},
+        {"it is held stopped for a while, then goes on", true, 10min},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        std::optional<SingleInstance> first(std::in_place, folder());
-        ASSERT_EQ(first->claim(), Role::primary);
-        first->quitting();
-        EXPECT_FALSE(QFileInfo::exists(first->socketPath()));
-        bool endedWhileWatched = false;
-        Stop stop{"flock", "rezavodi.lock", [&] {
-                      first.reset();
-                      endedWhileWatched = true;
-                  }};
-        if (c.ends) armedStop = &stop;
+        HolderProcess quitter(directory.path() / "rezavodi.lock", SingleInstance::quittingLine);
+        if (c.heldStopped) quitter.stop();
         SingleInstance later(folder());
-        later.quitWait = std::chrono::milliseconds(300);  // the holder that ends does so at the first look
+        later.stoppedWait = c.stoppedWait;
+        std::atomic<qint64> waitedFor{0};
+        later.onWaitingForQuit = [&](qint64 pid) { waitedFor = pid; };
         int reopened = 0;
         later.onReopen = [&] { ++reopened; };
+        // Once the launch has looked at its lock a few times, the quitting one
+        // ends, while the launch's claim holds this thread.
+        std::optional<Looks> looks;
+        looks.emplace(4);
+        std::thread quit([&] {
+            if (!waitWithoutTurning(30, [&] { return looks->reached(); })) return;
+            if (c.heldStopped) quitter.resume();
+            quitter.end();
+        });
+        const pid_t quitterPid = quitter.pid();
         const Role role = later.claim(0.3);
-        armedStop = nullptr;
-        EXPECT_EQ(endedWhileWatched, c.ends);
-        ASSERT_EQ(role, c.role);
-        if (role == Role::primary) {
-            EXPECT_EQ(claimElsewhere(3), Role::secondary);
-            EXPECT_TRUE(pollUntil(5, [&] { return reopened == 1; }));
-        } else {
-            ASSERT_TRUE(first);
-            EXPECT_TRUE(QFileInfo::exists(first->lockPath()));
-        }
+        quit.join();
+        EXPECT_TRUE(looks->reached()) << "the launch did not wait";
+        looks.reset();
+        EXPECT_EQ(waitedFor, quitterPid);
+        ASSERT_EQ(role, Role::primary);
+        EXPECT_EQ(claimElsewhere(3), Role::secondary);
+        EXPECT_TRUE(pollUntil(5, [&] { return reopened == 1; }));
     }
+}
+
+// One that holds the lock and has been stopped for good, as it quits or as it
+// starts, is named with its process id and what it was doing, not reported as
+// not answering; its lock stays where it is.
+TEST_F(SingleInstanceTest, AHolderStoppedForGoodIsNamedAndLeftItsLock) {
+    const struct Case {
+        const char* what;
+        const char* state;
+        bool quitting;
+    } cases[] = {
+        {"quitting", SingleInstance::quittingLine, true},
+        {"starting", SingleInstance::startingLine, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::filesystem::path lock = directory.path() / "rezavodi.lock";
+        HolderProcess holder(lock, c.state);
+        holder.stop();
+        SingleInstance later(folder());
+        later.stoppedWait = std::chrono::milliseconds(200);
+        ASSERT_EQ(later.claim(0.1), Role::stopped);
+        EXPECT_EQ(later.stoppedHolder(), (SingleInstance::Holder{holder.pid(), c.quitting}));
+        EXPECT_TRUE(std::filesystem::exists(lock));
+        holder.resume();
+        holder.end();
+    }
+}
+
+// A launch made while the one that holds the lock is still starting (its event
+// loop has not turned yet: a large settings file read on a busy machine) waits
+// for its answer, however long, and is heard once that loop turns. It gave up
+// after two waits for an answer and ended saying nobody answered, its reopen
+// lost.
+TEST_F(SingleInstanceTest, ALaunchWhileTheRunningOneStartsWaitsForItsAnswer) {
+    SingleInstance first(folder());
+    int reopened = 0;
+    first.onReopen = [&] { ++reopened; };
+    ASSERT_EQ(first.claim(), Role::primary);
+    Looks looks(3);
+    std::promise<Role> answer;
+    std::future<Role> role = answer.get_future();
+    std::thread launch([&] {
+        SingleInstance later(folder());
+        answer.set_value(later.claim(0.1));
+    });
+    const auto decided = [&] { return role.wait_for(std::chrono::seconds(0)) == std::future_status::ready; };
+    // Its loop stays still until the launch has gone unanswered for three of its waits.
+    EXPECT_TRUE(waitWithoutTurning(30, [&] { return looks.reached() || decided(); }));
+    EXPECT_TRUE(looks.reached()) << "the launch did not wait";
+    EXPECT_TRUE(pollUntil(30, decided));
+    launch.join();
+    EXPECT_EQ(role.get(), Role::secondary);
+    EXPECT_TRUE(pollUntil(5, [&] { return reopened == 1; }));
+}
+
+// A launch that waits for a quit hands over to the launch that runs next,
+// however its looks at the lock fall: here its look at the quitting one's lock
+// finds it still held, and only then does that one let go, after another launch
+// made its own lock in its place. The waiting launch took that new lock for the
+// quitting one's, waited for it to end too, and gave up on it.
+TEST_F(SingleInstanceTest, ALaunchThatWaitedForAQuitHandsOverToTheOneThatRunsNext) {
+    HolderProcess quitter(directory.path() / "rezavodi.lock", SingleInstance::quittingLine);
+    std::promise<void> paused;
+    std::promise<void> swapped;
+    std::shared_future<void> swappedFuture = swapped.get_future().share();
+    Stop pause{"flock", "rezavodi.lock", [&] {
+                   paused.set_value();
+                   swappedFuture.wait();
+               }};
+    std::atomic<qint64> waitedFor{0};
+    std::promise<Role> answer;
+    std::future<Role> role = answer.get_future();
+    std::thread launch([&] {
+        SingleInstance later(folder());
+        // Its next call on the lock is its first look at whether it is let go.
+        later.onWaitingForQuit = [&](qint64 pid) {
+            waitedFor = pid;
+            armedStop = &pause;
+        };
+        answer.set_value(later.claim(0.3));
+    });
+    const bool stood = paused.get_future().wait_for(std::chrono::seconds(30)) == std::future_status::ready;
+    std::optional<SingleInstance> next;
+    int reopened = 0;
+    if (stood) {
+        quitter.removeLock();
+        next.emplace(folder());
+        next->onReopen = [&] { ++reopened; };
+        EXPECT_EQ(next->claim(0.3), Role::primary);
+    } else {
+        ADD_FAILURE() << "the launch did not wait for the quitting one";
+        armedStop = nullptr;
+    }
+    swapped.set_value();
+    const bool decided =
+        pollUntil(30, [&] { return role.wait_for(std::chrono::seconds(0)) == std::future_status::ready; });
+    const pid_t quitterPid = quitter.pid();
+    quitter.end();
+    EXPECT_TRUE(decided) << "the launch still waits";
+    if (!decided) next.reset();  // what it waits for ends
+    launch.join();
+    EXPECT_EQ(waitedFor, quitterPid);
+    EXPECT_EQ(role.get(), Role::secondary);
+    EXPECT_TRUE(pollUntil(5, [&] { return reopened == 1; }));
 }
 
 // Something other than a lock file at the lock's path is nothing a launch of
@@ -392,6 +636,8 @@ TEST_F(SingleInstanceTest, ABusyHolderKeepsItsLockAndSocket) {
     int reopened = 0;
     first.onReopen = [&] { ++reopened; };
     ASSERT_EQ(first.claim(), Role::primary);
+    // Its loop has turned once: it is running, no longer starting.
+    QCoreApplication::processEvents();
     {
         SingleInstance later(folder());
         EXPECT_EQ(later.claim(0.3), Role::silent);

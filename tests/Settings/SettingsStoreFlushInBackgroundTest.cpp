@@ -1,5 +1,6 @@
-// The write at quit: the current document written on the save queue while the
-// main thread goes on, and the main thread told once it is done.
+// The write at quit: the current document written on the save queue, or on the
+// queue the caller gives, while the main thread goes on, and the main thread
+// told once it is done.
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -46,6 +47,33 @@ TEST(SettingsStoreFlushInBackgroundTest, WritesOnTheSaveQueueAndTellsTheMainThre
     EXPECT_EQ(saves.pending(), 1u);
     saves.runAll();
     EXPECT_EQ(storedInterval(store.fileURL()), 7);
+}
+
+// Written on the queue it is given (at quit, one that runs at the priority of
+// the thread that waits, where the save queue's runs lower): nothing goes to the
+// save queue, and a debounced save the save queue still holds, of an older
+// document, writes nothing over it once it runs.
+TEST(SettingsStoreFlushInBackgroundTest, WritesOnTheQueueItIsGivenAndNoOlderSaveUndoesIt) {
+    VirtualTime time;
+    auto main = time.makeMainQueue();
+    ManualExecutor saves;
+    ManualExecutor writer;
+    TemporaryDirectory folder;
+    SettingsStore store(*main, saves, folder.path());
+    store.update([](Settings& s) { s.general.updateInterval = 5; });
+    time.advance(1);
+    ASSERT_EQ(saves.pending(), 1u) << "the debounced save of 5 was not queued";
+    store.update([](Settings& s) { s.general.updateInterval = 7; });
+    int told = 0;
+    store.flushInBackground([&] { ++told; }, &writer);
+    EXPECT_EQ(saves.pending(), 1u);
+    ASSERT_EQ(writer.pending(), 1u);
+    writer.take()();
+    EXPECT_EQ(storedInterval(store.fileURL()), 7);
+    saves.runAll();
+    EXPECT_EQ(storedInterval(store.fileURL()), 7);
+    time.runUntilIdle();
+    EXPECT_EQ(told, 1);
 }
 
 // A document too long to be written is not: the store knows why by the time the
