@@ -14,6 +14,10 @@ namespace {
 constexpr int64_t minimumHistoryCapacity = 30;
 constexpr int64_t maximumHistoryCapacity = 4096;
 
+// About what a rule and a colour take written compactly, a little over for most.
+constexpr std::size_t estimatedRuleBytes = 144;
+constexpr std::size_t estimatedColourBytes = 64;
+
 template <typename Section>
 Section section(const Json& document, const char* key) {
     if (const Json* found = member(document, key))
@@ -131,6 +135,10 @@ Expected<std::string> Settings::encodeCompact() const {
     // order the writer sorts keys: a document of hundreds of thousands of them
     // is never built up as one tree, which takes many times the text's memory.
     std::string text = "{";
+    // Room for the two long lists up front: pages a reservation leaves
+    // untouched cost nothing, where growing a string of megabytes step by step
+    // copies it and faults in each new buffer.
+    text.reserve(4096 + notifications.rules.size() * estimatedRuleBytes + theme.metrics.size() * estimatedColourBytes);
     bool failed = false;
     const auto key = [&](const char* name) {
         if (text.size() > 1) text += ',';

@@ -170,6 +170,9 @@ Fitted fitInFile(Settings& document, std::size_t maximumBytes, bool readingLeftS
             ++fitted.droppedColours;
         }
     }
+    // The rules kept move up in their own list, in their order: no second list
+    // of hundreds of thousands is made.
+    auto kept = rules.begin();
     for (ThresholdRule& rule : rules) {
         // The first rule of a metric takes the room held for it.
         const auto held = reserved.find(rule.metric);
@@ -180,8 +183,11 @@ Fitted fitInFile(Settings& document, std::size_t maximumBytes, bool readingLeftS
             continue;
         }
         if (held != reserved.end()) reserved.erase(held);
-        document.notifications.rules.push_back(std::move(rule));
+        if (&*kept != &rule) *kept = std::move(rule);
+        ++kept;
     }
+    rules.erase(kept, rules.end());
+    document.notifications.rules = std::move(rules);
     for (auto entry = colours.begin(); entry != colours.end();) {
         if (sources.contains(entry->first) || fits(colourEntryLength(entry->first, entry->second), colourList)) {
             ++entry;
