@@ -22,22 +22,9 @@ file=$XDG_CONFIG_HOME/Rezavodi/settings.json
 history=$XDG_CONFIG_HOME/Rezavodi/history.bin
 colours=100000
 mkdir -p "$(dirname "$file")"
-# Colours under keys that name no source, written with spaces as a person would:
-# some 5 MB, which the program reads and writes again at its end.
-/usr/bin/python3 - "$file" "$colours" <<'EOF'
-import sys
-count = int(sys.argv[2])
-entries = ",\n".join('  "c%07d": {"red": 1, "green": 0, "blue": 0}' % i for i in range(count))
-open(sys.argv[1], "w").write('{"theme": {"metrics": {\n' + entries + "\n}}}\n")
-EOF
+# Some 5 MB of colours: the program reads it and writes it again at its end.
+write_colours "$file" "$colours"
 [[ -s "$file" ]] || { fail "the settings file was not made"; exit 1; }
-
-# ended PID: the process has exited (gone, or a zombie not yet waited for).
-ended() {
-  local stat
-  stat=$(cat "/proc/$1/stat" 2>/dev/null) || return 0
-  [[ "${stat##*) }" == Z* ]]
-}
 
 start_program
 first=$app

@@ -44,12 +44,27 @@ wait_for() {
   return 1
 }
 
-# app_ended: the program started as $app has exited (gone, or a zombie not yet
-# waited for, which kill -0 still finds).
-app_ended() {
+# ended PID: the process has exited (gone, or a zombie not yet waited for,
+# which kill -0 still finds).
+ended() {
   local stat
-  stat=$(cat "/proc/$app/stat" 2>/dev/null) || return 0
+  stat=$(cat "/proc/$1/stat" 2>/dev/null) || return 0
   [[ "${stat##*) }" == Z* ]]
+}
+
+# app_ended: the program started as $app has exited.
+app_ended() { ended "$app"; }
+
+# write_colours FILE COUNT: a valid settings file of COUNT colours under keys
+# that name no source, written with spaces as a person would (100,000 take
+# some 5 MB), which a start reads and a quit writes again.
+write_colours() {
+  /usr/bin/python3 - "$1" "$2" <<'EOF_COLOURS'
+import sys
+count = int(sys.argv[2])
+entries = ",\n".join('  "c%07d": {"red": 1, "green": 0, "blue": 0}' % i for i in range(count))
+open(sys.argv[1], "w").write('{"theme": {"metrics": {\n' + entries + "\n}}}\n")
+EOF_COLOURS
 }
 
 logged() { grep -qF -- "$1" "$log"; }
