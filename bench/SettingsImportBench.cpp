@@ -3,7 +3,8 @@
 // settings file can hold, a valid document of 14 MB (280,000 colours under
 // keys that name no source, written with spaces as a person would, that a
 // settings file holds only compactly), the 524,288 empty colours (5.5 MB) and
-// 131,072 empty rules (390 kB) a document may list, each beside a valid
+// 131,072 empty rules (390 kB) a document may list, and as many colours and
+// rules of one field each ({"red":0}, {"cooldown":1}), each beside a valid
 // document of its length for comparison.
 //
 // BM_Import is the import as the About pane runs it: prepareImport() (reading,
