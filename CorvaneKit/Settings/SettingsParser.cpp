@@ -233,19 +233,15 @@ private:
     // nothing its reader takes would be filled in with every field: it is not
     // kept, and does not count against the list.
     bool endRecord(const Frame& record, Frame& list) {
-        const bool holdsNothing = record.value->empty();
-        std::optional<ThresholdRule> rule;
-        std::optional<ThemeColor> colour;
-        if (!holdsNothing) {
-            if (record.place == Place::rule) rule = ThresholdRule::fromJSON(*record.value);
-            else colour = ThemeColor::fromJSON(*record.value);
-        }
-        if (holdsNothing) {
+        if (record.value->empty()) {
             --list.entries;
             return true;
         }
-        if (rule) return keepRule(std::move(*rule));
-        if (colour) return keepColour(list.key, *colour);
+        if (record.place == Place::rule) {
+            if (auto rule = ThresholdRule::fromJSON(*record.value)) return keepRule(std::move(*rule));
+        } else if (const auto colour = ThemeColor::fromJSON(*record.value)) {
+            return keepColour(list.key, *colour);
+        }
         return true;
     }
 
@@ -276,11 +272,13 @@ private:
         }
         auto& colours = *outcome_.colours;
         const std::size_t bytes = SettingsCoding::compactLength(name) + 1 + colour.compactLength() + 1;
-        // A name given twice: the last colour counts, in place of the first.
+        // A name given twice: the last colour counts, in place of the first. The
+        // place found serves the insertion too: a map of hundreds of thousands
+        // of names is searched once a colour.
         std::size_t replaced = 0;
-        const auto earlier = colours.find(name);
-        if (earlier != colours.end())
-            replaced = SettingsCoding::compactLength(name) + 1 + earlier->second.compactLength() + 1;
+        const auto at = colours.lower_bound(name);
+        const bool given = at != colours.end() && at->first == name;
+        if (given) replaced = SettingsCoding::compactLength(name) + 1 + at->second.compactLength() + 1;
         const std::size_t kept = coloursBytes_ - replaced;
         if (rulesBytes_ + kept + bytes > limits_.writtenBytes) {
             if (!limits_.keepsWhatFits) return refuseForLength();
@@ -290,7 +288,8 @@ private:
             }
         }
         coloursBytes_ = kept + bytes;
-        colours.insert_or_assign(name, colour);
+        if (given) at->second = colour;
+        else colours.emplace_hint(at, name, colour);
         return true;
     }
 

@@ -269,6 +269,13 @@ struct Diagnosis {
     }
 };
 
+// Something that exists in the file's place but is not a plain file (a folder, a
+// FIFO, a device, also behind a link): no save can replace it.
+bool blocksSaves(const fs::path& file) {
+    struct stat status {};
+    return ::stat(file.c_str(), &status) == 0 && !S_ISREG(status.st_mode);
+}
+
 // What a start found: the document to use and, when the file could not be used
 // as it is, what must be done before the program goes on.
 struct Loaded {
@@ -299,10 +306,8 @@ Loaded load(const fs::path& file, const fs::path& backup, std::size_t maximumByt
         // may be all the user has of what they wrote by hand: it goes aside before
         // the backup's document takes its place. Something that is no file at all
         // (a folder, a FIFO) would swallow every save.
-        struct stat status {};
-        const bool blocks = ::stat(file.c_str(), &status) == 0 && !S_ISREG(status.st_mode);
         Diagnosis diagnosis{std::string(restoredDiagnostic) + (cut.empty() ? "" : " " + cut),
-                            blocks ? "The unreadable item" : "The unreadable file"};
+                            blocksSaves(file) ? "The unreadable item" : "The unreadable file"};
         // The backup goes whole too when its document had to be cut: the first
         // save copies the file over it.
         diagnosis.backupCut = previous.leftSomethingOut() || fitted.cut();
@@ -431,6 +436,19 @@ struct SettingsStore::SaveChannel {
         if ((news.fileKeptAt || news.backupKeptAt) && report.kept) report.kept(news.fileKeptAt, news.backupKeptAt);
     }
 
+    // Copies the backup whose document the start had to cut under a recovery
+    // name of `seconds`, and says which; none, and it stays held, when it cannot
+    // be copied. Under the lock, or at the start before any save.
+    std::optional<std::string> keepCutBackup(int64_t seconds) {
+        const std::string name = SettingsFiles::backupRecoveryName(seconds);
+        if (SettingsFiles::copy(backup, backup.parent_path() / name)) {
+            backupNotKept = true;
+            return std::nullopt;
+        }
+        backupNotKept = false;
+        return name;
+    }
+
 private:
     void tellStore(std::optional<News> news) {
         if (!news) return;
@@ -481,11 +499,8 @@ private:
     // keep whole the backup it had to cut, only once it is.
     bool keepBackup(News& news) {
         if (!backupNotKept) return true;
-        const std::string name = SettingsFiles::backupRecoveryName(unixSeconds(WallClock::now()));
-        if (SettingsFiles::copy(backup, backup.parent_path() / name)) return false;
-        backupNotKept = false;
-        news.backupKeptAt = name;
-        return true;
+        news.backupKeptAt = keepCutBackup(unixSeconds(WallClock::now()));
+        return news.backupKeptAt.has_value();
     }
 
     void tell(News& news, std::optional<std::string> problem) {
@@ -531,11 +546,7 @@ SettingsStore::SettingsStore(MainQueue& mainQueue, Executor& saveQueue, std::opt
         // memory, and the next saves would copy that over the backup.
         Diagnosis& diagnosis = *loaded.diagnosis;
         const int64_t seconds = unixSeconds(WallClock::now());
-        if (diagnosis.backupCut) {
-            const std::string name = SettingsFiles::backupRecoveryName(seconds);
-            if (!SettingsFiles::copy(backupURL_, folder / name)) diagnosis.backupKeptAt = name;
-            else channel_->backupNotKept = true;
-        }
+        if (diagnosis.backupCut) diagnosis.backupKeptAt = channel_->keepCutBackup(seconds);
         const FileText text = fileText(settings(), maximumFileBytes_);
         const SettingsFiles::Replaced replaced = SettingsFiles::keepAsideAndReplace(
             fileURL_, SettingsFiles::recoveryName(seconds), text.bytes ? &*text.bytes : nullptr);
