@@ -29,13 +29,18 @@ hears() {
   heard_table() { heard "$1" <<<"$table"; }
   wait_for 20 heard_table "$1" || fail "$2 is heard otherwise: $(heard "$1" <<<"$table")"
 }
-# click_element ROLE NAME: a click where a reader finds the element.
+element_found() { settings_control "$1" "$2" >/dev/null; }
+# click_element ROLE NAME: a click where a reader finds the element. Looked for
+# until found: on a busy machine a reading can meet the window's tree in the
+# middle of a change (a warning label coming, a field's text changing) and find
+# nothing that one time.
 click_element() {
-  local x y
-  read -r x y _ < <(settings_control "$1" "$2") || { fail "no $1 '$2' on screen"; return 1; }
+  local at x y
+  locate() { at=$(settings_control "$1" "$2"); }
+  wait_for 10 locate "$1" "$2" || { fail "no $1 '$2' on screen"; return 1; }
+  read -r x y _ <<<"$at"
   xdotool mousemove "$x" "$y" click 1
 }
-element_found() { settings_control "$1" "$2" >/dev/null; }
 at_least() { (($(logged_count "$2") >= $1)); }
 
 T=$'\t'
