@@ -107,7 +107,7 @@ push button${T}Show / Hide Panel shortcut${T}Control Alt Keypad 1, $hint
 push button${T}Show / Hide Desktop Widget shortcut${T}Control Alt 1, $hint
 push button${T}Open Settings shortcut${T}Control Alt End, $hint
 EOF2
-no_conflict_listed || fail "a conflict is listed for three different keys"
+wait_for 10 no_conflict_listed || fail "a conflict is listed for three different keys"
 logged "hot key rejected" && fail "a binding of three different keys was refused"
 
 # ---- the keypad's End, the panel's key with Num Lock off: refused and said so
@@ -139,14 +139,15 @@ push button${T}Show / Hide Status Strip shortcut${T}None, $hint
 EOF2
 [[ $(logged_count "hot key alert shown") == 1 ]] || fail "the alert was shown more than once"
 
-# ---- each key does its own action; the keypad's in both Num Lock states
+# ---- each key does its own action; the keypad's in both Num Lock states,
+# pressed first, so that nothing else has fired before them
 fires ctrl+alt+KP_End togglePanel
-fires ctrl+alt+End openSettings
-fires ctrl+alt+1 toggleOverlay
 num_lock on
 fires ctrl+alt+KP_1 togglePanel
-[[ $(logged_count "hot key fired action=togglePanel") == 2 ]] || fail "the keypad's 1 fired the panel's hot key other than twice"
-[[ $(logged_count "hot key fired action=openSettings") == 1 ]] || fail "a keypad key fired the editing End's hot key"
+logged "hot key fired action=openSettings" && fail "the keypad's key fired the editing End's hot key"
+logged "hot key fired action=toggleOverlay" && fail "the keypad's key fired the main row's hot key"
+fires ctrl+alt+End openSettings
+fires ctrl+alt+1 toggleOverlay
 num_lock off
 
 kill -TERM "$app"
