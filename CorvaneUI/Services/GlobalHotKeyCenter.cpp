@@ -1,7 +1,7 @@
 #include "CorvaneUI/Services/GlobalHotKeyCenter.h"
 
-#include <set>
 #include <utility>
+#include <vector>
 
 #include <QGuiApplication>
 #include <QLabel>
@@ -104,6 +104,27 @@ std::string GlobalHotKeyCenter::spokenUnavailableReport(const KeyboardShortcut& 
     return reportNaming(ShortcutDisplay::accessibleString(shortcut), action);
 }
 
+namespace {
+
+std::string collisionNaming(const std::string& combination, ShortcutAction action, ShortcutAction holder,
+                            const std::string& held) {
+    return combination + " is the same key combination as " + std::string(label(holder)) + "'s " + held +
+           ", so it was not assigned to " + std::string(label(action)) + ". Record a different combination.";
+}
+
+}  // namespace
+
+std::string GlobalHotKeyCenter::collisionReport(const KeyboardShortcut& shortcut, ShortcutAction action,
+                                                ShortcutAction holder, const KeyboardShortcut& held) {
+    return collisionNaming(ShortcutDisplay::chord(shortcut), action, holder, ShortcutDisplay::chord(held));
+}
+
+std::string GlobalHotKeyCenter::spokenCollisionReport(const KeyboardShortcut& shortcut, ShortcutAction action,
+                                                      ShortcutAction holder, const KeyboardShortcut& held) {
+    return collisionNaming(ShortcutDisplay::accessibleString(shortcut), action, holder,
+                           ShortcutDisplay::accessibleString(held));
+}
+
 int32_t GlobalHotKeyCenter::handleEvent(const std::optional<HotKeyID>& event) {
     if (!event || event->signature != T::signature) return HotKeyStatus::eventNotHandled;
     if (active_) active_->fire(event->id);
@@ -118,34 +139,57 @@ void GlobalHotKeyCenter::start() {
     beginObservingSettings();
 }
 
-std::map<ShortcutAction, KeyboardShortcut> GlobalHotKeyCenter::desiredBindings() const {
-    std::map<ShortcutAction, KeyboardShortcut> desired;
+GlobalHotKeyCenter::Desired GlobalHotKeyCenter::desiredBindings() const {
+    Desired desired;
     // Let go, every binding waits in the settings until the keys are taken back.
     if (suspended_) return desired;
-    std::set<Combination> taken;
+    std::map<Combination, ShortcutAction> taken;
     const auto& bindings = settings_.settings().shortcuts.bindings;
     for (const ShortcutAction action : allCases<ShortcutAction>()) {
         const auto bound = bindings.find(action);
         if (bound == bindings.end()) continue;
-        if (!T::isGloballyRegisterable(bound->second)) continue;
-        const Combination combination{T::carbonKeyCode(bound->second), T::carbonModifierFlags(bound->second)};
-        if (!taken.insert(combination).second) continue;
-        desired.emplace(action, bound->second);
+        const KeyboardShortcut& shortcut = bound->second;
+        if (!T::isGloballyRegisterable(shortcut)) continue;
+        const Combination combination{T::carbonKeyCode(shortcut), T::carbonModifierFlags(shortcut)};
+        const auto [holder, inserted] = taken.emplace(combination, action);
+        if (inserted) {
+            desired.bindings.emplace(action, shortcut);
+            continue;
+        }
+        // The earlier action keeps the keys. Where both rows show the same
+        // combination, the Shortcuts pane lists the two as a conflict; any other
+        // binding pressed with the same keys (the keypad's 1 recorded with Num
+        // Lock on beside its End, a lock key's bit) is one nobody would see
+        // failing, and is refused as the desktop's refusals are.
+        const KeyboardShortcut& kept = bindings.at(holder->second);
+        const bool listedAsConflict = kept.keyCode == shortcut.keyCode &&
+                                      kept.modifierFlags == shortcut.modifierFlags &&
+                                      ShortcutDisplay::chord(kept) == ShortcutDisplay::chord(shortcut);
+        if (!listedAsConflict) desired.collisions.emplace(action, Collision{shortcut, holder->second, kept});
     }
     return desired;
 }
 
 void GlobalHotKeyCenter::reconcile() {
-    const auto desired = desiredBindings();
+    const Desired desired = desiredBindings();
+    std::vector<ShortcutAction> changed;
     for (const ShortcutAction action : allCases<ShortcutAction>()) {
         const auto current = registered_.find(action);
-        const auto wanted = desired.find(action);
+        const auto wanted = desired.bindings.find(action);
         const bool hasCurrent = current != registered_.end();
-        const bool hasWanted = wanted != desired.end();
-        if (!hasCurrent && !hasWanted) continue;
+        const bool hasWanted = wanted != desired.bindings.end();
         if (hasCurrent && hasWanted && current->second == wanted->second) continue;
-        unregister(action);
-        if (hasWanted) registerShortcut(wanted->second, action);
+        if (!hasCurrent && !hasWanted && !desired.collisions.contains(action)) continue;
+        changed.push_back(action);
+    }
+    // Every key let go before any is taken: an action taking over keys a later
+    // one held would otherwise find them still held, by this program.
+    for (const ShortcutAction action : changed) unregister(action);
+    for (const ShortcutAction action : changed) {
+        if (const auto wanted = desired.bindings.find(action); wanted != desired.bindings.end())
+            registerShortcut(wanted->second, action);
+        else if (const auto collision = desired.collisions.find(action); collision != desired.collisions.end())
+            refuseCollision(collision->second, action);
     }
     presentPendingReport();
 }
@@ -165,11 +209,22 @@ void GlobalHotKeyCenter::registerShortcut(const KeyboardShortcut& shortcut, Shor
         });
         return;
     }
+    logRejection(shortcut, action, result.status);
+    reportUnavailable(shortcut, action);
+}
+
+void GlobalHotKeyCenter::refuseCollision(const Collision& collision, ShortcutAction action) {
+    logRejection(collision.shortcut, action, HotKeyStatus::hotKeyExists);
+    pendingReport_ = collisionReport(collision.shortcut, action, collision.holder, collision.held);
+    pendingSpokenReport_ = spokenCollisionReport(collision.shortcut, action, collision.holder, collision.held);
+    removeBinding(action);
+}
+
+void GlobalHotKeyCenter::logRejection(const KeyboardShortcut& shortcut, ShortcutAction action, int32_t status) {
     WindowLog::log([&] {
         return "hot key rejected action=" + raw(action) + " chord=" + ShortcutDisplay::chord(shortcut) +
-               " status=" + std::to_string(result.status);
+               " status=" + std::to_string(status);
     });
-    reportUnavailable(shortcut, action);
 }
 
 void GlobalHotKeyCenter::unregister(ShortcutAction action) {
@@ -186,6 +241,10 @@ void GlobalHotKeyCenter::unregister(ShortcutAction action) {
 void GlobalHotKeyCenter::reportUnavailable(const KeyboardShortcut& shortcut, ShortcutAction action) {
     pendingReport_ = unavailableReport(shortcut, action);
     pendingSpokenReport_ = spokenUnavailableReport(shortcut, action);
+    removeBinding(action);
+}
+
+void GlobalHotKeyCenter::removeBinding(ShortcutAction action) {
     settings_.update([action](Settings& s) { s.shortcuts.bindings.erase(action); });
 }
 

@@ -18,7 +18,10 @@ namespace corvane {
 // the registrations in step with the settings, and hands a pressed hot key's
 // action to `onAction`. A combination the desktop refuses is removed from the
 // settings, and the user is told in a "Shortcut Unavailable" alert once the
-// application is (or next becomes) active. While a shortcut recorder holds
+// application is (or next becomes) active. So is a binding pressed with the
+// same keys as an earlier action's that its row shows otherwise; where both
+// rows show the same, the Shortcuts pane lists the conflict and the earlier
+// action keeps the keys without a word. While a shortcut recorder holds
 // them (suspend()), the keys are let go. Main thread only.
 class GlobalHotKeyCenter {
 public:
@@ -77,6 +80,13 @@ public:
     // The alert's text for a refused combination, as shown and as spoken.
     static std::string unavailableReport(const KeyboardShortcut& shortcut, ShortcutAction action);
     static std::string spokenUnavailableReport(const KeyboardShortcut& shortcut, ShortcutAction action);
+    // The alert's text for a binding pressed with the same keys as an earlier
+    // action's `held`, shown otherwise (⌃⌥Keypad ↘ beside ⌃⌥Keypad 1), which
+    // is refused: as shown and as spoken.
+    static std::string collisionReport(const KeyboardShortcut& shortcut, ShortcutAction action,
+                                       ShortcutAction holder, const KeyboardShortcut& held);
+    static std::string spokenCollisionReport(const KeyboardShortcut& shortcut, ShortcutAction action,
+                                             ShortcutAction holder, const KeyboardShortcut& held);
 
     // The handler the centre installs: an event of this program's signature
     // reaches the active centre (the one started last and not yet stopped) and
@@ -86,11 +96,25 @@ public:
     static GlobalHotKeyCenter* active() { return active_; }
 
 private:
+    // A binding whose keys an earlier action's binding, shown otherwise, holds.
+    struct Collision {
+        KeyboardShortcut shortcut;
+        ShortcutAction holder;
+        KeyboardShortcut held;
+    };
+    struct Desired {
+        std::map<ShortcutAction, KeyboardShortcut> bindings;  // to register
+        std::map<ShortcutAction, Collision> collisions;       // to refuse
+    };
+
     void reconcile();
-    std::map<ShortcutAction, KeyboardShortcut> desiredBindings() const;
+    Desired desiredBindings() const;
     void registerShortcut(const KeyboardShortcut& shortcut, ShortcutAction action);
+    void refuseCollision(const Collision& collision, ShortcutAction action);
+    void logRejection(const KeyboardShortcut& shortcut, ShortcutAction action, int32_t status);
     void unregister(ShortcutAction action);
     void reportUnavailable(const KeyboardShortcut& shortcut, ShortcutAction action);
+    void removeBinding(ShortcutAction action);
     void presentPendingReport();
     void observeActivation();
     void beginObservingSettings();

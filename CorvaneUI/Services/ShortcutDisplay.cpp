@@ -69,7 +69,34 @@ struct KeyNames {
     std::string spoken;
 };
 
-KeyNames names(const KeyboardShortcut& shortcut) {
+// The keys of the numeric keypad, by their place.
+bool isKeypadKey(uint16_t keyCode) {
+    switch (keyCode) {
+    case 65:  // .
+    case 67:  // *
+    case 69:  // +
+    case 71:  // Num Lock, where the Mac keypad has Clear
+    case 75:  // /
+    case 76:  // Enter
+    case 78:  // -
+    case 81:  // =
+    case 82:  // 0
+    case 83:  // 1
+    case 84:  // 2
+    case 85:  // 3
+    case 86:  // 4
+    case 87:  // 5
+    case 88:  // 6
+    case 89:  // 7
+    case 91:  // 8
+    case 92:  // 9
+        return true;
+    default:
+        return false;
+    }
+}
+
+KeyNames ownNames(const KeyboardShortcut& shortcut) {
     if (const NamedKey* named = findNamedKey(shortcut.keyCode))
         return {std::string(named->shown), std::string(named->spoken)};
     // Qt's trimming knows every Unicode space and line break. The characters come
@@ -81,8 +108,20 @@ KeyNames names(const KeyboardShortcut& shortcut) {
     }
     if (const NamedKey* keypad = findKeypadKey(shortcut.keyCode))
         return {std::string(keypad->shown), std::string(keypad->spoken)};
-    std::string number = "Key " + std::to_string(shortcut.keyCode);
-    return {number, number};
+    return {};
+}
+
+KeyNames names(const KeyboardShortcut& shortcut) {
+    KeyNames key = ownNames(shortcut);
+    if (key.shown.empty()) {
+        std::string number = "Key " + std::to_string(shortcut.keyCode);
+        return {number, number};
+    }
+    // The keypad's keys type, or act as, what keys of the main block do: its 1
+    // what the row of digits' 1 types, its End with Num Lock off what the End
+    // beside it does. Named alike, two different keys would look and sound the same.
+    if (isKeypadKey(shortcut.keyCode)) return {"Keypad " + key.shown, "Keypad " + key.spoken};
+    return key;
 }
 
 }  // namespace

@@ -18,11 +18,13 @@ namespace ShortcutDisplay {
 std::string modifierGlyphs(uint64_t modifierFlags);
 // The named-key table's name of the key code; else the characters trimmed and
 // upper-cased; else, for a keypad key recorded with Num Lock off, the name of
-// the key it then acts as (↘ for the 1, End); else "Key " and the key code.
+// the key it then acts as (↘ for the 1, End); else "Key " and the key code. A
+// key of the numeric keypad named so says it is the keypad's: "Keypad 1",
+// "Keypad ↘", "Keypad ⌤", never the name of the main block's key.
 std::string keyName(const KeyboardShortcut& shortcut);
 // The key's name in words, as a screen reader should speak it: "Escape",
-// "Backspace", "Return", "Page Up", "Left Arrow" where keyName() shows a glyph;
-// otherwise keyName().
+// "Backspace", "Return", "Page Up", "Left Arrow", "Keypad End" where keyName()
+// shows a glyph; otherwise keyName().
 std::string spokenKeyName(const KeyboardShortcut& shortcut);
 // The glyphs followed by the key's name: ⌃⌥K.
 std::string chord(const KeyboardShortcut& shortcut);

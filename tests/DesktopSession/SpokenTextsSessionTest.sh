@@ -198,7 +198,7 @@ hears "Shortcuts" "Super and Return recorded" <<EOF2
 push button${T}Open Settings shortcut${T}Super Return, Activate, then press a key combination
 EOF2
 # A keypad key with Num Lock off types nothing: it is heard, and shown, as the
-# key it then acts as.
+# keypad's key it then acts as.
 [[ "$("$holder" --num-lock)" == off ]] || fail "Num Lock is lit, so the keypad types its digits"
 click_element "push button" "Open Settings shortcut"
 hears "Shortcuts" "the recording shortcut field" <<EOF2
@@ -206,10 +206,10 @@ push button${T}Open Settings shortcut${T}Recording, Press the key combination to
 EOF2
 xdotool key ctrl+alt+KP_End
 hears "Shortcuts" "Control, Alt and the keypad's End recorded" <<EOF2
-push button${T}Open Settings shortcut${T}Control Alt End, Activate, then press a key combination
+push button${T}Open Settings shortcut${T}Control Alt Keypad End, Activate, then press a key combination
 EOF2
-wait_for 10 logged "hot key registered action=openSettings chord=⌃⌥↘ keyCode=83" ||
-  fail "the keypad's End is not shown as ↘: $(grep -a 'hot key registered action=openSettings' "$log" | tail -1)"
+wait_for 10 logged "hot key registered action=openSettings chord=⌃⌥Keypad ↘ keyCode=83" ||
+  fail "the keypad's End is not shown as Keypad ↘: $(grep -a 'hot key registered action=openSettings' "$log" | tail -1)"
 click_element "push button" "Show / Hide Panel shortcut"
 hears "Shortcuts" "the recording panel field" <<EOF2
 push button${T}Show / Hide Panel shortcut${T}Recording, Press the key combination to assign, or press Escape to cancel

@@ -1,6 +1,7 @@
 // The global hot-key centre over a scripted registrar and a settings store on
 // virtual time: the conversions, which bindings it registers, how it follows the
 // settings, refusals with their alert, firing and stopping.
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -227,6 +228,107 @@ TEST_F(GlobalHotKeyCenterTest, ARefusedCombinationLeavesTheSettingsAndTheLaterRe
     time.runUntilIdle();
     SettingsStore reread(*mainQueue, *saves, folder.path());
     EXPECT_EQ(reread.settings().shortcuts.bindings.size(), 1u);
+}
+
+// Two bindings pressed with the same keys that their rows show otherwise: the
+// pane lists no conflict the user would read as theirs, so the later one is
+// refused as the desktop's refusals are (the log line, the alert naming what
+// holds the keys, the binding gone) and the earlier one keeps the keys. Shown
+// alike, they are the pane's conflict, and the later waits without a word.
+TEST_F(GlobalHotKeyCenterTest, ABindingWhoseKeysAnEarlierOneHoldsUnderAnotherNameIsRefused) {
+    const KeyboardShortcut keypadOne{83, control | option | numericPad, "1"};  // recorded with Num Lock on
+    const KeyboardShortcut keypadEnd{83, control | option | numericPad, ""};   // and with Num Lock off
+    const struct {
+        const char* what;
+        KeyboardShortcut held;
+        KeyboardShortcut later;
+        const char* rejected;  // the log line; none: kept without a word
+        const char* report;
+        const char* spoken;
+    } cases[] = {
+        {"the keypad's 1 with Num Lock on, then its End", keypadOne, keypadEnd,
+         "hot key rejected action=openSettings chord=⌃⌥Keypad ↘ status=-9878",
+         "⌃⌥Keypad ↘ is the same key combination as Show / Hide Panel's ⌃⌥Keypad 1, so it was not assigned to Open "
+         "Settings. Record a different combination.",
+         "Control Alt Keypad End is the same key combination as Show / Hide Panel's Control Alt Keypad 1, so it was "
+         "not assigned to Open Settings. Record a different combination."},
+        {"the keypad's End, then its 1 with Num Lock on", keypadEnd, keypadOne,
+         "hot key rejected action=openSettings chord=⌃⌥Keypad 1 status=-9878",
+         "⌃⌥Keypad 1 is the same key combination as Show / Hide Panel's ⌃⌥Keypad ↘, so it was not assigned to Open "
+         "Settings. Record a different combination.",
+         "Control Alt Keypad 1 is the same key combination as Show / Hide Panel's Control Alt Keypad End, so it was "
+         "not assigned to Open Settings. Record a different combination."},
+        {"recorded with Caps Lock lit", controlOptionK, {40, control | option | capsLock, "k"},
+         "hot key rejected action=openSettings chord=⌃⌥K status=-9878",
+         "⌃⌥K is the same key combination as Show / Hide Panel's ⌃⌥K, so it was not assigned to Open Settings. "
+         "Record a different combination.",
+         "Control Alt K is the same key combination as Show / Hide Panel's Control Alt K, so it was not assigned to "
+         "Open Settings. Record a different combination."},
+        {"recorded under another layout", controlOptionK, {40, control | option, "л"},
+         "hot key rejected action=openSettings chord=⌃⌥Л status=-9878",
+         "⌃⌥Л is the same key combination as Show / Hide Panel's ⌃⌥K, so it was not assigned to Open Settings. "
+         "Record a different combination.",
+         "Control Alt Л is the same key combination as Show / Hide Panel's Control Alt K, so it was not assigned to "
+         "Open Settings. Record a different combination."},
+        {"the same combination, shown alike", keypadOne, keypadOne, nullptr, nullptr, nullptr},
+        {"characters that show alike", controlOptionK, {40, control | option, "K"}, nullptr, nullptr, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        center->stop();
+        alerts.clear();
+        spokenAlerts.clear();
+        bind({{A::togglePanel, c.held}, {A::openSettings, c.later}});
+        testing::LogCapture log;
+        applicationActive = true;
+        start();
+        ASSERT_EQ(keys.live().size(), 1u);
+        EXPECT_EQ(keys.live().begin()->second,
+                  (HotKeyRegistrarFake::Live{c.held.keyCode, 0x1800, HotKeyID{T::signature, 1}}));
+        const auto messages = log.messages();
+        const bool rejected = std::any_of(messages.begin(), messages.end(), [](const std::string& line) {
+            return line.starts_with("hot key rejected");
+        });
+        if (!c.rejected) {
+            EXPECT_FALSE(rejected);
+            EXPECT_TRUE(alerts.empty());
+            EXPECT_EQ(stored().size(), 2u);
+            continue;
+        }
+        EXPECT_NE(std::find(messages.begin(), messages.end(), c.rejected), messages.end());
+        EXPECT_EQ(alerts, (std::vector<std::string>{std::string("Shortcut Unavailable | ") + c.report}));
+        EXPECT_EQ(spokenAlerts, (std::vector<std::string>{c.spoken}));
+        // Gone from the settings, the binding is refused once: the pass its
+        // removal wakes finds nothing more to do.
+        EXPECT_EQ(stored(), (std::map<A, KeyboardShortcut>{{A::togglePanel, c.held}}));
+    }
+}
+
+// An earlier action takes over keys a later one held: every key is let go
+// before any is taken, so the earlier one gets them and fires, where it found
+// them still held by the later one and nothing fired.
+TEST_F(GlobalHotKeyCenterTest, AnEarlierActionTakesOverKeysALaterOneHeld) {
+    const KeyboardShortcut keypadOne{83, control | option | numericPad, "1"};
+    const KeyboardShortcut keypadEnd{83, control | option | numericPad, ""};
+    bind({{A::togglePanel, controlOptionP}, {A::openSettings, keypadOne}});
+    applicationActive = true;
+    start();
+    ASSERT_EQ(keys.live().size(), 2u);
+
+    testing::LogCapture log;
+    store->update([&](Settings& s) { s.shortcuts.bindings[A::togglePanel] = keypadEnd; });
+    time.runUntilIdle();
+    EXPECT_EQ(log.messages(),
+              (std::vector<std::string>{
+                  "hot key unregistered action=togglePanel count=1",
+                  "hot key unregistered action=openSettings count=0",
+                  "hot key registered action=togglePanel chord=⌃⌥Keypad ↘ keyCode=83 modifiers=6144 count=1",
+                  "hot key rejected action=openSettings chord=⌃⌥Keypad 1 status=-9878",
+                  "hot key alert shown text=⌃⌥Keypad 1 is the same key combination as Show / Hide Panel's ⌃⌥Keypad "
+                  "↘, so it was not assigned to Open Settings. Record a different combination."}));
+    EXPECT_EQ(stored(), (std::map<A, KeyboardShortcut>{{A::togglePanel, keypadEnd}}));
+    EXPECT_EQ(keys.press(83, 0x1800), (std::vector<int32_t>{0}));
+    EXPECT_EQ(fired, (std::vector<A>{A::togglePanel}));
 }
 
 TEST_F(GlobalHotKeyCenterTest, ASuccessWithoutAReferenceIsARefusal) {

@@ -43,7 +43,7 @@ TEST(ShortcutDisplay, KeysAreNamedByTheTableElseByTheirCharactersElseByNumber) {
         {49, " ", "Space", "Space"},
         {51, "", "⌫", "Backspace"},
         {53, "\x1b", "⎋", "Escape"},
-        {76, "", "⌤", "Enter"},
+        {76, "", "Keypad ⌤", "Keypad Enter"},
         {117, "", "⌦", "Delete"},
         {114, "", "⎀", "Insert"},
         {122, "", "F1", "F1"},
@@ -89,40 +89,81 @@ TEST(ShortcutDisplay, KeysAreNamedByTheTableElseByTheirCharactersElseByNumber) {
 
 // A keypad key types its digit with Num Lock on, kept as its characters, and
 // nothing with Num Lock off, where it acts as the key beside the digit on its
-// cap and is named after it.
-TEST(ShortcutDisplay, KeypadKeysAreNamedByTheirDigitElseByTheKeyTheyActAs) {
+// cap and is named after it. Either way it says it is the keypad's, so it is
+// never shown or heard as the main block's key that types or does the same.
+TEST(ShortcutDisplay, KeypadKeysSayTheyAreTheKeypadsAndAreToldFromTheMainBlocks) {
     struct Case {
         uint16_t keyCode;
-        const char* numLockOn;  // the characters recorded with Num Lock on
-        const char* chord;      // with Num Lock off, recorded without characters
-        const char* spoken;
+        const char* digit;      // the characters recorded with Num Lock on
+        const char* actsAs;     // with Num Lock off, recorded without characters: shown
+        const char* actsAsWord; // and spoken
+        uint16_t editingKey;    // the main block's key it then acts as; 0: none
+        uint16_t rowKey;        // the main block's key that types the same
     };
     const Case cases[] = {
-        {89, "7", "⌃⌥↖", "Control Alt Home"},
-        {91, "8", "⌃⌥↑", "Control Alt Up Arrow"},
-        {92, "9", "⌃⌥⇞", "Control Alt Page Up"},
-        {86, "4", "⌃⌥←", "Control Alt Left Arrow"},
-        {87, "5", "⌃⌥5", "Control Alt 5"},
-        {88, "6", "⌃⌥→", "Control Alt Right Arrow"},
-        {83, "1", "⌃⌥↘", "Control Alt End"},
-        {84, "2", "⌃⌥↓", "Control Alt Down Arrow"},
-        {85, "3", "⌃⌥⇟", "Control Alt Page Down"},
-        {82, "0", "⌃⌥⎀", "Control Alt Insert"},
-        {65, ".", "⌃⌥⌦", "Control Alt Delete"},
+        {89, "7", "↖", "Home", 115, 26},
+        {91, "8", "↑", "Up Arrow", 126, 28},
+        {92, "9", "⇞", "Page Up", 116, 25},
+        {86, "4", "←", "Left Arrow", 123, 21},
+        {87, "5", "5", "5", 0, 23},
+        {88, "6", "→", "Right Arrow", 124, 22},
+        {83, "1", "↘", "End", 119, 18},
+        {84, "2", "↓", "Down Arrow", 125, 19},
+        {85, "3", "⇟", "Page Down", 121, 20},
+        {82, "0", "⎀", "Insert", 114, 29},
+        {65, ".", "⌦", "Delete", 117, 47},
     };
+    const uint64_t held = control | option;
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.spoken);
-        const uint64_t flags = control | option | numericPad;
-        const KeyboardShortcut numLockOff{c.keyCode, flags, ""};
-        EXPECT_EQ(ShortcutDisplay::chord(numLockOff), c.chord);
-        EXPECT_EQ(ShortcutDisplay::accessibleString(numLockOff), c.spoken);
-        const KeyboardShortcut numLockOn{c.keyCode, flags, c.numLockOn};
-        EXPECT_EQ(ShortcutDisplay::chord(numLockOn), std::string("⌃⌥") + c.numLockOn);
-        EXPECT_EQ(ShortcutDisplay::accessibleString(numLockOn), std::string("Control Alt ") + c.numLockOn);
+        SCOPED_TRACE(c.actsAsWord);
+        const KeyboardShortcut numLockOff{c.keyCode, held | numericPad, ""};
+        EXPECT_EQ(ShortcutDisplay::chord(numLockOff), std::string("⌃⌥Keypad ") + c.actsAs);
+        EXPECT_EQ(ShortcutDisplay::accessibleString(numLockOff), std::string("Control Alt Keypad ") + c.actsAsWord);
+        const KeyboardShortcut numLockOn{c.keyCode, held | numericPad, c.digit};
+        EXPECT_EQ(ShortcutDisplay::chord(numLockOn), std::string("⌃⌥Keypad ") + c.digit);
+        EXPECT_EQ(ShortcutDisplay::accessibleString(numLockOn), std::string("Control Alt Keypad ") + c.digit);
+        // A file written elsewhere may lack the keypad bit: the key's place says it.
+        EXPECT_EQ(ShortcutDisplay::chord({c.keyCode, held, c.digit}), ShortcutDisplay::chord(numLockOn));
+
+        const KeyboardShortcut row{c.rowKey, held, c.digit};
+        EXPECT_EQ(ShortcutDisplay::chord(row), std::string("⌃⌥") + c.digit);
+        EXPECT_EQ(ShortcutDisplay::accessibleString(row), std::string("Control Alt ") + c.digit);
+        if (c.editingKey != 0) {
+            const KeyboardShortcut editing{c.editingKey, held, ""};
+            EXPECT_EQ(ShortcutDisplay::chord(editing), std::string("⌃⌥") + c.actsAs);
+            EXPECT_EQ(ShortcutDisplay::accessibleString(editing), std::string("Control Alt ") + c.actsAsWord);
+        }
     }
-    // The keypad's other keys type the same with Num Lock on and off.
-    EXPECT_EQ(ShortcutDisplay::chord({67, control | option | numericPad, "*"}), "⌃⌥*");
-    EXPECT_EQ(ShortcutDisplay::chord({76, control | option | numericPad, "\r"}), "⌃⌥⌤");
+    // The keypad's other keys type the same with Num Lock on and off, and so do
+    // their twins in the main block.
+    struct Other {
+        KeyboardShortcut keypad;
+        const char* chord;
+        const char* spoken;
+        KeyboardShortcut twin;
+        const char* twinChord;
+        const char* twinSpoken;
+    };
+    const Other others[] = {
+        {{67, held | numericPad, "*"}, "⌃⌥Keypad *", "Control Alt Keypad *", {28, held | shift, "*"}, "⌃⌥⇧*",
+         "Control Alt Shift *"},
+        {{69, held | numericPad, "+"}, "⌃⌥Keypad +", "Control Alt Keypad +", {24, held | shift, "+"}, "⌃⌥⇧+",
+         "Control Alt Shift +"},
+        {{78, held | numericPad, "-"}, "⌃⌥Keypad -", "Control Alt Keypad -", {27, held, "-"}, "⌃⌥-", "Control Alt -"},
+        {{75, held | numericPad, "/"}, "⌃⌥Keypad /", "Control Alt Keypad /", {44, held, "/"}, "⌃⌥/", "Control Alt /"},
+        {{81, held | numericPad, "="}, "⌃⌥Keypad =", "Control Alt Keypad =", {24, held, "="}, "⌃⌥=", "Control Alt ="},
+        {{76, held | numericPad, "\r"}, "⌃⌥Keypad ⌤", "Control Alt Keypad Enter", {36, held, "\r"}, "⌃⌥↩",
+         "Control Alt Return"},
+    };
+    for (const Other& o : others) {
+        SCOPED_TRACE(o.spoken);
+        EXPECT_EQ(ShortcutDisplay::chord(o.keypad), o.chord);
+        EXPECT_EQ(ShortcutDisplay::accessibleString(o.keypad), o.spoken);
+        EXPECT_EQ(ShortcutDisplay::chord(o.twin), o.twinChord);
+        EXPECT_EQ(ShortcutDisplay::accessibleString(o.twin), o.twinSpoken);
+    }
+    // A keypad key known only by its number needs no more: the number is its own.
+    EXPECT_EQ(ShortcutDisplay::chord({71, held, ""}), "⌃⌥Key 71");
 }
 
 TEST(ShortcutDisplay, ChordsAndTheirSpokenForm) {

@@ -13,6 +13,11 @@ HotKeyRegistrar::Registration HotKeyRegistrarFake::registerHotKey(uint32_t keyCo
     if (const auto refused = refusals.find({keyCode, modifiers}); refused != refusals.end())
         return Registration{refused->second, std::nullopt};
     if (answersWithoutReference) return Registration{HotKeyStatus::noError, std::nullopt};
+    // As on the desktop, one grab per combination: a second one of ours could
+    // never fire, and letting either go would drop both.
+    for (const auto& [reference, registration] : live_)
+        if (registration.keyCode == keyCode && registration.modifiers == modifiers)
+            return Registration{HotKeyStatus::hotKeyExists, std::nullopt};
     const Reference reference = nextReference_++;
     live_.emplace(reference, Live{keyCode, modifiers, id});
     return Registration{HotKeyStatus::noError, reference};

@@ -10,7 +10,8 @@ namespace corvane {
 
 // Keeps the registrations a test's code makes and delivers hot-key events when
 // the test presses a combination. The test decides which combinations the
-// desktop refuses, and with which status.
+// desktop refuses, and with which status; a combination registered already is
+// refused as held (hotKeyExists), as the X11 registrar refuses it.
 class HotKeyRegistrarFake : public HotKeyRegistrar {
 public:
     struct Live {

@@ -114,6 +114,12 @@ HotKeyRegistrar::Registration HotKeyRegistrarX11::registerHotKey(uint32_t keyCod
                                                  : std::nullopt;
     if (!xKey) return Registration{HotKeyStatus::badKey, std::nullopt};
     const Grab grab{*xKey, xModifiers(modifiers), id};
+    // The server lets a client grab what it holds already, so the request
+    // raises no error; but both registrations would share the one grab, only
+    // one could fire, and letting either go would drop both.
+    for (const auto& [reference, held] : grabs_)
+        if (held.keyCode == grab.keyCode && held.modifiers == grab.modifiers)
+            return Registration{HotKeyStatus::hotKeyExists, std::nullopt};
     const Window root = DefaultRootWindow(display_);
     const int error = checked(display_, [&] {
         for (const unsigned int variant : lockVariants(grab.modifiers, numLockMask()))

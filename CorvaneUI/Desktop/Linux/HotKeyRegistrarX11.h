@@ -17,9 +17,10 @@ namespace corvane {
 // without Num Lock and Caps Lock, so a lit lock key does not stop a hot key.
 // The grab is checked at once under a temporary error handler: BadAccess means
 // another client holds the combination, and the registration is refused with
-// nothing left grabbed. Without an X display a registration succeeds and never
-// fires, so no stored binding is ever given up for want of a display. Main
-// thread only.
+// nothing left grabbed. A combination this registrar grabbed already is refused
+// the same way, and its grab stays with the registration that made it. Without
+// an X display a registration succeeds and never fires, so no stored binding is
+// ever given up for want of a display. Main thread only.
 class HotKeyRegistrarX11 : public QObject, public HotKeyRegistrar {
     Q_OBJECT
 public:

@@ -26,6 +26,9 @@ struct Conflict {
 // One line per key combination that two or more actions share (same key code,
 // same stored modifier bits): the chord of the first of them, " is assigned to ",
 // their labels joined by " and ", and a full stop; sorted by the shown line.
+// Where rows name the same combination otherwise (⌃⌥Keypad 1 and ⌃⌥Keypad ↘),
+// each other name follows, with the actions that show it: "⌃⌥Keypad 1 is
+// assigned to Show / Hide Panel and, as ⌃⌥Keypad ↘, to Open Settings."
 std::vector<Conflict> conflicts(const std::map<ShortcutAction, KeyboardShortcut>& bindings);
 
 }  // namespace ShortcutsPaneModel

@@ -142,6 +142,9 @@ TEST(ShortcutsPaneModelTest, SharedCombinationsMakeOneSortedLineEach) {
     const KeyboardShortcut p{35, control | option, "p"};
     const KeyboardShortcut k{40, command, "k"};
     const KeyboardShortcut escape{53, control | option, "\x1b"};
+    // As the recorder stores the keypad's 1 with Num Lock on and off.
+    const KeyboardShortcut keypadOne{83, control | option | numericPad, "1"};
+    const KeyboardShortcut keypadEnd{83, control | option | numericPad, ""};
     const struct {
         const char* what;
         std::map<A, KeyboardShortcut> bindings;
@@ -152,10 +155,24 @@ TEST(ShortcutsPaneModelTest, SharedCombinationsMakeOneSortedLineEach) {
         {"two actions, one combination", {{A::togglePanel, p}, {A::openSettings, p}},
          {{"⌃⌥P is assigned to Show / Hide Panel and Open Settings.",
            "Control Alt P is assigned to Show / Hide Panel and Open Settings."}}},
-        {"other characters, same keys: the earlier action's text",
+        {"other characters, same keys: each named as its row shows it",
          {{A::toggleMenuBarItem, KeyboardShortcut{35, control | option, "п"}}, {A::toggleDesktopWidget, p}},
-         {{"⌃⌥P is assigned to Show / Hide Desktop Widget and Show / Hide Status Strip.",
-           "Control Alt P is assigned to Show / Hide Desktop Widget and Show / Hide Status Strip."}}},
+         {{"⌃⌥P is assigned to Show / Hide Desktop Widget and, as ⌃⌥П, to Show / Hide Status Strip.",
+           "Control Alt P is assigned to Show / Hide Desktop Widget and, as Control Alt П, to Show / Hide Status "
+           "Strip."}}},
+        {"other characters that show alike", {{A::togglePanel, p}, {A::openSettings, {35, control | option, "P"}}},
+         {{"⌃⌥P is assigned to Show / Hide Panel and Open Settings.",
+           "Control Alt P is assigned to Show / Hide Panel and Open Settings."}}},
+        {"the keypad's 1 recorded with Num Lock on and off",
+         {{A::togglePanel, keypadOne}, {A::toggleDesktopWidget, keypadEnd}, {A::openSettings, keypadOne}},
+         {{"⌃⌥Keypad 1 is assigned to Show / Hide Panel and Open Settings and, as ⌃⌥Keypad ↘, to Show / Hide "
+           "Desktop Widget.",
+           "Control Alt Keypad 1 is assigned to Show / Hide Panel and Open Settings and, as Control Alt Keypad End, "
+           "to Show / Hide Desktop Widget."}}},
+        {"the keypad's End beside the editing End: two keys",
+         {{A::togglePanel, keypadEnd}, {A::openSettings, {119, control | option, ""}}}, {}},
+        {"the keypad's 1 beside the main row's: two keys",
+         {{A::togglePanel, keypadOne}, {A::openSettings, {18, control | option, "1"}}}, {}},
         {"a difference the glyphs do not show", {{A::togglePanel, p}, {A::openSettings, {35, control | option | capsLock, "p"}}},
          {}},
         {"a named key: its glyph shown, its name spoken", {{A::togglePanel, escape}, {A::openSettings, escape}},
@@ -354,7 +371,7 @@ TEST_F(ShortcutRecorderTest, NamedKeysAreRecordedShownAndSpokenByName) {
         {Qt::Key_Space, 65, " ", 49, "Space", "Space"},
         {Qt::Key_Backspace, 22, "\b", 51, "⌫", "Backspace"},
         {Qt::Key_Escape, 9, "\x1b", 53, "⎋", "Escape"},
-        {Qt::Key_Enter, 104, "\r", 76, "⌤", "Enter"},
+        {Qt::Key_Enter, 104, "\r", 76, "Keypad ⌤", "Keypad Enter"},
         {Qt::Key_Delete, 119, "\x7f", 117, "⌦", "Delete"},
         {Qt::Key_Insert, 118, "", 114, "⎀", "Insert"},
         {Qt::Key_F1, 67, "", 122, "F1", "F1"},
@@ -398,6 +415,7 @@ TEST_F(ShortcutRecorderTest, NamedKeysAreRecordedShownAndSpokenByName) {
 // The keypad's keys with Num Lock off type nothing and act as the keys named
 // beside their digits: recorded by their place, and shown and spoken as those
 // keys; with Num Lock on they type their digit, and are shown and spoken by it.
+// Either way they are the keypad's, and say so.
 TEST_F(ShortcutRecorderTest, KeypadKeysAreRecordedShownAndSpokenWithNumLockOffAndOn) {
     // As the X11 platform delivers each with Control and Alt: the Qt key with Num
     // Lock off and on, the X key code; the text with Num Lock on.
@@ -435,15 +453,15 @@ TEST_F(ShortcutRecorderTest, KeypadKeysAreRecordedShownAndSpokenWithNumLockOffAn
         SCOPED_TRACE(c.spoken);
         ASSERT_NO_FATAL_FAILURE(record(c.offKey, c.scanCode, xControl | xAlt, ""));
         EXPECT_EQ(stored(), (KeyboardShortcut{c.keyCode, control | option | numericPad, ""}));
-        EXPECT_EQ(title().toStdString(), std::string("⌃⌥") + c.shown);
+        EXPECT_EQ(title().toStdString(), std::string("⌃⌥Keypad ") + c.shown);
         EXPECT_EQ(SettingsControlsAccessibility::value(field->field()).toStdString(),
-                  std::string("Control Alt ") + c.spoken);
+                  std::string("Control Alt Keypad ") + c.spoken);
 
         ASSERT_NO_FATAL_FAILURE(record(c.onKey, c.scanCode, xControl | xAlt | xNumLock, c.digit));
         EXPECT_EQ(stored(), (KeyboardShortcut{c.keyCode, control | option | numericPad, c.digit}));
-        EXPECT_EQ(title().toStdString(), std::string("⌃⌥") + c.digit);
+        EXPECT_EQ(title().toStdString(), std::string("⌃⌥Keypad ") + c.digit);
         EXPECT_EQ(SettingsControlsAccessibility::value(field->field()).toStdString(),
-                  std::string("Control Alt ") + c.digit);
+                  std::string("Control Alt Keypad ") + c.digit);
     }
 }
 
