@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <charconv>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -159,14 +160,41 @@ std::error_code replaceName(const fs::path& file, std::string_view bytes, unsign
 
 namespace {
 
-// "." + name + "." + six letters or digits: what mkstemp makes of writeAtomically's pattern.
-bool isTemporaryOf(std::string_view candidate, std::string_view name) {
+constexpr std::string_view recoveryPrefixes[] = {"settings.corrupt-", "settings.backup.corrupt-"};
+constexpr std::string_view recoveryExtension = ".json";
+
+// The seconds of a recovery name with the prefix given, if it is one.
+std::optional<int64_t> recoverySeconds(std::string_view name, std::string_view prefix) {
+    if (!name.starts_with(prefix) || !name.ends_with(recoveryExtension)) return std::nullopt;
+    const std::string_view digits = name.substr(prefix.size(), name.size() - prefix.size() - recoveryExtension.size());
+    int64_t seconds = 0;
+    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), seconds);
+    if (digits.empty() || error != std::errc{} || end != digits.data() + digits.size()) return std::nullopt;
+    return seconds;
+}
+
+// The prefix of the kind of recovery name `name` is, if it is one.
+std::optional<std::string_view> recoveryPrefixOf(std::string_view name) {
+    for (const std::string_view prefix : recoveryPrefixes)
+        if (recoverySeconds(name, prefix)) return prefix;
+    return std::nullopt;
+}
+
+// "." + name + "." + six letters or digits: what mkstemp makes of the writers' pattern.
+bool isTemporaryName(std::string_view candidate) {
     constexpr std::size_t suffix = 6;
-    if (candidate.size() != name.size() + 2 + suffix || candidate.front() != '.') return false;
-    if (candidate.substr(1, name.size()) != name || candidate[name.size() + 1] != '.') return false;
-    for (const char c : candidate.substr(name.size() + 2))
+    if (candidate.size() < 2 + suffix + 1 || candidate.front() != '.' || candidate[candidate.size() - suffix - 1] != '.')
+        return false;
+    for (const char c : candidate.substr(candidate.size() - suffix))
         if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))) return false;
     return true;
+}
+
+// The name a temporary file of that pattern was made for.
+std::string_view temporaryFor(std::string_view candidate) { return candidate.substr(1, candidate.size() - 8); }
+
+bool isTemporaryOf(std::string_view candidate, std::string_view name) {
+    return isTemporaryName(candidate) && temporaryFor(candidate) == name;
 }
 
 // Removes one leftover when it is still the plain file that was looked at and
@@ -193,11 +221,9 @@ std::vector<std::string> removeLeftovers(const fs::path& folder, std::initialize
     std::error_code error;
     for (fs::directory_iterator entry(folder, error), end; !error && entry != end; entry.increment(error)) {
         const std::string candidate = entry->path().filename().string();
-        for (const std::string& name : names) {
-            if (!isTemporaryOf(candidate, name)) continue;
-            if (removeUnheld(entry->path())) removed.push_back(candidate);
-            break;
-        }
+        bool ours = isTemporaryName(candidate) && recoveryPrefixOf(temporaryFor(candidate));
+        for (const std::string& name : names) ours = ours || isTemporaryOf(candidate, name);
+        if (ours && removeUnheld(entry->path())) removed.push_back(candidate);
     }
     return removed;
 }
@@ -219,16 +245,139 @@ std::error_code move(const fs::path& from, const fs::path& to) {
     return error;
 }
 
+namespace {
+
+std::error_code lastError() { return {errno, std::system_category()}; }
+
+// Reads up to `size` bytes, fewer only at the end of the file.
+ssize_t readFully(int fd, char* buffer, std::size_t size) {
+    std::size_t done = 0;
+    while (done < size) {
+        const ssize_t n = ::read(fd, buffer + done, size - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return -1;
+        if (n == 0) break;
+        done += static_cast<std::size_t>(n);
+    }
+    return static_cast<ssize_t>(done);
+}
+
+// Gives the finished temporary file the name `to`, never over anything that
+// stands there.
+int renameWithoutReplacing(const std::string& temporary, const fs::path& to) {
+    if (::renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
+    if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) return errno;
+    // A file system without that flag: a second name is made only where none is,
+    // and where it has no such names either, the name is looked at first.
+    if (::link(temporary.c_str(), to.c_str()) == 0) {
+        ::unlink(temporary.c_str());
+        return 0;
+    }
+    if (errno != EPERM && errno != ENOTSUP && errno != EOPNOTSUPP) return errno;
+    struct stat existing {};
+    if (::lstat(to.c_str(), &existing) == 0) return EEXIST;
+    return ::rename(temporary.c_str(), to.c_str()) == 0 ? 0 : errno;
+}
+
+// Whether two open plain files hold the same bytes, read from where they stand.
+bool sameContent(int first, int second) {
+    static constexpr std::size_t chunk = 64 * 1024;
+    std::string a(chunk, '\0'), b(chunk, '\0');
+    for (;;) {
+        const ssize_t n = readFully(first, a.data(), chunk);
+        const ssize_t m = readFully(second, b.data(), chunk);
+        if (n < 0 || m < 0 || n != m) return false;
+        if (n == 0) return true;
+        if (std::memcmp(a.data(), b.data(), static_cast<std::size_t>(n)) != 0) return false;
+    }
+}
+
+// Opens a plain file to read, without waiting on anything else in its place
+// and, with `noFollow`, not through a link; its status alongside. -1 with
+// errno set when it is no plain file or cannot be opened.
+int openPlain(const fs::path& path, bool noFollow, struct stat& status) {
+    Descriptor file{::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY | (noFollow ? O_NOFOLLOW : 0))};
+    if (file.fd < 0 || ::fstat(file.fd, &status) != 0) return -1;
+    if (!S_ISREG(status.st_mode)) {
+        errno = EINVAL;
+        return -1;
+    }
+    return file.release();
+}
+
+}  // namespace
+
 std::error_code copy(const fs::path& from, const fs::path& to) {
     std::error_code error;
     if (fs::symlink_status(to, error).type() != fs::file_type::not_found)
         return error ? error : std::make_error_code(std::errc::file_exists);
-    fs::copy_file(from, to, fs::copy_options::none, error);
-    if (error) {
-        std::error_code ignored;
-        fs::remove(to, ignored);  // no partial copy left behind under the recovery name
+    struct stat status {};
+    Descriptor source{openPlain(from, false, status)};
+    if (source.fd < 0) return lastError();
+
+    // Made under a temporary name and locked, as writeAtomically's are, so that a
+    // copy cut short is never taken for what was kept and the next start's
+    // clean-up passes by one still being written.
+    const std::string pattern = (to.parent_path() / ("." + to.filename().string() + ".XXXXXX")).string();
+    std::string temporary;
+    Descriptor made;
+    for (int attempt = 0; made.fd < 0; ++attempt) {
+        temporary = pattern;
+        made.fd = ::mkstemp(temporary.data());
+        if (made.fd < 0) return lastError();
+        (void)::flock(made.fd, LOCK_EX);
+        struct stat now {};
+        if (attempt < 9 && ::fstat(made.fd, &now) == 0 && now.st_nlink == 0) ::close(made.release());
     }
-    return error;
+    const auto abandon = [&](int code) {
+        ::close(made.release());
+        ::unlink(temporary.c_str());
+        return std::error_code(code, std::system_category());
+    };
+    if (::fchmod(made.fd, status.st_mode & 07777) != 0) return abandon(errno);
+    std::string buffer(64 * 1024, '\0');
+    for (;;) {
+        const ssize_t n = readFully(source.fd, buffer.data(), buffer.size());
+        if (n < 0) return abandon(errno);
+        if (n == 0) break;
+        for (ssize_t written = 0; written < n;) {
+            const ssize_t w = ::write(made.fd, buffer.data() + written, static_cast<std::size_t>(n - written));
+            if (w < 0 && errno == EINTR) continue;
+            if (w <= 0) return abandon(w < 0 ? errno : EIO);
+            written += w;
+        }
+    }
+    if (::fsync(made.fd) != 0) return abandon(errno);
+    if (const int code = renameWithoutReplacing(temporary, to); code != 0) return abandon(code);
+    ::close(made.release());
+    Descriptor folder{::open(to.parent_path().empty() ? "." : to.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
+    if (folder.fd >= 0) ::fsync(folder.fd);
+    return {};
+}
+
+std::optional<std::string> alreadyKept(const fs::path& file, const std::string& name) {
+    const auto prefix = recoveryPrefixOf(name);
+    if (!prefix) return std::nullopt;
+    struct stat status {};
+    if (::stat(file.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) return std::nullopt;
+    std::optional<std::pair<int64_t, std::string>> earliest;
+    std::error_code error;
+    for (fs::directory_iterator entry(file.parent_path().empty() ? "." : file.parent_path(), error), end;
+         !error && entry != end; entry.increment(error)) {
+        const std::string candidate = entry->path().filename().string();
+        const auto seconds = recoverySeconds(candidate, *prefix);
+        if (!seconds || (earliest && earliest->first <= *seconds)) continue;
+        struct stat seen {};
+        if (::lstat(entry->path().c_str(), &seen) != 0 || !S_ISREG(seen.st_mode) || seen.st_size != status.st_size)
+            continue;
+        struct stat opened {};
+        Descriptor source{openPlain(file, false, opened)};
+        Descriptor kept{openPlain(entry->path(), true, seen)};
+        if (source.fd < 0 || kept.fd < 0 || !sameContent(source.fd, kept.fd)) continue;
+        earliest.emplace(*seconds, candidate);
+    }
+    if (!earliest) return std::nullopt;
+    return earliest->second;
 }
 
 Replaced keepAsideAndReplace(const fs::path& file, const std::string& name, const std::string* text,
@@ -240,6 +389,9 @@ Replaced keepAsideAndReplace(const fs::path& file, const std::string& name, cons
     };
     struct stat status {};
     const bool plain = ::stat(file.c_str(), &status) == 0 && S_ISREG(status.st_mode);
+    // What an earlier start kept and then did not live to replace is not kept again.
+    if (plain)
+        if (auto kept = alreadyKept(file, name)) return {std::move(kept), write()};
     if (plain && !copyFile(file, target)) return {name, write()};
     if (moveFile(file, target)) return {};
     Status written = write();

@@ -43,10 +43,11 @@ std::filesystem::path finalTarget(const std::filesystem::path& path);
 Status writeAtomically(const std::filesystem::path& target, std::string_view bytes);
 
 // Removes from `folder` the temporary files writeAtomically made for the files
-// `names` there and left behind when its process ended mid-write (a power cut,
-// a kill): plain files of exactly that name pattern that no write holds locked.
-// Anything else, a link or folder of such a name included, stays. Returns the
-// names it removed.
+// `names` there, and those copy() made for recovery files (see recoveryName),
+// left behind when their process ended mid-write (a power cut, a kill): plain
+// files of exactly that name pattern that no write holds locked. Anything else,
+// a link or folder of such a name included, stays. Returns the names it
+// removed.
 std::vector<std::string> removeLeftovers(const std::filesystem::path& folder,
                                          std::initializer_list<std::string> names);
 
@@ -68,8 +69,19 @@ std::string backupRecoveryName(int64_t unixSeconds);
 using Transfer = std::function<std::error_code(const std::filesystem::path& from, const std::filesystem::path& to)>;
 // Renames `from` to `to`; fails rather than replace an existing `to`.
 std::error_code move(const std::filesystem::path& from, const std::filesystem::path& to);
-// Copies `from` to a new file `to`; fails rather than replace an existing `to`.
+// Copies the plain file `from` to a new file `to`; fails rather than replace an
+// existing `to`. `to` appears only whole: the copy is written and synced under
+// "." + the name of `to` + "." + six letters or digits in its folder, locked
+// (flock) while it is written, and then given its name. Whatever ends the
+// process, nothing partial stands under `to`; a temporary left by a kill is
+// removeLeftovers' to clear when `to` is a recovery file's name.
 std::error_code copy(const std::filesystem::path& from, const std::filesystem::path& to);
+
+// A recovery file in the folder of `file` that holds exactly the bytes of the
+// plain file `file`, under a name of the same kind as `name` (recoveryName or
+// backupRecoveryName, whatever its seconds): the earliest such, if any. Only
+// files of the same length are read.
+std::optional<std::string> alreadyKept(const std::filesystem::path& file, const std::string& name);
 
 // What keepAsideAndReplace() did: the name the file was kept under, if any,
 // and how writing its replacement went.
@@ -79,7 +91,9 @@ struct Replaced {
 };
 
 // Keeps what stands at `file` under `name` in its own folder, then writes `text`
-// (when there is one) in its place. A plain file is copied and then replaced
+// (when there is one) in its place. A plain file already kept with the same
+// bytes (see alreadyKept) is not kept again: it is said to be kept under that
+// earlier name. Otherwise a plain file is copied and then replaced
 // atomically, so the folder never lacks it, whatever ends the process;
 // anything else, or a file that cannot be copied, is moved. A plain file moved
 // for a text that could then not be written goes back, and is not said to be

@@ -231,10 +231,12 @@ private:
     // A rule or colour has ended: it is read into its record, apart from the
     // document's tree, and measured as it will be written out. One that holds
     // nothing its reader takes would be filled in with every field: it is not
-    // kept, and does not count against the list.
+    // kept, and does not count against the list. A colour of nothing still
+    // decides for its name: one given earlier under it is gone too.
     bool endRecord(const Frame& record, Frame& list) {
         if (record.value->empty()) {
             --list.entries;
+            if (record.place == Place::colour) forgetColour(list.key);
             return true;
         }
         if (record.place == Place::rule) {
@@ -271,26 +273,40 @@ private:
             return true;
         }
         auto& colours = *outcome_.colours;
-        const std::size_t bytes = SettingsCoding::compactLength(name) + 1 + colour.compactLength() + 1;
-        // A name given twice: the last colour counts, in place of the first. The
-        // place found serves the insertion too: a map of hundreds of thousands
-        // of names is searched once a colour.
-        std::size_t replaced = 0;
+        const std::size_t bytes = colourBytes(name, colour);
+        // A name given twice: the last entry decides, in place of the first,
+        // also when it is itself left out. The place found serves the insertion
+        // too: a map of hundreds of thousands of names is searched once a colour.
         const auto at = colours.lower_bound(name);
         const bool given = at != colours.end() && at->first == name;
-        if (given) replaced = SettingsCoding::compactLength(name) + 1 + at->second.compactLength() + 1;
-        const std::size_t kept = coloursBytes_ - replaced;
-        if (rulesBytes_ + kept + bytes > limits_.writtenBytes) {
+        if (given) coloursBytes_ -= colourBytes(name, at->second);
+        if (rulesBytes_ + coloursBytes_ + bytes > limits_.writtenBytes) {
             if (!limits_.keepsWhatFits) return refuseForLength();
-            if (kept + bytes > limits_.writtenBytes && !fromRawValue<CollectorID>(name)) {
+            if (coloursBytes_ + bytes > limits_.writtenBytes && !fromRawValue<CollectorID>(name)) {
                 ++outcome_.droppedColours;
+                if (given) colours.erase(at);
                 return true;
             }
         }
-        coloursBytes_ = kept + bytes;
+        coloursBytes_ += bytes;
         if (given) at->second = colour;
         else colours.emplace_hint(at, name, colour);
         return true;
+    }
+
+    // A colour of nothing given under `name`: whatever was given under it
+    // before is no longer the colour of that name.
+    void forgetColour(const std::string& name) {
+        if (coloursUnreadable_ || !outcome_.colours) return;
+        const auto earlier = outcome_.colours->find(name);
+        if (earlier == outcome_.colours->end()) return;
+        coloursBytes_ -= colourBytes(name, earlier->second);
+        outcome_.colours->erase(earlier);
+    }
+
+    // What a colour takes written out compactly, with its key and the comma after it.
+    static std::size_t colourBytes(const std::string& name, const ThemeColor& colour) {
+        return SettingsCoding::compactLength(name) + 1 + colour.compactLength() + 1;
     }
 
     bool refuseForLength() {

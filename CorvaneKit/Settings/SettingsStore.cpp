@@ -1,6 +1,7 @@
 #include "CorvaneKit/Settings/SettingsStore.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -11,6 +12,8 @@
 #include <set>
 #include <utility>
 #include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "CorvaneKit/Model/ApplicationDirectory.h"
 #include "CorvaneKit/Model/Monotonic.h"
@@ -29,6 +32,10 @@ constexpr const char* resetDiagnostic = "Settings file was unreadable and has be
 constexpr const char* importHeldSentence =
     "The settings file Rezavodi could not use is still where it was, and nothing is saved over it until it can be "
     "set aside.";
+// Why nothing is saved while a held backup could not be noted as held.
+constexpr const char* holdNotNotedSentence =
+    "The previous version of the settings could not be kept whole elsewhere, and nothing is saved until that can be "
+    "noted in the settings folder.";
 
 struct ThemeSlot {
     std::mutex mutex;
@@ -247,24 +254,45 @@ std::string cutSentences(const std::string& subject, const SettingsReading& read
 }
 
 // What the store tells the user about the file it started with: what it found
-// and did, and where it kept what it could not use as it was. Once a file held
-// in place could be kept aside after all, the same words say where it went.
+// and did, and where it kept what it could not use as it was; and about a
+// backup whose document a start had to cut, until it is kept whole. Once a
+// file held in place could be kept aside after all, the same words say where
+// it went.
 struct Diagnosis {
     std::string lead;          // what was found, and what the settings are now
-    std::string fileSubject;   // "The old file", "The unreadable file", "The unreadable item"
+    // "The old file", "The unreadable file", "The unreadable item"; none when
+    // the file is used as it is, and only a backup an earlier start cut is held.
+    std::optional<std::string> fileSubject;
     std::optional<std::string> fileKeptAt;  // none: it could not be set aside, and stays where it was
     bool backupCut = false;    // the backup's document was used without some of it
+    std::string backupDropped;  // what that left out, as the cut sentences say it
+    bool heldEarlier = false;   // an earlier start cut it and could not keep it whole
     std::optional<std::string> backupKeptAt;
+    bool holdNotNoted = false;  // held, and not yet noted on disk as held: nothing is saved
 
     std::string text() const {
-        std::string said = lead + " " + fileSubject;
-        said += fileKeptAt ? " was kept at " + *fileKeptAt + "." :
-                             " could not be set aside, so it is left in place and settings are not saved over it "
-                             "until it can be.";
-        if (backupCut)
-            said += backupKeptAt ? " The previous version was kept whole at " + *backupKeptAt + "." :
-                                   " The previous version could not be kept whole elsewhere, so it is left in place "
-                                   "and not replaced until it can be.";
+        std::string said;
+        const auto add = [&](const std::string& sentences) {
+            if (!sentences.empty()) said += (said.empty() ? "" : " ") + sentences;
+        };
+        if (fileSubject) {
+            add(lead);
+            add(*fileSubject + (fileKeptAt ? " was kept at " + *fileKeptAt + "." :
+                                             " could not be set aside, so it is left in place and settings are not "
+                                             "saved over it until it can be."));
+        }
+        if (!backupCut) return said;
+        if (heldEarlier) {
+            add("An earlier start restored the settings from the previous version.");
+            add(backupDropped);
+        }
+        if (backupKeptAt) {
+            add("The previous version was kept whole at " + *backupKeptAt + ".");
+            return said;
+        }
+        add("The previous version could not be kept whole elsewhere, so it is left in place and not replaced until "
+            "it can be.");
+        if (holdNotNoted) add("Settings are not saved until that can be noted in the settings folder.");
         return said;
     }
 };
@@ -282,6 +310,7 @@ struct Loaded {
     Settings settings;
     std::optional<Diagnosis> diagnosis;  // the file is to be kept aside and replaced
     std::vector<std::string> notes;
+    bool backupRead = false;  // whether the backup was read, so that what it holds is known
 };
 
 Loaded load(const fs::path& file, const fs::path& backup, std::size_t maximumBytes) {
@@ -311,9 +340,76 @@ Loaded load(const fs::path& file, const fs::path& backup, std::size_t maximumByt
         // The backup goes whole too when its document had to be cut: the first
         // save copies the file over it.
         diagnosis.backupCut = previous.leftSomethingOut() || fitted.cut();
-        return {std::move(restored), std::move(diagnosis), std::move(previous.notes)};
+        diagnosis.backupDropped = cut;
+        return {std::move(restored), std::move(diagnosis), std::move(previous.notes), true};
     }
-    return {Settings{}, Diagnosis{resetDiagnostic, "The old file"}, {}};
+    return {Settings{}, Diagnosis{resetDiagnostic, "The old file"}, {}, true};
+}
+
+// The note that keeps a backup held across runs. A start that had to cut the
+// backup's document, and could not keep the backup whole, writes it before it
+// writes anything a later start would use without a look at the backup; a
+// later start finds it at one look into the folder, where telling from the
+// backup itself that it holds more than a document keeps would take a read
+// and a parse of up to sixteen megabytes at every start. It names the backup
+// by its file's identity (device, inode, length and time of change: any
+// replacement of the file changes one of them) and says what its document
+// lost. While it stands no save replaces the backup; once the backup is kept
+// whole it goes.
+constexpr const char* holdName = "settings.backup.hold.json";
+
+// The identity of the backup's file; none, with errno set, when there is no plain file.
+std::optional<nlohmann::json> backupIdentity(const fs::path& backup) {
+    struct stat status {};
+    if (::stat(backup.c_str(), &status) != 0) return std::nullopt;
+    if (!S_ISREG(status.st_mode)) {
+        errno = EINVAL;
+        return std::nullopt;
+    }
+    return nlohmann::json{
+        {"device", static_cast<uint64_t>(status.st_dev)},
+        {"inode", static_cast<uint64_t>(status.st_ino)},
+        {"size", static_cast<int64_t>(status.st_size)},
+        {"modified", static_cast<int64_t>(status.st_mtim.tv_sec) * 1'000'000'000 + status.st_mtim.tv_nsec},
+    };
+}
+
+Status writeHold(const fs::path& hold, const nlohmann::json& identity, const std::string& dropped) {
+    const nlohmann::json note{{"backup", identity}, {"dropped", dropped}};
+    return SettingsFiles::writeAtomically(hold, note.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n");
+}
+
+// What the document of a backup an earlier run held had to lose, while it is
+// still held. A note that names the backup as it is settles it; one that names
+// another file (the backup was replaced by other means) or cannot be read
+// leaves it to the backup itself, which is then read once and the note brought
+// up to date or removed.
+std::optional<std::string> heldBackup(const fs::path& hold, const fs::path& backup, std::size_t maximumBytes) {
+    std::error_code error;
+    if (fs::symlink_status(hold, error).type() == fs::file_type::not_found) return std::nullopt;
+    const auto identity = backupIdentity(backup);
+    if (!identity) {
+        ::unlink(hold.c_str());  // no backup left to hold
+        return std::nullopt;
+    }
+    if (const auto text = SettingsFiles::read(hold, 64 * 1024)) {
+        const auto note = nlohmann::json::parse(*text, nullptr, false);
+        if (note.is_object() && note.contains("backup") && note["backup"] == *identity && note.contains("dropped") &&
+            note["dropped"].is_string())
+            return note["dropped"].get<std::string>();
+    }
+    SettingsReading previous = readDocument(backup, maximumBytes);
+    if (previous.document) {
+        Settings restored = SettingsStore::sanitize(std::move(previous.document.value()));
+        const Fitted fitted = fitInFile(restored, maximumBytes, previous.droppedRules || previous.droppedColours);
+        if (previous.leftSomethingOut() || fitted.cut()) {
+            std::string dropped = cutSentences("The previous version", previous, fitted);
+            (void)writeHold(hold, *identity, dropped);
+            return dropped;
+        }
+    }
+    ::unlink(hold.c_str());
+    return std::nullopt;
 }
 
 // `value` within lower...upper (at or below the lower bound gives the lower
@@ -335,8 +431,11 @@ double clampOrDefault(double value, double lower, double upper, double fallback)
 struct SettingsStore::SaveReport {
     Observable<std::optional<std::string>> problem;
     uint64_t sequence = 0;
-    // Told the names a file held in place, or the backup, was kept under.
-    std::function<void(const std::optional<std::string>& file, const std::optional<std::string>& backup)> kept;
+    // Told the names a file held in place, or the backup, was kept under, and
+    // that a held backup is noted as held at last.
+    std::function<void(const std::optional<std::string>& file, const std::optional<std::string>& backup,
+                       bool holdNoted)>
+        kept;
 
     void apply(uint64_t from, std::optional<std::string> outcome) {
         if (from < sequence) return;
@@ -352,6 +451,7 @@ struct SettingsStore::SaveReport {
 struct SettingsStore::SaveChannel {
     fs::path file;
     fs::path backup;
+    fs::path hold;  // the note that holds the backup across runs
     std::size_t maximumBytes = 0;
     std::atomic<uint64_t> issued{0};
 
@@ -367,6 +467,10 @@ struct SettingsStore::SaveChannel {
     bool unreadableFileNotKept = false;
     bool backupNotKept = false;
     bool keptFileInPlace = false;
+    // Guarded by mutex: whether the backup held is noted as held on disk (no
+    // save writes the file until it is), and what the note says it lost.
+    bool holdNoted = false;
+    std::string holdDropped;
     std::optional<std::string> told;     // guarded by mutex: the length problem the store last heard of
 
     // What a write found out that the store has not heard yet: a change in the
@@ -377,8 +481,9 @@ struct SettingsStore::SaveChannel {
         std::optional<std::string> problem;
         std::optional<std::string> fileKeptAt;
         std::optional<std::string> backupKeptAt;
+        bool holdNoted = false;
 
-        bool any() const { return problemChanged || fileKeptAt || backupKeptAt; }
+        bool any() const { return problemChanged || fileKeptAt || backupKeptAt || holdNoted; }
     };
     // What a write did: the news for the store, and why its text was not
     // written, when it was not for a reason other than its length (a newer
@@ -433,20 +538,41 @@ struct SettingsStore::SaveChannel {
     // The news, on the calling (main) thread.
     static void deliver(SaveReport& report, News news) {
         if (news.problemChanged) report.apply(news.sequence, std::move(news.problem));
-        if ((news.fileKeptAt || news.backupKeptAt) && report.kept) report.kept(news.fileKeptAt, news.backupKeptAt);
+        if ((news.fileKeptAt || news.backupKeptAt || news.holdNoted) && report.kept)
+            report.kept(news.fileKeptAt, news.backupKeptAt, news.holdNoted);
     }
 
-    // Copies the backup whose document the start had to cut under a recovery
-    // name of `seconds`, and says which; none, and it stays held, when it cannot
-    // be copied. Under the lock, or at the start before any save.
+    // Copies the backup whose document a start had to cut under a recovery name
+    // of `seconds`, unless the same bytes are kept already, and says where it is
+    // kept; none, and it stays held, when it cannot be copied. Once it is kept,
+    // the note that held it goes, and only then may a save replace it. Under
+    // the lock, or at the start before any save.
     std::optional<std::string> keepCutBackup(int64_t seconds) {
         const std::string name = SettingsFiles::backupRecoveryName(seconds);
-        if (SettingsFiles::copy(backup, backup.parent_path() / name)) {
+        std::optional<std::string> kept = SettingsFiles::alreadyKept(backup, name);
+        if (!kept && !SettingsFiles::copy(backup, backup.parent_path() / name)) kept = name;
+        if (!kept) {
             backupNotKept = true;
             return std::nullopt;
         }
+        ::unlink(hold.c_str());
         backupNotKept = false;
-        return name;
+        holdNoted = false;
+        return kept;
+    }
+
+    // Notes on disk that the backup is held, so that no later run replaces it
+    // either; false when that cannot be written. A backup that is gone needs no
+    // hold.
+    bool noteHold() {
+        const auto identity = backupIdentity(backup);
+        if (!identity && errno == ENOENT) {
+            backupNotKept = false;
+            return true;
+        }
+        if (!identity || !writeHold(hold, *identity, holdDropped)) return false;
+        holdNoted = true;
+        return true;
     }
 
 private:
@@ -463,13 +589,23 @@ private:
     // it goes aside, as one not kept at loading does, before it is replaced.
     // Returns why the text was not written, when it was not.
     std::optional<std::string> replaceFile(const std::string& text, News& news) {
+        // A backup a start had to cut is kept whole as soon as it can be; until
+        // then the file, which a later start would use without a look at the
+        // backup, is written only once the hold is noted on disk.
+        if (backupNotKept) {
+            news.backupKeptAt = keepCutBackup(unixSeconds(WallClock::now()));
+            if (backupNotKept && !holdNoted) {
+                if (!noteHold()) return holdNotNotedSentence;
+                news.holdNoted = true;
+            }
+        }
         if (std::exchange(keptFileInPlace, false)) return writeFile(text);
         const auto old = SettingsFiles::read(file, maximumBytes);
         const SettingsReading reading =
             old ? Settings::read(*old, maximumBytes, Settings::Surplus::leftOut) : SettingsReading{};
         if (reading.document && !reading.leftSomethingOut()) {
-            // A failed backup does not stop the save.
-            if (keepBackup(news)) (void)SettingsFiles::writeAtomically(backup, *old);
+            // A failed backup does not stop the save; a held one is not replaced.
+            if (!backupNotKept) (void)SettingsFiles::writeAtomically(backup, *old);
             unreadableFileNotKept = false;
         } else if (unreadableFileNotKept || reading.document) {
             std::error_code error;
@@ -493,14 +629,6 @@ private:
         if (const Status written = SettingsFiles::writeAtomically(file, text); !written)
             return "The settings file could not be written: " + written.error().message + ".";
         return std::nullopt;
-    }
-
-    // Whether the backup may be replaced: always, but while the start could not
-    // keep whole the backup it had to cut, only once it is.
-    bool keepBackup(News& news) {
-        if (!backupNotKept) return true;
-        news.backupKeptAt = keepCutBackup(unixSeconds(WallClock::now()));
-        return news.backupKeptAt.has_value();
     }
 
     void tell(News& news, std::optional<std::string> problem) {
@@ -528,16 +656,29 @@ SettingsStore::SettingsStore(MainQueue& mainQueue, Executor& saveQueue, std::opt
     backupURL_ = folder / "settings.backup.json";
     channel_->file = fileURL_;
     channel_->backup = backupURL_;
+    channel_->hold = folder / holdName;
     channel_->maximumBytes = maximumFileBytes_;
     channel_->mainQueue = &mainQueue_;
     channel_->report = report_;
 
     // Before anything is read or written: nothing of ours is running in this
     // folder that such a file could belong to.
-    SettingsFiles::removeLeftovers(folder, {fileURL_.filename().string(), backupURL_.filename().string()});
+    SettingsFiles::removeLeftovers(folder, {fileURL_.filename().string(), backupURL_.filename().string(), holdName});
     Loaded loaded = load(fileURL_, backupURL_, maximumFileBytes_);
     settings_.set(std::move(loaded.settings));  // nobody observes yet: no change handling
     loadNotes_ = std::move(loaded.notes);
+    // A backup an earlier run had to cut and could not keep whole is held still,
+    // whatever this start made of the file. Where the start read the backup it
+    // knows; otherwise the note says so at one look.
+    if (loaded.backupRead) {
+        if (!loaded.diagnosis || !loaded.diagnosis->backupCut) ::unlink(channel_->hold.c_str());
+    } else if (auto dropped = heldBackup(channel_->hold, backupURL_, maximumFileBytes_)) {
+        if (!loaded.diagnosis) loaded.diagnosis.emplace();
+        loaded.diagnosis->backupCut = true;
+        loaded.diagnosis->heldEarlier = true;
+        loaded.diagnosis->backupDropped = std::move(*dropped);
+        channel_->holdNoted = true;
+    }
     if (loaded.diagnosis) {
         // Before the program goes on, what it could not use as it was is kept
         // whole and the settings it uses instead are in the file: a start that
@@ -546,22 +687,37 @@ SettingsStore::SettingsStore(MainQueue& mainQueue, Executor& saveQueue, std::opt
         // memory, and the next saves would copy that over the backup.
         Diagnosis& diagnosis = *loaded.diagnosis;
         const int64_t seconds = unixSeconds(WallClock::now());
-        if (diagnosis.backupCut) diagnosis.backupKeptAt = channel_->keepCutBackup(seconds);
-        const FileText text = fileText(settings(), maximumFileBytes_);
-        const SettingsFiles::Replaced replaced = SettingsFiles::keepAsideAndReplace(
-            fileURL_, SettingsFiles::recoveryName(seconds), text.bytes ? &*text.bytes : nullptr);
-        diagnosis.fileKeptAt = replaced.keptAt;
-        channel_->unreadableFileNotKept = !replaced.keptAt;
-        // Kept, but what stood there could not be replaced: the first save
-        // replaces it as it is.
-        channel_->keptFileInPlace = replaced.keptAt && !replaced.written;
+        channel_->holdDropped = diagnosis.backupDropped;
+        if (diagnosis.backupCut) {
+            diagnosis.backupKeptAt = channel_->keepCutBackup(seconds);
+            // Held: noted as such before the file holds a document a later start
+            // would use without a look at the backup.
+            if (!diagnosis.backupKeptAt && !channel_->holdNoted) diagnosis.holdNotNoted = !channel_->noteHold();
+        }
+        if (diagnosis.fileSubject && diagnosis.holdNotNoted && blocksSaves(fileURL_)) {
+            // Moved away with nothing written in its place, it would leave a
+            // start that finds no file and no word of the hold: it stays.
+            channel_->unreadableFileNotKept = true;
+        } else if (diagnosis.fileSubject) {
+            const FileText text = fileText(settings(), maximumFileBytes_);
+            const bool writes = text.bytes && !diagnosis.holdNotNoted;
+            const SettingsFiles::Replaced replaced = SettingsFiles::keepAsideAndReplace(
+                fileURL_, SettingsFiles::recoveryName(seconds), writes ? &*text.bytes : nullptr);
+            diagnosis.fileKeptAt = replaced.keptAt;
+            channel_->unreadableFileNotKept = !replaced.keptAt;
+            // Kept, but what stood there could not be replaced: the first save
+            // replaces it as it is.
+            channel_->keptFileInPlace = replaced.keptAt && !replaced.written;
+        }
         loadDiagnostic_.set(diagnosis.text());
         // Saves that keep aside what the start had to leave in place say where,
         // and from then on the diagnostic does too.
         report_->kept = [this, diagnosis = std::move(diagnosis)](const std::optional<std::string>& file,
-                                                                const std::optional<std::string>& backup) mutable {
+                                                                const std::optional<std::string>& backup,
+                                                                bool holdNoted) mutable {
             if (file) diagnosis.fileKeptAt = file;
             if (backup) diagnosis.backupKeptAt = backup;
+            if (holdNoted) diagnosis.holdNotNoted = false;
             loadDiagnostic_.set(diagnosis.text());
         };
     }
@@ -725,6 +881,8 @@ SettingsStore::PreparedImport SettingsStore::prepareImport(std::string_view data
         prepared.result.status = reading.surplusError();
         return prepared;
     }
+    prepared.result.droppedColourNames = reading.droppedColourNames;
+    prepared.result.droppedBindings = reading.droppedBindings;
     prepared.settings = sanitize(std::move(reading.document.value()));
     // Accepted, a document that cannot be saved would be gone at the next start.
     FileText text = fileText(prepared.settings, maximumFileBytes);
@@ -735,6 +893,13 @@ SettingsStore::PreparedImport SettingsStore::prepareImport(std::string_view data
     }
     prepared.text = std::move(*text.bytes);
     return prepared;
+}
+
+std::string SettingsStore::ImportResult::leftOutSentences(const std::string& subject) const {
+    SettingsReading reading;
+    reading.droppedColourNames = droppedColourNames;
+    reading.droppedBindings = droppedBindings;
+    return cutSentences(subject, reading, Fitted{});
 }
 
 Status SettingsStore::importJSON(std::string_view data) { return importDocument(data).status; }

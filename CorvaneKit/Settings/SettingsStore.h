@@ -37,12 +37,16 @@ public:
     static constexpr double defaultSaveDebounce = 0.4;  // seconds
 
     // Reads the settings in `directory` (the default directory when none) at once.
-    // It first removes what saves cut short by the end of their process left
-    // there (see SettingsFiles::removeLeftovers). A settings file it cannot use
-    // as it is (unreadable, or holding more than a document keeps) is kept whole
-    // under a recovery name, as is a backup whose document had to be cut, and the
-    // document used instead is written in its place before the constructor
-    // returns; a file it reads as it is stays untouched. A directory passed in
+    // It first removes what saves and copies cut short by the end of their
+    // process left there (see SettingsFiles::removeLeftovers). A settings file it
+    // cannot use as it is (unreadable, or holding more than a document keeps) is
+    // kept whole under a recovery name (unless the same bytes are kept already),
+    // as is a backup whose document had to be cut, and the document used instead
+    // is written in its place before the constructor returns; a file it reads as
+    // it is stays untouched. A cut backup that cannot be kept whole is held: no
+    // save replaces it, and a note in the folder (settings.backup.hold.json,
+    // written before the file is) holds it for every later start too, each of
+    // which says so, until one of them keeps it whole. A directory passed in
     // must exist for saves to succeed.
     // A settings file longer than `maximumFileBytes` is not read, so a document
     // whose indented text would be longer is written compactly, and one longer
@@ -85,9 +89,9 @@ public:
     ObservedChanges changes() const;
 
     // Set at construction when the file could not be used as it was (restored,
-    // reset or cut), saying where it was kept. When it could not be kept aside
-    // then, a later save that keeps it says where: the diagnostic changes once,
-    // to say so.
+    // reset or cut), saying where it was kept, or while a backup an earlier
+    // start had to cut is held. When either could not be kept then, a later
+    // save that keeps it says where: the diagnostic changes to say so.
     const std::optional<std::string>& loadDiagnostic() const { return loadDiagnostic_.value(); }
     const Observable<std::optional<std::string>>& observableLoadDiagnostic() const { return loadDiagnostic_; }
     // What reading the settings at construction dropped without a word in the
@@ -156,6 +160,15 @@ public:
         // is saved over it; or the write itself failed. The settings are applied
         // all the same.
         std::optional<std::string> notSaved;
+        // Taken without what it held beyond what a settings file keeps: colours
+        // under names too long, shortcut bindings too large or too many.
+        std::size_t droppedColourNames = 0;
+        std::size_t droppedBindings = 0;
+
+        // What was left out, one sentence each, in the words a start uses for
+        // it, with `subject` (the file's name) saying whose it was; empty when
+        // nothing was.
+        std::string leftOutSentences(const std::string& subject) const;
     };
     // importJSON(), telling why a refused document was refused.
     ImportResult importDocument(std::string_view data);

@@ -6,7 +6,14 @@
 # folder, are gone, and nothing else is. A settings file too long to read, found
 # beside a backup, is kept aside too before the backup takes its place, and the
 # save at SIGTERM does not touch it; so is a hand-edited file cut short, and
-# what the start restored in its place outlives a kill at once. A file
+# what the start restored in its place outlives a kill at once. A backup of
+# 300 readouts beside a file cut short, with every name it could be kept whole
+# under taken, is held by the run that cut it and by the next, each saying so,
+# and is still whole after the second quit; once a name is free the third run
+# keeps it whole and says where. Eight starts on a file of 300 readouts, each
+# ended by the system at its first write past 16 KiB (while it writes what
+# replaces the file it has just kept), leave one copy of it, which the start
+# that goes on names. A file
 # of more threshold rules than fit in a settings file once written out is kept
 # aside and cut to what fits, and the save at SIGTERM lands; half a million
 # empty colours cost nothing and are gone after the save. A binding of a newer
@@ -133,6 +140,86 @@ for saved in "$file" "$folder/settings.backup.json"; do
   interval=$(/usr/bin/python3 -c 'import json, sys; print(json.load(open(sys.argv[1]))["general"]["updateInterval"])' "$saved")
   [[ "$interval" == 5.0 ]] || fail "$(basename "$saved") has the interval $interval after the kill, not the backup's 5.0"
 done
+
+# readouts_file FILE INTERVAL: a settings file of 300 readouts, written briefly
+# as by hand, with the interval INTERVAL.
+readouts_file() {
+  /usr/bin/python3 - "$1" "$2" <<'EOF_READOUTS'
+import sys
+items = ",".join(['{"metric":"uptime"}'] * 300)
+open(sys.argv[1], "w").write('{"general":{"updateInterval":%s},"menuBar":{"items":[%s]}}' % (sys.argv[2], items))
+EOF_READOUTS
+}
+# second_passed T: the wall clock has moved past the second T.
+second_passed() { (($(date +%s) > $1)); }
+
+# ---- a backup of 300 readouts, every name it could be kept whole under taken:
+# held by every run, each saying so, until one can keep it whole
+rm -f "$folder"/settings.corrupt-*.json
+: >"$log"
+printf '%s' '{"general": {"updateInterval": 7.0, ' >"$file"
+readouts_file "$folder/settings.backup.json" 5.0
+cp "$folder/settings.backup.json" "$home/held.json"
+now=$(date +%s)
+# Taken for a quarter of an hour: longer than any two runs here take.
+seq -f "$folder/settings.backup.corrupt-%.0f.json" "$now" $((now + 900)) | xargs mkdir
+held="The previous version could not be kept whole elsewhere, so it is left in place and not replaced until it can be."
+start_program
+wait_for 20 logged "settings: Settings file was unreadable; restored the previous version. The previous version held more than 256 readouts; those after the first 256 were dropped." ||
+  fail "the first run does not say it restored a cut backup"
+logged "$held" || fail "the first run does not say the backup is held"
+quit
+cmp -s "$home/held.json" "$folder/settings.backup.json" || fail "the first run's save at quit replaced the held backup"
+: >"$log"
+start_program
+wait_for 20 logged "settings: An earlier start restored the settings from the previous version. The previous version held more than 256 readouts; those after the first 256 were dropped. $held" ||
+  fail "the second run does not say the backup is held"
+quit
+cmp -s "$home/held.json" "$folder/settings.backup.json" ||
+  fail "after the second quit the backup's 300 readouts are in no file: the backup was replaced"
+find "$folder" -maxdepth 1 -type d -name 'settings.backup.corrupt-*.json' -empty -delete
+: >"$log"
+start_program
+wait_for 20 logged "The previous version was kept whole at settings.backup.corrupt-" ||
+  fail "the run with names free again does not say where it kept the backup"
+quit
+kept=$(find "$folder" -maxdepth 1 -type f -name 'settings.backup.corrupt-*.json' -printf '%f\n')
+[[ -n "$kept" && $(wc -l <<<"$kept") == 1 ]] || fail "not one copy of the backup kept: $kept"
+cmp -s "$home/held.json" "$folder/$kept" || fail "$kept is not the backup of 300 readouts as it was"
+logged "The previous version was kept whole at $kept." || fail "the diagnostic does not name $kept"
+[[ -e "$folder/settings.backup.hold.json" ]] && fail "the note that held the backup outlived its keeping"
+rm -f "$folder"/settings.backup.corrupt-*.json "$folder/settings.backup.json"
+
+# ---- eight starts, each ended at its first write past 16 KiB, while it writes
+# what replaces the file of 300 readouts it has just kept: one copy of it
+rm -f "$folder"/settings.corrupt-*.json
+readouts_file "$file" 5.0
+cp "$file" "$home/readouts.json"
+for start in 1 2 3 4 5 6 7 8; do
+  : >"$log"
+  second=$(date +%s)
+  env CORVANE_WINDOW_LOG=1 prlimit --fsize=16384 "$program" 2>>"$log" &
+  app=$!
+  wait_for 60 app_ended || fail "start $start held to 16 KiB files did not end"
+  wait "$app"
+  status=$?
+  app=
+  ((status == 128 + 25)) || fail "start $start ended with status $status, not at the bound (SIGXFSZ)"
+  cmp -s "$home/readouts.json" "$file" || fail "start $start changed the settings file"
+  # The next start in another second: a recovery name of its own.
+  wait_for 3 second_passed "$second"
+done
+kept_one || fail "the eight starts left $(kept_files | wc -l) copies: $(kept_files | tr '\n' ' ')"
+kept=$(kept_files | head -1)
+cmp -s "$home/readouts.json" "$folder/$kept" || fail "$kept is not the file of 300 readouts"
+: >"$log"
+start_program
+wait_for 20 logged "settings: Settings file held more than 256 readouts; those after the first 256 were dropped. The old file was kept at $kept." ||
+  fail "the start that went on does not name $kept"
+quit
+kept_one || fail "the start that went on kept the file again: $(kept_files | tr '\n' ' ')"
+[[ -z "$(find "$folder" -maxdepth 1 -name '.settings*' ! -name .settings.json.notes)" ]] ||
+  fail "temporary files are left: $(ls -a "$folder")"
 
 # ---- more rules than fit once written out: kept aside, cut to what fits, saved
 rm -f "$folder"/settings.corrupt-*.json "$folder/settings.backup.json"

@@ -111,7 +111,9 @@ TEST(SettingsParserTest, OnlyWhatTheSectionsReadIsKept) {
 }
 
 // The rules and colours read beside the tree are what the sections would read
-// from the whole JSON, whatever replaces or spoils their lists on the way.
+// from the whole JSON, whatever replaces or spoils their lists on the way, at a
+// start as at an import. A name given twice is the later entry's, also when
+// that holds nothing or nothing readable: the name then has no colour.
 TEST(SettingsParserTest, RulesAndColoursReadAsTheSectionsReadThem) {
     const std::string rule = R"({"metric": "diskFree", "isEnabled": true})";
     const std::string colour = R"("cpu": {"red": 1})";
@@ -124,15 +126,22 @@ TEST(SettingsParserTest, RulesAndColoursReadAsTheSectionsReadThem) {
         "{\"theme\": {\"metrics\": {" + colour + ", \"gpu\": {\"green\": 0}, \"x\": {}}}}",
         "{\"theme\": {\"metrics\": {" + colour + ", \"gpu\": 3}}}",  // one entry no record: none
         "{\"theme\": {\"metrics\": {" + colour + ", \"cpu\": {\"blue\": 0}}}}",  // the later of a name
+        "{\"theme\": {\"metrics\": {" + colour + ", \"cpu\": {}}}}",
+        "{\"theme\": {\"metrics\": {" + colour + ", \"cpu\": {\"red\": \"1\"}}}}",
+        "{\"theme\": {\"metrics\": {" + colour + ", \"cpu\": {\"red\": {\"red\": 1}, \"alpha\": 1}}}}",
+        "{\"theme\": {\"metrics\": {\"gpu\": {}, " + colour + ", \"gpu\": {\"blue\": 1}, \"cpu\": {}, \"cpu\": {\"green\": 0}}}}",
+        "{\"theme\": {\"metrics\": {\"x\": {\"red\": 1}, \"x\": {}}}}",
         "{\"theme\": {\"metrics\": {" + colour + "}, \"metrics\": {\"gpu\": {\"red\": 0}}}}",
         "{\"theme\": {\"metrics\": {" + colour + "}}, \"theme\": 3}",
     };
     for (const auto& text : cases) {
         SCOPED_TRACE(text);
-        const auto read = Settings::decode(text);
-        ASSERT_TRUE(read.hasValue()) << read.error().message;
         const auto whole = Settings::fromJSON(Json::parse(text));
-        EXPECT_EQ(withoutIDs(read.value()), withoutIDs(whole.value()));
+        for (const auto surplus : {Settings::Surplus::refused, Settings::Surplus::leftOut}) {
+            const auto read = Settings::read(text, SettingsFiles::maximumReadBytes, surplus).document;
+            ASSERT_TRUE(read.hasValue()) << read.error().message;
+            EXPECT_EQ(withoutIDs(read.value()), withoutIDs(whole.value()));
+        }
     }
     // A section with more members than any has is unreadable, with its rules.
     const auto crowded =

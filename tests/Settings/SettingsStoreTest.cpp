@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
@@ -190,6 +191,276 @@ TEST_F(SettingsStoreTest, WhatAStartPutsInPlaceOfAFileOutlivesAKillAndLaterSaves
         // defaults, and what the start left out is still kept whole.
         EXPECT_EQ(Settings::decode(*readFile(dir.path() / "settings.backup.json"))->general.updateInterval, 6);
         for (const auto& [name, bytes] : c.keptWhole) EXPECT_EQ(readFile(dir.path() / name), bytes) << name;
+    }
+}
+
+// `count` readouts written as briefly as a hand-edited file has them, with the
+// interval 5 and, when `padding` is given, a member no section reads that
+// makes the file that much longer.
+std::string documentOfReadouts(int count, std::size_t padding = 0) {
+    std::string readouts;
+    for (int i = 0; i < count; ++i) readouts += std::string(i ? "," : "") + R"({"metric":"uptime"})";
+    return R"({"general":{"updateInterval":5.0},"notes":")" + std::string(padding, 'x') + R"(","menuBar":{"items":[)" +
+           readouts + "]}}";
+}
+
+// The names in `directory` that start with `prefix`, in order.
+std::vector<std::string> namesStartingWith(const fs::path& directory, const std::string& prefix) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(directory))
+        if (entry.path().filename().string().starts_with(prefix)) names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// A backup whose document a start had to cut, and could not keep whole, holds
+// through every run that follows, not only the one that cut it: each says so,
+// and none replaces it, until one of them keeps it whole and says where: an
+// unreadable file beside a backup of 300 readouts.
+TEST_F(SettingsStoreTest, ABackupCutAndNotKeptWholeIsHeldByEveryLaterRunUntilOneKeepsIt) {
+    constexpr rlim_t room = 128 * 1024;  // less than the padded backup, more than what the start writes
+    const std::string unreadable = "{\"general\": ";
+    const std::string cut = "The previous version held more than 256 readouts; those after the first 256 were dropped.";
+    const std::string heldSentence =
+        "The previous version could not be kept whole elsewhere, so it is left in place and not replaced until it can "
+        "be.";
+    const std::string notSaved = " Settings are not saved until that can be noted in the settings folder.";
+    const std::string earlier = "An earlier start restored the settings from the previous version. " + cut + " ";
+    const struct {
+        const char* name;
+        bool namesTaken;  // every name the backup could be kept whole under
+        bool noRoom;      // for a copy of the backup
+        bool noteTaken;   // the name of the note that holds it: the hold cannot be noted either
+    } cases[] = {
+        {"every name taken", true, false, false},
+        {"no room for the copy", false, true, false},
+        {"every name taken, and the note's name too", true, false, true},
+        {"no room, and the note's name taken", false, true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TemporaryDirectory dir;
+        const fs::path settingsFile = dir.path() / "settings.json";
+        const fs::path backupFile = dir.path() / "settings.backup.json";
+        const fs::path note = dir.path() / "settings.backup.hold.json";
+        const std::string held = documentOfReadouts(300, c.noRoom ? 2 * room : 0);
+        writeFile(settingsFile, unreadable);
+        writeFile(backupFile, held);
+        std::vector<fs::path> obstacles;
+        const int64_t first = unixSeconds(WallClock::now());
+        if (c.namesTaken)
+            for (int64_t second = first; second < first + 3; ++second)
+                obstacles.push_back(dir.path() / SettingsFiles::backupRecoveryName(second));
+        if (c.noteTaken) obstacles.push_back(note);
+        for (const auto& obstacle : obstacles) {
+            fs::create_directory(obstacle);
+            writeFile(obstacle / "keep", "x");
+        }
+        bool roomless = c.noRoom;
+        // A run: a start, an edit, the save at quit, under the obstacles; what it said.
+        const auto run = [&](double interval) {
+            std::optional<std::string> said;
+            {
+                std::optional<FileSizeLimit> limit;
+                if (roomless) limit.emplace(room);
+                const auto store = makeStore(dir.path());
+                said = store->loadDiagnostic();
+                store->update([&](Settings& s) { s.general.updateInterval = interval; });
+                store->flush();
+            }
+            time.advance(1);
+            return said;
+        };
+        const std::string keptFile = SettingsFiles::recoveryName(first);
+
+        EXPECT_EQ(run(6), "Settings file was unreadable; restored the previous version. " + cut +
+                              " The unreadable file was kept at " + keptFile + ". " + heldSentence +
+                              (c.noteTaken ? notSaved : ""));
+        EXPECT_TRUE(readFile(backupFile) == held);
+        EXPECT_EQ(readFile(dir.path() / keptFile), unreadable);
+        if (c.noteTaken) {
+            EXPECT_EQ(readFile(settingsFile), unreadable);  // nothing saved that would hide the hold
+        } else {
+            ASSERT_TRUE(fileDocumentIn(dir.path()).has_value());
+            EXPECT_EQ(fileDocumentIn(dir.path())->general.updateInterval, 6);
+            EXPECT_EQ(fileDocumentIn(dir.path())->menuBar.items.size(), 256u);
+        }
+        // Whatever runs follow: each says it holds, and the 300 readouts stay.
+        for (const double interval : {7.0, 8.0}) {
+            SCOPED_TRACE(interval);
+            const auto said = run(interval);
+            if (c.noteTaken)  // found again as the first run found it, the file's bytes kept once
+                EXPECT_EQ(said, "Settings file was unreadable; restored the previous version. " + cut +
+                                    " The unreadable file was kept at " + keptFile + ". " + heldSentence + notSaved);
+            else
+                EXPECT_EQ(said, earlier + heldSentence);
+            EXPECT_TRUE(readFile(backupFile) == held);
+            if (!c.noteTaken) EXPECT_EQ(fileDocumentIn(dir.path())->general.updateInterval, interval);
+        }
+        EXPECT_EQ(namesStartingWith(dir.path(), "settings.corrupt-"), std::vector<std::string>{keptFile});
+
+        // Room again and a free name: the next run keeps it whole and says
+        // where, and only then do saves replace it.
+        for (const auto& obstacle : obstacles) fs::remove_all(obstacle);
+        roomless = false;
+        const std::string keptBackup = SettingsFiles::backupRecoveryName(unixSeconds(WallClock::now()));
+        const auto said = run(9);
+        if (c.noteTaken)
+            EXPECT_EQ(said, "Settings file was unreadable; restored the previous version. " + cut +
+                                " The unreadable file was kept at " + keptFile + ". The previous version was kept "
+                                "whole at " + keptBackup + ".");
+        else
+            EXPECT_EQ(said, earlier + "The previous version was kept whole at " + keptBackup + ".");
+        EXPECT_TRUE(readFile(dir.path() / keptBackup) == held);
+        EXPECT_EQ(Settings::decode(*readFile(backupFile)).value().menuBar.items.size(), 256u);
+        EXPECT_FALSE(fs::exists(fs::symlink_status(note)));
+        EXPECT_EQ(run(10), std::nullopt);
+        EXPECT_TRUE(readFile(dir.path() / keptBackup) == held);
+    }
+}
+
+// While the hold cannot be noted, a save writes nothing that would hide it, and
+// says so; the first save that can note it writes, and the diagnostic no longer
+// says the settings are not saved.
+TEST_F(SettingsStoreTest, ASaveWritesTheFileOnlyOnceTheHoldOfTheBackupIsNoted) {
+    const std::string held = documentOfReadouts(300);
+    writeFile(file(), "{\"general\": ");
+    writeFile(backup(), held);
+    const fs::path note = folder.path() / "settings.backup.hold.json";
+    std::vector<fs::path> obstacles{note};
+    for (int64_t second = startSeconds; second < startSeconds + 3; ++second)
+        obstacles.push_back(folder.path() / SettingsFiles::backupRecoveryName(second));
+    for (const auto& obstacle : obstacles) {
+        fs::create_directory(obstacle);
+        writeFile(obstacle / "keep", "x");
+    }
+    const auto store = makeStore();
+    ASSERT_TRUE(store->loadDiagnostic().has_value());
+    EXPECT_TRUE(store->loadDiagnostic()->ends_with("noted in the settings folder.")) << *store->loadDiagnostic();
+    Settings imported;
+    imported.general.updateInterval = 3;
+    const auto refused = store->importDocument(imported.encode().value());
+    EXPECT_EQ(refused.notSaved, "The previous version of the settings could not be kept whole elsewhere, and nothing "
+                                "is saved until that can be noted in the settings folder.");
+    EXPECT_EQ(readFile(file()), "{\"general\": ");
+
+    fs::remove_all(note);
+    store->flush();
+    EXPECT_EQ(fileDocument()->general.updateInterval, 3);
+    EXPECT_TRUE(fs::is_regular_file(note));
+    EXPECT_TRUE(store->loadDiagnostic()->ends_with("left in place and not replaced until it can be."))
+        << *store->loadDiagnostic();
+    store->flush();
+    EXPECT_TRUE(readFile(backup()) == held);
+}
+
+// A note that does not name the backup as it is (the backup replaced by other
+// means) is no proof of a hold: the backup itself is read, and the note brought
+// up to date or removed. A backup that is gone is held no more.
+TEST_F(SettingsStoreTest, ANoteThatNamesAnotherFileLeavesTheBackupToTellWhetherItIsHeld) {
+    const fs::path note = folder.path() / "settings.backup.hold.json";
+    const std::string stale = R"({"backup":{"device":1,"inode":2,"modified":3,"size":4},"dropped":"Lost."})";
+    const std::string heldSaid = "An earlier start restored the settings from the previous version. The previous "
+                                 "version held more than 256 readouts; those after the first 256 were dropped. The "
+                                 "previous version could not be kept whole elsewhere, so it is left in place and not "
+                                 "replaced until it can be.";
+    const struct {
+        const char* name;
+        std::optional<std::string> backup;
+        std::string note;
+        bool held;
+    } cases[] = {
+        {"a backup of a document as it is", textOf(documentWithInterval(4)), stale, false},
+        {"a backup that still holds more than a document", documentOfReadouts(300), stale, true},
+        {"an unreadable note", documentOfReadouts(300), "{\"backup\": ", true},
+        {"no backup", std::nullopt, stale, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeFile(file(), textOf(documentWithInterval(2)));
+        fs::remove(backup());
+        if (c.backup) writeFile(backup(), *c.backup);
+        writeFile(note, c.note);
+        // Names taken, so that a held backup stays held.
+        for (int64_t second = startSeconds; second < startSeconds + 2; ++second)
+            fs::create_directories(folder.path() / SettingsFiles::backupRecoveryName(second) / "keep");
+        const auto store = makeStore();
+        EXPECT_EQ(store->loadDiagnostic(), c.held ? std::optional(heldSaid) : std::nullopt);
+        EXPECT_EQ(fs::exists(note), c.held);
+        if (c.held) {
+            EXPECT_NE(readFile(note), c.note);  // now naming this backup
+            EXPECT_EQ(makeStore()->loadDiagnostic(), heldSaid);
+        }
+        store->flush();
+        EXPECT_EQ(readFile(backup()) == c.backup, c.held) << "the backup is held";
+        for (int64_t second = startSeconds; second < startSeconds + 2; ++second)
+            fs::remove_all(folder.path() / SettingsFiles::backupRecoveryName(second));
+    }
+}
+
+// A copy kept aside appears under its name only whole, and what is kept once is
+// not kept again: starts killed at each point of keeping a file or a cut backup
+// aside (by the system, at their first write past a length) leave at most one
+// whole copy of each under a kept name and nothing partial there, and the start
+// that goes on names the copy an earlier one made.
+TEST_F(SettingsStoreTest, StartsKilledWhileKeepingAFileAsideLeaveOneWholeCopyOfIt) {
+    constexpr rlim_t bound = 16 * 1024;  // less than what the start writes in the file's place
+    const std::string readouts = documentOfReadouts(300);
+    const std::string longer = documentOfReadouts(300, 4 * bound);  // no copy of it fits
+    const std::string unreadable = "{\"general\": ";
+    ASSERT_LT(readouts.size(), bound);
+    const struct {
+        const char* name;
+        std::string file;
+        std::optional<std::string> backup;
+        int starts;  // killed one after another, a second apart
+        bool killedWritingTheFile;  // else while keeping aside
+    } cases[] = {
+        {"killed inside the copy of the file", longer, std::nullopt, 1, false},
+        {"killed between the copy and the replacement, eight times", readouts, std::nullopt, 8, true},
+        {"killed inside the copy of a cut backup", unreadable, longer, 1, false},
+        {"a cut backup, killed before the file is replaced, eight times", unreadable, readouts, 8, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TemporaryDirectory dir;
+        writeFile(dir.path() / "settings.json", c.file);
+        if (c.backup) writeFile(dir.path() / "settings.backup.json", *c.backup);
+        const int64_t first = unixSeconds(WallClock::now());
+        // Under a kept name only ever the whole file, or the whole backup.
+        const auto onlyWholeCopies = [&] {
+            for (const auto& name : namesStartingWith(dir.path(), "settings.corrupt-"))
+                EXPECT_TRUE(readFile(dir.path() / name) == c.file) << name << " is not the whole file";
+            for (const auto& name : namesStartingWith(dir.path(), "settings.backup.corrupt-"))
+                EXPECT_TRUE(readFile(dir.path() / name) == c.backup) << name << " is not the whole backup";
+        };
+        for (int start = 0; start < c.starts; ++start) {
+            EXPECT_TRUE(killedAtFileLength(bound, [&] { makeStore(dir.path()); })) << "start " << start;
+            EXPECT_TRUE(readFile(dir.path() / "settings.json") == c.file);
+            onlyWholeCopies();
+            time.advance(1);
+        }
+        if (!c.killedWritingTheFile) EXPECT_FALSE(namesStartingWith(dir.path(), ".settings").empty());
+
+        // The start that goes on clears what a killed copy left and keeps each once.
+        const auto store = makeStore(dir.path());
+        onlyWholeCopies();
+        const auto keptFiles = namesStartingWith(dir.path(), "settings.corrupt-");
+        const auto keptBackups = namesStartingWith(dir.path(), "settings.backup.corrupt-");
+        EXPECT_EQ(keptFiles.size(), 1u);
+        EXPECT_EQ(keptBackups.size(), c.backup ? 1u : 0u);
+        if (keptFiles.empty() || (c.backup && keptBackups.empty())) continue;
+        EXPECT_EQ(namesStartingWith(dir.path(), ".settings"), std::vector<std::string>{});
+        ASSERT_TRUE(store->loadDiagnostic().has_value());
+        EXPECT_NE(store->loadDiagnostic()->find(" was kept at " + keptFiles.front() + "."), std::string::npos)
+            << *store->loadDiagnostic();
+        if (c.backup)
+            EXPECT_NE(store->loadDiagnostic()->find("The previous version was kept whole at " + keptBackups.front() + "."),
+                      std::string::npos)
+                << *store->loadDiagnostic();
+        if (c.killedWritingTheFile)  // kept by the first of the killed starts
+            EXPECT_EQ(keptFiles.front(), SettingsFiles::recoveryName(first));
+        EXPECT_EQ(fileDocumentIn(dir.path()), store->settings());
     }
 }
 
@@ -454,6 +725,55 @@ TEST(SettingsFilesTest, KeepingAFileAsideCopiesItThenReplacesItOrMovesItWhenItCa
     EXPECT_EQ(readFile(dir.path() / "settings.json"), "garbage");
 }
 
+// What is kept once is not kept again: a plain file whose very bytes stand in a
+// plain file under a kept name of the same kind is said to be kept there (the
+// earliest, when there are several) and is replaced; anything less is no copy
+// of it, and the file is copied as before.
+TEST(SettingsFilesTest, AFileWhoseBytesAreKeptAlreadyIsNotKeptAgain) {
+    const std::string bytes = "garbage!";
+    const std::string name = "settings.corrupt-42.json";
+    TemporaryDirectory elsewhere;
+    writeFile(elsewhere.path() / "same", bytes);
+    using Make = std::function<void(const fs::path&)>;
+    const auto kept = [](std::string at, std::string content) -> Make {
+        return [at, content](const fs::path& dir) { writeFile(dir / at, content); };
+    };
+    const struct {
+        const char* name;
+        std::vector<Make> make;
+        std::string keptAt;
+    } cases[] = {
+        {"nothing kept yet", {}, name},
+        {"the same bytes kept by an earlier start", {kept("settings.corrupt-7.json", bytes)}, "settings.corrupt-7.json"},
+        {"kept three times: the earliest is named",
+         {kept("settings.corrupt-9.json", bytes), kept("settings.corrupt-7.json", bytes),
+          kept("settings.corrupt-10.json", bytes)},
+         "settings.corrupt-7.json"},
+        {"other bytes of the same length", {kept("settings.corrupt-7.json", "garbage?")}, name},
+        {"the same bytes and more", {kept("settings.corrupt-7.json", bytes + "!")}, name},
+        {"an empty file under a kept name", {kept("settings.corrupt-7.json", "")}, name},
+        {"under a backup's kind of name", {kept("settings.backup.corrupt-7.json", bytes)}, name},
+        {"under a name of another pattern", {kept("settings.corrupt-7.json.old", bytes)}, name},
+        {"a link to the same bytes",
+         {[&](const fs::path& dir) { fs::create_symlink(elsewhere.path() / "same", dir / "settings.corrupt-7.json"); }},
+         name},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TemporaryDirectory dir;
+        const fs::path file = dir.path() / "settings.json";
+        writeFile(file, bytes);
+        for (const auto& make : c.make) make(dir.path());
+        const std::string text = "{}";
+        const auto replaced = SettingsFiles::keepAsideAndReplace(file, name, &text);
+        EXPECT_EQ(replaced.keptAt, c.keptAt);
+        EXPECT_TRUE(replaced.written.hasValue());
+        EXPECT_EQ(readFile(file), text);
+        EXPECT_EQ(readFile(dir.path() / c.keptAt), bytes);
+        EXPECT_EQ(fs::exists(dir.path() / name), c.keptAt == name);  // no second copy
+    }
+}
+
 TEST(SettingsFilesTest, AtomicWritesLeaveTheOldFileAndNoTemporaryFileOnFailure) {
     TemporaryDirectory dir;
     const fs::path target = dir.path() / "settings.json";
@@ -592,9 +912,9 @@ TEST_F(SettingsStoreTest, AFileWithMoreReadoutsOrModulesThanADocumentHoldsIsKept
     }
 }
 
-// A save cut short by the end of its process leaves its temporary file; the next
-// start removes such files, and only those: names of the exact pattern the
-// writer makes, plain files, not held by a write still running.
+// A save or a copy cut short by the end of its process leaves its temporary
+// file; the next start removes such files, and only those: names of the exact
+// pattern the writers make, plain files, not held by a write still running.
 TEST_F(SettingsStoreTest, TheNextStartRemovesTheTemporaryFilesOfSavesCutShort) {
     TemporaryDirectory elsewhere;
     writeFile(elsewhere.path() / "target", "not ours");
@@ -611,7 +931,10 @@ TEST_F(SettingsStoreTest, TheNextStartRemovesTheTemporaryFilesOfSavesCutShort) {
         {".settings.json.0000000000000000", false},  // another writer's pattern
         {"settings.json.AbC123", false},       // not hidden
         {".defaults.json.AbC123", false},      // another file's
-        {".settings.corrupt-1.json.AbC123", false},
+        {".settings.corrupt-1.json.AbC123", true},          // a copy kept aside, cut short
+        {".settings.backup.corrupt-1767225600.json.Qw3rt6", true},
+        {".settings.corrupt-x.json.AbC123", false},         // no recovery name
+        {".settings.corrupt-1.json.AbC12", false},
         {".settings.json.Held00", false},      // locked by a write in progress
         {".settings.json.Link00", false},      // a link
         {".settings.json.Fold00", false},      // a folder

@@ -1,8 +1,16 @@
 #pragma once
 
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdlib>
 #include <deque>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <memory>
 #include <optional>
@@ -64,5 +72,57 @@ public:
 private:
     std::deque<Task> tasks_;
 };
+
+// Holds this process to files of at most `bytes` while it lives, as a disk with
+// no more room than that holds a copy: a write past it fails (EFBIG), where the
+// system would otherwise end the process. Expectations belong outside it, so
+// that what the test prints is never held to the bound.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        ::getrlimit(RLIMIT_FSIZE, &saved_);
+        previous_ = ::signal(SIGXFSZ, SIG_IGN);
+        rlimit lower = saved_;
+        lower.rlim_cur = bytes;
+        if (::setrlimit(RLIMIT_FSIZE, &lower) != 0) throw std::runtime_error("cannot bound the length of files");
+    }
+    ~FileSizeLimit() {
+        ::setrlimit(RLIMIT_FSIZE, &saved_);
+        ::signal(SIGXFSZ, previous_);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    rlimit saved_{};
+    sighandler_t previous_ = SIG_DFL;
+};
+
+// Runs `start` in a child process that the system ends (SIGXFSZ) at its first
+// write of a file past `bytes`: a start killed at that very point of its file
+// work, wherever it is. True when the child was ended so; false when it ran to
+// its end or died otherwise.
+inline bool killedAtFileLength(rlim_t bytes, const std::function<void()>& start) {
+    const pid_t child = ::fork();
+    if (child < 0) throw std::runtime_error("cannot fork");
+    if (child == 0) {
+        ::prctl(PR_SET_DUMPABLE, 0);  // no core file of it anywhere
+        const rlimit none{0, 0};
+        ::setrlimit(RLIMIT_CORE, &none);
+        const rlimit bound{bytes, bytes};
+        ::setrlimit(RLIMIT_FSIZE, &bound);
+        ::signal(SIGXFSZ, SIG_DFL);
+        sigset_t fileSize;
+        sigemptyset(&fileSize);
+        sigaddset(&fileSize, SIGXFSZ);
+        ::sigprocmask(SIG_UNBLOCK, &fileSize, nullptr);
+        start();
+        ::_exit(0);
+    }
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    return WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ;
+}
 
 }  // namespace corvane

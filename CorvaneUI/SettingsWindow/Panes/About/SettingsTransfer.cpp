@@ -52,10 +52,15 @@ std::string tooManyWidgetModulesSentence(std::string_view fileName) {
 namespace {
 
 TransferResult importResult(const SettingsStore::ImportResult& result, const std::string& name) {
+    // Taken without some of it: said as a start says it, and shown as a caution.
+    const std::string leftOut = result.status ? result.leftOutSentences(name) : std::string();
+    const auto withLeftOut = [&](std::string sentence) {
+        return leftOut.empty() ? std::move(sentence) : sentence + " " + leftOut;
+    };
     // The reason may name the settings file's path, which may hold anything but a NUL.
     if (result.status && result.notSaved)
-        return {importedNotSavedSentence(name, shownText(*result.notSaved)), true};
-    if (result.status) return {importedSentence(name), false};
+        return {withLeftOut(importedNotSavedSentence(name, shownText(*result.notSaved))), true};
+    if (result.status) return {withLeftOut(importedSentence(name)), !leftOut.empty()};
     if (result.tooManyReadouts) return {tooManyReadoutsSentence(name), true};
     if (result.tooManyWidgetModules) return {tooManyWidgetModulesSentence(name), true};
     if (result.tooLong) return {tooLongSentence(name), true};

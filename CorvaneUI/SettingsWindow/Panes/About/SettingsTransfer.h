@@ -35,7 +35,9 @@ TransferResult exportSettings(const SettingsStore& store, const std::filesystem:
 // A document with more readouts or widget modules than any settings may hold
 // is refused with a sentence that says so. One taken but not written to the
 // settings file (see SettingsStore::ImportResult::notSaved) is reported as a
-// failure that says so, and why.
+// failure that says so, and why. One taken without entries a settings file
+// does not keep (a colour under too long a name, a shortcut binding too large)
+// says what it left out, in the words a start uses, as a caution.
 TransferResult importSettings(SettingsStore& store, const std::filesystem::path& source);
 
 // The same, with the file read and checked on the store's save queue while the

@@ -35,6 +35,7 @@
 
 #include "CorvaneKit/Settings/Settings.h"
 #include "CorvaneKit/Settings/SettingsFiles.h"
+#include "CorvaneKit/Settings/SettingsParser.h"
 #include "CorvaneKit/Update/BuildIdentity.h"
 #include "CorvaneUI/Design/UnavailableNote.h"
 #include "CorvaneUI/Desktop/Fake/FileDialogsFake.h"
@@ -295,6 +296,72 @@ TEST_F(SettingsTransferTest, EveryFailedImportLeavesTheSettingsAndTheirFilesAsTh
               "unchanged.");
     EXPECT_EQ(SettingsTransfer::tooLongSentence("long.json"),
               "long.json holds more than a settings file can hold once written out. Your settings are unchanged.");
+}
+
+// A document taken without entries a settings file does not keep says what it
+// left out, in the words a start uses for them, as a caution; what it held
+// besides is taken and saved.
+TEST_F(SettingsTransferTest, AnImportSaysWhatItLeftOut) {
+    const std::string panel = R"("togglePanel", {"keyCode": 45, "modifierFlags": 786432, "characters": "k"})";
+    const auto binding = [](const std::string& action, const std::string& characters) {
+        return "\"" + action + R"(", {"keyCode": 46, "modifierFlags": 786432, "characters": ")" + characters + "\"}";
+    };
+    const auto document = [&](const std::string& bindings, const std::string& colours) {
+        return R"({"general": {"updateInterval": 3}, "shortcuts": {"bindings": [)" + panel + bindings +
+               R"(]}, "theme": {"metrics": {"cpu": {"red": 1})" + colours + "}}}";
+    };
+    const std::string longCharacters(KeyboardShortcut::maximumCharactersBytes + 1, 'k');
+    const std::string longName(ThemeSettings::maximumNameBytes + 1, 'n');
+    std::string twoByteCharacters;  // 33 characters, 66 bytes
+    for (int i = 0; i < 33; ++i) twoByteCharacters += "\\u00e9";
+    std::string values = "0";
+    for (std::size_t i = 0; i < SettingsParser::maximumPairValues; ++i) values += ",0";
+    std::string newer;
+    for (std::size_t i = 0; i <= ShortcutSettings::maximumOtherBindings; ++i)
+        newer += ", " + binding("toggleNewer" + std::to_string(i), "n");
+    const std::string oneBinding = " held 1 shortcut binding larger or more than a settings file keeps; it was dropped.";
+    const struct {
+        const char* what;
+        std::string text;
+        std::string sentence;  // after "Imported from NAME. NAME"
+    } cases[] = {
+        {"a binding whose characters take more than 64 bytes",
+         document(", " + binding("openSettings", longCharacters), ""), oneBinding},
+        {"a binding of 33 characters of two bytes each", document(", " + binding("openSettings", twoByteCharacters), ""),
+         oneBinding},
+        {"a colour under a name longer than 256 bytes", document("", R"(, ")" + longName + R"(": {"red": 0})"),
+         " held 1 colour under a name longer than 256 bytes; it was dropped."},
+        {"a newer build's binding of more than 512 values", document(R"(, "toggleNewer", [)" + values + "]", ""),
+         oneBinding},
+        {"a newer build's binding larger than is kept",
+         document(", " + binding("toggleNewer", std::string(ShortcutSettings::maximumOtherBindingBytes, 'n')), ""),
+         oneBinding},
+        {"more newer build's bindings than are kept", document(newer, ""), oneBinding},
+        {"two of each",
+         document(", " + binding("openSettings", longCharacters) + ", " + binding("toggleOverlay", longCharacters),
+                  R"(, ")" + longName + R"(": {"red": 0}, ")" + longName + R"(x": {"red": 0})"),
+         " held 2 colours under names longer than 256 bytes; they were dropped. good.json held 2 shortcut bindings "
+         "larger or more than a settings file keeps; they were dropped."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        rig.store->resetToDefaults();
+        const fs::path file = elsewhere.path() / "good.json";
+        writeFile(file, c.text);
+        EXPECT_EQ(SettingsTransfer::importSettings(*rig.store, file),
+                  (TransferResult{"Imported from good.json. good.json" + c.sentence, true}));
+        // The rest is taken, and saved.
+        const auto reopened = rig.reopen();
+        for (const SettingsStore* store : {rig.store.get(), reopened.get()}) {
+            EXPECT_EQ(store->settings().general.updateInterval, 3);
+            EXPECT_TRUE(store->settings().shortcuts.bindings.contains(ShortcutAction::togglePanel));
+            EXPECT_EQ(store->settings().theme.color(CollectorID::cpu), ThemeColor(1, 0.5, 0.5));
+        }
+    }
+    // Nothing left out: a footnote, as before.
+    writeFile(elsewhere.path() / "plain.json", document("", ""));
+    EXPECT_EQ(SettingsTransfer::importSettings(*rig.store, elsewhere.path() / "plain.json"),
+              (TransferResult{"Imported from plain.json.", false}));
 }
 
 // A file's name may hold a line feed or bytes that are no UTF-8: the sentences
@@ -703,6 +770,40 @@ TEST_F(AboutPaneTest, TheLoadDiagnosticSaysWhereAHeldFileWentOnceASaveKeptIt) {
     EXPECT_EQ(caution->text().indexOf("could not be set aside"), -1) << caution->text().toStdString();
     EXPECT_NE(caution->text().indexOf("The old file was kept at settings.corrupt-"), -1) << caution->text().toStdString();
     EXPECT_EQ(testing::readFile(held->settingsFileURL()).has_value(), true);
+    pane.reset();  // before the store it reads
+}
+
+// A backup an earlier start had to cut, and could not keep whole, is held by
+// every later start: each one's caution says so, not only the first one's, and
+// an import through the pane says what it left out as a caution too.
+TEST_F(AboutPaneTest, EveryStartWhileACutBackupIsHeldSaysSo) {
+    for (int64_t second = 1767225600; second <= 1767225602; ++second)
+        fs::create_directories(rig.folder.path() / SettingsFiles::backupRecoveryName(second) / "keep");
+    const std::string backup = testing::documentWithReadouts(MenuBarSettings::maximumItems + 44);
+    writeFile(rig.store->backupURL(), backup);
+    writeFile(rig.store->settingsFileURL(), "{ damaged");
+    rig.reopen()->flush();  // the start that cut it, and its save at quit
+    const auto later = rig.reopen();
+    build(later.get());
+    auto* caution = pane->findChild<SettingsCaution*>("loadDiagnostic");
+    ASSERT_NE(caution, nullptr);
+    EXPECT_EQ(caution->text().toStdString(),
+              "An earlier start restored the settings from the previous version. The previous version held more than "
+              "256 readouts; those after the first 256 were dropped. The previous version could not be kept whole "
+              "elsewhere, so it is left in place and not replaced until it can be.");
+
+    writeFile(elsewhere.path() / "colours.json",
+              R"({"theme": {"metrics": {")" + std::string(ThemeSettings::maximumNameBytes + 1, 'n') + R"(": {"red": 1}}}})");
+    dialogs.openAnswer = elsewhere.path() / "colours.json";
+    click("import");
+    rig.deliver();
+    const std::string sentence = "Imported from colours.json. colours.json held 1 colour under a name longer than 256 "
+                                 "bytes; it was dropped.";
+    EXPECT_EQ(pane->transferResult(), (TransferResult{sentence, true}));
+    auto* told = pane->findChild<SettingsCaution*>("transferResult");
+    ASSERT_NE(told, nullptr);
+    EXPECT_EQ(told->text().toStdString(), sentence);
+    EXPECT_TRUE(testing::readFile(later->backupURL()) == backup);
     pane.reset();  // before the store it reads
 }
 
