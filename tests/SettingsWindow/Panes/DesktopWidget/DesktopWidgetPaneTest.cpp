@@ -277,25 +277,37 @@ TEST_F(DesktopWidgetPaneTest, TheLastModuleCannotBeRemoved) {
     EXPECT_FALSE(row(0).reorder->downButton()->isEnabled());
 }
 
-TEST_F(DesktopWidgetPaneTest, TheSlidersStoreQuantisedValues) {
+// A drag is put on the slider's grid (4 px, 5 %); a step of the keys or a reader,
+// already a whole pixel or percent as shown, is kept as it is.
+TEST_F(DesktopWidgetPaneTest, TheSlidersStoreDragsQuantisedAndStepsAsShown) {
     build();
     const struct {
         SettingsSlider* (DesktopWidgetPane::*slider)() const;
+        bool isStep;
         double moved;
         double DesktopWidgetSettings::*field;
         double stored;
     } cases[] = {
-        {&DesktopWidgetPane::widthSlider, 221, &DesktopWidgetSettings::width, 220},
-        {&DesktopWidgetPane::widthSlider, 222, &DesktopWidgetSettings::width, 224},
-        {&DesktopWidgetPane::widthSlider, 479.3, &DesktopWidgetSettings::width, 480},
-        {&DesktopWidgetPane::opacitySlider, 0.87, &DesktopWidgetSettings::opacity, 0.85},
-        {&DesktopWidgetPane::opacitySlider, 0.874, &DesktopWidgetSettings::opacity, 0.85},
-        {&DesktopWidgetPane::opacitySlider, 0.876, &DesktopWidgetSettings::opacity, 0.9},
-        {&DesktopWidgetPane::fadedOpacitySlider, 0.33, &DesktopWidgetSettings::inactiveOpacity, 0.35},
+        {&DesktopWidgetPane::widthSlider, false, 221, &DesktopWidgetSettings::width, 220},
+        {&DesktopWidgetPane::widthSlider, false, 222, &DesktopWidgetSettings::width, 224},
+        {&DesktopWidgetPane::widthSlider, true, 221, &DesktopWidgetSettings::width, 221},
+        {&DesktopWidgetPane::widthSlider, false, 479.3, &DesktopWidgetSettings::width, 480},
+        {&DesktopWidgetPane::opacitySlider, false, 0.87, &DesktopWidgetSettings::opacity, 0.85},
+        {&DesktopWidgetPane::opacitySlider, false, 0.874, &DesktopWidgetSettings::opacity, 0.85},
+        {&DesktopWidgetPane::opacitySlider, true, 0.87, &DesktopWidgetSettings::opacity, 0.87},
+        {&DesktopWidgetPane::opacitySlider, false, 0.876, &DesktopWidgetSettings::opacity, 0.9},
+        {&DesktopWidgetPane::fadedOpacitySlider, false, 0.33, &DesktopWidgetSettings::inactiveOpacity, 0.35},
+        {&DesktopWidgetPane::fadedOpacitySlider, true, 0.33, &DesktopWidgetSettings::inactiveOpacity, 0.33},
+        // No higher than the opacity, whichever way it came.
+        {&DesktopWidgetPane::fadedOpacitySlider, true, 1, &DesktopWidgetSettings::inactiveOpacity, 0.9},
+        {&DesktopWidgetPane::fadedOpacitySlider, false, 0.97, &DesktopWidgetSettings::inactiveOpacity, 0.9},
     };
     for (const auto& c : cases) {
         SettingsSlider* slider = (pane.get()->*c.slider)();
-        emit slider->edited(c.moved);
+        if (c.isStep)
+            emit slider->stepped(c.moved);
+        else
+            emit slider->edited(c.moved);
         rig.deliver();
         EXPECT_NEAR(widget().*c.field, c.stored, 1e-9) << slider->title().toStdString() << " " << c.moved;
         EXPECT_NEAR(slider->value(), c.stored, 1e-9);
