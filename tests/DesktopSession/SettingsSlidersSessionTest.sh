@@ -14,7 +14,6 @@ set -uo pipefail
 [[ "${CORVANE_DESKTOP_SESSION:-}" == 1 ]] || exit 77
 program=${CORVANE_BUILD_DIR:?}/Rezavodi/Rezavodi
 [[ -x "$program" ]] || { echo "missing $program" >&2; exit 1; }
-source_dir=${CORVANE_SOURCE_DIR:-$(dirname "$0")/../..}
 
 # shellcheck source=session_lib.sh
 source "$(dirname "$0")/session_lib.sh"
@@ -23,9 +22,7 @@ unset CORVANE_SETTINGS_TAB
 settings_file=$XDG_CONFIG_HOME/Rezavodi/settings.json
 
 T=$'\t'
-# focused: "ROLE NAME DESCRIPTION CURRENT MINIMUM MAXIMUM STEP PATH" of the element
-# with the focus (focused_element.py); heard: the same without the path.
-focused() { /usr/bin/python3 "$source_dir/tests/DesktopSession/focused_element.py" Rezavodi; }
+# heard: what a reader is told of the focused element, without its path.
 heard() { focused | cut -f1-7; }
 heard_is() { [[ "$(heard)" == "$1" ]]; }
 # stored KEY: the desktop widget's setting as the settings file has it, to nine
@@ -35,25 +32,6 @@ stored() {
     "$settings_file" "$1" 2>/dev/null
 }
 stored_is() { [[ "$(stored "$1")" == "$2" ]]; }
-
-# tab_to ROLE NAME: Tab until the element of that role and name has the focus,
-# each time waiting until another element has it (a reading that failed, as
-# when an element goes while it is read, is no move: a second Tab sent before
-# the first was taken could pass over the element looked for).
-tab_to() {
-  local presses before now
-  read_focus() { now=$(focused); }
-  moved() { read_focus && [[ "$now" != "$before" ]]; }
-  wait_for 10 read_focus || { fail "no element has the focus"; return 1; }
-  for ((presses = 0; presses < 60; presses++)); do
-    before=$now
-    [[ "$(cut -f1,2 <<<"$before")" == "$1$T$2" ]] && return 0
-    xdotool key Tab
-    wait_for 10 moved || { fail "Tab did not move the focus from '$before'"; return 1; }
-  done
-  fail "Tab did not reach the $1 '$2'; the focus is on '$(focused)'"
-  return 1
-}
 
 # slider TITLE BEFORE: Tab to the slider; the focused element says BEFORE
 # ("WORDS<TAB>CURRENT<TAB>MINIMUM<TAB>MAXIMUM<TAB>STEP").

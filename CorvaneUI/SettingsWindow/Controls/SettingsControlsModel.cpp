@@ -110,6 +110,13 @@ QColor rowEdgeColor(RowEdge edge, Appearance appearance) {
     return {};
 }
 
+QColor focusRingColor(Appearance appearance) { return Design::Palette::accent(appearance); }
+
+QRectF focusRingRect(const QRectF& face) {
+    const qreal inset = focusRingWidth / 2;
+    return face.adjusted(inset, inset, -inset, -inset);
+}
+
 QString moveUpLabel(const QString& itemLabel) { return QStringLiteral("Move ") + itemLabel + QStringLiteral(" up"); }
 
 QString moveDownLabel(const QString& itemLabel) {

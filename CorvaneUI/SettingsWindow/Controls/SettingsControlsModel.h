@@ -125,6 +125,15 @@ inline constexpr qreal moduleLabelSpacing = 6;
 inline constexpr qreal moduleSymbolFrame = 18;  // the symbol's column, whatever its shape
 inline constexpr qreal moduleSymbolSide = 14;
 
+// MARK: keyboard focus
+
+// The ring a control of a list row draws while it has the keyboard focus, as the
+// sidebar's rows draw theirs: a 2-point line in the accent colour just inside the
+// control's rounded face.
+inline constexpr qreal focusRingWidth = 2;
+QColor focusRingColor(Appearance appearance);
+QRectF focusRingRect(const QRectF& face);  // the line's centre
+
 // MARK: icon button and reorder controls
 
 inline constexpr qreal iconButtonSide = 22;

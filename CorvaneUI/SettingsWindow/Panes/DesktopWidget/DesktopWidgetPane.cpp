@@ -198,6 +198,9 @@ void DesktopWidgetPane::rebuildRows() {
     builtFrom_ = modules;
     builtNotes_ = notes;
 
+    // A control used from the keyboard goes with the rows it rebuilt: the focus
+    // follows its module to the new row.
+    const std::optional<SettingsListBox::FocusPlace> focus = list_->focusPlace();
     list_->clear();
     rows_.clear();
     for (size_t i = 0; i < modules.size(); ++i) {
@@ -205,6 +208,7 @@ void DesktopWidgetPane::rebuildRows() {
         list_->addRow(row.row);
         rows_.push_back(row);
     }
+    if (focus) list_->restoreFocus(*focus);
 
     const DesktopWidgetPaneModel::AddMenu menu = DesktopWidgetPaneModel::addMenu(modules);
     QMenu* entries = addMenu_->itemMenu();
@@ -238,10 +242,12 @@ DesktopWidgetPane::ModuleRow DesktopWidgetPane::makeRow(PanelModule module, size
     line->addWidget(row.reorder);
     row.remove = new RowIconButton(QStringLiteral("trash"), qs(DesktopWidgetPaneModel::removeHelp(module, count)),
                                    qs(DesktopWidgetPaneModel::removeLabel(module)), [this, module] { remove(module); });
+    row.remove->setObjectName(QStringLiteral("remove"));
     row.remove->setEnabled(count >= 2);
     line->addWidget(row.remove);
 
     row.row = new SettingsListRow(row.content, index == 0, dropTarget_.is(std::string(rawValue(module))));
+    row.row->setKey(rawText(module));
     row.drag = ListRowDrag::attach(row.row, {.payload = rawText(module),
                                              .previewText = moduleLabel,
                                              .targeted = [this, module](bool isOver) { targeted(module, isOver); },
