@@ -1,7 +1,8 @@
 // The settings window's content and its controller, offscreen: every tab is
 // reached by a click on its sidebar row, each switch builds the pane anew, the
 // footer goes on About, the title follows the pane, every slider reached with Tab
-// moves by the unit it shows and reads as it is shown, and the controller keeps one window until it is closed,
+// moves by the unit it shows and reads as it is shown, every Tab stop is named
+// and shows the focus, and the controller keeps one window until it is closed,
 // then builds a new one on the environment's tab.
 #include <cstdlib>
 #include <map>
@@ -32,6 +33,7 @@
 #include "CorvaneUI/SettingsWindow/SettingsWindow.h"
 #include "CorvaneUI/SettingsWindow/SettingsWindowController.h"
 #include "tests/SettingsWindow/FakeSettingsWindow.h"
+#include "tests/SettingsWindow/TabChain.h"
 #include "tests/Support/QtTestApplication.h"
 #include "tests/Support/TemporaryDirectory.h"
 #include "tests/Support/EnvironmentVariable.h"
@@ -284,6 +286,37 @@ TEST(SettingsRootView, EverySliderMovesByTheUnitItShowsAndSaysSo) {
                 // Stored as shown: exactly the whole percent or pixel, not a quantum's neighbour.
                 EXPECT_DOUBLE_EQ(rig.store.settings().desktopWidget.*c.field, press.stored);
                 ASSERT_NO_FATAL_FAILURE(expectHeard(press.after));
+            }
+        }
+    }
+}
+
+// The whole window as a keyboard user goes round it with Tab, on the panes of
+// editable lists: every stop is a control a reader names and that shows the
+// focus (neither the sidebar's column nor the pane's page is a stop of its own),
+// the sidebar's rows first, then the pane's controls and its footer's.
+TEST(SettingsRootView, EveryTabStopOfTheWindowIsNamedAndShowsTheFocus) {
+    StoreRig rig;
+    rig.store.update([](Settings& s) { s.desktopWidget.isEnabled = true; });
+    SettingsRootView view(rig.context, SettingsTab::menuBar);
+    view.setAttribute(Qt::WA_DontShowOnScreen);
+    view.show();
+    for (const SettingsTab tab : {SettingsTab::menuBar, SettingsTab::desktopWidget}) {
+        SCOPED_TRACE(std::string(rawValue(tab)));
+        view.select(tab);
+        const std::vector<testing::TabStop> stops = testing::walkTabChain(view);
+        ASSERT_GT(stops.size(), allCases<SettingsTab>().size());
+        for (size_t i = 0; i < stops.size(); ++i) {
+            const testing::TabStop& stop = stops[i];
+            ASSERT_TRUE(stop.widget);
+            SCOPED_TRACE(::testing::Message() << "stop " << i << ", a " << stop.widget->metaObject()->className()
+                                              << " named '" << stop.name.toStdString() << "'");
+            EXPECT_FALSE(stop.name.isEmpty()) << "a stop a reader cannot name";
+            EXPECT_TRUE(stop.showsFocus) << "a stop that shows no focus";
+            const bool inSidebar = i < allCases<SettingsTab>().size();
+            EXPECT_EQ(inSidebar, qobject_cast<SettingsSidebarRow*>(stop.widget.data()) != nullptr);
+            if (!inSidebar) {
+                EXPECT_TRUE(view.pane()->isAncestorOf(stop.widget) || view.footer()->isAncestorOf(stop.widget));
             }
         }
     }
