@@ -54,6 +54,10 @@ void bindSlider(SettingsSlider* slider, SettingsBinding<double> binding) {
         binding.set(value);
         refresh();
     });
+    QObject::connect(slider, &SettingsSlider::stepped, slider, [asShown = binding.unshaped(), refresh](double value) {
+        asShown.set(value);
+        refresh();
+    });
     refresh();
     follow(slider, binding.store(), refresh);
 }

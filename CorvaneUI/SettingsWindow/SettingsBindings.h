@@ -83,6 +83,11 @@ public:
         if (onChange_) onChange_(get());
     }
 
+    // The same binding without its transform: for a value the control already
+    // made as it must be kept (a slider's step of one shown unit, which a coarser
+    // quantum would round back to where it was).
+    SettingsBinding unshaped() const { return SettingsBinding(*store_, field_, onChange_); }
+
     SettingsStore& store() const { return *store_; }
 
 private:
@@ -144,7 +149,10 @@ SettingsFollower* follow(QObject* owner, SettingsStore& store, std::function<voi
 // it writes, and it follows edits made elsewhere.
 void bindCheckBox(QAbstractButton* box, SettingsBinding<bool> binding);
 
-// A titled slider showing a Double field; pass a quantized binding for a step.
+// A titled slider showing a Double field. A drag of its handle writes through the
+// binding (pass a quantized binding for a step); a step of the keys or a screen
+// reader, already a whole unit of what the slider shows, is written as it is, so
+// what was shown is what is kept.
 void bindSlider(SettingsSlider* slider, SettingsBinding<double> binding);
 
 // A menu over a field: the choices in order; choosing one writes its value. A

@@ -20,6 +20,8 @@ std::string duration(double seconds);
 std::string pixels(double value);
 // The same length as a screen reader should say it, the unit in words: "220 pixels".
 std::string spokenPixels(double value);
+// The pixels shown for each one of the length.
+inline constexpr double pixelScale = 1;
 
 // A fraction as a whole percentage, rounded half away from zero: "55%".
 std::string percent(double fraction);

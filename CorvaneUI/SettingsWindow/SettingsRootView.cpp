@@ -32,6 +32,9 @@ SettingsRootView::SettingsRootView(SettingsPaneContext context, SettingsTab init
     sidebar_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     sidebar_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     sidebar_->setWidgetResizable(true);
+    // No Tab stop of its own, where nothing would show the focus: Tab goes from
+    // row to row, and the column scrolls to show the one reached.
+    sidebar_->setFocusPolicy(Qt::NoFocus);
     sidebar_->setWidget(makeSidebarColumn());
     // The scroll area fills what it is given and its viewport; the glass shows through instead.
     sidebar_->viewport()->setAutoFillBackground(false);

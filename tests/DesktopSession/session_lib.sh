@@ -192,3 +192,62 @@ show_pane() {
   xdotool mousemove "$x" "$y" click 1
   wait_for 10 title_is "$1" || { fail "the window is titled '$(xdotool getwindowname "$settings")', not $1"; return 1; }
 }
+
+# focused: what a screen reader is told of the element of $app that has the
+# keyboard focus, one line of tab-separated fields: "ROLE NAME DESCRIPTION
+# CURRENT MINIMUM MAXIMUM STEP PATH" (focused_element.py); fails when no element
+# of $app reports the focus.
+focused() {
+  /usr/bin/python3 "${CORVANE_SOURCE_DIR:-$(dirname "${BASH_SOURCE[0]}")/../..}/tests/DesktopSession/focused_element.py" \
+    Rezavodi
+}
+
+# focus_somewhere: an element of $app has the focus, after one Tab when none had
+# it (a window whose focused control went, as a rebuilt row's can).
+focus_somewhere() {
+  focused >/dev/null && return 0
+  xdotool key Tab
+  wait_for 10 focused || { fail "no element has the focus, even after a Tab"; return 1; }
+}
+
+# tab_to ROLE NAME: Tab until the element of that role and name has the focus,
+# each time waiting until another element has it (a reading that failed, as
+# when an element goes while it is read, is no move: a second Tab sent before
+# the first was taken could pass over the element looked for).
+tab_to() {
+  local presses before now tab=$'\t'
+  read_focus() { now=$(focused); }
+  moved() { read_focus && [[ "$now" != "$before" ]]; }
+  focus_somewhere || return 1
+  read_focus
+  for ((presses = 0; presses < 80; presses++)); do
+    before=$now
+    [[ "$(cut -f1,2 <<<"$before")" == "$1$tab$2" ]] && return 0
+    xdotool key Tab
+    wait_for 10 moved || { fail "Tab did not move the focus from '$before' to an element a reader is told of"; return 1; }
+  done
+  fail "Tab did not reach the $1 '$2'; the focus is on '$(focused)'"
+  return 1
+}
+
+# tab_chain FILE: Tab from the focused element until the focus is back on it (at
+# most 80 presses), writing each stop into FILE as "ROLE<TAB>NAME", in order;
+# fails at a stop where no element a reader is told of has the focus.
+tab_chain() {
+  local presses start before now chain=$1
+  : >"$chain"
+  read_focus() { now=$(focused); }
+  moved() { read_focus && [[ "$now" != "$before" ]]; }
+  focus_somewhere || return 1
+  read_focus
+  start=$(cut -f8 <<<"$now")
+  for ((presses = 0; presses < 80; presses++)); do
+    before=$now
+    xdotool key Tab
+    wait_for 10 moved || { fail "Tab from '$before' left the focus where no element a reader is told of has it"; return 1; }
+    cut -f1,2 <<<"$now" >>"$chain"
+    [[ "$(cut -f8 <<<"$now")" == "$start" ]] && return 0
+  done
+  fail "Tab did not come back to where it started"
+  return 1
+}

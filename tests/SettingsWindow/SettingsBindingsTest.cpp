@@ -9,6 +9,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QSlider>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -165,7 +166,7 @@ TEST(SettingsBindings, ACheckBoxWritesItsStateAndFollowsEditsMadeElsewhere) {
     EXPECT_FALSE(store.settings().desktopWidget.isClickThrough) << "showing a stored value writes nothing back";
 }
 
-TEST(SettingsBindings, ASliderStoresTheSteppedValueAndShowsWhatWasStored) {
+TEST(SettingsBindings, ASliderStoresADragOnTheGridAndAKeysStepAsShown) {
     SettingsStoreRig rig;
     SettingsStore& store = *rig.store;
     SettingsSlider slider(QStringLiteral("Width"), {160, 480}, SettingsLabels::pixels);
@@ -173,13 +174,22 @@ TEST(SettingsBindings, ASliderStoresTheSteppedValueAndShowsWhatWasStored) {
     EXPECT_EQ(slider.value(), 220);
     EXPECT_EQ(slider.valueText(), QStringLiteral("220 px"));
 
-    // A drag to 221.76 (track position 193 of 1000 over 160...480).
-    slider.track()->setValue(193);
+    // A drag of the handle to 221, then 222: on the binding's grid.
+    slider.track()->setSliderDown(true);
+    slider.track()->setSliderPosition(221);
     EXPECT_EQ(store.settings().desktopWidget.width, 220);
     EXPECT_EQ(slider.value(), 220);
-    slider.track()->setValue(195);  // 222.4
+    slider.track()->setSliderPosition(222);
     EXPECT_EQ(store.settings().desktopWidget.width, 224);
     EXPECT_EQ(slider.valueText(), QStringLiteral("224 px"));
+    slider.track()->setSliderDown(false);
+
+    // A step of the keys (one pixel) is kept as shown, not rounded back to the grid.
+    QTest::keyClick(slider.track(), Qt::Key_Right);
+    EXPECT_EQ(store.settings().desktopWidget.width, 225);
+    EXPECT_EQ(slider.valueText(), QStringLiteral("225 px"));
+    QTest::keyClick(slider.track(), Qt::Key_PageDown);
+    EXPECT_EQ(store.settings().desktopWidget.width, 215);
 
     // A drag of the widget's edge stores 301 (no step there).
     store.update([](Settings& s) { s.desktopWidget.width = 301; });

@@ -1,7 +1,8 @@
 // The settings window's content and its controller, offscreen: every tab is
 // reached by a click on its sidebar row, each switch builds the pane anew, the
 // footer goes on About, the title follows the pane, every slider reached with Tab
-// reads as it is shown, and the controller keeps one window until it is closed,
+// moves by the unit it shows and reads as it is shown, every Tab stop is named
+// and shows the focus, and the controller keeps one window until it is closed,
 // then builds a new one on the environment's tab.
 #include <cstdlib>
 #include <map>
@@ -14,6 +15,7 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QImage>
+#include <QKeySequence>
 #include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -31,6 +33,7 @@
 #include "CorvaneUI/SettingsWindow/SettingsWindow.h"
 #include "CorvaneUI/SettingsWindow/SettingsWindowController.h"
 #include "tests/SettingsWindow/FakeSettingsWindow.h"
+#include "tests/SettingsWindow/TabChain.h"
 #include "tests/Support/QtTestApplication.h"
 #include "tests/Support/TemporaryDirectory.h"
 #include "tests/Support/EnvironmentVariable.h"
@@ -159,9 +162,12 @@ TEST(SettingsRootView, RowsReadAsButtonsWithTheirHintAndTheShownOneSelected) {
 
 // Every slider of the window, pane by pane, reached with Tab as a keyboard user
 // reaches it: the track that takes the focus tells a screen reader the value as
-// the row shows it, in words, and the number shown over the range as shown,
-// never its position over the ticks; after a key moved it, the new value so.
-TEST(SettingsRootView, EverySlidersFocusedTrackReportsTheShownValueInWords) {
+// the row shows it, in words, the number shown over the range as shown, and a
+// step of one of those numbers, the step its keys take. The arrow keys move it by
+// one unit of what it shows, Page Up and Page Down by ten, Home and End to its
+// ends (the faded opacity no higher than the opacity, as a drag leaves it); each
+// key's value is stored as shown and said so.
+TEST(SettingsRootView, EverySliderMovesByTheUnitItShowsAndSaysSo) {
     StoreRig rig;
     // The sliders take the focus while the widget is on; the faded opacity shows while it fades.
     rig.store.update([](Settings& s) {
@@ -173,25 +179,55 @@ TEST(SettingsRootView, EverySlidersFocusedTrackReportsTheShownValueInWords) {
         QString words;
         double current = 0;
     };
+    struct Press {
+        Qt::Key key;
+        double stored;  // as the key stored it
+        Heard after;
+    };
     struct Case {
         SettingsTab tab;
         QString title;
+        double DesktopWidgetSettings::*field;
         Heard before;
         double minimum;
         double maximum;
-        double step;
-        Qt::Key key;  // a key that moves it
-        Heard after;
-        double DesktopWidgetSettings::*field;
-        double stored;  // after the key, as the key stored it before
+        std::vector<Press> presses;
     };
+    const auto px = [](int n) { return Heard{QString::number(n) + " px", QString::number(n) + " pixels", double(n)}; };
+    const auto pc = [](int n) { return Heard{QString::number(n) + "%", QString::number(n) + " percent", double(n)}; };
     const Case cases[] = {
-        {SettingsTab::desktopWidget, "Width", {"220 px", "220 pixels", 220}, 160, 480, 0.32,
-         Qt::Key_PageUp, {"224 px", "224 pixels", 224}, &DesktopWidgetSettings::width, 224},
-        {SettingsTab::desktopWidget, "Opacity", {"90%", "90 percent", 90}, 20, 100, 0.08,
-         Qt::Key_End, {"100%", "100 percent", 100}, &DesktopWidgetSettings::opacity, 1},
-        {SettingsTab::desktopWidget, "Faded opacity", {"55%", "55 percent", 55}, 15, 100, 0.085,
-         Qt::Key_Home, {"15%", "15 percent", 15}, &DesktopWidgetSettings::inactiveOpacity, 0.15},
+        {SettingsTab::desktopWidget, "Width", &DesktopWidgetSettings::width, px(220), 160, 480,
+         {{Qt::Key_Right, 221, px(221)},
+          {Qt::Key_Up, 222, px(222)},
+          {Qt::Key_Left, 221, px(221)},
+          {Qt::Key_Down, 220, px(220)},
+          {Qt::Key_PageUp, 230, px(230)},
+          {Qt::Key_PageDown, 220, px(220)},
+          {Qt::Key_End, 480, px(480)},
+          {Qt::Key_Right, 480, px(480)},
+          {Qt::Key_Home, 160, px(160)},
+          {Qt::Key_PageDown, 160, px(160)}}},
+        {SettingsTab::desktopWidget, "Opacity", &DesktopWidgetSettings::opacity, pc(90), 20, 100,
+         {{Qt::Key_Left, 0.89, pc(89)},
+          {Qt::Key_Right, 0.9, pc(90)},
+          {Qt::Key_PageDown, 0.8, pc(80)},
+          {Qt::Key_Down, 0.79, pc(79)},
+          {Qt::Key_PageUp, 0.89, pc(89)},
+          {Qt::Key_Home, 0.2, pc(20)},
+          {Qt::Key_Left, 0.2, pc(20)},
+          {Qt::Key_End, 1, pc(100)},
+          {Qt::Key_PageDown, 0.9, pc(90)},
+          {Qt::Key_Down, 0.89, pc(89)}}},
+        // Below an opacity of 89 %; its Home took the faded opacity down to 20 % with it.
+        {SettingsTab::desktopWidget, "Faded opacity", &DesktopWidgetSettings::inactiveOpacity, pc(20), 15, 100,
+         {{Qt::Key_Right, 0.21, pc(21)},
+          {Qt::Key_PageUp, 0.31, pc(31)},
+          {Qt::Key_End, 0.89, pc(89)},
+          {Qt::Key_Up, 0.89, pc(89)},
+          {Qt::Key_Left, 0.88, pc(88)},
+          {Qt::Key_Home, 0.15, pc(15)},
+          {Qt::Key_Down, 0.15, pc(15)},
+          {Qt::Key_PageUp, 0.25, pc(25)}}},
     };
 
     SettingsRootView view(rig.context, SettingsTab::general);
@@ -240,12 +276,48 @@ TEST(SettingsRootView, EverySlidersFocusedTrackReportsTheShownValueInWords) {
                 EXPECT_EQ(value->currentValue().toDouble(), heard.current);
                 EXPECT_EQ(value->minimumValue().toDouble(), c.minimum);
                 EXPECT_EQ(value->maximumValue().toDouble(), c.maximum);
-                EXPECT_NEAR(value->minimumStepSize().toDouble(), c.step, 1e-12);
+                EXPECT_EQ(value->minimumStepSize().toDouble(), 1) << "the step its keys take";
             };
             ASSERT_NO_FATAL_FAILURE(expectHeard(c.before));
-            QTest::keyClick(slider->track(), c.key);
-            EXPECT_NEAR(rig.store.settings().desktopWidget.*c.field, c.stored, 1e-9);
-            ASSERT_NO_FATAL_FAILURE(expectHeard(c.after));
+            for (const Press& press : c.presses) {
+                SCOPED_TRACE(QKeySequence(press.key).toString().toStdString());
+                QTest::keyClick(slider->track(), press.key);
+                rig.time.runUntilIdle();  // what follows the store (the other sliders)
+                // Stored as shown: exactly the whole percent or pixel, not a quantum's neighbour.
+                EXPECT_DOUBLE_EQ(rig.store.settings().desktopWidget.*c.field, press.stored);
+                ASSERT_NO_FATAL_FAILURE(expectHeard(press.after));
+            }
+        }
+    }
+}
+
+// The whole window as a keyboard user goes round it with Tab, on the panes of
+// editable lists: every stop is a control a reader names and that shows the
+// focus (neither the sidebar's column nor the pane's page is a stop of its own),
+// the sidebar's rows first, then the pane's controls and its footer's.
+TEST(SettingsRootView, EveryTabStopOfTheWindowIsNamedAndShowsTheFocus) {
+    StoreRig rig;
+    rig.store.update([](Settings& s) { s.desktopWidget.isEnabled = true; });
+    SettingsRootView view(rig.context, SettingsTab::menuBar);
+    view.setAttribute(Qt::WA_DontShowOnScreen);
+    view.show();
+    for (const SettingsTab tab : {SettingsTab::menuBar, SettingsTab::desktopWidget}) {
+        SCOPED_TRACE(std::string(rawValue(tab)));
+        view.select(tab);
+        const std::vector<testing::TabStop> stops = testing::walkTabChain(view);
+        ASSERT_GT(stops.size(), allCases<SettingsTab>().size());
+        for (size_t i = 0; i < stops.size(); ++i) {
+            const testing::TabStop& stop = stops[i];
+            ASSERT_TRUE(stop.widget);
+            SCOPED_TRACE(::testing::Message() << "stop " << i << ", a " << stop.widget->metaObject()->className()
+                                              << " named '" << stop.name.toStdString() << "'");
+            EXPECT_FALSE(stop.name.isEmpty()) << "a stop a reader cannot name";
+            EXPECT_TRUE(stop.showsFocus) << "a stop that shows no focus";
+            const bool inSidebar = i < allCases<SettingsTab>().size();
+            EXPECT_EQ(inSidebar, qobject_cast<SettingsSidebarRow*>(stop.widget.data()) != nullptr);
+            if (!inSidebar) {
+                EXPECT_TRUE(view.pane()->isAncestorOf(stop.widget) || view.footer()->isAncestorOf(stop.widget));
+            }
         }
     }
 }

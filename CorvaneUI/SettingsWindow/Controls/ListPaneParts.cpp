@@ -1,6 +1,7 @@
 #include "CorvaneUI/SettingsWindow/Controls/ListPaneParts.h"
 
 #include <QIcon>
+#include <QKeyEvent>
 #include <QLayout>
 #include <QMenu>
 #include <QPixmap>
@@ -34,7 +35,21 @@ AddMenuButton::AddMenuButton(std::string_view title, std::string_view accessible
     setAccessibleName(PaneForm::text(accessibleLabel));
     menu_->setToolTipsVisible(true);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    connect(this, &QToolButton::clicked, this, [this] { menu_->popup(mapToGlobal(QPoint(0, height()))); });
+    connect(this, &QToolButton::clicked, this, [this] { open(); });
+}
+
+void AddMenuButton::open() { menu_->popup(mapToGlobal(QPoint(0, height()))); }
+
+void AddMenuButton::keyPressEvent(QKeyEvent* event) {
+    // Space clicks it as any button; Return, Enter and the down arrow open the
+    // menu too, as they open a pop-up menu.
+    const int key = event->key();
+    const bool opens = key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Down;
+    if (opens && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        if (isEnabled() && !event->isAutoRepeat()) open();
+        return;
+    }
+    QToolButton::keyPressEvent(event);
 }
 
 QWidget* sectionGroup(const PaneForm::Section& section) { return boxOf(section)->parentWidget(); }

@@ -15,13 +15,19 @@ namespace corvane {
 namespace ListPaneParts {
 
 // "Add …" with a plus symbol: a borderless button at its own size that opens its
-// menu under itself when clicked; the menu shows its entries' tooltips.
+// menu under itself when clicked, and on Space, Return or the down arrow; the
+// menu shows its entries' tooltips.
 class AddMenuButton : public QToolButton {
 public:
     AddMenuButton(std::string_view title, std::string_view accessibleLabel, const char* objectName);
     QMenu* itemMenu() const { return menu_; }
 
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
 private:
+    void open();
+
     QMenu* menu_;
 };
 

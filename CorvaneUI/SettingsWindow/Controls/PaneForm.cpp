@@ -136,6 +136,9 @@ QVBoxLayout* page(QWidget* pane) {
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // The page is no stop of its own (nameless, drawn with no focus): Tab goes
+    // from control to control, and the page scrolls to show the one reached.
+    scroll->setFocusPolicy(Qt::NoFocus);
     scroll->setAutoFillBackground(false);
     scroll->viewport()->setAutoFillBackground(false);
     auto* content = new QWidget;

@@ -16,6 +16,8 @@ ReorderControls::ReorderControls(bool canMoveUp, bool canMoveDown, QString itemL
     const QString downText = M::moveDownLabel(itemLabel);
     up_ = new RowIconButton(QStringLiteral("chevron.up"), upText, upText, [move] { if (move) move(-1); }, this);
     down_ = new RowIconButton(QStringLiteral("chevron.down"), downText, downText, [move] { if (move) move(1); }, this);
+    up_->setObjectName(QStringLiteral("moveUp"));
+    down_->setObjectName(QStringLiteral("moveDown"));
 
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);

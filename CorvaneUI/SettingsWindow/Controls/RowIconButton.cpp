@@ -1,11 +1,13 @@
 #include "CorvaneUI/SettingsWindow/Controls/RowIconButton.h"
 
 #include <QEvent>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QPainterPath>
 
 #include "CorvaneUI/Design/SymbolProvider.h"
 #include "CorvaneUI/Design/HoverFade.h"
+#include "CorvaneUI/SettingsWindow/Controls/FocusRing.h"
 
 namespace corvane {
 
@@ -27,7 +29,7 @@ RowIconButton::RowIconButton(QString systemName, QString help, QString label, st
       hover_(new HoverFade([this] { update(); }, this)) {
     setToolTip(help);
     setAccessibleName(label);
-    setFocusPolicy(Qt::NoFocus);
+    setFocusPolicy(Qt::TabFocus);
     setAttribute(Qt::WA_Hover);
     setFixedSize(static_cast<int>(M::iconButtonSide), static_cast<int>(M::iconButtonSide));
     if (action) connect(this, &QAbstractButton::clicked, this, [action = std::move(action)] { action(); });
@@ -63,6 +65,7 @@ void RowIconButton::paintEvent(QPaintEvent*) {
     const qreal side = M::iconButtonSymbolSide;
     const QRectF symbol(face.center().x() - side / 2, face.center().y() - side / 2, side, side);
     SymbolProvider::paint(painter, systemName_, symbol, look.foreground);
+    if (hasFocus()) FocusRing::paint(painter, face, M::controlRadius, appearanceOf(palette()));
 }
 
 void RowIconButton::enterEvent(QEnterEvent* event) {
@@ -78,6 +81,17 @@ void RowIconButton::leaveEvent(QEvent* event) {
 void RowIconButton::changeEvent(QEvent* event) {
     QAbstractButton::changeEvent(event);
     if (event->type() == QEvent::EnabledChange || event->type() == QEvent::PaletteChange) update();
+}
+
+void RowIconButton::keyPressEvent(QKeyEvent* event) {
+    // Space presses it as on any button; Return and Enter run it too, as they do
+    // the buttons of this desktop's dialogs.
+    const bool activates = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (activates && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        if (!event->isAutoRepeat()) click();
+        return;
+    }
+    QAbstractButton::keyPressEvent(event);
 }
 
 bool RowIconButton::hitButton(const QPoint& pos) const {

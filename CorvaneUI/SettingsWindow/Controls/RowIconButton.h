@@ -13,7 +13,9 @@ class HoverFade;
 // A small borderless button in a list row: a symbol at 11 points, semibold, in a
 // 22 × 22 square with a faint rounded highlight while the pointer is over it. The
 // tooltip is `help` and a screen reader hears `label`. A disabled button stays in
-// the quaternary colour, shows no highlight and runs nothing.
+// the quaternary colour, shows no highlight and runs nothing. Tab reaches it (a
+// click does not take the keyboard), it shows the focus with a ring in the accent
+// colour, and Space or Return runs it.
 class RowIconButton : public QAbstractButton {
     Q_OBJECT
 public:
@@ -33,6 +35,7 @@ protected:
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     bool hitButton(const QPoint& pos) const override;
 
 private:

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include <QEvent>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QPainter>
 #include <QPainterPath>
@@ -11,6 +12,7 @@
 #include "CorvaneUI/Design/TextMeasure.h"
 #include "CorvaneUI/Design/HoverFade.h"
 #include "CorvaneUI/Design/LabelText.h"
+#include "CorvaneUI/SettingsWindow/Controls/FocusRing.h"
 
 namespace corvane {
 
@@ -22,7 +24,7 @@ RowMenu::RowMenu(QString title, std::optional<qreal> width, QString label, QWidg
     setAccessibleName(label);
     setFont(Design::Text::body());
     setAttribute(Qt::WA_Hover);
-    setFocusPolicy(Qt::NoFocus);
+    setFocusPolicy(Qt::TabFocus);
     setAutoRaise(true);
     setPopupMode(QToolButton::InstantPopup);
     setToolButtonStyle(Qt::ToolButtonTextOnly);
@@ -93,6 +95,7 @@ void RowMenu::paintEvent(QPaintEvent*) {
     painter.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::WindowText));
     painter.drawText(layout.title.translated(0, dy), Qt::AlignLeft | Qt::AlignVCenter, layout.shownTitle);
     SymbolProvider::paint(painter, QStringLiteral("chevron.down"), layout.chevron.translated(0, dy), look.foreground);
+    if (hasFocus()) FocusRing::paint(painter, face, M::controlRadius, appearanceOf(palette()));
 }
 
 void RowMenu::enterEvent(QEnterEvent* event) {
@@ -109,6 +112,19 @@ void RowMenu::changeEvent(QEvent* event) {
     QToolButton::changeEvent(event);
     if (event->type() == QEvent::FontChange) applyWidth();
     if (event->type() == QEvent::EnabledChange || event->type() == QEvent::PaletteChange) update();
+}
+
+void RowMenu::keyPressEvent(QKeyEvent* event) {
+    // Space opens it as it does any pull-down (a press shows the menu); Return,
+    // Enter and the down arrow open it too, as they open a pop-up menu.
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    const int key = event->key();
+    const bool opens = key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Down;
+    if (opens && (modifiers == Qt::NoModifier || (key == Qt::Key_Down && modifiers == Qt::AltModifier))) {
+        if (isEnabled() && !event->isAutoRepeat()) showMenu();
+        return;
+    }
+    QToolButton::keyPressEvent(event);
 }
 
 bool RowMenu::hitButton(const QPoint& pos) const {

@@ -16,7 +16,9 @@ class HoverFade;
 // small chevron, with a faint rounded highlight while hovered and enabled. Its
 // items are the actions of menu(). Without a width it takes the title's width;
 // with one it keeps it. A screen reader hears `label`, not the title. The title
-// takes the text colour of its surroundings.
+// takes the text colour of its surroundings. Tab reaches it (a click does not take
+// the keyboard), it shows the focus with a ring in the accent colour, and Space,
+// Return and Down open the menu.
 class RowMenu : public QToolButton {
     Q_OBJECT
 public:
@@ -43,6 +45,7 @@ protected:
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     bool hitButton(const QPoint& pos) const override;
 
 private:

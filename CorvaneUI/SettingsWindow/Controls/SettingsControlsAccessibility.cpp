@@ -48,7 +48,7 @@ private:
 };
 
 // The titled slider's track, the part that takes the keyboard focus: it says the
-// value as its row does, and its numbers are those shown, not the ticks it moves over.
+// value as its row does, its numbers are those shown and its step is the keys' one.
 class SliderTrack : public AccessibleValue::Element, public QAccessibleValueInterface {
 public:
     explicit SliderTrack(QWidget* widget) : Element(widget, QAccessible::Slider) {}

@@ -9,32 +9,52 @@ namespace corvane::SettingsControlsModel {
 
 QFont calloutFont() { return Design::Text::font(calloutStyle); }
 
-int sliderPosition(double value, ClosedRange range) {
-    const double span = range.upperBound - range.lowerBound;
-    if (!(span > 0) || !std::isfinite(value)) return 0;
-    const double fraction = std::clamp((value - range.lowerBound) / span, 0.0, 1.0);
-    return static_cast<int>(std::lround(fraction * sliderTicks));
+namespace {
+
+double usableScale(double scale) { return scale > 0 && std::isfinite(scale) ? scale : 1; }
+
+// The whole number a value is shown as, within what an int holds.
+int shownNumber(double value, double scale) {
+    const double number = std::round(value * usableScale(scale));
+    constexpr double limit = 1 << 30;
+    return static_cast<int>(std::clamp(std::isfinite(number) ? number : 0.0, -limit, limit));
 }
 
-double sliderValue(int position, ClosedRange range) {
-    const int clamped = std::clamp(position, 0, sliderTicks);
-    if (clamped == sliderTicks) return range.upperBound;  // the end is exact, not a sum's rounding
-    return range.lowerBound + (range.upperBound - range.lowerBound) * clamped / sliderTicks;
+}  // namespace
+
+SliderTrack sliderTrack(ClosedRange range, double scale) {
+    const int minimum = shownNumber(range.lowerBound, scale);
+    return {minimum, std::max(minimum, shownNumber(range.upperBound, scale))};
+}
+
+int sliderPosition(double value, ClosedRange range, double scale) {
+    const SliderTrack track = sliderTrack(range, scale);
+    if (!std::isfinite(value)) return track.minimum;
+    return std::clamp(shownNumber(value, scale), track.minimum, track.maximum);
+}
+
+double sliderValue(int position, ClosedRange range, double scale) {
+    const SliderTrack track = sliderTrack(range, scale);
+    // The ends are exact, not a quotient's rounding, and nothing lies beyond them.
+    if (position <= track.minimum) return range.lowerBound;
+    if (position >= track.maximum) return range.upperBound;
+    return std::clamp(position / usableScale(scale), range.lowerBound, range.upperBound);
 }
 
 SliderReading sliderReading(double value, ClosedRange range, const SliderSpeech& speech) {
-    const auto shown = [&](double v) { return std::round(v * speech.scale); };
+    const auto shown = [&](double v) { return std::round(v * usableScale(speech.scale)); };
     SliderReading reading;
     reading.words = speech.words ? QString::fromStdString(speech.words(value)) : QString();
     reading.current = shown(value);
     reading.minimum = shown(range.lowerBound);
     reading.maximum = shown(range.upperBound);
-    reading.step = (range.upperBound - range.lowerBound) * speech.scale / sliderTicks;
+    reading.step = sliderSingleStep;
     return reading;
 }
 
 std::optional<double> sliderValueForNumber(double number, ClosedRange range, const SliderSpeech& speech) {
-    const double value = number / speech.scale;
+    if (!std::isfinite(number)) return std::nullopt;
+    const double value = std::round(number) / usableScale(speech.scale);
     if (!std::isfinite(value)) return std::nullopt;
     return std::clamp(value, range.lowerBound, range.upperBound);
 }
@@ -88,6 +108,13 @@ QColor rowEdgeColor(RowEdge edge, Appearance appearance) {
     case RowEdge::dropBar: return Design::Palette::accent(appearance);
     }
     return {};
+}
+
+QColor focusRingColor(Appearance appearance) { return Design::Palette::accent(appearance); }
+
+QRectF focusRingRect(const QRectF& face) {
+    const qreal inset = focusRingWidth / 2;
+    return face.adjusted(inset, inset, -inset, -inset);
 }
 
 QString moveUpLabel(const QString& itemLabel) { return QStringLiteral("Move ") + itemLabel + QStringLiteral(" up"); }

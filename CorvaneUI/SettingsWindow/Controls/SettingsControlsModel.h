@@ -33,11 +33,25 @@ inline constexpr qreal sliderSpacing = 12;       // between the track and the va
 inline constexpr qreal sliderBoundSpacing = 4;   // between the track and its end labels
 inline constexpr qreal sliderMinimumWidth = 150;
 inline constexpr qreal sliderValueWidth = 52;
-// The track moves in this many steps over the whole range, fine enough to read
-// as continuous; any coarser step is the binding's to apply.
-inline constexpr int sliderTicks = 1000;
-int sliderPosition(double value, ClosedRange range);  // clamped to 0...sliderTicks
-double sliderValue(int position, ClosedRange range);
+// A slider's value reads as a whole number in the unit it is shown in: the value
+// times `scale` (1 for a length shown in pixels, 100 for a fraction shown as a
+// percentage), rounded half away from zero as the shown texts round it. The track
+// runs over those whole numbers, so every way of moving it lands on a value as
+// shown: an arrow key moves it by one, Page Up and Page Down by ten, Home and End
+// to its ends, and a screen reader is told that it moves in steps of one.
+inline constexpr int sliderSingleStep = 1;
+inline constexpr int sliderPageStep = 10;
+struct SliderTrack {
+    int minimum = 0;
+    int maximum = 0;
+
+    bool operator==(const SliderTrack&) const = default;
+};
+// A scale that is not a positive finite number counts as 1.
+SliderTrack sliderTrack(ClosedRange range, double scale);
+int sliderPosition(double value, ClosedRange range, double scale);  // within the track
+// The value at a place of the track; its ends are the range's own ends, exactly.
+double sliderValue(int position, ClosedRange range, double scale);
 
 // How a slider's value is said to a screen reader: in words ("220 pixels", "90
 // percent") and as the number shown, the value times `scale` rounded half away
@@ -47,9 +61,9 @@ struct SliderSpeech {
     double scale = 1;
 };
 // What the track, the part of a slider that takes the keyboard focus, tells a
-// screen reader instead of its position over the ticks: the value in words (its
-// value text and description), the number shown between the range's ends as
-// shown, and how far one step of the track moves in that unit.
+// screen reader instead of its position: the value in words (its value text and
+// description), the number shown between the range's ends as shown, and how far
+// one step of the keys moves in that unit.
 struct SliderReading {
     QString words;
     double current = 0;
@@ -60,8 +74,9 @@ struct SliderReading {
     bool operator==(const SliderReading&) const = default;
 };
 SliderReading sliderReading(double value, ClosedRange range, const SliderSpeech& speech);
-// The value a screen reader asks for by the number it reads, within the range;
-// none for a number that names no value (not finite).
+// The value a screen reader asks for by the number it reads: that number made
+// whole, as a key would leave it, within the range; none for a number that names
+// no value (not finite).
 std::optional<double> sliderValueForNumber(double number, ClosedRange range, const SliderSpeech& speech);
 
 // MARK: badge, caution, footnote
@@ -109,6 +124,15 @@ inline constexpr QMarginsF rowPadding{8, 6, 8, 6};
 inline constexpr qreal moduleLabelSpacing = 6;
 inline constexpr qreal moduleSymbolFrame = 18;  // the symbol's column, whatever its shape
 inline constexpr qreal moduleSymbolSide = 14;
+
+// MARK: keyboard focus
+
+// The ring a control of a list row draws while it has the keyboard focus, as the
+// sidebar's rows draw theirs: a 2-point line in the accent colour just inside the
+// control's rounded face.
+inline constexpr qreal focusRingWidth = 2;
+QColor focusRingColor(Appearance appearance);
+QRectF focusRingRect(const QRectF& face);  // the line's centre
 
 // MARK: icon button and reorder controls
 

@@ -34,6 +34,14 @@ void SettingsListRow::setDropTarget(bool isDropTarget) {
     applyEdge();
 }
 
+std::vector<QWidget*> SettingsListRow::focusableControls() const {
+    std::vector<QWidget*> controls;
+    // In the order they were made, which is the order they are laid out and tabbed through.
+    for (QWidget* child : findChildren<QWidget*>())
+        if (child->focusPolicy() & Qt::TabFocus) controls.push_back(child);
+    return controls;
+}
+
 M::RowEdge SettingsListRow::edge() const { return M::rowEdge(isFirst_, isDropTarget_); }
 
 QRectF SettingsListRow::edgeRect() const {

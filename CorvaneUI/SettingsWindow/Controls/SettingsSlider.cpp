@@ -35,7 +35,8 @@ SettingsSlider::SettingsSlider(QString title, ClosedRange range, Format format, 
     }
 
     track_ = new QSlider(Qt::Horizontal, this);
-    track_->setRange(0, M::sliderTicks);
+    track_->setSingleStep(M::sliderSingleStep);
+    track_->setPageStep(M::sliderPageStep);
     track_->setMinimumWidth(static_cast<int>(M::sliderMinimumWidth));
     track_->setAccessibleName(title_);
 
@@ -66,13 +67,18 @@ SettingsSlider::SettingsSlider(QString title, ClosedRange range, Format format, 
     row->addLayout(content, 1);
 
     connect(track_, &QSlider::valueChanged, this, [this](int position) {
-        value_ = M::sliderValue(position, range_);
+        const double value = M::sliderValue(position, range_, scale_);
+        if (!track_->isSliderDown()) {
+            step(value);
+            return;
+        }
+        value_ = value;
         showValue();
         emit edited(value_);
     });
 
     applyColours();
-    setValue(range_.lowerBound);
+    applyTrack();
 }
 
 QString SettingsSlider::formatted(double value) const {
@@ -85,26 +91,44 @@ void SettingsSlider::setValue(double value) {
     value_ = value;
     {
         const QSignalBlocker quiet(track_);
-        track_->setValue(M::sliderPosition(value, range_));
+        track_->setValue(M::sliderPosition(value, range_, scale_));
     }
     showValue();
 }
 
-void SettingsSlider::setSpokenFormat(Format spoken, double scale) {
+void SettingsSlider::setScale(double scale) {
+    scale_ = scale;
+    applyTrack();
+}
+
+void SettingsSlider::applyTrack() {
+    const M::SliderTrack track = M::sliderTrack(range_, scale_);
+    const QSignalBlocker quiet(track_);
+    track_->setRange(track.minimum, track.maximum);
+    setValue(value_);
+}
+
+void SettingsSlider::step(double value) {
+    // The track may already stand there (a value between two shown numbers is
+    // shown at the nearer): what counts is the value.
+    if (value == value_) return;
+    setValue(value);
+    emit stepped(value_);
+}
+
+void SettingsSlider::setSpokenFormat(Format spoken) {
     spoken_ = std::move(spoken);
-    spokenScale_ = scale;
     showValue();
 }
 
 M::SliderReading SettingsSlider::reading() const {
-    M::SliderSpeech speech{spoken_, spokenScale_};
+    M::SliderSpeech speech{spoken_, scale_};
     if (!speech.words) speech.words = [this](double value) { return formatted(value).toStdString(); };
     return M::sliderReading(value_, range_, speech);
 }
 
 void SettingsSlider::moveToNumber(double number) {
-    if (const std::optional<double> value = M::sliderValueForNumber(number, range_, {spoken_, spokenScale_}))
-        track_->setValue(M::sliderPosition(*value, range_));
+    if (const std::optional<double> value = M::sliderValueForNumber(number, range_, {spoken_, scale_})) step(*value);
 }
 
 void SettingsSlider::showValue() {

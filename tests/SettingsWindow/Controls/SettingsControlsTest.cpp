@@ -15,7 +15,10 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QKeySequence>
 #include <QSlider>
+#include <QStyle>
+#include <QStyleOptionSlider>
 #include <QTest>
 #include <QTimer>
 
@@ -237,6 +240,7 @@ TEST_F(SettingsControls, TheMessageBoxIsPlainTextAndEscapeCancels) {
 TEST_F(SettingsControls, SliderShowsFormattedEndsAndValueAndReportsOnlyTheUsersMoves) {
     SettingsSlider slider(QStringLiteral("Width"), {160, 480}, SettingsLabels::pixels);
     QSignalSpy edited(&slider, &SettingsSlider::edited);
+    QSignalSpy stepped(&slider, &SettingsSlider::stepped);
     EXPECT_EQ(slider.minimumLabel()->text(), QStringLiteral("160 px"));
     EXPECT_EQ(slider.maximumLabel()->text(), QStringLiteral("480 px"));
 
@@ -250,13 +254,17 @@ TEST_F(SettingsControls, SliderShowsFormattedEndsAndValueAndReportsOnlyTheUsersM
         EXPECT_EQ(slider.valueText(), c.text);
         EXPECT_EQ(slider.valueLabel()->text(), c.text);
     }
-    EXPECT_EQ(edited.count(), 0) << "showing a value is not an edit";
+    EXPECT_EQ(edited.count() + stepped.count(), 0) << "showing a value is not an edit";
 
-    slider.track()->setValue(M::sliderTicks);
-    slider.track()->setValue(0);
-    ASSERT_EQ(edited.count(), 2);
+    // The handle held and moved is a drag; the track moved otherwise is a step.
+    slider.track()->setSliderDown(true);
+    slider.track()->setSliderPosition(slider.track()->maximum());
+    slider.track()->setSliderDown(false);
+    slider.track()->setValue(slider.track()->minimum());
+    ASSERT_EQ(edited.count(), 1);
     EXPECT_EQ(edited.at(0).at(0).toDouble(), 480);
-    EXPECT_EQ(edited.at(1).at(0).toDouble(), 160);
+    ASSERT_EQ(stepped.count(), 1);
+    EXPECT_EQ(stepped.at(0).at(0).toDouble(), 160);
     EXPECT_EQ(slider.valueText(), QStringLiteral("160 px"));
 
     EXPECT_EQ(slider.valueLabel()->width(), 52);
@@ -266,6 +274,7 @@ TEST_F(SettingsControls, SliderShowsFormattedEndsAndValueAndReportsOnlyTheUsersM
 
 TEST_F(SettingsControls, SliderReadsAsOneElementWithTheFormattedValue) {
     SettingsSlider slider(QStringLiteral("Opacity"), {0.2, 1}, SettingsLabels::percent);
+    slider.setScale(SettingsLabels::percentScale);
     slider.setValue(0.55);
     QAccessibleInterface* face = QAccessible::queryAccessibleInterface(&slider);
     ASSERT_NE(face, nullptr);
@@ -282,13 +291,65 @@ TEST_F(SettingsControls, SliderReadsAsOneElementWithTheFormattedValue) {
     QAccessibleInterface* heard = QAccessible::queryAccessibleInterface(&width);
     EXPECT_EQ(heard->text(QAccessible::Value), QStringLiteral("220 pixels"));
     EXPECT_EQ(width.valueLabel()->text(), QStringLiteral("220 px"));
-    width.track()->setValue(M::sliderTicks);
+    width.track()->setValue(width.track()->maximum());
     EXPECT_EQ(heard->text(QAccessible::Value), QStringLiteral("480 pixels"));
     EXPECT_EQ(heard->text(QAccessible::Description), QStringLiteral("480 pixels"));
     EXPECT_EQ(width.valueText(), QStringLiteral("480 px"));
 }
 
-TEST(SettingsControlModels, ASliderIsReadInTheUnitItShowsNeverInItsTicks) {
+TEST(SettingsControlModels, ASliderRunsOverTheWholeNumbersItShows) {
+    const ClosedRange width{160, 480};
+    const ClosedRange opacity{0.2, 1};
+    const ClosedRange faded{0.15, 1};
+    struct Track {
+        const char* name;
+        ClosedRange range;
+        double scale;
+        M::SliderTrack track;
+    };
+    const Track tracks[] = {
+        {"pixels", width, 1, {160, 480}},
+        {"percent", opacity, 100, {20, 100}},
+        {"faded percent", faded, 100, {15, 100}},
+        {"ends between two numbers", {0.155, 0.995}, 100, {16, 100}},
+        {"no scale counts as one", width, 0, {160, 480}},
+        {"a scale that is no number", width, std::nan(""), {160, 480}},
+    };
+    for (const Track& t : tracks) EXPECT_EQ(M::sliderTrack(t.range, t.scale), t.track) << t.name;
+
+    // From a value to its place on the track and back: whole numbers as shown,
+    // the ends exactly the range's.
+    struct Place {
+        double value;
+        ClosedRange range;
+        double scale;
+        int position;
+        double back;  // the value at that place
+    };
+    const Place places[] = {
+        {220, width, 1, 220, 220},
+        {219.5, width, 1, 220, 220},
+        {221.4, width, 1, 221, 221},
+        {100, width, 1, 160, 160},
+        {900, width, 1, 480, 480},
+        {0.9, opacity, 100, 90, 0.9},
+        {0.875, faded, 100, 88, 0.88},
+        {0.56, opacity, 100, 56, 0.56},
+        {0.2, opacity, 100, 20, 0.2},
+        {1, opacity, 100, 100, 1},
+        {0.05, opacity, 100, 20, 0.2},
+        {std::nan(""), opacity, 100, 20, 0.2},
+        {0.155, {0.155, 0.995}, 100, 16, 0.155},
+        {0.99, {0.155, 0.995}, 100, 99, 0.99},
+    };
+    for (const Place& p : places) {
+        SCOPED_TRACE(p.value);
+        EXPECT_EQ(M::sliderPosition(p.value, p.range, p.scale), p.position);
+        EXPECT_DOUBLE_EQ(M::sliderValue(p.position, p.range, p.scale), p.back);
+    }
+}
+
+TEST(SettingsControlModels, ASliderIsReadInTheUnitItShowsWithTheStepOfItsKeys) {
     const M::SliderSpeech pixels{SettingsLabels::spokenPixels, 1};
     const M::SliderSpeech percent{SettingsLabels::spokenPercent, SettingsLabels::percentScale};
     const ClosedRange width{160, 480};
@@ -301,14 +362,15 @@ TEST(SettingsControlModels, ASliderIsReadInTheUnitItShowsNeverInItsTicks) {
         M::SliderSpeech speech;
         M::SliderReading reading;
     };
+    // The step is the keys': one pixel, one percent.
     const Case cases[] = {
-        {"width", 220, width, pixels, {"220 pixels", 220, 160, 480, 0.32}},
-        {"width between steps", 219.5, width, pixels, {"220 pixels", 220, 160, 480, 0.32}},
-        {"width at its end", 480, width, pixels, {"480 pixels", 480, 160, 480, 0.32}},
-        {"opacity as stored", 0.05 * 18, opacity, percent, {"90 percent", 90, 20, 100, 0.08}},
-        {"opacity at its start", 0.2, opacity, percent, {"20 percent", 20, 20, 100, 0.08}},
-        {"faded opacity", 0.55, faded, percent, {"55 percent", 55, 15, 100, 0.085}},
-        {"faded opacity, half a percent", 0.875, faded, percent, {"88 percent", 88, 15, 100, 0.085}},
+        {"width", 220, width, pixels, {"220 pixels", 220, 160, 480, 1}},
+        {"width between steps", 219.5, width, pixels, {"220 pixels", 220, 160, 480, 1}},
+        {"width at its end", 480, width, pixels, {"480 pixels", 480, 160, 480, 1}},
+        {"opacity as stored", 0.05 * 18, opacity, percent, {"90 percent", 90, 20, 100, 1}},
+        {"opacity at its start", 0.2, opacity, percent, {"20 percent", 20, 20, 100, 1}},
+        {"faded opacity", 0.55, faded, percent, {"55 percent", 55, 15, 100, 1}},
+        {"faded opacity, half a percent", 0.875, faded, percent, {"88 percent", 88, 15, 100, 1}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -317,10 +379,11 @@ TEST(SettingsControlModels, ASliderIsReadInTheUnitItShowsNeverInItsTicks) {
         EXPECT_EQ(r.current, c.reading.current);
         EXPECT_EQ(r.minimum, c.reading.minimum);
         EXPECT_EQ(r.maximum, c.reading.maximum);
-        EXPECT_NEAR(r.step, c.reading.step, 1e-12);
+        EXPECT_EQ(r.step, c.reading.step);
     }
 
-    // A number a reader sets is a value again, within the range; a number that is none changes nothing.
+    // A number a reader sets is a value again, whole as a key leaves it, within
+    // the range; a number that is none changes nothing.
     struct Set {
         double number;
         ClosedRange range;
@@ -329,7 +392,9 @@ TEST(SettingsControlModels, ASliderIsReadInTheUnitItShowsNeverInItsTicks) {
     };
     const Set sets[] = {
         {224, width, pixels, 224},
+        {224.4, width, pixels, 224},
         {90, opacity, percent, 0.9},
+        {55.5, opacity, percent, 0.56},
         {15, faded, percent, 0.15},
         {5, opacity, percent, 0.2},
         {150, opacity, percent, 1},
@@ -341,16 +406,95 @@ TEST(SettingsControlModels, ASliderIsReadInTheUnitItShowsNeverInItsTicks) {
         const std::optional<double> value = M::sliderValueForNumber(s.number, s.range, s.speech);
         ASSERT_EQ(value.has_value(), s.value.has_value()) << s.number;
         if (value) {
-            EXPECT_NEAR(*value, *s.value, 1e-12) << s.number;
+            EXPECT_DOUBLE_EQ(*value, *s.value) << s.number;
         }
     }
 }
 
-TEST_F(SettingsControls, TheFocusedTrackReportsTheValueAsShownNotItsTicks) {
+// The keys on a slider of its own: each moves it by the unit it shows and is
+// reported as a step to that value as shown; a drag of the handle is reported as
+// a drag, to be put on the binding's grid.
+TEST_F(SettingsControls, KeysStepASliderByTheUnitItShowsAndADragStaysADrag) {
+    struct Press {
+        Qt::Key key;
+        double value;
+    };
+    struct Case {
+        const char* name;
+        ClosedRange range;
+        double scale;
+        double start;
+        std::vector<Press> presses;
+    };
+    const Case cases[] = {
+        {"pixels", {160, 480}, 1, 220,
+         {{Qt::Key_Right, 221}, {Qt::Key_Up, 222}, {Qt::Key_Left, 221}, {Qt::Key_Down, 220}, {Qt::Key_PageUp, 230},
+          {Qt::Key_PageDown, 220}, {Qt::Key_End, 480}, {Qt::Key_Home, 160}}},
+        {"percent", {0.2, 1}, 100, 0.9,
+         {{Qt::Key_Left, 0.89}, {Qt::Key_Right, 0.9}, {Qt::Key_PageDown, 0.8}, {Qt::Key_PageUp, 0.9},
+          {Qt::Key_Home, 0.2}, {Qt::Key_End, 1}}},
+        // A stored value between two shown ones steps from the one shown.
+        {"percent between two", {0.15, 1}, 100, 0.875, {{Qt::Key_Right, 0.89}}},
+        {"percent between two, down", {0.15, 1}, 100, 0.875, {{Qt::Key_Left, 0.87}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SettingsSlider slider(QStringLiteral("Slider"), c.range, SettingsLabels::percent);
+        slider.setScale(c.scale);
+        slider.setValue(c.start);
+        QSignalSpy edited(&slider, &SettingsSlider::edited);
+        QSignalSpy stepped(&slider, &SettingsSlider::stepped);
+        for (const Press& press : c.presses) {
+            SCOPED_TRACE(QKeySequence(press.key).toString().toStdString());
+            stepped.clear();
+            QTest::keyClick(slider.track(), press.key);
+            ASSERT_EQ(stepped.count(), 1);
+            EXPECT_DOUBLE_EQ(stepped.at(0).at(0).toDouble(), press.value);
+            EXPECT_DOUBLE_EQ(slider.value(), press.value);
+            EXPECT_EQ(slider.reading().step, 1);
+        }
+        EXPECT_EQ(edited.count(), 0) << "a key is no drag";
+        // At an end, a key beyond it reports nothing.
+        QTest::keyClick(slider.track(), Qt::Key_End);
+        stepped.clear();
+        QTest::keyClick(slider.track(), Qt::Key_Right);
+        EXPECT_EQ(stepped.count(), 0);
+    }
+
+    // The handle dragged with the pointer, a whole shown unit at a time, is a drag.
+    SettingsSlider width(QStringLiteral("Width"), {160, 480}, SettingsLabels::pixels);
+    width.setValue(160);
+    width.resize(420, 30);
+    width.setAttribute(Qt::WA_DontShowOnScreen);
+    width.show();
+    QSignalSpy edited(&width, &SettingsSlider::edited);
+    QSignalSpy stepped(&width, &SettingsSlider::stepped);
+    QSlider* track = width.track();
+    QStyleOptionSlider option;
+    option.initFrom(track);
+    option.orientation = Qt::Horizontal;
+    option.minimum = track->minimum();
+    option.maximum = track->maximum();
+    option.sliderPosition = track->sliderPosition();
+    option.sliderValue = track->value();
+    option.subControls = QStyle::SC_All;
+    const QRect handle = track->style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, track);
+    QTest::mousePress(track, Qt::LeftButton, Qt::NoModifier, handle.center());
+    QTest::mouseMove(track, handle.center() + QPoint(track->width() / 2, 0));
+    QTest::mouseRelease(track, Qt::LeftButton, Qt::NoModifier, handle.center() + QPoint(track->width() / 2, 0));
+    ASSERT_GE(edited.count(), 1);
+    EXPECT_EQ(stepped.count(), 0) << "a drag is no step";
+    const double dragged = edited.last().at(0).toDouble();
+    EXPECT_GT(dragged, 250);
+    EXPECT_LT(dragged, 400);
+    EXPECT_EQ(dragged, std::round(dragged)) << "the track runs over whole pixels";
+}
+
+TEST_F(SettingsControls, TheFocusedTrackReportsTheValueAsShownAndTheStepOfItsKeys) {
     SettingsSlider width(QStringLiteral("Width"), {160, 480}, SettingsLabels::pixels);
     width.setSpokenFormat(SettingsLabels::spokenPixels);
     width.setValue(220);
-    QSignalSpy edited(&width, &SettingsSlider::edited);
+    QSignalSpy stepped(&width, &SettingsSlider::stepped);
     ASSERT_EQ(width.track()->focusPolicy() & Qt::TabFocus, Qt::TabFocus) << "the track is what takes the focus";
     QAccessibleInterface* track = QAccessible::queryAccessibleInterface(width.track());
     ASSERT_NE(track, nullptr);
@@ -367,27 +511,41 @@ TEST_F(SettingsControls, TheFocusedTrackReportsTheValueAsShownNotItsTicks) {
         EXPECT_EQ(track->valueInterface()->currentValue().toDouble(), current);
         EXPECT_EQ(track->valueInterface()->minimumValue().toDouble(), 160);
         EXPECT_EQ(track->valueInterface()->maximumValue().toDouble(), 480);
-        EXPECT_NEAR(track->valueInterface()->minimumStepSize().toDouble(), 0.32, 1e-12);
+        EXPECT_EQ(track->valueInterface()->minimumStepSize().toDouble(), 1);
     };
     heard("220 pixels", 220);
     width.setValue(300);
     heard("300 pixels", 300);
-    width.track()->setValue(M::sliderTicks);
+    width.track()->setValue(width.track()->maximum());
     heard("480 pixels", 480);
 
-    // A reader sets the number it reads: the track goes there as under the user's
-    // hand, and the move is reported as the user's.
-    edited.clear();
+    // A reader sets the number it reads: the slider steps there, whole, as a key
+    // would, and the move is reported as the user's.
+    stepped.clear();
     track->valueInterface()->setCurrentValue(224);
-    ASSERT_EQ(edited.count(), 1);
-    EXPECT_NEAR(edited.at(0).at(0).toDouble(), 224, 1e-9);
-    EXPECT_EQ(width.track()->value(), 200);
+    ASSERT_EQ(stepped.count(), 1);
+    EXPECT_EQ(stepped.at(0).at(0).toDouble(), 224);
+    EXPECT_EQ(width.track()->value(), 224);
     heard("224 pixels", 224);
+    track->valueInterface()->setCurrentValue(224.4);
+    EXPECT_EQ(stepped.count(), 1) << "the same whole number, no move";
+    track->valueInterface()->setCurrentValue(230.6);
+    ASSERT_EQ(stepped.count(), 2);
+    EXPECT_EQ(stepped.at(1).at(0).toDouble(), 231);
     track->valueInterface()->setCurrentValue(std::nan(""));
-    EXPECT_EQ(edited.count(), 1) << "no number, no move";
+    EXPECT_EQ(stepped.count(), 2) << "no number, no move";
     width.setEnabled(false);
     track->valueInterface()->setCurrentValue(300);
-    EXPECT_EQ(edited.count(), 1) << "a greyed slider is not moved";
+    EXPECT_EQ(stepped.count(), 2) << "a greyed slider is not moved";
+
+    // A percentage: the reader's number is a percent.
+    SettingsSlider opacity(QStringLiteral("Opacity"), {0.2, 1}, SettingsLabels::percent);
+    opacity.setScale(SettingsLabels::percentScale);
+    opacity.setValue(0.9);
+    QSignalSpy opacitySteps(&opacity, &SettingsSlider::stepped);
+    QAccessible::queryAccessibleInterface(opacity.track())->valueInterface()->setCurrentValue(56);
+    ASSERT_EQ(opacitySteps.count(), 1);
+    EXPECT_DOUBLE_EQ(opacitySteps.at(0).at(0).toDouble(), 0.56);
 
     // A slider told nothing more says its shown text; a toolkit slider of no row of ours keeps its own reading.
     SettingsSlider plain(QStringLiteral("Opacity"), {0.2, 1}, SettingsLabels::percent);
@@ -438,7 +596,9 @@ TEST_F(SettingsControls, ADisabledSliderAndItsTextsAreDimmedInBothAppearances) {
 
             // The track's filled part: left of the value, halfway to it, on the groove's middle line.
             const QRect track(slider->track()->mapTo(&section, QPoint(0, 0)), slider->track()->size());
-            const double filled = double(M::sliderPosition(320, {160, 480})) / M::sliderTicks;
+            const M::SliderTrack whole = M::sliderTrack({160, 480}, 1);
+            const double filled =
+                double(M::sliderPosition(320, {160, 480}, 1) - whole.minimum) / (whole.maximum - whole.minimum);
             const QPointF fill(track.left() + track.width() * filled / 2, track.center().y());
             const auto texts = [&](const QImage& image) {
                 std::vector<int> found;

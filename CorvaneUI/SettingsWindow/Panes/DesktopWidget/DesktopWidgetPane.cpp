@@ -39,9 +39,14 @@ SettingsField<T> widget(T DesktopWidgetSettings::*member) {
     return SettingsField<T>(&Settings::desktopWidget, member);
 }
 
+// A slider shown in `format`, heard in `spoken`, whose keys move it by one unit
+// of what it shows (`scale` of them to one of the value).
 SettingsSlider* slider(QVBoxLayout* rows, std::string_view title, double lower, double upper,
-                       SettingsSlider::Format format, SettingsBinding<double> binding, QWidget** rowOut = nullptr) {
+                       SettingsSlider::Format format, SettingsSlider::Format spoken, double scale,
+                       SettingsBinding<double> binding, QWidget** rowOut = nullptr) {
     auto* control = new SettingsSlider(text(title), ClosedRange{lower, upper}, std::move(format));
+    control->setScale(scale);
+    control->setSpokenFormat(std::move(spoken));
     SettingsBindings::bindSlider(control, std::move(binding));
     QWidget* row = PaneForm::row(control);
     rows->addWidget(row);
@@ -114,21 +119,22 @@ void DesktopWidgetPane::build() {
     const PaneForm::Section size = PaneForm::section(page, DesktopWidgetPaneModel::sizeHeader);
     sizeSection_ = ListPaneParts::sectionGroup(size);
     width_ = slider(size.rows, DesktopWidgetPaneModel::widthTitle, D::minimumWidth, D::maximumWidth, SettingsLabels::pixels,
+                    SettingsLabels::spokenPixels, SettingsLabels::pixelScale,
                     quantized(store, widget(&D::width), DesktopWidgetPaneModel::widthStep));
-    width_->setSpokenFormat(SettingsLabels::spokenPixels);
     SettingsBindings::bindCheckBox(PaneForm::toggle(size.rows, DesktopWidgetPaneModel::compactTitle, "isCompact"),
                                    binding(store, widget(&D::isCompact)));
     SettingsBindings::bindCheckBox(PaneForm::toggle(size.rows, DesktopWidgetPaneModel::historyTitle, "showsHistoryChart"),
                                    binding(store, widget(&D::showsHistoryChart)));
     opacity_ = slider(size.rows, DesktopWidgetPaneModel::opacityTitle, D::minimumOpacity, D::maximumOpacity, SettingsLabels::percent,
+                      SettingsLabels::spokenPercent, SettingsLabels::percentScale,
                       quantized(store, widget(&D::opacity), DesktopWidgetPaneModel::opacityStep));
-    opacity_->setSpokenFormat(SettingsLabels::spokenPercent, SettingsLabels::percentScale);
     fade_ = PaneForm::toggle(size.rows, DesktopWidgetPaneModel::fadeTitle, "dimsWhenInactive");
     SettingsBindings::bindCheckBox(fade_, binding(store, widget(&D::dimsWhenInactive)));
+    // Stepped or dragged past the opacity, it stops there: the store keeps it no higher.
     fadedOpacity_ = slider(size.rows, DesktopWidgetPaneModel::fadedOpacityTitle, D::minimumInactiveOpacity, D::maximumInactiveOpacity,
-                           SettingsLabels::percent, quantized(store, widget(&D::inactiveOpacity), DesktopWidgetPaneModel::opacityStep),
+                           SettingsLabels::percent, SettingsLabels::spokenPercent, SettingsLabels::percentScale,
+                           quantized(store, widget(&D::inactiveOpacity), DesktopWidgetPaneModel::opacityStep),
                            &fadedOpacityRow_);
-    fadedOpacity_->setSpokenFormat(SettingsLabels::spokenPercent, SettingsLabels::percentScale);
 
     const PaneForm::Section position = PaneForm::section(page, DesktopWidgetPaneModel::positionHeader);
     positionSection_ = ListPaneParts::sectionGroup(position);
@@ -192,6 +198,9 @@ void DesktopWidgetPane::rebuildRows() {
     builtFrom_ = modules;
     builtNotes_ = notes;
 
+    // A control used from the keyboard goes with the rows it rebuilt: the focus
+    // follows its module to the new row.
+    const std::optional<SettingsListBox::FocusPlace> focus = list_->focusPlace();
     list_->clear();
     rows_.clear();
     for (size_t i = 0; i < modules.size(); ++i) {
@@ -199,6 +208,7 @@ void DesktopWidgetPane::rebuildRows() {
         list_->addRow(row.row);
         rows_.push_back(row);
     }
+    if (focus) list_->restoreFocus(*focus);
 
     const DesktopWidgetPaneModel::AddMenu menu = DesktopWidgetPaneModel::addMenu(modules);
     QMenu* entries = addMenu_->itemMenu();
@@ -232,10 +242,12 @@ DesktopWidgetPane::ModuleRow DesktopWidgetPane::makeRow(PanelModule module, size
     line->addWidget(row.reorder);
     row.remove = new RowIconButton(QStringLiteral("trash"), qs(DesktopWidgetPaneModel::removeHelp(module, count)),
                                    qs(DesktopWidgetPaneModel::removeLabel(module)), [this, module] { remove(module); });
+    row.remove->setObjectName(QStringLiteral("remove"));
     row.remove->setEnabled(count >= 2);
     line->addWidget(row.remove);
 
     row.row = new SettingsListRow(row.content, index == 0, dropTarget_.is(std::string(rawValue(module))));
+    row.row->setKey(rawText(module));
     row.drag = ListRowDrag::attach(row.row, {.payload = rawText(module),
                                              .previewText = moduleLabel,
                                              .targeted = [this, module](bool isOver) { targeted(module, isOver); },

@@ -123,6 +123,9 @@ void MenuBarPane::rebuildRows() {
     builtFrom_ = settings;
     builtNotes_ = notes;
 
+    // A control used from the keyboard goes with the rows it rebuilt: the focus
+    // follows its readout to the new row.
+    const std::optional<SettingsListBox::FocusPlace> focus = list_->focusPlace();
     list_->clear();
     rows_.clear();
     const auto& items = settings.menuBar.items;
@@ -131,6 +134,7 @@ void MenuBarPane::rebuildRows() {
         list_->addRow(row.row);
         rows_.push_back(row);
     }
+    if (focus) list_->restoreFocus(*focus);
     fillAddMenu(availability);
     const bool roomForMore = MenuBarPaneModel::canAdd(items);
     addMenu_->setEnabled(roomForMore);
@@ -159,6 +163,7 @@ MenuBarPane::ReadoutRow MenuBarPane::makeRow(const MenuBarItemConfig& item, size
     line->setSpacing(8);
 
     row.enable = new QCheckBox;
+    row.enable->setObjectName(QStringLiteral("enable"));
     row.enable->setChecked(item.isEnabled);
     row.enable->setEnabled(!isLastEnabled);
     row.enable->setToolTip(qs(MenuBarPaneModel::enableHelp(item, isLastEnabled)));
@@ -168,6 +173,7 @@ MenuBarPane::ReadoutRow MenuBarPane::makeRow(const MenuBarItemConfig& item, size
     line->addWidget(row.enable);
 
     row.metricMenu = new RowMenu(metricLabel, MenuBarPaneModel::metricMenuWidth, qs(MenuBarPaneModel::metricMenuLabel(item.metric)));
+    row.metricMenu->setObjectName(QStringLiteral("metric"));
     QMenu* metrics = row.metricMenu->itemMenu();
     metrics->addSection(LabelText::of(MenuBarPaneModel::metricPickerTitle));
     auto* metricGroup = new QActionGroup(metrics);
@@ -188,6 +194,7 @@ MenuBarPane::ReadoutRow MenuBarPane::makeRow(const MenuBarItemConfig& item, size
         line->addWidget(row.badge);
     } else {
         row.styleMenu = new RowMenu(text(label(item.style)), std::nullopt, qs(MenuBarPaneModel::styleMenuLabel(item.metric)));
+        row.styleMenu->setObjectName(QStringLiteral("style"));
         fillStyleMenu(row.styleMenu, item);
         line->addWidget(row.styleMenu);
     }
@@ -197,10 +204,12 @@ MenuBarPane::ReadoutRow MenuBarPane::makeRow(const MenuBarItemConfig& item, size
     line->addWidget(row.reorder);
     row.remove = new RowIconButton(QStringLiteral("trash"), qs(MenuBarPaneModel::removeHelp(item.metric, count)),
                                    qs(MenuBarPaneModel::removeLabel(item.metric)), [this, id] { remove(id); });
+    row.remove->setObjectName(QStringLiteral("remove"));
     row.remove->setEnabled(count >= 2);
     line->addWidget(row.remove);
 
     row.row = new SettingsListRow(row.content, index == 0, dropTarget_.is(id.uuidString()));
+    row.row->setKey(qs(id.uuidString()));
     row.drag = ListRowDrag::attach(
         row.row, {.payload = qs(id.uuidString()),
                   .previewText = metricLabel,

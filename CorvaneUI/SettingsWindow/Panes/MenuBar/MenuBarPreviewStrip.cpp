@@ -81,6 +81,9 @@ MenuBarPreviewStrip::MenuBarPreviewStrip(QWidget* parent) : QWidget(parent) {
     auto* readouts = new ReadoutScroller;
     readouts_ = readouts;
     readouts_->setFrameShape(QFrame::NoFrame);
+    // A picture like the desktop widget's preview, no Tab stop: it would take the
+    // focus without a name (a reader hears the strip as one element) or a ring.
+    readouts_->setFocusPolicy(Qt::NoFocus);
     readouts_->setWidgetResizable(false);
     readouts_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     readouts_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

@@ -2,7 +2,8 @@
 // saved-position text, the preview's spoken value and well sizes as tables, then
 // the pane offscreen over a real store and engine: quantised sliders, controls
 // greyed while the widget is off, the custom-position rows, drag and drop with
-// synthetic events, and the preview hosting the widget's own card.
+// synthetic events, the pane worked from the keyboard alone (its Tab stops and
+// the row buttons' keys), and the preview hosting the widget's own card.
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -18,6 +19,7 @@
 #include <QDropEvent>
 #include <QGraphicsProxyWidget>
 #include <QGraphicsView>
+#include <QKeySequence>
 #include <QLabel>
 #include <QMenu>
 #include <QMimeData>
@@ -34,6 +36,7 @@
 #include "CorvaneUI/SettingsWindow/Panes/DesktopWidget/DesktopWidgetPaneModel.h"
 #include "CorvaneUI/SettingsWindow/Panes/DesktopWidget/DesktopWidgetPreview.h"
 #include "tests/SettingsWindow/SettingsStoreRig.h"
+#include "tests/SettingsWindow/TabChain.h"
 
 namespace corvane {
 namespace {
@@ -277,25 +280,37 @@ TEST_F(DesktopWidgetPaneTest, TheLastModuleCannotBeRemoved) {
     EXPECT_FALSE(row(0).reorder->downButton()->isEnabled());
 }
 
-TEST_F(DesktopWidgetPaneTest, TheSlidersStoreQuantisedValues) {
+// A drag is put on the slider's grid (4 px, 5 %); a step of the keys or a reader,
+// already a whole pixel or percent as shown, is kept as it is.
+TEST_F(DesktopWidgetPaneTest, TheSlidersStoreDragsQuantisedAndStepsAsShown) {
     build();
     const struct {
         SettingsSlider* (DesktopWidgetPane::*slider)() const;
+        bool isStep;
         double moved;
         double DesktopWidgetSettings::*field;
         double stored;
     } cases[] = {
-        {&DesktopWidgetPane::widthSlider, 221, &DesktopWidgetSettings::width, 220},
-        {&DesktopWidgetPane::widthSlider, 222, &DesktopWidgetSettings::width, 224},
-        {&DesktopWidgetPane::widthSlider, 479.3, &DesktopWidgetSettings::width, 480},
-        {&DesktopWidgetPane::opacitySlider, 0.87, &DesktopWidgetSettings::opacity, 0.85},
-        {&DesktopWidgetPane::opacitySlider, 0.874, &DesktopWidgetSettings::opacity, 0.85},
-        {&DesktopWidgetPane::opacitySlider, 0.876, &DesktopWidgetSettings::opacity, 0.9},
-        {&DesktopWidgetPane::fadedOpacitySlider, 0.33, &DesktopWidgetSettings::inactiveOpacity, 0.35},
+        {&DesktopWidgetPane::widthSlider, false, 221, &DesktopWidgetSettings::width, 220},
+        {&DesktopWidgetPane::widthSlider, false, 222, &DesktopWidgetSettings::width, 224},
+        {&DesktopWidgetPane::widthSlider, true, 221, &DesktopWidgetSettings::width, 221},
+        {&DesktopWidgetPane::widthSlider, false, 479.3, &DesktopWidgetSettings::width, 480},
+        {&DesktopWidgetPane::opacitySlider, false, 0.87, &DesktopWidgetSettings::opacity, 0.85},
+        {&DesktopWidgetPane::opacitySlider, false, 0.874, &DesktopWidgetSettings::opacity, 0.85},
+        {&DesktopWidgetPane::opacitySlider, true, 0.87, &DesktopWidgetSettings::opacity, 0.87},
+        {&DesktopWidgetPane::opacitySlider, false, 0.876, &DesktopWidgetSettings::opacity, 0.9},
+        {&DesktopWidgetPane::fadedOpacitySlider, false, 0.33, &DesktopWidgetSettings::inactiveOpacity, 0.35},
+        {&DesktopWidgetPane::fadedOpacitySlider, true, 0.33, &DesktopWidgetSettings::inactiveOpacity, 0.33},
+        // No higher than the opacity, whichever way it came.
+        {&DesktopWidgetPane::fadedOpacitySlider, true, 1, &DesktopWidgetSettings::inactiveOpacity, 0.9},
+        {&DesktopWidgetPane::fadedOpacitySlider, false, 0.97, &DesktopWidgetSettings::inactiveOpacity, 0.9},
     };
     for (const auto& c : cases) {
         SettingsSlider* slider = (pane.get()->*c.slider)();
-        emit slider->edited(c.moved);
+        if (c.isStep)
+            emit slider->stepped(c.moved);
+        else
+            emit slider->edited(c.moved);
         rig.deliver();
         EXPECT_NEAR(widget().*c.field, c.stored, 1e-9) << slider->title().toStdString() << " " << c.moved;
         EXPECT_NEAR(slider->value(), c.stored, 1e-9);
@@ -308,6 +323,81 @@ TEST_F(DesktopWidgetPaneTest, TheSlidersStoreQuantisedValues) {
     EXPECT_EQ(width->text(QAccessible::Value), "480 pixels");
     EXPECT_EQ(width->text(QAccessible::Description), "480 pixels");
     EXPECT_EQ(QAccessible::queryAccessibleInterface(pane->opacitySlider())->text(QAccessible::Description), "90 percent");
+}
+
+// MARK: the keyboard
+
+// Tab through the pane as a keyboard user does: every stop has a name a reader
+// says and looks different while it has the focus, and every button of every
+// module row that can act is reached, row by row, left to right.
+TEST_F(DesktopWidgetPaneTest, TabReachesEveryRowControlAndEveryStopIsNamedAndShowsTheFocus) {
+    build();
+    edit([](DesktopWidgetSettings& w) { w.dimsWhenInactive = true; });
+    const std::vector<testing::TabStop> stops = testing::walkTabChain(*pane);
+    ASSERT_GT(stops.size(), 3u);
+    for (size_t i = 0; i < stops.size(); ++i) {
+        const testing::TabStop& stop = stops[i];
+        ASSERT_TRUE(stop.widget);
+        SCOPED_TRACE(::testing::Message() << "stop " << i << ", a " << stop.widget->metaObject()->className() << " named '"
+                                          << stop.name.toStdString() << "'");
+        EXPECT_FALSE(stop.name.isEmpty()) << "a stop a reader cannot name";
+        EXPECT_TRUE(stop.showsFocus) << "a stop that shows no focus";
+    }
+    // In the order the pane shows them: the rows between the switch above the
+    // list and the add menu under it.
+    const std::vector<QString> expected{
+        "Show the desktop widget", "Move CPU down",    "Remove CPU",     "Move Memory up", "Move Memory down",
+        "Remove Memory",           "Move Network up",  "Remove Network", "Add a module to the desktop widget",
+        "Width",                   "Use compact layout", "Show a 24-hour history", "Opacity",
+        "Fade when not in use",    "Faded opacity",    "Position",       "Layer",
+        "Click through the desktop widget", "Show on all workspaces",
+    };
+    EXPECT_EQ(testing::stopNames(stops), expected);
+}
+
+// Space and Return press a module row's buttons; the focus then stays with the
+// module in the rebuilt row, on the same button or, where that one can no longer
+// act, the next one that can; the add menu opens on Space, Return and Down.
+TEST_F(DesktopWidgetPaneTest, SpaceAndReturnWorkTheRowButtonsAndTheFocusStaysWithTheModule) {
+    struct Case {
+        const char* control;
+        Qt::Key key;
+        Modules modules;
+        const char* focused;  // afterwards
+    };
+    const Case cases[] = {
+        {"Move Memory down", Qt::Key_Space, {P::cpu, P::network, P::memory}, "Remove Memory"},
+        {"Move Memory up", Qt::Key_Return, {P::memory, P::cpu, P::network}, "Move Memory down"},
+        {"Move CPU down", Qt::Key_Enter, {P::memory, P::cpu, P::network}, "Move CPU down"},
+        {"Remove CPU", Qt::Key_Space, {P::memory, P::network}, "Remove Memory"},
+        {"Remove Network", Qt::Key_Return, {P::cpu, P::memory}, "Remove Memory"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.control << " " << QKeySequence(c.key).toString().toStdString());
+        build();
+        edit([](DesktopWidgetSettings& w) { w.modules = cmn; });
+        QApplication::setActiveWindow(pane.get());
+        QWidget* control = testing::controlNamed(*pane->moduleList(), c.control);
+        ASSERT_NE(control, nullptr);
+        control->setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(control->hasFocus());
+        QTest::keyClick(control, c.key);
+        rig.deliver();
+        EXPECT_EQ(widget().modules, c.modules);
+        ASSERT_NE(QApplication::focusWidget(), nullptr);
+        EXPECT_EQ(QApplication::focusWidget()->accessibleName(), c.focused);
+    }
+
+    for (const Qt::Key key : {Qt::Key_Space, Qt::Key_Return, Qt::Key_Down}) {
+        pane->addMenu()->setFocus(Qt::TabFocusReason);
+        EXPECT_EQ(testing::pressOpeningMenu(pane->addMenu(), key), pane->addMenu()->itemMenu())
+            << QKeySequence(key).toString().toStdString();
+    }
+    bool chosen = false;
+    testing::pressOpeningMenu(pane->addMenu(), Qt::Key_Return, [&](QMenu* menu) { chosen = testing::chooseInMenu(menu, "Disk"); });
+    EXPECT_TRUE(chosen);
+    rig.deliver();
+    EXPECT_EQ(widget().modules.back(), P::disk);
 }
 
 TEST_F(DesktopWidgetPaneTest, TurningFadingOffHidesTheFadedOpacityAndKeepsIt) {

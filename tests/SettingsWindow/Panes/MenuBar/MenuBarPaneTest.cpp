@@ -1,7 +1,8 @@
 // The Menu Bar pane: its list edits, restyles and words as tables, the preview
 // strip's width, overflow and spoken value, then the pane offscreen over a real
-// store: the rules of its checkboxes and buttons, greying while hidden, and rows
-// reordered by synthetic drag-and-drop events, with foreign text refused.
+// store: the rules of its checkboxes and buttons, greying while hidden, rows
+// reordered by synthetic drag-and-drop events, with foreign text refused, and the
+// pane worked from the keyboard alone: its Tab stops, and the row controls' keys.
 #include <limits>
 #include <memory>
 #include <string>
@@ -15,6 +16,7 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QImage>
+#include <QKeySequence>
 #include <QLabel>
 #include <QMenu>
 #include <QMimeData>
@@ -34,6 +36,7 @@
 #include "CorvaneUI/SettingsWindow/Panes/MenuBar/MenuBarPreviewMetrics.h"
 #include "CorvaneUI/SettingsWindow/Panes/MenuBar/MenuBarPreviewStrip.h"
 #include "tests/SettingsWindow/SettingsStoreRig.h"
+#include "tests/SettingsWindow/TabChain.h"
 #include "tests/Support/LabelTexts.h"
 
 namespace corvane {
@@ -557,6 +560,118 @@ TEST_F(MenuBarPaneTest, EditsInARowWriteThatReadoutThroughTheStore) {
     EXPECT_EQ(row(0).remove->toolTip(), "The last readout cannot be removed.");
 }
 
+// MARK: the keyboard
+
+// Tab through the pane as a keyboard user does: every stop has a name a reader
+// says and looks different while it has the focus, and every control of every
+// readout row that can act is reached, row by row, left to right.
+TEST_F(MenuBarPaneTest, TabReachesEveryRowControlAndEveryStopIsNamedAndShowsTheFocus) {
+    build({readout(1, Metric::cpuUsage), readout(2, Metric::memoryUsage), readout(3, Metric::uptime)});
+    const std::vector<testing::TabStop> stops = testing::walkTabChain(*pane);
+    ASSERT_GT(stops.size(), 3u);
+    for (size_t i = 0; i < stops.size(); ++i) {
+        const testing::TabStop& stop = stops[i];
+        ASSERT_TRUE(stop.widget);
+        SCOPED_TRACE(::testing::Message() << "stop " << i << ", a " << stop.widget->metaObject()->className() << " named '"
+                                          << stop.name.toStdString() << "'");
+        EXPECT_FALSE(stop.name.isEmpty()) << "a stop a reader cannot name";
+        EXPECT_TRUE(stop.showsFocus) << "a stop that shows no focus";
+    }
+    // In the order the pane shows them: the rows between the switch above the
+    // list and the add menu under it.
+    const std::vector<QString> expected{
+        "Show in the status strip",
+        "Show CPU Usage",    "CPU Usage metric",    "CPU Usage display style",    "Move CPU Usage down",
+        "Remove CPU Usage",  "Show Memory Usage",   "Memory Usage metric",        "Memory Usage display style",
+        "Move Memory Usage up", "Move Memory Usage down", "Remove Memory Usage", "Show Uptime",
+        "Uptime metric",     "Uptime display style", "Move Uptime up",            "Remove Uptime",
+        "Add a readout",     "Combine into one strip item",
+    };
+    EXPECT_EQ(testing::stopNames(stops), expected);
+}
+
+// Space and Return press a row's buttons and switch its checkbox; the focus then
+// stays with the readout in the rebuilt row, on the same control or, where that
+// one can no longer act, the next one that can.
+TEST_F(MenuBarPaneTest, SpaceAndReturnWorkTheRowButtonsAndTheFocusStaysWithTheReadout) {
+    struct Case {
+        const char* control;
+        Qt::Key key;
+        std::vector<int> order;
+        const char* focused;  // afterwards
+    };
+    const Case cases[] = {
+        {"Move Memory Usage down", Qt::Key_Space, {1, 3, 2}, "Remove Memory Usage"},
+        {"Move Memory Usage down", Qt::Key_Return, {1, 3, 2}, "Remove Memory Usage"},
+        {"Move Memory Usage up", Qt::Key_Space, {2, 1, 3}, "Move Memory Usage down"},
+        {"Move Uptime up", Qt::Key_Return, {1, 3, 2}, "Move Uptime up"},
+        {"Move CPU Usage down", Qt::Key_Enter, {2, 1, 3}, "Move CPU Usage down"},
+        {"Remove CPU Usage", Qt::Key_Space, {2, 3}, "Remove Memory Usage"},
+        {"Remove Uptime", Qt::Key_Return, {1, 2}, "Remove Memory Usage"},
+        {"Show Memory Usage", Qt::Key_Space, {1, 2, 3}, "Show Memory Usage"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.control << " " << QKeySequence(c.key).toString().toStdString());
+        build({readout(1, Metric::cpuUsage), readout(2, Metric::memoryUsage), readout(3, Metric::uptime)});
+        QApplication::setActiveWindow(pane.get());
+        QWidget* control = testing::controlNamed(*pane->readoutList(), c.control);
+        ASSERT_NE(control, nullptr);
+        control->setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(control->hasFocus());
+        QTest::keyClick(control, c.key);
+        rig.deliver();
+        EXPECT_EQ(order(items()), c.order);
+        ASSERT_NE(QApplication::focusWidget(), nullptr);
+        EXPECT_EQ(QApplication::focusWidget()->accessibleName(), c.focused);
+        EXPECT_TRUE(pane->readoutList()->isAncestorOf(QApplication::focusWidget()));
+    }
+    // The checkbox the last case switched.
+    EXPECT_FALSE(items()[1].isEnabled);
+}
+
+// Space, Return and the down arrow open a row's menus; chosen with the keys, an
+// entry restyles the readout, and the focus stays on its menu.
+TEST_F(MenuBarPaneTest, SpaceReturnAndDownOpenTheRowMenusAndTheKeysChooseInThem) {
+    build({readout(1, Metric::cpuUsage), readout(2, Metric::memoryUsage)});
+    QApplication::setActiveWindow(pane.get());
+    for (const char* name : {"CPU Usage metric", "CPU Usage display style", "Memory Usage display style"}) {
+        for (const Qt::Key key : {Qt::Key_Space, Qt::Key_Return, Qt::Key_Down}) {
+            SCOPED_TRACE(::testing::Message() << name << " " << QKeySequence(key).toString().toStdString());
+            auto* menu = qobject_cast<RowMenu*>(testing::controlNamed(*pane->readoutList(), name));
+            ASSERT_NE(menu, nullptr);
+            menu->setFocus(Qt::TabFocusReason);
+            EXPECT_EQ(testing::pressOpeningMenu(menu, key), menu->itemMenu());
+            EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+        }
+    }
+    // The add menu too.
+    for (const Qt::Key key : {Qt::Key_Space, Qt::Key_Return, Qt::Key_Down}) {
+        pane->addMenu()->setFocus(Qt::TabFocusReason);
+        EXPECT_EQ(testing::pressOpeningMenu(pane->addMenu(), key), pane->addMenu()->itemMenu())
+            << QKeySequence(key).toString().toStdString();
+    }
+
+    QWidget* style = testing::controlNamed(*pane->readoutList(), "CPU Usage display style");
+    style->setFocus(Qt::TabFocusReason);
+    bool chosen = false;
+    testing::pressOpeningMenu(style, Qt::Key_Return, [&](QMenu* menu) { chosen = testing::chooseInMenu(menu, "Graph"); });
+    EXPECT_TRUE(chosen);
+    rig.deliver();
+    EXPECT_EQ(items()[0].style, Style::graph);
+    // The window's focus, which it has again once the menu gave the keyboard back.
+    ASSERT_NE(pane->focusWidget(), nullptr);
+    EXPECT_EQ(pane->focusWidget()->accessibleName(), "CPU Usage display style");
+
+    QWidget* metric = testing::controlNamed(*pane->readoutList(), "CPU Usage metric");
+    metric->setFocus(Qt::TabFocusReason);
+    testing::pressOpeningMenu(metric, Qt::Key_Down, [&](QMenu* menu) { chosen = testing::chooseInMenu(menu, "GPU Usage"); });
+    EXPECT_TRUE(chosen);
+    rig.deliver();
+    EXPECT_EQ(items()[0].metric, Metric::gpuUsage);
+    ASSERT_NE(pane->focusWidget(), nullptr);
+    EXPECT_EQ(pane->focusWidget()->accessibleName(), "GPU Usage metric");
+}
+
 TEST_F(MenuBarPaneTest, AnEditForAReadoutThatIsGoneChangesNothing) {
     build(fourReadouts());
     const uint64_t before = rig.store->revision();
@@ -717,6 +832,23 @@ TEST_F(MenuBarPaneWithoutBatteryTest, BatteryRowsShowTheBadgeAndTheEntryStillAdd
     ASSERT_EQ(items().size(), 3u);
     EXPECT_EQ(items()[2].metric, Metric::battery);
     EXPECT_EQ(items()[2].style, Style::battery);
+}
+
+// A row whose style menu gives way to the badge has fewer controls: the focus
+// on a removed row's trash goes to the trash of the row in its place, not to
+// whatever stands at the same place there.
+TEST_F(MenuBarPaneWithoutBatteryTest, TheFocusGoesToTheSameControlOfARowWithOtherControls) {
+    build({readout(1, Metric::battery, true, Style::battery), readout(2, Metric::cpuUsage), readout(3, Metric::uptime)});
+    ASSERT_EQ(row(0).styleMenu, nullptr);
+    QApplication::setActiveWindow(pane.get());
+    QWidget* trash = testing::controlNamed(*pane->readoutList(), "Remove Battery");
+    ASSERT_NE(trash, nullptr);
+    trash->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(trash, Qt::Key_Space);
+    rig.deliver();
+    EXPECT_EQ(order(items()), (std::vector<int>{2, 3}));
+    ASSERT_NE(QApplication::focusWidget(), nullptr);
+    EXPECT_EQ(QApplication::focusWidget()->accessibleName(), "Remove CPU Usage");
 }
 
 }  // namespace
