@@ -301,7 +301,7 @@ TEST(SettingsRootView, EveryTabStopOfTheWindowIsNamedAndShowsTheFocus) {
     SettingsRootView view(rig.context, SettingsTab::menuBar);
     view.setAttribute(Qt::WA_DontShowOnScreen);
     view.show();
-    for (const SettingsTab tab : {SettingsTab::menuBar, SettingsTab::desktopWidget}) {
+    for (const SettingsTab tab : allCases<SettingsTab>()) {
         SCOPED_TRACE(std::string(rawValue(tab)));
         view.select(tab);
         const std::vector<testing::TabStop> stops = testing::walkTabChain(view);

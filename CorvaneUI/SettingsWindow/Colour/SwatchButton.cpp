@@ -12,6 +12,7 @@
 #include "CorvaneUI/Design/SymbolProvider.h"
 #include "CorvaneUI/SettingsWindow/Colour/ColorPalette.h"
 #include "CorvaneUI/SettingsWindow/Colour/ColorPaletteModel.h"
+#include "CorvaneUI/SettingsWindow/Controls/FocusRing.h"
 #include "CorvaneUI/SettingsWindow/Controls/PaneForm.h"
 #include "CorvaneUI/SettingsWindow/Controls/SettingsControlsAccessibility.h"
 
@@ -143,6 +144,8 @@ void SwatchButton::paintEvent(QPaintEvent*) {
     const QRectF mark(swatch.right() + ColorRowModel::chipSpacing, (bounds.height() - ColorRowModel::chevronSize) / 2, ColorRowModel::chevronSize,
                       ColorRowModel::chevronSize);
     SymbolProvider::paint(painter, PaneForm::text(ColorRowModel::chevronSymbol), mark, chevron);
+    // Tab reaches the chip; without the ring nothing would show that it did.
+    if (hasFocus()) FocusRing::paint(painter, bounds, ColorRowModel::chipRadius, appearance);
 }
 
 }  // namespace corvane
