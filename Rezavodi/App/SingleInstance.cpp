@@ -769,21 +769,18 @@ void SingleInstance::read(Peer* peer) {
 }
 
 void SingleInstance::reopened() {
-    // Acted on once the loop has answered every request waiting now: acting
-    // (the settings window built on a busy machine) may take long, and the
-    // launches behind this one would wait for it unanswered.
-    if (++reopens_ == 1) QTimer::singleShot(0, this, [this] { actOnReopens(); });
+    // Acted on at a later turn of the loop, once it has answered every request
+    // waiting now: acting (the settings window built on a busy machine) may
+    // take long, and the launches behind this one would wait for it unanswered.
+    if (++reopens_ == 1) QTimer::singleShot(0, this, [this] { actOnReopen(); });
 }
 
-void SingleInstance::actOnReopens() {
-    while (reopens_ > 0) {
-        // Whoever asked meanwhile is answered before the next act; an act that
-        // turns the event loop itself may act on some of them too.
-        if (server_ >= 0) accept();
-        --reopens_;
-        WindowLog::log([] { return std::string("reopen requested by a second launch"); });
-        if (onReopen) onReopen();
-    }
+void SingleInstance::actOnReopen() {
+    if (reopens_ == 0) return;  // quitting meanwhile
+    // One a turn: whoever asked meanwhile is answered before the next act.
+    if (--reopens_ > 0) QTimer::singleShot(0, this, [this] { actOnReopen(); });
+    WindowLog::log([] { return std::string("reopen requested by a second launch"); });
+    if (onReopen) onReopen();
 }
 
 void SingleInstance::drop(Peer* peer) {

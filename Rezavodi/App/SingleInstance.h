@@ -85,7 +85,8 @@ public:
     Role claim(double waitSeconds = 3);
 
     // Called on the primary, from the event loop, once for every reopen request
-    // it answered, after it has answered every request waiting then.
+    // it answered, at a later turn than the one that answered it: the requests
+    // waiting together are all answered before the first is acted on.
     std::function<void()> onReopen;
     // Called as a launch begins to wait, once for each holder it waits for, with
     // that one's process id: at once for one that quits (until it ends) or
@@ -180,7 +181,7 @@ private:
     void read(Peer* peer);
     void drop(Peer* peer);
     void reopened();
-    void actOnReopens();
+    void actOnReopen();
 
     QString folder_;
     QString obstacle_;
