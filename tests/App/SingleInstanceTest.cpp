@@ -33,6 +33,7 @@
 #include <future>
 #include <iterator>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <sstream>
 #include <thread>
@@ -49,6 +50,7 @@
 
 #include <gtest/gtest.h>
 
+#include "CorvaneUI/Services/WindowLog.h"
 #include "Rezavodi/App/SingleInstance.h"
 #include "tests/Support/EventLoopPoll.h"
 #include "tests/Support/QtTestApplication.h"
@@ -606,6 +608,14 @@ TEST_F(SingleInstanceTest, ALaunchWhileTheRunningOneStartsSaysSoAndWaitsForItsAn
     std::future<Role> role = answer.get_future();
     std::atomic<qint64> waitedFor{0};
     std::atomic<int> told{0};
+    // The window log's lines, from any thread, until the test ends.
+    std::mutex logged;
+    std::vector<std::string> lines;
+    WindowLog::setTestCapture([&](std::string_view line) {
+        const std::lock_guard lock(logged);
+        lines.emplace_back(line);
+    });
+    const std::shared_ptr<void> uncapture(nullptr, [](void*) { WindowLog::clearTestCapture(); });
     std::thread launch([&] {
         SingleInstance later(folder());
         later.stoppedWait = std::chrono::milliseconds(0);
@@ -621,6 +631,14 @@ TEST_F(SingleInstanceTest, ALaunchWhileTheRunningOneStartsSaysSoAndWaitsForItsAn
     EXPECT_TRUE(waitWithoutTurning(30, [&] { return (looks.reached() && told > 0) || decided(); }));
     EXPECT_EQ(waitedFor, QCoreApplication::applicationPid()) << "the launch did not say it waits for the one starting";
     EXPECT_EQ(told, 1);
+    {
+        const std::lock_guard lock(logged);
+        const std::string said = std::string(WindowLog::prefix) +
+                                 "single instance: waiting for the one starting (process " +
+                                 std::to_string(QCoreApplication::applicationPid()) + ") to answer: " +
+                                 first.lockPath().toStdString() + "\n";
+        EXPECT_EQ(std::count(lines.begin(), lines.end(), said), 1) << "the launch did not say so in the log";
+    }
     EXPECT_TRUE(looks.reached()) << "the launch did not wait";
     EXPECT_FALSE(decided());
     EXPECT_TRUE(pollUntil(30, decided));
