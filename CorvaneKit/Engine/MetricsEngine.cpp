@@ -402,6 +402,14 @@ void MetricsEngine::noteProcesses(MinuteHistory& day, const ProcessSnapshot& pro
 // MARK: - The history file
 
 void MetricsEngine::loadDayHistory() {
+    // Nothing a run of ours writes: it is named, and neither read (a named pipe
+    // would hold the start up for good) nor replaced.
+    if (const std::optional<std::string> what = dayHistoryFile_.notAFile()) {
+        dayHistoryFileHeld_ = true;
+        dayHistoryDiagnostic_ = "The history file " + dayHistoryFile_.url.string() + " is " + *what +
+                                ", not a file; it is left as it is and this run's history is not saved.";
+        return;
+    }
     auto loaded = dayHistoryFile_.load(dayHistory().capacity());
     if (!loaded) return;  // absent, unreadable or damaged: keep the empty history
     // A file that ends ahead of the clock (written while the clock was wrong)

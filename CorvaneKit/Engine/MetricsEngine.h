@@ -199,7 +199,8 @@ private:
     // The day history came from the file or was recorded by a started engine, so
     // it may replace the file.
     bool dayHistoryIsOwn_ = false;
-    bool dayHistoryFileHeld_ = false;  // a file that could not be moved aside is never overwritten
+    // A file that could not be moved aside, or anything but a file in its place, is never overwritten.
+    bool dayHistoryFileHeld_ = false;
     std::optional<std::string> dayHistoryDiagnostic_;
 
     // Declared last, so expired first: callbacks check it on the main thread.

@@ -31,7 +31,9 @@ struct Descriptor {
 };
 
 std::optional<std::vector<uint8_t>> readWhole(const std::filesystem::path& path) {
-    Descriptor file{::open(path.c_str(), O_RDONLY | O_CLOEXEC)};
+    // Opened without waiting, so that a named pipe in the file's place cannot hold
+    // the start up; only a plain file is read.
+    Descriptor file{::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC)};
     if (file.fd < 0) return std::nullopt;
     struct stat info {};
     if (::fstat(file.fd, &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
@@ -68,6 +70,16 @@ bool writeAll(int fd, std::span<const uint8_t> bytes) {
 MinuteHistoryFile::MinuteHistoryFile() : MinuteHistoryFile(applicationDirectory()) {}
 
 MinuteHistoryFile::MinuteHistoryFile(const std::filesystem::path& directory) : url(directory / "history.bin") {}
+
+std::optional<std::string> MinuteHistoryFile::notAFile() const {
+    struct stat status {};
+    if (::stat(url.c_str(), &status) != 0 || S_ISREG(status.st_mode)) return std::nullopt;
+    if (S_ISDIR(status.st_mode)) return "a folder";
+    if (S_ISFIFO(status.st_mode)) return "a named pipe";
+    if (S_ISSOCK(status.st_mode)) return "a socket";
+    if (S_ISCHR(status.st_mode) || S_ISBLK(status.st_mode)) return "a device";
+    return "something other than a file";
+}
 
 std::optional<MinuteHistory> MinuteHistoryFile::load(int64_t capacity) const {
     try {

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <string>
 
 #include "CorvaneKit/History/MinuteHistory.h"
 
@@ -16,8 +17,13 @@ struct MinuteHistoryFile {
     MinuteHistoryFile();
     explicit MinuteHistoryFile(const std::filesystem::path& directory);
 
+    // What stands at `url` when it is neither a plain file (a link to one counts)
+    // nor nothing: "a named pipe", "a folder", "a socket", "a device"…
+    std::optional<std::string> notAFile() const;
+
     // The history in the file, or nothing when the file cannot be read or is not a
-    // valid history file of that capacity.
+    // valid history file of that capacity. Never waits: anything but a plain file
+    // in its place gives nothing at once.
     std::optional<MinuteHistory> load(int64_t capacity) const;
 
     // Replaces the file atomically: the bytes go to a temporary file in the same

@@ -112,9 +112,10 @@ int runAdjusted(int argc, char** argv, const std::function<void(AppCoordinator::
         single->onReopen = [&running] {
             if (running) running->applicationShouldHandleReopen();
         };
-        // Said at once, window log or not: the wait lasts as long as that quit.
-        single->onWaitingForQuit = [](qint64 pid) {
-            say("Rezavodi: waiting for the one quitting (process " + std::to_string(pid) + ") to end.");
+        // Said at once, window log or not: the wait lasts as long as that quit
+        // or that start, or that busy one's answer.
+        single->onWaiting = [](qint64 pid, SingleInstance::Stage stage) {
+            say(SingleInstance::waitingSentence(pid, stage));
         };
         switch (single->claim()) {
         case SingleInstance::Role::primary:
@@ -128,15 +129,9 @@ int runAdjusted(int argc, char** argv, const std::function<void(AppCoordinator::
             say("Rezavodi: " + single->lockPath().toStdString() + " is " + single->obstacle().toStdString() +
                 ", not a lock file; remove it, then start Rezavodi again.");
             return 1;
-        case SingleInstance::Role::stopped: {
-            const SingleInstance::Holder holder = single->stoppedHolder();
-            const std::string pid = std::to_string(holder.pid);
-            say("Rezavodi: the Rezavodi " + std::string(holder.quitting ? "quitting" : "starting") + " (process " +
-                pid + ") has been stopped for " + SingleInstance::spoken(single->stoppedWait) + " and still holds " +
-                single->lockPath().toStdString() + "; let it go on (kill -CONT " + pid + ") or end it (kill -KILL " +
-                pid + "), then start Rezavodi again.");
+        case SingleInstance::Role::stopped:
+            say(SingleInstance::stoppedSentence(single->stoppedHolder(), single->lockPath(), single->stoppedWait));
             return 1;
-        }
         }
     }
 

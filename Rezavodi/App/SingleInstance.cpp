@@ -150,25 +150,61 @@ Owner ownerOf(const QString& path) {
     return owner;
 }
 
-// Whether process `pid` is stopped now, by a signal or by a debugger: it then
-// makes no progress until someone lets it go on.
-bool isStopped(qint64 pid) {
-    if (pid <= 0) return false;
-    const int fd = ::open(("/proc/" + std::to_string(pid) + "/stat").c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return false;
-    char buffer[512];
-    ssize_t length = 0;
-    do {
-        length = ::read(fd, buffer, sizeof buffer);
-    } while (length < 0 && errno == EINTR);
+// What a look at a process's main thread finds: its state ('R' running or
+// ready to, 'S' asleep, 'D' waiting on a device, 'T' or 't' stopped…) and how
+// often it has given up the processor. A thread that ran at all between two
+// looks gave it up at least once since, or is running or ready to at the second.
+struct MainThread {
+    char state = 0;
+    unsigned long long switches = 0;
+};
+
+std::optional<MainThread> mainThreadOf(qint64 pid) {
+    if (pid <= 0) return std::nullopt;
+    const std::string id = std::to_string(pid);
+    const int fd = ::open(("/proc/" + id + "/task/" + id + "/status").c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return std::nullopt;
+    char buffer[4096];
+    size_t length = 0;
+    while (length < sizeof buffer) {
+        const ssize_t got = ::read(fd, buffer + length, sizeof buffer - length);
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) break;
+        length += static_cast<size_t>(got);
+    }
     ::close(fd);
-    if (length <= 0) return false;
-    // The state follows the program's name, in parentheses that the name may hold too.
-    const std::string_view stat(buffer, static_cast<size_t>(length));
-    const size_t name = stat.rfind(')');
-    if (name == std::string_view::npos || name + 2 >= stat.size()) return false;
-    const char state = stat[name + 2];
-    return state == 'T' || state == 't';
+    MainThread thread;
+    bool switches = false;
+    std::string_view rest(buffer, length);
+    while (!rest.empty()) {
+        const size_t end = rest.find('\n');
+        const std::string_view line = rest.substr(0, end);
+        rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
+        const size_t colon = line.find(':');
+        if (colon == std::string_view::npos) continue;
+        const std::string_view key = line.substr(0, colon);
+        std::string_view value = line.substr(colon + 1);
+        while (!value.empty() && (value.front() == ' ' || value.front() == '\t')) value.remove_prefix(1);
+        if (key == "State" && !value.empty()) {
+            thread.state = value.front();
+        } else if (key == "voluntary_ctxt_switches" || key == "nonvoluntary_ctxt_switches") {
+            thread.switches += std::strtoull(std::string(value).c_str(), nullptr, 10);
+            switches = true;
+        }
+    }
+    if (thread.state == 0 || !switches) return std::nullopt;
+    return thread;
+}
+
+bool isStopped(char state) { return state == 'T' || state == 't'; }
+
+const char* stageName(SingleInstance::Stage stage) {
+    switch (stage) {
+    case SingleInstance::Stage::starting: return "starting";
+    case SingleInstance::Stage::quitting: return "quitting";
+    case SingleInstance::Stage::running: break;
+    }
+    return "running";
 }
 
 // Whether a process listens on the socket at `address`: a connection to it is
@@ -266,6 +302,45 @@ private:
     State state_ = State::none;
 };
 
+// Whether the holder a launch waits for has stopped going on for good: stopped
+// (by a signal or a debugger) at every look for the guard's stoppedWait or,
+// where asleep counts too, one whose main thread did not run once between the
+// looks of that while. One that went on at any look, or another process in its
+// place, starts the while again.
+class StopWatch {
+public:
+    enum class Counts { stoppedOnly, stoppedOrAsleep };
+    StopWatch(std::chrono::milliseconds wait, Counts counts) : wait_(wait), counts_(counts) {}
+
+    bool stoppedForGood(qint64 pid) {
+        const std::optional<MainThread> now = mainThreadOf(pid);
+        const bool still = now && pid == pid_ &&
+                           (isStopped(now->state) || (counts_ == Counts::stoppedOrAsleep && now->state != 'R' &&
+                                                       now->switches == last_.switches));
+        last_ = now.value_or(MainThread{});
+        if (!still) {
+            pid_ = pid;
+            since_.invalidate();
+            return false;
+        }
+        if (!since_.isValid()) since_.start();
+        return since_.hasExpired(wait_.count());
+    }
+
+    // How it found the holder at the last look.
+    SingleInstance::Seen seen() const {
+        if (isStopped(last_.state)) return SingleInstance::Seen::stopped;
+        return last_.state == 'D' ? SingleInstance::Seen::onDevice : SingleInstance::Seen::asleep;
+    }
+
+private:
+    std::chrono::milliseconds wait_;
+    Counts counts_;
+    qint64 pid_ = 0;
+    MainThread last_;
+    QElapsedTimer since_;  // gone nowhere at every look since then
+};
+
 }  // namespace
 
 // A connection from a later launch (or anyone else who may reach the folder):
@@ -275,29 +350,6 @@ struct SingleInstance::Peer {
     QSocketNotifier* notifier = nullptr;
     QTimer* silence = nullptr;
     QByteArray received;
-};
-
-// Whether the holder a launch waits for has been stopped for good: stopped at
-// every look for the guard's stoppedWait. One that runs at any look, or another
-// process in its place, starts the while again.
-class SingleInstance::StopWatch {
-public:
-    explicit StopWatch(std::chrono::milliseconds wait) : wait_(wait) {}
-
-    bool stoppedForGood(qint64 pid) {
-        if (pid != pid_ || !isStopped(pid)) {
-            pid_ = pid;
-            since_.invalidate();
-            return false;
-        }
-        if (!since_.isValid()) since_.start();
-        return since_.hasExpired(wait_.count());
-    }
-
-private:
-    std::chrono::milliseconds wait_;
-    qint64 pid_ = 0;
-    QElapsedTimer since_;  // stopped at every look since then
 };
 
 Expected<QString> SingleInstance::privateFolder(const QString& runtime, const QString& temporary) {
@@ -326,6 +378,28 @@ Expected<QString> SingleInstance::privateFolder(const QString& runtime, const QS
     }
     if (!problem) return fallback;
     return Error{(why + QStringLiteral("; ") + *problem).toStdString()};
+}
+
+std::string SingleInstance::waitingSentence(qint64 pid, Stage stage) {
+    // The one quitting is waited for until it ends, the others until they answer.
+    return "Rezavodi: waiting for the one " + std::string(stageName(stage)) + " (process " + std::to_string(pid) +
+           (stage == Stage::quitting ? ") to end." : ") to answer.");
+}
+
+std::string SingleInstance::stoppedSentence(const Holder& holder, const QString& lockPath,
+                                            std::chrono::milliseconds wait) {
+    const std::string pid = std::to_string(holder.pid);
+    const std::string who =
+        "Rezavodi: the Rezavodi " + std::string(stageName(holder.stage)) + " (process " + pid + ") ";
+    const std::string holds = " and still holds " + lockPath.toStdString() + "; ";
+    const std::string again = ", then start Rezavodi again.";
+    if (holder.seen == Seen::stopped)
+        return who + "has been stopped for " + spoken(wait) + holds + "let it go on (kill -CONT " + pid +
+               ") or end it (kill -KILL " + pid + ")" + again;
+    const char* waited = holder.seen == Seen::onDevice ? "on a disk or a mount that does not respond"
+                                                       : "for something that does not come";
+    return who + "does not answer: its main thread has waited " + spoken(wait) + ", without running once, " +
+           waited + "," + holds + "end it (kill -KILL " + pid + ")" + again;
 }
 
 std::string SingleInstance::spoken(std::chrono::milliseconds wait) {
@@ -366,6 +440,8 @@ void SingleInstance::quitting() {
     // reads the lock again and learns why.
     markLock(quittingLine);
     stopListening();
+    // A monitor on its way out opens no window.
+    reopens_ = 0;
     WindowLog::log([] { return std::string("single instance: quitting; a later launch waits for this one to end"); });
 }
 
@@ -511,30 +587,30 @@ qint64 SingleInstance::quittingHolder() const {
     return owner.quitting ? owner.pid : 0;
 }
 
-SingleInstance::Starting SingleInstance::holderStarting(StopWatch& watch) {
-    // Only while a running process holds it: a start that crashed leaves a
-    // lock that says starting for good.
-    const Owner owner = ownerOf(lockPath_);
-    if (!owner.starting || !heldByAProcess(lockPath_)) return Starting::no;
-    if (!watch.stoppedForGood(owner.pid)) return Starting::yes;
-    stoppedHolder_ = {owner.pid, false};
+void SingleInstance::tellWaiting(qint64 pid, Stage stage) {
     WindowLog::log([&] {
-        return "single instance: the one starting (process " + std::to_string(owner.pid) + ") has been stopped for " +
-               spoken(stoppedWait) + "; giving up on it";
+        return "single instance: waiting for the one " + std::string(stageName(stage)) + " (process " +
+               std::to_string(pid) + (stage == Stage::quitting ? ") to end: " : ") to answer: ") +
+               lockPath_.toStdString();
     });
-    return Starting::stoppedForGood;
+    if (onWaiting) onWaiting(pid, stage);
+}
+
+void SingleInstance::giveUp(const Holder& holder) {
+    stoppedHolder_ = holder;
+    WindowLog::log([&] {
+        const std::string what = holder.seen == Seen::stopped    ? "has been stopped"
+                                 : holder.seen == Seen::onDevice ? "has waited on a device without running"
+                                                                 : "has slept without running";
+        return "single instance: the one " + std::string(stageName(holder.stage)) + " (process " +
+               std::to_string(holder.pid) + ") " + what + " for " + spoken(stoppedWait) + "; giving up on it";
+    });
 }
 
 bool SingleInstance::waitForRelease(qint64 quitter, bool tell) {
-    if (tell) {
-        WindowLog::log([&] {
-            return "single instance: waiting for the one quitting (process " + std::to_string(quitter) +
-                   ") to end: " + lockPath_.toStdString();
-        });
-        if (onWaitingForQuit) onWaitingForQuit(quitter);
-    }
+    if (tell) tellWaiting(quitter, Stage::quitting);
     // However long its quit takes on a busy machine, as long as it goes on.
-    StopWatch watch(stoppedWait);
+    StopWatch watch(stoppedWait, StopWatch::Counts::stoppedOnly);
     for (;;) {
         // Its holder keeps the file's own lock until it ends. A lock that says
         // anything else is another's, made once it had ended: another launch
@@ -544,11 +620,7 @@ bool SingleInstance::waitForRelease(qint64 quitter, bool tell) {
         if (watch.stoppedForGood(quitter)) break;
         QThread::msleep(20);
     }
-    stoppedHolder_ = {quitter, true};
-    WindowLog::log([&] {
-        return "single instance: the one quitting (process " + std::to_string(quitter) + ") has been stopped for " +
-               spoken(stoppedWait) + "; giving up on it";
-    });
+    giveUp({quitter, Stage::quitting, watch.seen()});
     return false;
 }
 
@@ -651,8 +723,11 @@ SingleInstance::Outcome SingleInstance::serve(Peer& peer) {
         // Nothing but the one short line is ever expected.
         return peer.received.size() > 64 ? Outcome::done : Outcome::waiting;
     if (firstLine(peer.received) != reopenMessage) return Outcome::done;
-    (void)::send(peer.fd, reopenAnswer, std::strlen(reopenAnswer), MSG_NOSIGNAL);
-    return Outcome::request;
+    // Acted on only when its launch is still there to hear the answer: one that
+    // gave up and went has said so itself, and asks again, if at all, anew.
+    const auto length = static_cast<ssize_t>(std::strlen(reopenAnswer));
+    return ::send(peer.fd, reopenAnswer, static_cast<size_t>(length), MSG_NOSIGNAL) == length ? Outcome::request
+                                                                                             : Outcome::done;
 }
 
 void SingleInstance::keep(const Peer& incoming) {
@@ -694,6 +769,16 @@ void SingleInstance::read(Peer* peer) {
 }
 
 void SingleInstance::reopened() {
+    // Acted on at a later turn of the loop, once it has answered every request
+    // waiting now: acting (the settings window built on a busy machine) may
+    // take long, and the launches behind this one would wait for it unanswered.
+    if (++reopens_ == 1) QTimer::singleShot(0, this, [this] { actOnReopen(); });
+}
+
+void SingleInstance::actOnReopen() {
+    if (reopens_ == 0) return;  // quitting meanwhile
+    // One a turn: whoever asked meanwhile is answered before the next act.
+    if (--reopens_ > 0) QTimer::singleShot(0, this, [this] { actOnReopen(); });
     WindowLog::log([] { return std::string("reopen requested by a second launch"); });
     if (onReopen) onReopen();
 }
@@ -714,15 +799,34 @@ void SingleInstance::drop(Peer* peer) {
 SingleInstance::Asked SingleInstance::askToReopen(double waitSeconds) {
     const auto slice = static_cast<qint64>(waitSeconds * 1000);
     QDeadlineTimer deadline(slice);
-    StopWatch watch(stoppedWait);
+    StopWatch watch(stoppedWait, StopWatch::Counts::stoppedOrAsleep);
     bool stopped = false;
+    // The one that holds the lock, while a running process does.
+    const auto holder = [&]() -> std::optional<Owner> {
+        Owner owner = ownerOf(lockPath_);
+        if (owner.pid == 0 || !heldByAProcess(lockPath_)) return std::nullopt;
+        return owner;
+    };
+    // Said at once: a start may take long on a busy machine.
+    if (const std::optional<Owner> owner = holder(); owner && owner->starting && owner->pid != toldAnswer_)
+        tellWaiting(toldAnswer_ = owner->pid, Stage::starting);
     // Once the wait for its answer has run out: a holder that is starting
-    // answers once its event loop turns, however long its start takes on a busy
-    // machine, so it is given as long again, for as long as it goes on.
-    const auto waitLonger = [&] {
-        const Starting starting = holderStarting(watch);
-        stopped = starting == Starting::stoppedForGood;
-        if (starting != Starting::yes) return false;
+    // answers once its event loop turns, and one that runs and listens once its
+    // loop comes back to its socket, however long either takes on a busy
+    // machine. Each is given as long again, for as long as it goes on.
+    const auto waitLonger = [&](bool listens) {
+        const std::optional<Owner> owner = holder();
+        // Gone (its lock is a leftover now), or quitting: asked about anew.
+        if (!owner || owner->quitting) return false;
+        // Running, but it listens on nothing: it is not going to answer.
+        if (!owner->starting && !listens) return false;
+        const Stage stage = owner->starting ? Stage::starting : Stage::running;
+        if (owner->pid != toldAnswer_) tellWaiting(toldAnswer_ = owner->pid, stage);
+        if (watch.stoppedForGood(owner->pid)) {
+            giveUp({owner->pid, stage, watch.seen()});
+            stopped = true;
+            return false;
+        }
         deadline = QDeadlineTimer(std::max<qint64>(slice, 100));
         return true;
     };
@@ -730,7 +834,8 @@ SingleInstance::Asked SingleInstance::askToReopen(double waitSeconds) {
     if (!address) return {};
     // The running one may hold the lock a moment before it listens: try again
     // until the deadline.
-    while (!deadline.hasExpired() || waitLonger()) {
+    bool listens = false;
+    while (!deadline.hasExpired() || waitLonger(listens)) {
         const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
         if (fd < 0) return {};
         // A connection waits for room while the running one's queue is full (a
@@ -740,6 +845,7 @@ SingleInstance::Asked SingleInstance::askToReopen(double waitSeconds) {
         const timeval limit{static_cast<time_t>(left / 1000), static_cast<suseconds_t>(left % 1000 * 1000)};
         ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit);
         if (::connect(fd, reinterpret_cast<const sockaddr*>(&*address), sizeof *address) == 0) {
+            listens = true;
             ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
             QByteArray received;
             bool closed = false;  // by the running one, before it answered
@@ -751,7 +857,7 @@ SingleInstance::Asked SingleInstance::askToReopen(double waitSeconds) {
                     // On the one connection: its request is heard once, however
                     // long the answer takes.
                     char buffer[64];
-                    while (!received.contains('\n') && (waitFor(fd, POLLIN, deadline) || waitLonger())) {
+                    while (!received.contains('\n') && (waitFor(fd, POLLIN, deadline) || waitLonger(true))) {
                         const ssize_t got = ::recv(fd, buffer, sizeof buffer, 0);
                         if (got < 0 && (errno == EAGAIN || errno == EINTR)) continue;
                         closed = got <= 0 && received.isEmpty();
@@ -776,7 +882,9 @@ SingleInstance::Asked SingleInstance::askToReopen(double waitSeconds) {
         ::close(fd);
         // Refused or not there: nobody listens yet, or any more.
         if (const qint64 quitter = quittingHolder()) return {Answer::quitting, quitter};
-        if (why != EAGAIN && why != EINTR) QThread::msleep(50);
+        // Still waiting for room in a full queue: someone listens.
+        listens = why == EAGAIN || why == EINTR;
+        if (!listens) QThread::msleep(50);
     }
     return {stopped ? Answer::stopped : Answer::none};
 }

@@ -27,11 +27,14 @@ namespace corvane {
 // running one that is quitting marks its lock so and stops listening: a later
 // launch then waits for it to let go of the lock, however long its quit takes,
 // and runs itself, or hands over to the launch that runs first. One that is
-// starting marks its lock so until its event loop turns: a later launch waits
-// for its answer meanwhile, however long its start takes. Either wait ends
-// early only for a holder that has been stopped for good. Anything but a file
-// at the lock's path (a folder, a link, a named pipe…) is nothing of ours: a
-// launch says so at once and leaves it there.
+// starting marks its lock so until its event loop turns: a later launch says at
+// once that it waits for its answer, and waits however long its start takes.
+// One that runs but is too busy to answer in time is waited for as well. Each
+// wait ends early only for a holder that has stopped going on for good: one
+// stopped by a signal or a debugger, or (starting or running) one whose main
+// thread has not run at all for as long. Anything but a file at the lock's path
+// (a folder, a link, a named pipe…) is nothing of ours: a launch says so at
+// once and leaves it there.
 //
 // Launches take turns under a lock on the folder to make the lock file, lock it
 // and write it, and to take a leftover over, so none ever finds another's lock
@@ -44,7 +47,16 @@ public:
         secondary,  // another one runs it and was asked to reopen
         silent,     // another one holds the lock and runs, but did not answer
         blocked,    // something that is not a lock file stands at the lock's path
-        stopped,    // the one that holds the lock, quitting or starting, has been stopped for good
+        stopped,    // the one that holds the lock has stopped going on for good: see stoppedHolder()
+    };
+
+    // What the one that holds the lock is doing, as its lock says.
+    enum class Stage { starting, running, quitting };
+    // How a launch found a holder it gave up on, at every look for stoppedWait.
+    enum class Seen {
+        stopped,   // stopped by a signal or a debugger
+        asleep,    // its main thread waited for something that never came, and never ran
+        onDevice,  // its main thread waited on a disk or a mount that never answered, and never ran
     };
 
     // The message a later launch sends, and the running one's answer.
@@ -72,12 +84,18 @@ public:
     // waits for the running one to listen and answer.
     Role claim(double waitSeconds = 3);
 
-    // Called on the primary, from the event loop, for every reopen request.
+    // Called on the primary, from the event loop, once for every reopen request
+    // it answered, at a later turn than the one that answered it: the requests
+    // waiting together are all answered before the first is acted on.
     std::function<void()> onReopen;
-    // Called as a launch begins to wait for a running one that quits, with that
-    // one's process id, once for each one it waits for: the wait lasts as long
-    // as that quit, so the launch can say at once what it waits for.
-    std::function<void(qint64 pid)> onWaitingForQuit;
+    // Called as a launch begins to wait, once for each holder it waits for, with
+    // that one's process id: at once for one that quits (until it ends) or
+    // starts (until it answers), and for one that runs once its answer is
+    // later than usual. The wait lasts as long as that one goes on, so the
+    // launch can say at once what it waits for.
+    std::function<void(qint64 pid, Stage stage)> onWaiting;
+    // What a launch says then, on one line.
+    static std::string waitingSentence(qint64 pid, Stage stage);
 
     // The primary is quitting: it marks its lock so and stops listening, so that
     // a later launch waits for it to end and then runs, rather than asking it to
@@ -88,14 +106,18 @@ public:
     // ("a folder", "a link", …).
     QString obstacle() const { return obstacle_; }
 
-    // After claim() said stopped: the process that holds the lock, and whether it
-    // was quitting (or else starting).
+    // After claim() said stopped: the process that holds the lock, what it was
+    // doing and how the launch found it.
     struct Holder {
         qint64 pid = 0;
-        bool quitting = false;
+        Stage stage = Stage::starting;
+        Seen seen = Seen::stopped;
         bool operator==(const Holder&) const = default;
     };
     Holder stoppedHolder() const { return stoppedHolder_; }
+    // What a launch says then, on one line: which process it waited for, what
+    // it saw and what to do.
+    static std::string stoppedSentence(const Holder& holder, const QString& lockPath, std::chrono::milliseconds wait);
 
     // How long a connection to the primary may take to send its request, and how
     // many may be open at once (beyond them, the oldest that has sent nothing
@@ -103,10 +125,13 @@ public:
     // has none left. A turn of the event loop takes in at most that many new ones.
     std::chrono::milliseconds requestTimeout{std::chrono::seconds(3)};
     int maxConnections = 16;
-    // A later launch waits for a running one that is quitting or starting for as
-    // long as that one goes on, however busy the machine; it gives up only on
-    // one that has been stopped (by a signal, or by a debugger) at every look
-    // for this long: such a one goes on only once someone lets it.
+    // A later launch waits for the one that holds the lock (quitting, starting,
+    // or running and busy) for as long as that one goes on, however busy the
+    // machine; it gives up only on one that has been stopped (by a signal, or by
+    // a debugger) at every look for this long: such a one goes on only once
+    // someone lets it. Starting or running, one whose main thread has not run at
+    // all for this long (it waits in the system for something that does not
+    // come: a named pipe, a hung mount) is given up on too; a quit is left to end.
     std::chrono::milliseconds stoppedWait{std::chrono::minutes(2)};
     // A while as a launch says it: "2 minutes", "90 seconds", "300 ms".
     static std::string spoken(std::chrono::milliseconds wait);
@@ -140,11 +165,8 @@ private:
     };
     Asked askToReopen(double waitSeconds);
     qint64 quittingHolder() const;
-    class StopWatch;
-    // Whether the lock's holder is starting: its lock says so, a running
-    // process holds it and it has not been stopped for good.
-    enum class Starting { no, yes, stoppedForGood };
-    Starting holderStarting(StopWatch& watch);
+    void tellWaiting(qint64 pid, Stage stage);
+    void giveUp(const Holder& holder);
     bool waitForRelease(qint64 quitter, bool tell);
     // The lock's last line: starting, quitting or, with nullptr, none.
     void markLock(const char* line);
@@ -159,6 +181,7 @@ private:
     void read(Peer* peer);
     void drop(Peer* peer);
     void reopened();
+    void actOnReopen();
 
     QString folder_;
     QString obstacle_;
@@ -168,6 +191,8 @@ private:
     qsizetype ownerLength_ = 0;  // the length of the owner's lines in it, before its last line
     bool starting_ = false;      // its lock says so
     Holder stoppedHolder_;
+    qint64 toldAnswer_ = 0;      // the holder this launch said it waits for the answer of
+    int reopens_ = 0;            // requests answered and not acted on yet
     int server_ = -1;  // the listening socket, or -1
     // The socket file this guard bound, by device and inode: the one it removes.
     struct FileId {

@@ -1,6 +1,8 @@
 // One running application per user: the roles two launches take, a lock and a
 // socket left by a crashed run or another machine, a holder that does not
-// answer, is starting, quitting or stopped for good, something other than a
+// answer, is starting, busy, quitting or has stopped going on for good, what a
+// launch says of it, requests answered before they are acted on and acted on
+// once, something other than a
 // lock file at the lock's path, a stranger writing to the socket, keeping
 // connections open idle or connecting in a loop, launches whose steps
 // interleave, and the folder that holds them. The second launch runs on a
@@ -31,8 +33,11 @@
 #include <future>
 #include <iterator>
 #include <memory>
+#include <mutex>
 #include <optional>
+#include <sstream>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include <QCoreApplication>
@@ -45,6 +50,7 @@
 
 #include <gtest/gtest.h>
 
+#include "CorvaneUI/Services/WindowLog.h"
 #include "Rezavodi/App/SingleInstance.h"
 #include "tests/Support/EventLoopPoll.h"
 #include "tests/Support/QtTestApplication.h"
@@ -110,6 +116,11 @@ void PrintTo(SingleInstance::Role role, std::ostream* out) {
     *out << static_cast<int>(role);
 }
 
+void PrintTo(const SingleInstance::Holder& holder, std::ostream* out) {
+    *out << "process " << holder.pid << ", stage " << static_cast<int>(holder.stage) << ", seen "
+         << static_cast<int>(holder.seen);
+}
+
 namespace {
 
 // Waits, without turning the event loop, until `done` holds or `seconds` have
@@ -145,18 +156,23 @@ struct Looks {
 };
 
 // A monitor in a process of its own that holds the lock, with `state` (quitting
-// or starting) as its last line, and listens on nothing: one that quits, or one
-// whose start has not reached its event loop. Stopped and let go on as a whole,
+// or starting, or none for one that runs) as its last line, and listens on
+// nothing unless told to: one that quits, or one whose start has not reached its
+// event loop. Listening, it never takes a connection in: one that runs and hangs.
+// Between commands it sleeps, never running. Stopped and let go on as a whole,
 // as a signal or a debugger does; told to, it removes its lock while it still
 // holds it and ends, as a quitting one does, or only removes it.
 class HolderProcess {
 public:
-    HolderProcess(const std::filesystem::path& lock, const char* state) {
+    HolderProcess(const std::filesystem::path& lock, const char* state, bool listens = false) {
         // Made here: after the fork only a few plain calls are made.
         const std::string program = QFileInfo(QCoreApplication::applicationFilePath()).fileName().toStdString();
         const std::string rest =
             program + "\n" + QSysInfo::machineHostName().toStdString() + "\nmachine\nboot\n" + state;
         const std::string path = lock.string();
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::strncpy(address.sun_path, (lock.parent_path() / "rezavodi.socket").c_str(), sizeof address.sun_path - 1);
         (void)::flock(-1, LOCK_UN);  // the interposed flock looks up the C library's now, not in the child
         int commands[2];
         int ready[2];
@@ -175,6 +191,12 @@ public:
             if (::write(fd, number, static_cast<size_t>(length)) != length ||
                 ::write(fd, rest.data(), rest.size()) != static_cast<ssize_t>(rest.size()))
                 ::_exit(1);
+            if (listens) {
+                const int server = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+                if (server < 0 || ::bind(server, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
+                    ::listen(server, 8) != 0)
+                    ::_exit(1);
+            }
             bool removed = false;
             (void)::write(ready[1], "r", 1);
             char command = 0;
@@ -305,12 +327,16 @@ protected:
     // What a launch in a process of its own decides, or nothing when it has not
     // decided within `seconds` (the process is then killed), so that a launch
     // that hangs cannot hang the tests. Its memory is bounded: a read that never
-    // ends fails there, not on the machine.
+    // ends fails there, not on the machine. `adjust` sets the launch up before
+    // it claims.
     struct Decision {
         Role role = Role::silent;
         std::string obstacle;
+        SingleInstance::Holder stopped;  // when it said stopped
+        std::vector<std::pair<qint64, SingleInstance::Stage>> waitedFor;  // what it said it waits for, in order
     };
-    std::optional<Decision> claimInAnotherProcess(std::chrono::seconds seconds) const {
+    std::optional<Decision> claimInAnotherProcess(std::chrono::seconds seconds, double waitSeconds = 3,
+                                                  const std::function<void(SingleInstance&)>& adjust = {}) const {
         int ends[2];
         if (::pipe2(ends, O_CLOEXEC) != 0) return std::nullopt;
         const pid_t child = ::fork();
@@ -323,8 +349,17 @@ protected:
                 ::setrlimit(RLIMIT_AS, &bound);
             }
             SingleInstance launch(folder());
-            const Role role = launch.claim(3);
-            const std::string told = static_cast<char>(role) + launch.obstacle().toStdString();
+            std::string waited;
+            launch.onWaiting = [&](qint64 pid, SingleInstance::Stage stage) {
+                waited += ' ' + std::to_string(pid) + ' ' + std::to_string(static_cast<int>(stage));
+            };
+            if (adjust) adjust(launch);
+            const Role role = launch.claim(waitSeconds);
+            const SingleInstance::Holder holder = launch.stoppedHolder();
+            // The role, then lines: the obstacle, the holder, what it waited for.
+            const std::string told = static_cast<char>(role) + launch.obstacle().toStdString() + '\n' +
+                                     std::to_string(holder.pid) + ' ' + std::to_string(static_cast<int>(holder.stage)) +
+                                     ' ' + std::to_string(static_cast<int>(holder.seen)) + '\n' + waited;
             const bool sent = ::write(ends[1], told.data(), told.size()) == static_cast<ssize_t>(told.size());
             ::_exit(sent ? 0 : 1);
         }
@@ -351,7 +386,18 @@ protected:
         ::waitpid(child, &status, 0);
         ::close(ends[0]);
         if (!decided || received.empty()) return std::nullopt;
-        return Decision{static_cast<Role>(received[0]), received.substr(1)};
+        Decision decision;
+        decision.role = static_cast<Role>(received[0]);
+        std::istringstream lines(received.substr(1));
+        std::getline(lines, decision.obstacle);
+        int stage = 0;
+        int seen = 0;
+        lines >> decision.stopped.pid >> stage >> seen;
+        decision.stopped.stage = static_cast<SingleInstance::Stage>(stage);
+        decision.stopped.seen = static_cast<SingleInstance::Seen>(seen);
+        for (qint64 pid = 0; lines >> pid >> stage;)
+            decision.waitedFor.emplace_back(pid, static_cast<SingleInstance::Stage>(stage));
+        return decision;
     }
 
     // A socket file that nobody listens on any more, as a run that ended without
@@ -427,7 +473,9 @@ TEST_F(SingleInstanceTest, ALaunchWhileTheRunningOneQuitsWaitsForItThenRuns) {
         SingleInstance later(folder());
         later.stoppedWait = c.stoppedWait;
         std::atomic<qint64> waitedFor{0};
-        later.onWaitingForQuit = [&](qint64 pid) { waitedFor = pid; };
+        later.onWaiting = [&](qint64 pid, SingleInstance::Stage stage) {
+            if (stage == SingleInstance::Stage::quitting) waitedFor = pid;
+        };
         int reopened = 0;
         later.onReopen = [&] { ++reopened; };
         // Once the launch has looked at its lock a few times, the quitting one
@@ -451,54 +499,148 @@ TEST_F(SingleInstanceTest, ALaunchWhileTheRunningOneQuitsWaitsForItThenRuns) {
     }
 }
 
-// One that holds the lock and has been stopped for good, as it quits or as it
-// starts, is named with its process id and what it was doing, not reported as
-// not answering; its lock stays where it is.
-TEST_F(SingleInstanceTest, AHolderStoppedForGoodIsNamedAndLeftItsLock) {
+// One that holds the lock and has stopped going on for good is named with its
+// process id, what it was doing and what the launch saw, and is not reported as
+// not answering: one stopped (by a signal or a debugger) as it quits, starts or
+// runs, and one whose start or whose loop waits for good for something that
+// never comes (here a read of a pipe; a named pipe in the place of the day's
+// history file held a start so), its main thread never running. Those were
+// waited for without end and without a word, or said not to answer after two
+// short waits. Its lock, and a socket it listens on, stay where they are. The
+// launch says at once whom it waits for.
+TEST_F(SingleInstanceTest, AHolderThatStoppedGoingOnIsNamedAndLeftItsLock) {
+    using Stage = SingleInstance::Stage;
+    using Seen = SingleInstance::Seen;
     const struct Case {
         const char* what;
-        const char* state;
-        bool quitting;
+        const char* state;  // its lock's last line
+        bool listens;
+        bool stopped;  // else it sleeps
+        Stage stage;
     } cases[] = {
-        {"quitting", SingleInstance::quittingLine, true},
-        {"starting", SingleInstance::startingLine, false},
+        {"stopped as it quits", SingleInstance::quittingLine, false, true, Stage::quitting},
+        {"stopped as it starts", SingleInstance::startingLine, false, true, Stage::starting},
+        {"stopped as it starts, listening", SingleInstance::startingLine, true, true, Stage::starting},
+        {"stopped as it runs", "", true, true, Stage::running},
+        {"its start waiting for good", SingleInstance::startingLine, false, false, Stage::starting},
+        {"its start waiting for good, listening", SingleInstance::startingLine, true, false, Stage::starting},
+        {"its loop waiting for good", "", true, false, Stage::running},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        for (const auto& entry : std::filesystem::directory_iterator(directory.path()))
+            std::filesystem::remove_all(entry.path());
         const std::filesystem::path lock = directory.path() / "rezavodi.lock";
-        HolderProcess holder(lock, c.state);
-        holder.stop();
-        SingleInstance later(folder());
-        later.stoppedWait = std::chrono::milliseconds(200);
-        ASSERT_EQ(later.claim(0.1), Role::stopped);
-        EXPECT_EQ(later.stoppedHolder(), (SingleInstance::Holder{holder.pid(), c.quitting}));
-        EXPECT_TRUE(std::filesystem::exists(lock));
-        holder.resume();
+        const std::filesystem::path socket = directory.path() / "rezavodi.socket";
+        HolderProcess holder(lock, c.state, c.listens);
+        if (c.stopped) holder.stop();
+        struct stat lockBefore {};
+        ASSERT_EQ(::lstat(lock.c_str(), &lockBefore), 0);
+        // Bounded far beyond the launch's while, so that a loaded machine cannot fail it.
+        const std::optional<Decision> decision =
+            claimInAnotherProcess(std::chrono::seconds(60), 0.1, [](SingleInstance& launch) {
+                launch.stoppedWait = std::chrono::milliseconds(200);
+            });
+        ASSERT_TRUE(decision) << "the launch did not decide";
+        EXPECT_EQ(decision->role, Role::stopped);
+        EXPECT_EQ(decision->stopped,
+                  (SingleInstance::Holder{holder.pid(), c.stage, c.stopped ? Seen::stopped : Seen::asleep}));
+        // A running one is said to be waited for once its answer is late; one that quits or starts at once.
+        ASSERT_FALSE(decision->waitedFor.empty());
+        EXPECT_EQ(decision->waitedFor.front(), std::make_pair(static_cast<qint64>(holder.pid()), c.stage));
+        struct stat lockAfter {};
+        ASSERT_EQ(::lstat(lock.c_str(), &lockAfter), 0);
+        EXPECT_EQ(lockAfter.st_ino, lockBefore.st_ino);
+        EXPECT_EQ(std::filesystem::is_socket(socket), c.listens);
+        if (c.stopped) holder.resume();
         holder.end();
     }
 }
 
+// What a launch says as it waits and as it gives up, on one line each: which
+// process it waits for and what that one does, or what it saw of it, how long,
+// and what to do.
+TEST_F(SingleInstanceTest, WhatALaunchSaysNamesTheProcessAndWhatItSaw) {
+    using Stage = SingleInstance::Stage;
+    using Seen = SingleInstance::Seen;
+    EXPECT_EQ(SingleInstance::waitingSentence(42, Stage::quitting),
+              "Rezavodi: waiting for the one quitting (process 42) to end.");
+    EXPECT_EQ(SingleInstance::waitingSentence(42, Stage::starting),
+              "Rezavodi: waiting for the one starting (process 42) to answer.");
+    EXPECT_EQ(SingleInstance::waitingSentence(42, Stage::running),
+              "Rezavodi: waiting for the one running (process 42) to answer.");
+    const struct Case {
+        SingleInstance::Holder holder;
+        const char* said;
+    } cases[] = {
+        {{42, Stage::quitting, Seen::stopped},
+         "Rezavodi: the Rezavodi quitting (process 42) has been stopped for 2 minutes and still holds /run/r.lock; "
+         "let it go on (kill -CONT 42) or end it (kill -KILL 42), then start Rezavodi again."},
+        {{42, Stage::starting, Seen::asleep},
+         "Rezavodi: the Rezavodi starting (process 42) does not answer: its main thread has waited 2 minutes, "
+         "without running once, for something that does not come, and still holds /run/r.lock; end it "
+         "(kill -KILL 42), then start Rezavodi again."},
+        {{42, Stage::running, Seen::onDevice},
+         "Rezavodi: the Rezavodi running (process 42) does not answer: its main thread has waited 2 minutes, "
+         "without running once, on a disk or a mount that does not respond, and still holds /run/r.lock; end it "
+         "(kill -KILL 42), then start Rezavodi again."},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(SingleInstance::stoppedSentence(c.holder, QStringLiteral("/run/r.lock"), std::chrono::minutes(2)),
+                  c.said);
+}
+
 // A launch made while the one that holds the lock is still starting (its event
-// loop has not turned yet: a large settings file read on a busy machine) waits
-// for its answer, however long, and is heard once that loop turns. It gave up
-// after two waits for an answer and ended saying nobody answered, its reopen
-// lost.
-TEST_F(SingleInstanceTest, ALaunchWhileTheRunningOneStartsWaitsForItsAnswer) {
+// loop has not turned yet: a large settings file read on a busy machine) says
+// at once that it waits for that one and which process it is, waits for its
+// answer as long as that start goes on, and is heard once that loop turns. It
+// gave up after two waits for an answer and ended saying nobody answered, its
+// reopen lost, and later waited without a word. The launch here would give up
+// on a start that went nowhere at its next look: it waits because this one goes
+// on (this thread, polling).
+TEST_F(SingleInstanceTest, ALaunchWhileTheRunningOneStartsSaysSoAndWaitsForItsAnswer) {
     SingleInstance first(folder());
     int reopened = 0;
     first.onReopen = [&] { ++reopened; };
     ASSERT_EQ(first.claim(), Role::primary);
-    Looks looks(3);
+    Looks looks(6);
     std::promise<Role> answer;
     std::future<Role> role = answer.get_future();
+    std::atomic<qint64> waitedFor{0};
+    std::atomic<int> told{0};
+    // The window log's lines, from any thread, until the test ends.
+    std::mutex logged;
+    std::vector<std::string> lines;
+    WindowLog::setTestCapture([&](std::string_view line) {
+        const std::lock_guard lock(logged);
+        lines.emplace_back(line);
+    });
+    const std::shared_ptr<void> uncapture(nullptr, [](void*) { WindowLog::clearTestCapture(); });
     std::thread launch([&] {
         SingleInstance later(folder());
+        later.stoppedWait = std::chrono::milliseconds(0);
+        later.onWaiting = [&](qint64 pid, SingleInstance::Stage stage) {
+            if (stage == SingleInstance::Stage::starting) waitedFor = pid;
+            ++told;
+        };
         answer.set_value(later.claim(0.1));
     });
     const auto decided = [&] { return role.wait_for(std::chrono::seconds(0)) == std::future_status::ready; };
-    // Its loop stays still until the launch has gone unanswered for three of its waits.
-    EXPECT_TRUE(waitWithoutTurning(30, [&] { return looks.reached() || decided(); }));
+    // Its loop stays still until the launch has said whom it waits for and gone
+    // unanswered for several of its waits.
+    EXPECT_TRUE(waitWithoutTurning(30, [&] { return (looks.reached() && told > 0) || decided(); }));
+    EXPECT_EQ(waitedFor, QCoreApplication::applicationPid()) << "the launch did not say it waits for the one starting";
+    EXPECT_EQ(told, 1);
+    {
+        const std::lock_guard lock(logged);
+        const std::string said = std::string(WindowLog::prefix) +
+                                 "single instance: waiting for the one starting (process " +
+                                 std::to_string(QCoreApplication::applicationPid()) + ") to answer: " +
+                                 first.lockPath().toStdString() + "\n";
+        EXPECT_EQ(std::count(lines.begin(), lines.end(), said), 1) << "the launch did not say so in the log";
+    }
     EXPECT_TRUE(looks.reached()) << "the launch did not wait";
+    EXPECT_FALSE(decided());
     EXPECT_TRUE(pollUntil(30, decided));
     launch.join();
     EXPECT_EQ(role.get(), Role::secondary);
@@ -525,7 +667,8 @@ TEST_F(SingleInstanceTest, ALaunchThatWaitedForAQuitHandsOverToTheOneThatRunsNex
     std::thread launch([&] {
         SingleInstance later(folder());
         // Its next call on the lock is its first look at whether it is let go.
-        later.onWaitingForQuit = [&](qint64 pid) {
+        later.onWaiting = [&](qint64 pid, SingleInstance::Stage stage) {
+            if (stage != SingleInstance::Stage::quitting) return;
             waitedFor = pid;
             armedStop = &pause;
         };
@@ -625,28 +768,6 @@ TEST_F(SingleInstanceTest, AStrangersWordsDoNotReopen) {
     EXPECT_EQ(claimElsewhere(3), Role::secondary);
     EXPECT_TRUE(pollUntil(5, [&] { return reopened >= 1; }));
     EXPECT_EQ(reopened, 1);
-}
-
-// A holder that runs but does not answer in time (its event loop is busy: here
-// it is this very thread, blocked in the later launch's claim) keeps its lock and
-// its socket: the later launch neither starts a second instance nor takes the
-// socket away from the one that answers once it is free again.
-TEST_F(SingleInstanceTest, ABusyHolderKeepsItsLockAndSocket) {
-    SingleInstance first(folder());
-    int reopened = 0;
-    first.onReopen = [&] { ++reopened; };
-    ASSERT_EQ(first.claim(), Role::primary);
-    // Its loop has turned once: it is running, no longer starting.
-    QCoreApplication::processEvents();
-    {
-        SingleInstance later(folder());
-        EXPECT_EQ(later.claim(0.3), Role::silent);
-    }
-    EXPECT_TRUE(QFileInfo::exists(first.lockPath()));
-    EXPECT_TRUE(QFileInfo::exists(first.socketPath()));
-    const int before = reopened;
-    EXPECT_EQ(claimElsewhere(3), Role::secondary);
-    EXPECT_TRUE(pollUntil(5, [&] { return reopened > before; }));
 }
 
 // What a run, a crash or a machine of another name left behind keeps no launch
@@ -1037,6 +1158,104 @@ TEST_F(SingleInstanceTest, ALaunchClosedUnreadAsksAgain) {
     EXPECT_EQ(closedUnread, 3);
     holder.join();
     ::close(server);
+}
+
+// A launch made while the running one is busy (its loop does not come back to
+// its socket within the launch's wait for an answer: the settings window built
+// for an earlier launch on a busy machine) says it waits for that one, waits on
+// as long as that one goes on, and is heard: its request, sent once, is acted on
+// once. It gave up after two short waits, ended saying nobody answered, and its
+// two requests were acted on later, both.
+TEST_F(SingleInstanceTest, ALaunchWaitsForABusyRunningOneAndIsActedOnOnce) {
+    SingleInstance first(folder());
+    int reopened = 0;
+    first.onReopen = [&] { ++reopened; };
+    ASSERT_EQ(first.claim(), Role::primary);
+    QCoreApplication::processEvents();  // its loop has turned: it runs, no longer starts
+    Looks looks(6);
+    std::promise<Role> answer;
+    std::future<Role> role = answer.get_future();
+    std::atomic<qint64> waitedFor{0};
+    std::thread launch([&] {
+        SingleInstance later(folder());
+        later.onWaiting = [&](qint64 pid, SingleInstance::Stage stage) {
+            if (stage == SingleInstance::Stage::running) waitedFor = pid;
+        };
+        answer.set_value(later.claim(0.1));
+    });
+    const auto decided = [&] { return role.wait_for(std::chrono::seconds(0)) == std::future_status::ready; };
+    // Busy, its loop stays still for several of the launch's waits.
+    EXPECT_TRUE(waitWithoutTurning(30, [&] { return looks.reached() || decided(); }));
+    EXPECT_TRUE(looks.reached()) << "the launch gave up";
+    EXPECT_EQ(waitedFor, QCoreApplication::applicationPid());
+    EXPECT_TRUE(pollUntil(30, decided));
+    launch.join();
+    EXPECT_EQ(role.get(), Role::secondary);
+    // A later launch is heard after any other request of the first's.
+    EXPECT_EQ(claimElsewhere(3), Role::secondary);
+    EXPECT_TRUE(pollUntil(5, [&] { return reopened >= 2; }));
+    EXPECT_EQ(reopened, 2);
+}
+
+// Requests waiting together are all answered before the first is acted on:
+// acting (the settings window built on a busy machine) may take long, and the
+// launches behind the first waited for it unanswered.
+TEST_F(SingleInstanceTest, EveryWaitingRequestIsAnsweredBeforeOneIsActedOn) {
+    SingleInstance first(folder());
+    ASSERT_EQ(first.claim(), Role::primary);
+    QCoreApplication::processEvents();
+    // They wait in the listen queue: this thread has not served the loop since.
+    std::vector<int> launches;
+    for (int i = 0; i < 3; ++i) {
+        launches.push_back(connectTo(first.socketPath()));
+        ASSERT_GE(launches.back(), 0);
+        ASSERT_EQ(::send(launches.back(), SingleInstance::reopenMessage, std::strlen(SingleInstance::reopenMessage),
+                         MSG_NOSIGNAL),
+                  static_cast<ssize_t>(std::strlen(SingleInstance::reopenMessage)));
+    }
+    const auto answered = [](int fd) {
+        char buffer[16];
+        return ::recv(fd, buffer, sizeof buffer, MSG_PEEK | MSG_DONTWAIT) ==
+               static_cast<ssize_t>(std::strlen(SingleInstance::reopenAnswer));
+    };
+    std::vector<long> answeredAtEachAct;
+    first.onReopen = [&] { answeredAtEachAct.push_back(std::count_if(launches.begin(), launches.end(), answered)); };
+    EXPECT_TRUE(pollUntil(5, [&] { return answeredAtEachAct.size() >= 3; }));
+    EXPECT_EQ(answeredAtEachAct, (std::vector<long>{3, 3, 3}));
+    for (const int fd : launches) ::close(fd);
+}
+
+// A request whose launch went before it was answered is not acted on: that
+// launch has said itself that nobody answered, and if it asks again, its second
+// request is the one acted on. Both were acted on.
+TEST_F(SingleInstanceTest, ARequestAskedAgainIsActedOnOnce) {
+    SingleInstance first(folder());
+    int reopened = 0;
+    first.onReopen = [&] { ++reopened; };
+    ASSERT_EQ(first.claim(), Role::primary);
+    QCoreApplication::processEvents();
+    const auto ask = [&] {
+        const int fd = connectTo(first.socketPath());
+        EXPECT_GE(fd, 0);
+        EXPECT_EQ(::send(fd, SingleInstance::reopenMessage, std::strlen(SingleInstance::reopenMessage), MSG_NOSIGNAL),
+                  static_cast<ssize_t>(std::strlen(SingleInstance::reopenMessage)));
+        return fd;
+    };
+    ::close(ask());  // gave up before the loop came back to its socket
+    const int again = ask();
+    std::string answer;
+    EXPECT_TRUE(pollUntil(5, [&] {
+        char buffer[16];
+        const ssize_t got = ::recv(again, buffer, sizeof buffer, MSG_DONTWAIT);
+        if (got > 0) answer.append(buffer, static_cast<size_t>(got));
+        return got == 0 || answer.find('\n') != std::string::npos;
+    }));
+    EXPECT_EQ(answer, SingleInstance::reopenAnswer);
+    ::close(again);
+    // A later launch is heard after both.
+    EXPECT_EQ(claimElsewhere(3), Role::secondary);
+    EXPECT_TRUE(pollUntil(5, [&] { return reopened >= 2; }));
+    EXPECT_EQ(reopened, 2);
 }
 
 // A client that opens connections in a loop, keeping the latest ones open,

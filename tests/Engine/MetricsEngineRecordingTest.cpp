@@ -1,6 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
 #include <functional>
+#include <future>
+#include <thread>
 #include <map>
 #include <optional>
 #include <string>
@@ -435,6 +443,55 @@ TEST_F(EngineTest, AHistoryFromTheFutureIsKeptAsideAndNeverOverwritten) {
             ASSERT_TRUE(saved);
             EXPECT_LT(*saved->newestMinute(), future) << "the new day is saved in its own file";
         }
+    }
+}
+
+// Anything but a plain file in the history file's place is named, and neither
+// read nor replaced: a named pipe there held the start up for good, before the
+// strip showed, waiting for a writer that never came. The day is recorded all
+// the same, only not saved.
+TEST_F(EngineTest, SomethingOtherThanAFileInTheHistoryFilesPlaceIsNamedAndLeftAlone) {
+    const struct Case {
+        const char* what;
+        std::function<bool()> make;
+    } cases[] = {
+        {"a named pipe", [&] { return ::mkfifo(historyFile().c_str(), 0600) == 0; }},
+        {"a folder", [&] { return std::filesystem::create_directory(historyFile()); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(historyFile());
+        ASSERT_TRUE(c.make());
+        struct stat before {};
+        ASSERT_EQ(::lstat(historyFile().c_str(), &before), 0);
+        auto& e = makeEngine();
+        // A start that waits on the pipe is let go by a writer, far beyond the
+        // moment a start takes on a loaded machine, so that the test ends.
+        std::promise<void> started;
+        std::future<bool> waited = std::async(std::launch::async, [&, done = started.get_future()] {
+            if (done.wait_for(std::chrono::seconds(30)) == std::future_status::ready) return false;
+            const int writer = ::open(historyFile().c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+            if (writer >= 0) ::close(writer);
+            return true;
+        });
+        e.start();
+        started.set_value();
+        EXPECT_FALSE(waited.get()) << "the start waited on what stands in the file's place";
+        ASSERT_TRUE(e.dayHistoryDiagnostic().has_value());
+        EXPECT_EQ(*e.dayHistoryDiagnostic(), "The history file " + historyFile().string() + " is " + c.what +
+                                                 ", not a file; it is left as it is and this run's history is not "
+                                                 "saved.");
+        const int64_t now = MinuteHistory::minute(WallClock::now());
+        e.ingest(cpuAt(now));
+        e.ingest(cpuAt(now + 61));
+        EXPECT_FALSE(e.dayHistory().isEmpty());
+        e.setLocked(true);
+        e.stop();
+        historyQueue->runAll();
+        struct stat after {};
+        ASSERT_EQ(::lstat(historyFile().c_str(), &after), 0);
+        EXPECT_EQ(after.st_ino, before.st_ino);
+        EXPECT_EQ(after.st_mode, before.st_mode);
     }
 }
 

@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <stdlib.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <bit>
@@ -8,7 +13,11 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <future>
 #include <limits>
+#include <optional>
+#include <string>
 
 #include "CorvaneKit/History/ByteCoding.h"
 #include "CorvaneKit/History/MinuteHistory.h"
@@ -383,6 +392,72 @@ TEST_F(HistoryFileOnDisk, MissingOrUnreadableFileGivesNothing) {
     EXPECT_EQ(file.load(1440), std::nullopt);
     fs::create_directory(file.url);  // a folder where the file should be
     EXPECT_EQ(file.load(1440), std::nullopt);
+}
+
+// Anything but a plain file in the file's place is named, and reading it gives
+// nothing at once: a named pipe there held the start up for good, waiting for a
+// writer that never came. It stays as it was. A link to a plain file is a file.
+TEST_F(HistoryFileOnDisk, SomethingOtherThanAFileIsNamedAndGivesNothingAtOnce) {
+    const MinuteHistoryFile file(directory);
+    const fs::path pipe = directory / "pipe";
+    const struct Case {
+        const char* what;
+        std::function<void()> make;
+        std::optional<std::string> named;
+        bool holdsAHistory = false;
+    } cases[] = {
+        {"a named pipe", [&] { ASSERT_EQ(::mkfifo(file.url.c_str(), 0600), 0); }, "a named pipe"},
+        {"a link to a named pipe",
+         [&] {
+             ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+             fs::create_symlink(pipe, file.url);
+         },
+         "a named pipe"},
+        {"a folder", [&] { fs::create_directory(file.url); }, "a folder"},
+        {"a socket",
+         [&] {
+             sockaddr_un address{};
+             address.sun_family = AF_UNIX;
+             std::strncpy(address.sun_path, file.url.c_str(), sizeof address.sun_path - 1);
+             const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+             ASSERT_EQ(::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+             ::close(fd);
+         },
+         "a socket"},
+        {"a link to a device", [&] { fs::create_symlink("/dev/null", file.url); }, "a device"},
+        {"nothing", [] {}, std::nullopt},
+        {"a link to nothing", [&] { fs::create_symlink(directory / "none", file.url); }, std::nullopt},
+        {"a link to a history file",
+         [&] {
+             ASSERT_TRUE(MinuteHistoryFile(directory / "real").save(sampleHistory()));
+             fs::create_symlink(directory / "real" / "history.bin", file.url);
+         },
+         std::nullopt, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const auto& entry : fs::directory_iterator(directory)) fs::remove_all(entry.path());
+        c.make();
+        struct stat before {};
+        const bool there = ::lstat(file.url.c_str(), &before) == 0;
+        EXPECT_EQ(file.notAFile(), c.named);
+        auto loaded = std::async(std::launch::async, [&] { return file.load(1440); });
+        // Bounded far beyond what a read takes on a loaded machine. A read that
+        // waits for a writer is let go by one, so that the test itself ends.
+        if (loaded.wait_for(std::chrono::seconds(30)) != std::future_status::ready) {
+            ADD_FAILURE() << "the read waits";
+            const int writer = ::open(file.url.c_str(), O_RDWR | O_NONBLOCK);
+            loaded.wait();
+            if (writer >= 0) ::close(writer);
+        }
+        const std::optional<MinuteHistory> history = loaded.get();
+        EXPECT_EQ(history.has_value(), c.holdsAHistory);
+        if (!there) continue;
+        struct stat after {};
+        ASSERT_EQ(::lstat(file.url.c_str(), &after), 0);
+        EXPECT_EQ(after.st_ino, before.st_ino);
+        EXPECT_EQ(after.st_mode, before.st_mode);
+    }
 }
 
 TEST_F(HistoryFileOnDisk, SaveThenLoadRoundTrips) {
