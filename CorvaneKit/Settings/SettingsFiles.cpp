@@ -30,6 +30,35 @@ struct Descriptor {
     int release() { return std::exchange(fd, -1); }
 };
 
+// Makes "." + name + ".XXXXXX" beside `target`, locked while it is written, so
+// that the next start's clean-up of what a killed write left (removeLeftovers)
+// passes it by. Should that clean-up have taken it in the moment between its
+// making and its lock, it is made anew. Its descriptor, or -1 with errno set.
+int makeLockedTemporary(const fs::path& target, std::string& temporary) {
+    const std::string pattern = (target.parent_path() / ("." + target.filename().string() + ".XXXXXX")).string();
+    for (int attempt = 0;; ++attempt) {
+        temporary = pattern;
+        const int fd = ::mkstemp(temporary.data());
+        if (fd < 0) return -1;
+        // Where the file system has no such locks, the clean-up takes none either.
+        (void)::flock(fd, LOCK_EX);
+        struct stat made {};
+        if (attempt < 9 && ::fstat(fd, &made) == 0 && made.st_nlink == 0) {
+            ::close(fd);
+            continue;
+        }
+        return fd;
+    }
+}
+
+// Makes a rename into `target`'s folder durable; a failure here leaves a
+// complete file either way.
+void syncFolderOf(const fs::path& target) {
+    Descriptor folder{::open(target.parent_path().empty() ? "." : target.parent_path().c_str(),
+                             O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
+    if (folder.fd >= 0) ::fsync(folder.fd);
+}
+
 }  // namespace
 
 Expected<std::string> read(const fs::path& path, std::size_t maximumBytes) {
@@ -78,22 +107,9 @@ Status writeAtomically(const fs::path& path, std::string_view bytes) {
     const bool replaces = ::stat(target.c_str(), &existing) == 0;
     if (replaces && !S_ISREG(existing.st_mode)) return Error{"cannot replace " + target.string() + ": not a regular file"};
 
-    const std::string pattern = (target.parent_path() / ("." + target.filename().string() + ".XXXXXX")).string();
     std::string temporary;
-    Descriptor file;
-    // Locked while it is written, so that the next start's clean-up of what a
-    // killed write left (removeLeftovers) passes it by. Should that clean-up
-    // have taken it in the moment between its making and its lock, it is made
-    // anew.
-    for (int attempt = 0; file.fd < 0; ++attempt) {
-        temporary = pattern;
-        file.fd = ::mkstemp(temporary.data());
-        if (file.fd < 0) return systemError("cannot create a temporary file for", target, errno);
-        // Where the file system has no such locks, the clean-up takes none either.
-        (void)::flock(file.fd, LOCK_EX);
-        struct stat made {};
-        if (attempt < 9 && ::fstat(file.fd, &made) == 0 && made.st_nlink == 0) ::close(file.release());
-    }
+    Descriptor file{makeLockedTemporary(target, temporary)};
+    if (file.fd < 0) return systemError("cannot create a temporary file for", target, errno);
 
     const auto abandon = [&](const char* what) {
         const int error = errno;
@@ -119,11 +135,7 @@ Status writeAtomically(const fs::path& path, std::string_view bytes) {
     // write in progress. Synced, its content is safe whatever closing it says.
     if (::rename(temporary.c_str(), target.c_str()) != 0) return abandon("cannot replace");
     ::close(file.release());
-
-    // Make the rename itself durable; a failure here leaves a complete file either way.
-    Descriptor folder{::open(target.parent_path().empty() ? "." : target.parent_path().c_str(),
-                             O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
-    if (folder.fd >= 0) ::fsync(folder.fd);
+    syncFolderOf(target);
     return Ok{};
 }
 
@@ -315,20 +327,11 @@ std::error_code copy(const fs::path& from, const fs::path& to) {
     Descriptor source{openPlain(from, false, status)};
     if (source.fd < 0) return lastError();
 
-    // Made under a temporary name and locked, as writeAtomically's are, so that a
-    // copy cut short is never taken for what was kept and the next start's
-    // clean-up passes by one still being written.
-    const std::string pattern = (to.parent_path() / ("." + to.filename().string() + ".XXXXXX")).string();
+    // Made under a temporary name, as writeAtomically's are, so that a copy cut
+    // short is never taken for what was kept.
     std::string temporary;
-    Descriptor made;
-    for (int attempt = 0; made.fd < 0; ++attempt) {
-        temporary = pattern;
-        made.fd = ::mkstemp(temporary.data());
-        if (made.fd < 0) return lastError();
-        (void)::flock(made.fd, LOCK_EX);
-        struct stat now {};
-        if (attempt < 9 && ::fstat(made.fd, &now) == 0 && now.st_nlink == 0) ::close(made.release());
-    }
+    Descriptor made{makeLockedTemporary(to, temporary)};
+    if (made.fd < 0) return lastError();
     const auto abandon = [&](int code) {
         ::close(made.release());
         ::unlink(temporary.c_str());
@@ -350,8 +353,7 @@ std::error_code copy(const fs::path& from, const fs::path& to) {
     if (::fsync(made.fd) != 0) return abandon(errno);
     if (const int code = renameWithoutReplacing(temporary, to); code != 0) return abandon(code);
     ::close(made.release());
-    Descriptor folder{::open(to.parent_path().empty() ? "." : to.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
-    if (folder.fd >= 0) ::fsync(folder.fd);
+    syncFolderOf(to);
     return {};
 }
 

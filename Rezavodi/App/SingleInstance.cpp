@@ -103,6 +103,19 @@ int openFile(const QString& path) {
     return fd;
 }
 
+// Reads what `fd` gives, up to `size` bytes, and closes it: the length read.
+size_t readAndClose(int fd, char* buffer, size_t size) {
+    size_t length = 0;
+    while (length < size) {
+        const ssize_t got = ::read(fd, buffer + length, size - length);
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) break;
+        length += static_cast<size_t>(got);
+    }
+    ::close(fd);
+    return length;
+}
+
 // Whether a running process holds the lock of the file at `path`, as the
 // toolkit's lock files do for as long as they are locked.
 bool heldByAProcess(const QString& path) {
@@ -129,14 +142,7 @@ Owner ownerOf(const QString& path) {
     const int fd = openFile(path);
     if (fd < 0) return owner;
     char buffer[ownerBytes];
-    size_t length = 0;
-    while (length < sizeof buffer) {
-        const ssize_t got = ::read(fd, buffer + length, sizeof buffer - length);
-        if (got < 0 && errno == EINTR) continue;
-        if (got <= 0) break;
-        length += static_cast<size_t>(got);
-    }
-    ::close(fd);
+    const size_t length = readAndClose(fd, buffer, sizeof buffer);
     const QList<QByteArray> lines = QByteArray(buffer, static_cast<qsizetype>(length)).split('\n');
     bool number = false;
     const qint64 pid = lines.value(0).toLongLong(&number);
@@ -165,14 +171,7 @@ std::optional<MainThread> mainThreadOf(qint64 pid) {
     const int fd = ::open(("/proc/" + id + "/task/" + id + "/status").c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return std::nullopt;
     char buffer[4096];
-    size_t length = 0;
-    while (length < sizeof buffer) {
-        const ssize_t got = ::read(fd, buffer + length, sizeof buffer - length);
-        if (got < 0 && errno == EINTR) continue;
-        if (got <= 0) break;
-        length += static_cast<size_t>(got);
-    }
-    ::close(fd);
+    const size_t length = readAndClose(fd, buffer, sizeof buffer);
     MainThread thread;
     bool switches = false;
     std::string_view rest(buffer, length);
