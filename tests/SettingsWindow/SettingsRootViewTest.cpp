@@ -306,13 +306,11 @@ TEST(SettingsRootView, EveryTabStopOfTheWindowIsNamedAndShowsTheFocus) {
         view.select(tab);
         const std::vector<testing::TabStop> stops = testing::walkTabChain(view);
         ASSERT_GT(stops.size(), allCases<SettingsTab>().size());
+        ASSERT_NO_FATAL_FAILURE(testing::expectEveryStopNamedAndShowingFocus(stops));
         for (size_t i = 0; i < stops.size(); ++i) {
             const testing::TabStop& stop = stops[i];
-            ASSERT_TRUE(stop.widget);
             SCOPED_TRACE(::testing::Message() << "stop " << i << ", a " << stop.widget->metaObject()->className()
                                               << " named '" << stop.name.toStdString() << "'");
-            EXPECT_FALSE(stop.name.isEmpty()) << "a stop a reader cannot name";
-            EXPECT_TRUE(stop.showsFocus) << "a stop that shows no focus";
             const bool inSidebar = i < allCases<SettingsTab>().size();
             EXPECT_EQ(inSidebar, qobject_cast<SettingsSidebarRow*>(stop.widget.data()) != nullptr);
             if (!inSidebar) {

@@ -14,6 +14,8 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <gtest/gtest.h>
+
 namespace corvane::testing {
 
 // One place Tab takes the keyboard focus to, as a keyboard and screen-reader
@@ -46,6 +48,19 @@ inline std::vector<TabStop> walkTabChain(QWidget& window, int limit = 200) {
         current = next;
     }
     return stops;
+}
+
+// Every stop has a name a reader says and looks different while it has the
+// focus; a failure names the stop by its place and class.
+inline void expectEveryStopNamedAndShowingFocus(const std::vector<TabStop>& stops) {
+    for (size_t i = 0; i < stops.size(); ++i) {
+        const TabStop& stop = stops[i];
+        ASSERT_TRUE(stop.widget);
+        SCOPED_TRACE(::testing::Message() << "stop " << i << ", a " << stop.widget->metaObject()->className()
+                                          << " named '" << stop.name.toStdString() << "'");
+        EXPECT_FALSE(stop.name.isEmpty()) << "a stop a reader cannot name";
+        EXPECT_TRUE(stop.showsFocus) << "a stop that shows no focus";
+    }
 }
 
 // The names of the stops, in order.

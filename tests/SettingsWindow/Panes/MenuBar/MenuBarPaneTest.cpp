@@ -569,14 +569,7 @@ TEST_F(MenuBarPaneTest, TabReachesEveryRowControlAndEveryStopIsNamedAndShowsTheF
     build({readout(1, Metric::cpuUsage), readout(2, Metric::memoryUsage), readout(3, Metric::uptime)});
     const std::vector<testing::TabStop> stops = testing::walkTabChain(*pane);
     ASSERT_GT(stops.size(), 3u);
-    for (size_t i = 0; i < stops.size(); ++i) {
-        const testing::TabStop& stop = stops[i];
-        ASSERT_TRUE(stop.widget);
-        SCOPED_TRACE(::testing::Message() << "stop " << i << ", a " << stop.widget->metaObject()->className() << " named '"
-                                          << stop.name.toStdString() << "'");
-        EXPECT_FALSE(stop.name.isEmpty()) << "a stop a reader cannot name";
-        EXPECT_TRUE(stop.showsFocus) << "a stop that shows no focus";
-    }
+    ASSERT_NO_FATAL_FAILURE(testing::expectEveryStopNamedAndShowingFocus(stops));
     // In the order the pane shows them: the rows between the switch above the
     // list and the add menu under it.
     const std::vector<QString> expected{
